@@ -260,8 +260,7 @@ void TForm1::build_controls() {
     Button5->setObjectName("Button5");
     Button8 = new QPushButton("D&el", GroupCodeEntry);
     Button8->setObjectName("Button8");
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{code_label, EditCode, qty_label, EditQty, Button5, Button8})
+    for (QWidget* w : std::initializer_list<QWidget*>{code_label, EditCode, qty_label, EditQty, Button5, Button8})
         entry->addWidget(w);
     EditCode->OnKeyPress = [this](char& key) { Edit1KeyPress(key); };
     EditQty->OnKeyPress = [this](char& key) { Edit3KeyPress(key); };
@@ -641,8 +640,8 @@ bool TForm1::OwnStoreEntry(const ui::ComboBox& box, int index) const {
     // Outside head-office mode a receipt does not come from this store.
     if (&box != ComboFromStore || services_.setup.SysHeadOffice) return false;
     const std::string number = platform::trim(box.Items(index));
-    return !number.empty() && number.size() < 10 &&
-           number.find_first_not_of("0123456789") == std::string::npos && std::stoi(number) == store_num_;
+    return !number.empty() && number.size() < 10 && number.find_first_not_of("0123456789") == std::string::npos &&
+           std::stoi(number) == store_num_;
 }
 
 std::string TForm1::ComboBox2ItemText(const ui::ComboBox& box, int index) const {
@@ -747,9 +746,9 @@ void TForm1::FormDestroy() {
     work_lines_ = nullptr;
     CloseWorkingLines();
     comm_obj_.reset();
-    for (bo::TOrvantaTable* table :
-         std::initializer_list<bo::TOrvantaTable*>{vendor_table_.get(), stores_table_.get(), tran_det_.get(),
-                                                   plu_table_.get(), plu_search_.get(), TableStyle.get()})
+    for (bo::TOrvantaTable* table : std::initializer_list<bo::TOrvantaTable*>{
+             vendor_table_.get(), stores_table_.get(), tran_det_.get(), plu_table_.get(), plu_search_.get(),
+             TableStyle.get()})
         if (table) table->Close();
     plu_fields_.reset();
     DataSourceMaster.reset();
@@ -823,8 +822,7 @@ void TForm1::FillStoreCombo(ui::ComboBox* box, const std::string& table_name, co
         // This store's blank line of the from-store list cannot be picked: it would look like
         // the empty entry and yet name this store as the source.
         if (OwnStoreEntry(*box, index))
-            if (auto* model = qobject_cast<QStandardItemModel*>(box->model()))
-                model->item(index)->setEnabled(false);
+            if (auto* model = qobject_cast<QStandardItemModel*>(box->model())) model->item(index)->setEnabled(false);
     }
     work.Close();
 }

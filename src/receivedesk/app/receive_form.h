@@ -250,9 +250,8 @@ public:
     ReceiveLog* Log() { return log_.get(); }
     // A drop-down from a table: an empty entry, then "<key> - <name>" (the key alone without a
     // name) per row in index order; each entry's data is the key text.
-    void FillStoreCombo(platform::ui::ComboBox* box, const std::string& table_name,
-                        const std::string& name_field, const std::string& key_field,
-                        const std::string& index_name);
+    void FillStoreCombo(platform::ui::ComboBox* box, const std::string& table_name, const std::string& name_field,
+                        const std::string& key_field, const std::string& index_name);
 
     // The Quillan item checks (quillan_items.h) for this store; failures are logged ("except: ")
     // and shown, and answer false / write nothing.
@@ -381,10 +380,10 @@ public:
     QRadioButton* RadioAll = nullptr;
     QRadioButton* RadioOpen = nullptr;
     QRadioButton* RadioPosted = nullptr;
-    QRadioButton* RadioClosed = nullptr;         // hidden
-    QLabel* StatusPanel = nullptr;               // the status bar's first panel
+    QRadioButton* RadioClosed = nullptr; // hidden
+    QLabel* StatusPanel = nullptr;       // the status bar's first panel
     platform::ui::ComboBox* ComboBox2 = nullptr; // the index choice
-    platform::ui::Edit* Edit2 = nullptr;         // the active search
+    platform::ui::Edit* Edit2 = nullptr; // the active search
     platform::ui::ComboBox* ComboFromStore = nullptr;
     platform::ui::ComboBox* ComboToStore = nullptr;
     QPushButton* ButtonP8B4 = nullptr;  // "Next" (tag 1)
@@ -417,11 +416,11 @@ public:
     QPushButton* ButtonCloseOrder = nullptr;
     QPushButton* ButtonPrint = nullptr;
     QPushButton* bbtnSendHeadOffice = nullptr; // "Send Head Office" (Casavel, customer transfers)
-    QPushButton* ButtonP11B4 = nullptr;        // lines: "Next" (tag 1)
-    QPushButton* ButtonP11B5 = nullptr;        // "Prev" (tag -1)
-    QPushButton* ButtonP11B6 = nullptr;        // "First" (tag -9)
-    QPushButton* ButtonP11B7 = nullptr;        // "Last" (tag 9)
-    QGroupBox* GroupCodeEntry = nullptr;       // "Enter New Product Codes"
+    QPushButton* ButtonP11B4 = nullptr;  // lines: "Next" (tag 1)
+    QPushButton* ButtonP11B5 = nullptr;  // "Prev" (tag -1)
+    QPushButton* ButtonP11B6 = nullptr;  // "First" (tag -9)
+    QPushButton* ButtonP11B7 = nullptr;  // "Last" (tag 9)
+    QGroupBox* GroupCodeEntry = nullptr; // "Enter New Product Codes"
     platform::ui::Edit* EditCode = nullptr;
     platform::ui::Edit* EditQty = nullptr;
     QGroupBox* GroupSearch = nullptr; // "Product Code Search"

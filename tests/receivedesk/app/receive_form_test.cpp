@@ -1,7 +1,7 @@
 // The receiving form over tables built in a temporary data directory: optional header fields,
 // the list filter, the type and status columns, the store drop-downs, closing and the log.
-#include "receivedesk/app/receive_form.h"
 #include "recording_scan_sink.h"
+#include "receivedesk/app/receive_form.h"
 
 #include <QAction>
 #include <QComboBox>
