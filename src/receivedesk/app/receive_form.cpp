@@ -319,6 +319,10 @@ void TForm1::build_controls() {
     Exit1 = MenuFile->addAction("Exit");
     Exit1->setObjectName("Exit1");
     connect(Exit1, &QAction::triggered, this, [this] { DMOpeningScreen1Click(); });
+    Save1 = new QAction("Save", MenuFile);
+    Save1->setObjectName("Save1");
+    MenuFile->insertAction(ImportFile1, Save1);
+    connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
     MenuReceipt = new QMenu("Receipt", this);
     MenuReceipt->setObjectName("MenuReceipt");
     PostReceipt1 = MenuReceipt->addAction("Post Receipt");

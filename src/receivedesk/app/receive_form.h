@@ -322,6 +322,8 @@ public:
     void CreateStoreTransfers();
     // "Send Head Office" on the receipt page.
     void bbtnSendHeadOfficeClick();
+    // File > "Save": a pending edit of the header and of the current line stored.
+    void Save1Click();
     // The next receipt number: the "RECEIPTS" counter's STRING; without the counter "000001"
     // for an empty header table, else the last number's successor. Empty on failure.
     std::string NextReceiptNumber();
@@ -435,6 +437,7 @@ public:
     QAction* PasteFromClipboard1 = nullptr;
     QAction* PostReceipt1 = nullptr;
     QAction* CloseReceipt1 = nullptr;
+    QAction* Save1 = nullptr; // File: "Save"
     // RECHEAD.DBF: the list table and its search copy.
     std::unique_ptr<bo::TOrvantaTable> TableMaster;
     std::unique_ptr<bo::TOrvantaTable> TableMasterSearch;

@@ -375,13 +375,15 @@ void TForm1::ButtonP8B9Click(bool by_generate) {
             if (master.State() == data::DataSetState::Insert) break; // appended; its event failed
         }
     }
-    if (master.State() == data::DataSetState::Insert) post_new_header(numbering_steps_);
+    const bool stored = master.State() == data::DataSetState::Insert && post_new_header(numbering_steps_);
     // 4.
     if (customer_transfer_made_) {
         customer_transfer_made_ = false;
         return;
     }
-    if (master.State() == data::DataSetState::Browse && master.RecordCount() > count) ButtonP8B8Click();
+    // A list that does not show open receipts does not grow; the header stored still opens.
+    if (master.State() == data::DataSetState::Browse && (stored || master.RecordCount() > count))
+        ButtonP8B8Click();
 }
 
 void TForm1::Button3Click() {
@@ -416,6 +418,15 @@ void TForm1::CreateStoreTransfers() {
 
 void TForm1::bbtnSendHeadOfficeClick() {
     not_available(kSendHeadOfficeCaption);
+}
+
+void TForm1::Save1Click() {
+    try {
+        if (TableMaster && TableMaster->Active() && editing(*TableMaster)) TableMaster->Post();
+        if (work_lines_ && work_lines_->Active() && editing(*work_lines_)) work_lines_->Post();
+    } catch (const std::exception& error) {
+        report_failure(error);
+    }
 }
 
 // ---- deleting ----
@@ -512,14 +523,17 @@ void TForm1::ButtonP8B8Click() {
         report_failure(error);
         return;
     }
-    if (record_number() != number) {
+    bool listed = true;
+    if (master.Filtered()) TableMasterFilterRecord(master, listed);
+    if (record_number() != number || !listed) {
         // Posting moved the list: back to the receipt, from the last header backwards.
         bool found = false;
-        for (master.Last(); !found && !master.IsEmpty();) {
-            found = text_of(master, "IDNUM") == number;
-            if (found || master.Bof()) break;
-            master.Prior();
-        }
+        if (listed)
+            for (master.Last(); !master.IsEmpty();) {
+                found = text_of(master, "IDNUM") == number;
+                if (found || master.Bof()) break;
+                master.Prior();
+            }
         if (!found) {
             // The list's filter hides the receipt: all receipts are listed.
             RadioAll->setChecked(true);

@@ -4,6 +4,8 @@
 // route's dates and the transfer hub, deleting a receipt with its lines.
 #include "receivedesk/app/receive_form.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -200,6 +202,19 @@ TEST_F(ReceiptNumberingTest, MoreThanAHundredTakenNumbersAbandonTheReceipt) {
     form->ButtonP8B9Click();
     EXPECT_EQ(asked, std::vector<std::string>{"000101"});
     EXPECT_EQ(counter(), "000102/102");
+}
+
+TEST_F(ReceiptNumberingTest, AddFromTheListOfPostedReceiptsOpensTheNewOne) {
+    make_tables({"RECHEAD"});
+    add_receipt("000001", 1, true);
+    add_receipt("000002");
+    auto form = make_form();
+    form->CheckBox1Click(ReceiptView::Posted);
+    ASSERT_EQ(form->ReceiptNumber(), "000001");
+    form->ButtonP8B9Click();
+    ASSERT_TRUE(form->ReceiptPageShown()) << scripted.transcript();
+    EXPECT_EQ(form->ReceiptNumber(), "000003");
+    EXPECT_EQ(form->View(), ReceiptView::All);
 }
 
 TEST_F(ReceiptNumberingTest, CancelledQuestionsAddNothing) {
@@ -539,6 +554,27 @@ TEST_F(ReceiptNumberingTest, OpeningTakesTheStyleLayoutFromTheIndexSetting) {
         EXPECT_EQ(columns.front() != "CODE", style) << columns.front();
         EXPECT_TRUE(form->bbtnSendHeadOffice->isHidden());
     }
+}
+
+TEST_F(ReceiptNumberingTest, FileSaveStoresTheHeaderAndTheLineBeingEdited) {
+    make_tables({"RECHEAD"});
+    add_receipt("000001");
+    add_line("000001", "A1", "2");
+    auto form = make_form();
+    form->ButtonP8B8Click();
+    ASSERT_TRUE(form->ReceiptPageShown());
+    ASSERT_TRUE(form->MenuFile->actions().contains(form->Save1));
+    form->TableMaster->Edit();
+    form->TableMaster->FieldByName("CTRL_QTY").SetAsFloat(7);
+    form->TableDetail->First();
+    form->TableDetail->Edit();
+    form->TableDetail->FieldByName("UNP_RCPT").SetText("5"); // as the grid stores a typed text
+    form->Save1->trigger();
+    EXPECT_EQ(form->TableMaster->State(), platform::data::DataSetState::Browse);
+    EXPECT_EQ(form->TableDetail->State(), platform::data::DataSetState::Browse);
+    EXPECT_EQ(header("000001")->FieldByName("CTRL_QTY").AsFloat(), 7);
+    EXPECT_EQ(lines(), std::vector<std::string>{"000001:A1:5"});
+    EXPECT_TRUE(texts(ui::CallKind::Error).empty()) << scripted.transcript();
 }
 
 TEST_F(ReceiptNumberingTest, SendHeadOfficeShowsForCustomerTransfersOfTheCasavelEdition) {
