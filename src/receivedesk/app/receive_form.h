@@ -534,6 +534,8 @@ private:
     bool customer_transfer_made_ = false;
     // Numbers stepped over by the current new receipt (at most 100).
     int numbering_steps_ = 0;
+    // The receipt "Add" has just stored, until it is opened (its item list becomes its lines).
+    std::string added_receipt_;
     // The item list's text lines (clipboard, cloning, auto-generation).
     std::vector<std::string> item_list_;
     SystemClipboard system_clipboard_;

@@ -376,6 +376,7 @@ void TForm1::ButtonP8B9Click(bool by_generate) {
         }
     }
     const bool stored = master.State() == data::DataSetState::Insert && post_new_header(numbering_steps_);
+    added_receipt_ = stored ? record_number() : std::string();
     // 4.
     if (customer_transfer_made_) {
         customer_transfer_made_ = false;
@@ -514,9 +515,11 @@ void TForm1::ButtonP8B8Click() {
         EditInvoice->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // 3: the receipt page.
+    // 3: the receipt page. A header Add has just stored counts as inserted.
     const std::string number = record_number();
     if (number.empty()) return;
+    const bool new_receipt = inserting || (!added_receipt_.empty() && number == added_receipt_);
+    added_receipt_.clear();
     try {
         if (editing(master)) master.Post();
     } catch (const std::exception& error) {
@@ -543,7 +546,7 @@ void TForm1::ButtonP8B8Click() {
     }
     refresh_tab_states();
     LoadWorkingLines();
-    if (inserting && !item_list_.empty()) {
+    if (new_receipt && !item_list_.empty()) {
         ProcessItemList();
         LoadWorkingLines();
     }
