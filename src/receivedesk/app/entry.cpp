@@ -62,9 +62,14 @@ TForm1* ReceiveDeskProgram::CreateMainWindow() {
     services.companion_sign_in = [this](shared::SetupContext& setup) { return SignIn(setup); };
     services.open_working_lines = [](TForm1& form) { form.OpenWorkingLines(); };
     services.reporting = Reporting;
-    // "Edit": the plain opening of a receipt until the receipt opening work replaces it.
+    // The options dialog's next receipt number, from the form's numbering.
     auto shown = std::make_shared<TForm1*>(nullptr);
-    services.open_receipt = [shown](const std::string&) { return *shown && (*shown)->OpenReceiptPage(); };
+    services.proposed_receipt_number = [shown] {
+        return *shown ? (*shown)->NextReceiptNumber() : std::string();
+    };
+    services.store_receipt_number = [shown](const std::string& number) {
+        if (*shown) (*shown)->SetNextReceiptNumber(number);
+    };
     auto* window = new TForm1(std::move(services));
     *shown = window;
     window->setAttribute(Qt::WA_QuitOnClose, true);

@@ -176,6 +176,7 @@ void TForm1::build_controls() {
     DBGrid1 = new ui::DBGrid(TabList, "DBGrid1");
     DBGrid1->SetReadOnly(true);
     tab->addWidget(DBGrid1);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { ButtonP8B8Click(); });
 
     auto* details = new QVBoxLayout(TabDetails);
     EditLISTNUM = new ui::Edit(TabDetails, "EditLISTNUM");
@@ -208,11 +209,13 @@ void TForm1::build_controls() {
         if (tag != 0)
             connect(*member, &QPushButton::clicked, this, [this, tag = tag] { ButtonP8B4Click(tag); });
     }
-    connect(ButtonP8B8, &QPushButton::clicked, this, [this] { EditClick(); });
-    connect(ButtonP8B9, &QPushButton::clicked, this, [this] { not_available("Add"); });
-    connect(ButtonP8B10, &QPushButton::clicked, this, [this] { not_available("Del"); });
+    connect(ButtonP8B8, &QPushButton::clicked, this, [this] { ButtonP8B8Click(); });
+    connect(ButtonP8B9, &QPushButton::clicked, this, [this] { ButtonP8B9Click(); });
+    connect(ButtonP8B10, &QPushButton::clicked, this, [this] { ButtonP8B10Click(); });
     connect(ButtonP8B12, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(BitBtnCreateNew, &QPushButton::clicked, this, [this] { not_available("Create New"); });
+    connect(BitBtnCreateNew, &QPushButton::clicked, this, [this] { ButtonP8B9Click(); });
+    connect(ButtonContinue, &QPushButton::clicked, this, [this] { ButtonP8B8Click(); });
+    connect(ButtonClone, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(ButtonP8B11, &QPushButton::clicked, this, [this] { ButtonP8B11Click(); });
     list->addLayout(buttons);
 
@@ -296,6 +299,11 @@ void TForm1::build_controls() {
     }
     ButtonEODOut->hide();
     ButtonCloseOrder->hide();
+    bbtnSendHeadOffice = new QPushButton("Send Head Office", PanelButtons);
+    bbtnSendHeadOffice->setObjectName("bbtnSendHeadOffice");
+    bbtnSendHeadOffice->resize(126, 26);
+    bbtnSendHeadOffice->hide();
+    connect(bbtnSendHeadOffice, &QPushButton::clicked, this, [this] { bbtnSendHeadOfficeClick(); });
     connect(ButtonPost, &QPushButton::clicked, this, [this] { not_available("Post Receipt"); });
     connect(ButtonPrint, &QPushButton::clicked, this, [this] { ButtonPrintClick(); });
     body->addWidget(PanelButtons);
@@ -312,6 +320,10 @@ void TForm1::build_controls() {
     Exit1->setObjectName("Exit1");
     connect(Exit1, &QAction::triggered, this, [this] { DMOpeningScreen1Click(); });
     wire_item_list_commands();
+    Save1 = new QAction("Save", MenuFile);
+    Save1->setObjectName("Save1");
+    MenuFile->insertAction(ImportFile1, Save1);
+    connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
     MenuReceipt = new QMenu("Receipt", this);
     MenuReceipt->setObjectName("MenuReceipt");
     PostReceipt1 = MenuReceipt->addAction("Post Receipt");
@@ -456,6 +468,7 @@ void TForm1::open_tables() {
         TableMasterFilterRecord(table, accept);
     };
     TableMaster->AfterScroll = [this](data::DataSet&) { TableMasterAfterScroll(); };
+    TableMaster->AfterInsert = [this](data::DataSet&) { TableMasterAfterInsert(); };
     if (TryOpen(*TableMaster)) {
         TryOpen(*TableMasterSearch);
         has_rcpt_type_ = TableMaster->FindField("RCPT_TYPE") != nullptr;
@@ -706,8 +719,7 @@ void TForm1::EditClick() {
 }
 
 void TForm1::ShowReceiptPage() {
-    // The style layout is chosen by the receipt opening work; the standard one until then.
-    LayoutDetailGrid();
+    choose_detail_layout();
     ShowVendorName();
     PageControl1->setCurrentWidget(ReceiptPage);
 }

@@ -99,6 +99,10 @@ struct ReceiveDeskServices {
     // the options dialog sets (nothing is stored until it is built).
     std::function<std::string()> proposed_receipt_number{};
     std::function<void(const std::string& number)> store_receipt_number{};
+    // The new receipt's questions; unset, the new-receipt dialog (AskNewReceipt).
+    std::function<bool(const std::string& proposed, NewReceiptValues& values)> ask_new_receipt{};
+    // The customer-transfer creation (CreateStoreTransfers); unset, nothing is created.
+    std::function<void()> create_store_transfers{};
     // The scanner relay's sink; unset, the launcher's relay named after its window.
     bo::TCommObj2::SinkFactory scan_sink{};
     // The program's report helpers (explicit preview, current printer); null: the kit's.
@@ -322,6 +326,17 @@ public:
     void ButtonP8B8Click();
     // The customer-transfer creation of a type 3 receipt without a from-store.
     void CreateStoreTransfers();
+    // "Send Head Office" on the receipt page.
+    void bbtnSendHeadOfficeClick();
+    // File > "Save": a pending edit of the header and of the current line stored.
+    void Save1Click();
+    // The next receipt number: the "RECEIPTS" counter's STRING; without the counter "000001"
+    // for an empty header table, else the last number's successor. Empty on failure.
+    std::string NextReceiptNumber();
+    // The options dialog's number stored as the counter (STRING the text, INTEGER its
+    // trailing number; the row added when missing). The number proposed, unchanged, stores
+    // nothing; false when nothing could be stored.
+    bool SetNextReceiptNumber(const std::string& number);
 
     // --- the item list text exchange (receive_form_itemlist.cpp) ---
     // "{CODE}", tab, "{QTY}", tab, "{DESC}".
@@ -408,6 +423,7 @@ public:
     QPushButton* ButtonEODOut = nullptr;
     QPushButton* ButtonCloseOrder = nullptr;
     QPushButton* ButtonPrint = nullptr;
+    QPushButton* bbtnSendHeadOffice = nullptr; // "Send Head Office" (Casavel, customer transfers)
     QPushButton* ButtonP11B4 = nullptr;  // lines: "Next" (tag 1)
     QPushButton* ButtonP11B5 = nullptr;  // "Prev" (tag -1)
     QPushButton* ButtonP11B6 = nullptr;  // "First" (tag -9)
@@ -429,6 +445,7 @@ public:
     QAction* DBGrid1PopupMenuCopytoClbrd = nullptr; // the list grid's pop-up menu: the same
     QAction* PostReceipt1 = nullptr;
     QAction* CloseReceipt1 = nullptr;
+    QAction* Save1 = nullptr; // File: "Save"
     // RECHEAD.DBF: the list table and its search copy.
     std::unique_ptr<bo::TOrvantaTable> TableMaster;
     std::unique_ptr<bo::TOrvantaTable> TableMasterSearch;
@@ -478,6 +495,13 @@ private:
     void wire_item_list_commands();
     std::string item_list_line(platform::data::DataSet& stored);
     std::string item_description(const std::string& code);
+    // Receipt numbering (receive_form_receipts.cpp).
+    int receipt_number_width() const;
+    bool number_taken(const std::string& number);
+    std::string free_number_from(std::string candidate, int& steps);
+    bool store_counter_after(const std::string& used);
+    bool post_new_header(int& steps);
+    void choose_detail_layout();
 
     ReceiveDeskServices services_;
     std::unique_ptr<shared::TXMLLanguage> language_;
@@ -516,6 +540,13 @@ private:
     int end_code_ = 0;
     bool created_ = false;
     bool destroyed_ = false;
+    // Set when a new receipt turned into the customer-transfer path: the receipt Add made is
+    // not opened.
+    bool customer_transfer_made_ = false;
+    // Numbers stepped over by the current new receipt (at most 100).
+    int numbering_steps_ = 0;
+    // The receipt "Add" has just stored, until it is opened (its item list becomes its lines).
+    std::string added_receipt_;
     // The item list's text lines (clipboard, cloning, auto-generation).
     std::vector<std::string> item_list_;
     // While the item list is turned into lines: an existing stored line took a quantity, so

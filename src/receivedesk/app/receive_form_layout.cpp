@@ -139,8 +139,8 @@ void TForm1::apply_layout(const DetailLayout& layout) {
 
 void TForm1::stack_buttons() {
     int top = 2;
-    for (QPushButton* button : {ButtonPost, ButtonEODOut, ButtonCloseOrder, ButtonPrint, ButtonP11B4,
-                                ButtonP11B5, ButtonP11B6, ButtonP11B7}) {
+    for (QPushButton* button : {ButtonPost, ButtonEODOut, ButtonCloseOrder, ButtonPrint, bbtnSendHeadOffice,
+                                ButtonP11B4, ButtonP11B5, ButtonP11B6, ButtonP11B7}) {
         if (button->isHidden()) continue;
         button->move(2, top);
         top += button->height() + 2;

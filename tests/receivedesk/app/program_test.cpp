@@ -208,6 +208,103 @@ TEST_F(ProgramTest, EditOpensTheReceiptPageWhereATypedCodeBecomesALine) {
     EXPECT_TRUE(scripted.calls_of(ui::CallKind::Error).empty()) << scripted.transcript();
 }
 
+// The demo store's "RECEIPTS" counter row as "STRING/INTEGER".
+std::string receipts_counter(const std::string& data, platform::Clock& clock) {
+    platform::data::Table vars(&clock);
+    vars.SetDatabaseName(data);
+    vars.SetTableName("SYSVARS.DBF");
+    vars.Open();
+    if (!vars.Locate("VARCODE", {platform::data::FieldValue(std::string("RECEIPTS"))})) return "none";
+    return vars.FieldByName("STRING").AsString() + "/" +
+           std::to_string(vars.FieldByName("INTEGER").AsInteger());
+}
+
+// Header numbers and the stored lines' receipt numbers of the demo store.
+std::vector<std::string> column_of(const std::string& data, platform::Clock& clock, const char* table_name) {
+    platform::data::Table table(&clock);
+    table.SetDatabaseName(data);
+    table.SetTableName(table_name);
+    table.Open();
+    std::vector<std::string> out;
+    for (table.First(); !table.Eof(); table.Next())
+        out.push_back(table.FieldByName("IDNUM").AsString());
+    return out;
+}
+
+TEST_F(ProgramTest, DelAsksForTheOpenReceiptAndRemovesItWithItsLines) {
+    sign_launch();
+    platform::SystemClock clock;
+    ui::ScriptedUi scripted;
+    ui::ScopedUi scoped(scripted);
+    shared::SetupContext setup;
+    std::unique_ptr<TForm1> form = open_form(clock, scripted, setup);
+    ASSERT_FALSE(form->EndRequested()) << scripted.transcript();
+    form->show();
+    ASSERT_EQ(form->ReceiptNumber(), "000001");
+    scripted.expect(ui::ModalResult::Cancel);
+    ui::click(*form->ButtonP8B10); // "Del", answered Cancel
+    EXPECT_EQ(column_of(data, clock, "RECHEAD.DBF").size(), 2u);
+    scripted.expect(ui::ModalResult::OK);
+    ui::click(*form->ButtonP8B10);
+    const auto questions = scripted.calls_of(ui::CallKind::Confirmation);
+    ASSERT_EQ(questions.size(), 2u) << scripted.transcript();
+    EXPECT_EQ(questions[1].text, "Delete List #: 000001?");
+    EXPECT_EQ(column_of(data, clock, "RECHEAD.DBF"), std::vector<std::string>{"000002"});
+    EXPECT_EQ(column_of(data, clock, "RECDET.DBF"), std::vector<std::string>{"000002"});
+    // The posted receipt left is not deleted, and nothing is asked.
+    form->CheckBox1Click(ReceiptView::All);
+    ASSERT_EQ(form->ReceiptNumber(), "000002");
+    ui::click(*form->ButtonP8B10);
+    EXPECT_EQ(scripted.calls_of(ui::CallKind::Confirmation).size(), 2u);
+    EXPECT_EQ(column_of(data, clock, "RECHEAD.DBF"), std::vector<std::string>{"000002"});
+}
+
+TEST_F(ProgramTest, AddCreatesAndOpensTheNextReceiptThenDelRemovesIt) {
+    sign_launch();
+    platform::SystemClock clock;
+    ui::ScriptedUi scripted;
+    ui::ScopedUi scoped(scripted);
+    shared::SetupContext setup;
+    std::unique_ptr<TForm1> form = open_form(clock, scripted, setup);
+    ASSERT_FALSE(form->EndRequested()) << scripted.transcript();
+    form->show();
+    ASSERT_EQ(receipts_counter(data, clock), "000003/3");
+    // The new receipt dialog answered for a direct receipt.
+    std::string proposed = "unset";
+    scripted.expect_dialog([&proposed](QDialog& dialog) {
+        if (auto* number = dialog.findChild<QLineEdit*>("EditLISTNUM"))
+            proposed = number->text().toStdString();
+        auto* types = dialog.findChild<QComboBox*>("DBComboBoxType_List");
+        if (!types) return ui::ModalResult::Cancel;
+        const int direct = types->findText("DIRECT FROM VENDOR");
+        types->setCurrentIndex(direct);
+        types->activated(direct);
+        return ui::ModalResult::OK;
+    });
+    ui::click(*form->ButtonP8B9); // "Add"
+    EXPECT_EQ(proposed, "000003");
+    ASSERT_TRUE(form->ReceiptPageShown()) << scripted.transcript();
+    EXPECT_EQ(form->ReceiptNumber(), "000003");
+    EXPECT_EQ(form->TableDetail->RecordCount(), 0);
+    EXPECT_EQ(receipts_counter(data, clock), "000004/4");
+    EXPECT_EQ(column_of(data, clock, "RECHEAD.DBF"),
+              (std::vector<std::string>{"000001", "000002", "000003"}));
+    form->Exit1->trigger(); // back on the list
+    ASSERT_EQ(form->ReceiptNumber(), "000003");
+    scripted.expect(ui::ModalResult::OK);
+    ui::click(*form->ButtonP8B10); // "Del"
+    const auto questions = scripted.calls_of(ui::CallKind::Confirmation);
+    ASSERT_EQ(questions.size(), 1u) << scripted.transcript();
+    EXPECT_EQ(questions[0].text, "Delete List #: 000003?");
+    EXPECT_EQ(column_of(data, clock, "RECHEAD.DBF"), (std::vector<std::string>{"000001", "000002"}));
+    // "Edit" on 000001 opens its three lines.
+    ASSERT_EQ(form->ReceiptNumber(), "000001");
+    ui::click(*form->ButtonP8B8);
+    ASSERT_TRUE(form->ReceiptPageShown());
+    EXPECT_EQ(form->TableDetail->RecordCount(), 3);
+    EXPECT_TRUE(scripted.calls_of(ui::CallKind::Error).empty()) << scripted.transcript();
+}
+
 struct RecordCase {
     const char* name;
     double minutes_later;
@@ -392,7 +489,7 @@ TEST_F(ProgramTest, OptionsAreSavedAndTheScannerRelayTellsTheLauncher) {
             return dialog.GetModalResult();
         });
         ui::click(*form->ButtonP8B12);
-        EXPECT_EQ(number, ""); // the numbering is not built yet
+        EXPECT_EQ(number, "000003"); // the demo store's "RECEIPTS" counter
         EXPECT_TRUE(form->Options().use_vendor_product_code);
     }
     const std::string saved = testsupport::read_whole_file(data + "/ITEMLIST.INI");

@@ -89,7 +89,8 @@ TEST_F(ReceiveFormTest, HeaderWithoutOptionalFieldsOpens) {
     ASSERT_TRUE(layout.ok());
     std::vector<platform::xbase::FieldSpec> fields;
     for (const shared::TableField& f : layout.layout().table_fields)
-        if (f.name != "RCPT_TYPE" && f.name != "DESC" && f.name != "INVOICE_")
+        if (f.name != "RCPT_TYPE" && f.name != "DESC" && f.name != "INVOICE_" &&
+            f.name.rfind("NOTES", 0) != 0)
             fields.push_back({f.name, f.type, f.width, f.decimals});
     make_custom_table("RECHEAD", fields, {{"IDNUM", "IDNUM"}});
     add_receipt("000001", 1, 0);

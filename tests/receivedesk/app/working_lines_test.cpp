@@ -278,7 +278,7 @@ TEST_F(WorkingLinesTest, LinesAreFilledFromTheItemOrStyleOnlyWhileEdited) {
     EXPECT_EQ(short_lines->FieldByName("DESC").AsString(), "Shirt");
 }
 
-struct CostCase {
+struct LineCostCase {
     const char* name;
     int definition;
     float global;
@@ -290,14 +290,14 @@ struct CostCase {
     double actual_cost;
     const char* disc_text;
 };
-void PrintTo(const CostCase& c, std::ostream* os) {
+void PrintTo(const LineCostCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LineCostTest : public WorkingLinesTest, public ::testing::WithParamInterface<CostCase> {};
+class LineCostTest : public WorkingLinesTest, public ::testing::WithParamInterface<LineCostCase> {};
 
 TEST_P(LineCostTest, ChangesOfOneCostValueSetTheOthers) {
-    const CostCase& c = GetParam();
+    const LineCostCase& c = GetParam();
     store_settings(c.definition, c.global);
     Row item{{"CODE", "C1"}};
     item.insert(item.end(), c.item.begin(), c.item.end());
@@ -320,11 +320,11 @@ TEST_P(LineCostTest, ChangesOfOneCostValueSetTheOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Definitions, LineCostTest,
     ::testing::Values(
-        CostCase{"GlobalTen", 1, 10, {}, "20.00", "", "", 10, 18, "10.0"},
-        CostCase{"GlobalZero", 1, 0, {}, "20.00", "", "", 0, 20, "0.0"},
-        CostCase{"PerLineTypedPercentage", 0, 0, {}, "9.99", "DISC_PERC", "12.5", 12.5, 8.74, "12.5"},
-        CostCase{"PerLineTakesTheLinesItem", 0, 0, {{"DISC_PERC", "20"}}, "10.00", "", "", 20, 8, "20.0"},
-        CostCase{"NetOfDepositAndTax",
+        LineCostCase{"GlobalTen", 1, 10, {}, "20.00", "", "", 10, 18, "10.0"},
+        LineCostCase{"GlobalZero", 1, 0, {}, "20.00", "", "", 0, 20, "0.0"},
+        LineCostCase{"PerLineTypedPercentage", 0, 0, {}, "9.99", "DISC_PERC", "12.5", 12.5, 8.74, "12.5"},
+        LineCostCase{"PerLineTakesTheLinesItem", 0, 0, {{"DISC_PERC", "20"}}, "10.00", "", "", 20, 8, "20.0"},
+        LineCostCase{"NetOfDepositAndTax",
                  2,
                  0,
                  {{"BOTTLE_DEP", "0.20"}, {"TAX_CODE", "1"}},
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                  (12.20 - 11.43) / 12.20 * 100,
                  11.43,
                  "6.3"},
-        CostCase{"NetByTheCase",
+        LineCostCase{"NetByTheCase",
                  2,
                  0,
                  {{"BOTTLE_DEP", "0.10"}, {"O_CASES", "1"}, {"O_UNITS", "12"}},
@@ -344,8 +344,8 @@ INSTANTIATE_TEST_SUITE_P(
                  (13.20 - 12.00) / 13.20 * 100,
                  12.00,
                  "9.1"},
-        CostCase{"NetOfZeroCost", 2, 0, {{"TAX_CODE", "1"}}, "0", "", "", 0, 0, "0.0"},
-        CostCase{"TypedActualCostSetsOnlyThePercentage",
+        LineCostCase{"NetOfZeroCost", 2, 0, {{"TAX_CODE", "1"}}, "0", "", "", 0, 0, "0.0"},
+        LineCostCase{"TypedActualCostSetsOnlyThePercentage",
                  0,
                  0,
                  {{"DISC_PERC", "7"}},
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                  7,
                  15,
                  "7.0"},
-        CostCase{"OtherDefinition", 7, 10, {}, "20.00", "", "", 0, 0, "0.0"}),
+        LineCostCase{"OtherDefinition", 7, 10, {}, "20.00", "", "", 0, 0, "0.0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

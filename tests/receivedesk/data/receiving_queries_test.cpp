@@ -17,7 +17,8 @@ namespace {
 class ReceivingQueriesTest : public bo_test::TablesTest {};
 
 TEST_F(ReceivingQueriesTest, FieldExistsIgnoresCaseAndReadsTheTableOnce) {
-    make_tables({"RECHEAD"});
+    // An older header table, without the note lines.
+    make_table_without("RECHEAD", {"NOTES00", "NOTES01", "NOTES02"});
     TQryRecHead query(setup, clock);
     EXPECT_TRUE(query.FieldExists("desc"));
     // The table renamed away: the object answers from the columns it read.
