@@ -709,15 +709,6 @@ void TForm1::ButtonP8B11Click() {
     Close();
 }
 
-void TForm1::EditClick() {
-    const std::string idnum = record_number();
-    if (services_.open_receipt) {
-        if (!idnum.empty()) services_.open_receipt(idnum);
-        return;
-    }
-    not_available("Edit");
-}
-
 void TForm1::ShowReceiptPage() {
     choose_detail_layout();
     ShowVendorName();

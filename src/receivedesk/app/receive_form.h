@@ -94,7 +94,6 @@ struct ReceiveDeskServices {
     std::function<SignInAnswer(shared::SetupContext&)> companion_sign_in{};
     std::function<void(TForm1&)> open_working_lines{};            // step 15
     std::function<bool()> prepare_auto_generate{};                // step 17: shows the tab
-    std::function<bool(const std::string& idnum)> open_receipt{}; // "Edit"
     // The receipt numbering: the next number proposed (empty until it is built) and the one
     // the options dialog sets (nothing is stored until it is built).
     std::function<std::string()> proposed_receipt_number{};
@@ -145,7 +144,6 @@ public:
     void ButtonP8B11Click();
     // Back to the list from the receipt page.
     void DMOpeningScreen1Click();
-    void EditClick();
     void EditLISTNUMKeyDown() {}
     std::string TableMASTERSTATUSGetText(platform::data::Field& field);
     std::string TableMASTERRCPT_TYPEGetText(platform::data::Field& field);

@@ -122,7 +122,9 @@ TEST_P(CodeLookupTest, FindsTheItemInTheLookUpOrder) {
     ReceiveWaitBox* box = form->WaitBox();
     EXPECT_EQ(box ? box->TimesShown() : 0, c.walked ? 1 : 0);
     EXPECT_EQ(box ? box->TimesClosed() : 0, c.walked ? 1 : 0);
-    if (box) EXPECT_FALSE(box->isVisible());
+    if (box) {
+        EXPECT_FALSE(box->isVisible());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
