@@ -319,6 +319,7 @@ void TForm1::build_controls() {
     Exit1 = MenuFile->addAction("Exit");
     Exit1->setObjectName("Exit1");
     connect(Exit1, &QAction::triggered, this, [this] { DMOpeningScreen1Click(); });
+    wire_list_menu();
     wire_item_list_commands();
     Save1 = new QAction("Save", MenuFile);
     Save1->setObjectName("Save1");

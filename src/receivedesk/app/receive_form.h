@@ -444,6 +444,11 @@ public:
     QAction* PostReceipt1 = nullptr;
     QAction* CloseReceipt1 = nullptr;
     QAction* Save1 = nullptr; // File: "Save"
+    // The list grid's pop-up menu: "New", "Edit", "Copy Receipt" (the clone) and "Delete".
+    QAction* ListNew1 = nullptr;
+    QAction* ListEdit1 = nullptr;
+    QAction* ListClone1 = nullptr;
+    QAction* ListDelete1 = nullptr;
     // RECHEAD.DBF: the list table and its search copy.
     std::unique_ptr<bo::TOrvantaTable> TableMaster;
     std::unique_ptr<bo::TOrvantaTable> TableMasterSearch;
@@ -491,6 +496,7 @@ private:
     void move_grid_to(const std::string& code);
     void focus_quantity_column();
     void wire_item_list_commands();
+    void wire_list_menu();
     std::string item_list_line(platform::data::DataSet& stored);
     std::string item_description(const std::string& code);
     // Receipt numbering (receive_form_receipts.cpp).

@@ -1,5 +1,6 @@
 // TForm1: receipt numbering and header maintenance: the "RECEIPTS" counter, new receipts
 // through the new-receipt questions, cloning, deleting and opening a receipt on its page.
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -556,6 +557,32 @@ void TForm1::ButtonP8B8Click() {
     // 4.
     const std::string print = XferLang ? XferLang->print() : std::string();
     ButtonPrint->setText(q(print.empty() ? Translate("Print") : print));
+}
+
+// The list's own commands on its grid's pop-up menu, ahead of the item list's.
+void TForm1::wire_list_menu() {
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const struct {
+        QAction** action;
+        const char* name;
+        const char* caption;
+        void (TForm1::*run)();
+    } entries[] = {
+        {&ListNew1, "ListNew1", "New", nullptr},
+        {&ListEdit1, "ListEdit1", "Edit", &TForm1::ButtonP8B8Click},
+        {&ListClone1, "ListClone1", "Copy Receipt", &TForm1::Button3Click},
+        {&ListDelete1, "ListDelete1", "Delete", &TForm1::ButtonP8B10Click},
+    };
+    for (const auto& entry : entries) {
+        auto* action = new QAction(QString::fromStdString(Translate(entry.caption)), DBGrid1);
+        action->setObjectName(entry.name);
+        DBGrid1->addAction(action);
+        *entry.action = action;
+        if (entry.run)
+            connect(action, &QAction::triggered, this, [this, run = entry.run] { (this->*run)(); });
+        else
+            connect(action, &QAction::triggered, this, [this] { ButtonP8B9Click(); });
+    }
 }
 
 } // namespace receivedesk

@@ -405,6 +405,45 @@ TEST_F(ReceiptNumberingTest, CloneCopiesTheLinesIntoANewReceipt) {
     EXPECT_EQ(form->TableDetail->RecordCount(), 3);
 }
 
+// The list's pop-up menu is the list page's road to the commands the hidden "Details" tab
+// holds: its "Copy Receipt" clones the current receipt and "Delete" asks for it.
+TEST_F(ReceiptNumberingTest, TheListGridsPopUpMenuNewEditCopiesAndDeletes) {
+    make_tables({"RECHEAD"});
+    add_row("PLU.DBF", {{"CODE", "A1"}, {"DESC", "Item A1"}});
+    add_row("RECHEAD.DBF",
+            {{"IDNUM", "000001"}, {"TYPE", "1"}, {"STATUS", "0"}, {"STORE_", "1"}, {"FSTORE_", "3"}});
+    add_line("000001", "A1", "2");
+    answer = NewReceiptValues{2, 1, 2, "", ""};
+    auto form = make_form();
+    form->show();
+    std::vector<std::string> captions;
+    for (QAction* action : form->DBGrid1->actions())
+        captions.push_back(action->text().toStdString());
+    EXPECT_EQ(captions, (std::vector<std::string>{"New", "Edit", "Copy Receipt", "Delete", "Copy Items to Clipboard"}));
+
+    form->ListClone1->trigger();
+    EXPECT_EQ(asked, std::vector<std::string>{"000002"}) << scripted.transcript();
+    ASSERT_TRUE(form->ReceiptPageShown());
+    EXPECT_EQ(form->ReceiptNumber(), "000002");
+    EXPECT_EQ(form->TableDetail->RecordCount(), 1);
+    form->DMOpeningScreen1Click();
+
+    form->TableMaster->First();
+    ASSERT_EQ(form->ReceiptNumber(), "000001");
+    form->ListEdit1->trigger();
+    ASSERT_TRUE(form->ReceiptPageShown());
+    EXPECT_EQ(form->ReceiptNumber(), "000001");
+    form->DMOpeningScreen1Click();
+
+    scripted.expect(ui::ModalResult::Cancel);
+    form->ListDelete1->trigger();
+    EXPECT_EQ(texts(ui::CallKind::Confirmation), std::vector<std::string>{"Delete List #: 000001?"});
+
+    form->ListNew1->trigger();
+    EXPECT_EQ(asked, (std::vector<std::string>{"000002", "000003"}));
+    EXPECT_EQ(form->ReceiptNumber(), "000003");
+}
+
 // ---- the route and the transfer hub ----
 
 struct RouteCase {
