@@ -1151,6 +1151,8 @@ void fill_receipts(const std::string& data, platform::Clock& clock) {
                 lines.field("CODE").SetAsString(item.code);
                 lines.field("XFER_QTY").SetAsFloat(12);
                 lines.field("RECEIVED").SetAsFloat(r.status == 1 ? 12 : 0);
+                // The open delivery has been counted, not posted yet.
+                lines.field("UNP_RCPT").SetAsFloat(r.status == 1 ? 0 : 12);
                 lines.field("UNIT_COST").SetAsFloat(1.10);
                 lines.field("POSTED#").SetAsBoolean(r.status == 1);
                 lines.field("DESC").SetAsString(item.description);
