@@ -186,6 +186,43 @@ TEST_F(GridEditingTest, AStyleRowsQuantityOpensTheMatrixAndItsRowGoesWithoutQuan
     EXPECT_TRUE(stored().empty());
 }
 
+TEST_F(GridEditingTest, AQuantityGivenInTheMatrixBecomesTheMembersStoredLine) {
+    // The style on a matrix of one colour down and one size across, with its member.
+    add_row("MATRIX.DBF", {{"CODE", "TEE"},
+                           {"XCOMPLEN", "3"},
+                           {"XCOMPDESC", "Colour"},
+                           {"YCOMPLEN", "1"},
+                           {"YCOMPDESC", "Size"},
+                           {"Z3COMPDESC", "CS0"}});
+    add_row("MATRIX2.DBF", {{"CODE", "TEE"}, {"BASETYPE", "100"}, {"COMPCODE", "BLK"}});
+    add_row("MATRIX2.DBF", {{"CODE", "TEE"}, {"BASETYPE", "200"}, {"COMPCODE", "M"}});
+    add_row("COLOUR.DBF", {{"CODE", "BLK"}, {"DESC", "Black"}});
+    add_row("SIZE.DBF", {{"CODE", "M"}, {"DESC", "Medium"}});
+    add_row("STYLE.DBF", {{"CODE", "TEE"}, {"DESC", "Tee"}, {"MATRX_CODE", "TEE"}});
+    add_row("PLU.DBF", {{"CODE", "TEEBLKM"}, {"STYLE_", "TEE"}, {"COMPCODE00", "M"}, {"COMPCODE01", "BLK"}});
+    auto form = open_receipt();
+    std::string cell;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& matrix = dynamic_cast<orderdesk::TFrmSTYLEmatrix&>(d);
+        auto& grid = *matrix.TextDataSet1;
+        grid.First();
+        cell = grid.FieldByName("COMPCODE01").AsString();
+        grid.Edit();
+        grid.FieldByName("COMPCODE01").SetText("3");
+        grid.Post();
+        ui::click(*matrix.BitBtn1);
+        return ui::ModalResult::OK;
+    });
+    add(*form, "TEE");
+    EXPECT_EQ(cell, "TEEBLKM\t") << scripted.transcript();
+    EXPECT_EQ(stored(), std::vector<std::string>{"TEEBLKM:3::TEE"});
+    // The style row carries the total of its members' stored lines, and stays.
+    ASSERT_TRUE(form->TableDetail->Locate("CODE", {data::FieldValue(std::string("TEE"))}));
+    EXPECT_EQ(form->TableDetail->FieldByName("UNP_RCPT").AsFloat(), 3);
+    ASSERT_TRUE(form->TableDetail->Locate("CODE", {data::FieldValue(std::string("TEEBLKM"))}));
+    EXPECT_EQ(form->TableDetail->FieldByName("UNP_RCPT").AsFloat(), 3);
+}
+
 TEST_F(GridEditingTest, ADigitTypedIntoAStyleRowOpensTheMatrixAndIsDropped) {
     add_row("RECDET.DBF", {{"IDNUM", "000001"}, {"CODE", "SHIRT-L"}, {"STYLE_", "SHIRT"}, {"UNP_RCPT", "1"}});
     auto form = open_receipt();
