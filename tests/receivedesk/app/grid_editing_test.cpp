@@ -269,6 +269,20 @@ TEST_F(GridEditingTest, APlainLineDoubleClickedInItsQuantityIsEditedInTheGrid) {
     EXPECT_TRUE(cell_editor_open(*form));
 }
 
+TEST_F(GridEditingTest, EscAndEnterPostTheLine) {
+    add_row("RECDET.DBF", {{"IDNUM", "000001"}, {"CODE", "B1"}, {"UNP_RCPT", "2"}});
+    auto form = open_receipt();
+    for (const char typed : {'\x1b', '\r'}) {
+        go_to(*form, "B1", "UNP_RCPT");
+        form->TableDetail->Edit();
+        form->TableDetail->FieldByName("REASON").SetAsString("late");
+        char key = typed;
+        form->DBGrid2KeyPress(key);
+        EXPECT_EQ(form->TableDetail->State(), data::DataSetState::Browse) << int(typed);
+    }
+    EXPECT_TRUE(scripted.calls_of(ui::CallKind::Dialog).empty()) << scripted.transcript();
+}
+
 // ---- serial numbers ----
 
 // Adds a number to the serial entry's list as a person types it and presses "Add".
