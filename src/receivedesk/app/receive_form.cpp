@@ -321,6 +321,7 @@ void TForm1::build_controls() {
     connect(Exit1, &QAction::triggered, this, [this] { DMOpeningScreen1Click(); });
     wire_list_menu();
     wire_item_list_commands();
+    wire_grid_commands();
     Save1 = new QAction("Save", MenuFile);
     Save1->setObjectName("Save1");
     MenuFile->insertAction(ImportFile1, Save1);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "backoffice/language/scanner_input.h"
+#include "orderdesk/helpers/data/serial_master_fields.h"
+#include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
@@ -20,6 +22,7 @@
 #include "receivedesk/app/receive_options.h"
 #include "receivedesk/app/receive_settings.h"
 #include "receivedesk/app/working_table.h"
+#include "receivedesk/forms/prod_list_form.h"
 #include "receivedesk/itemlist/item_list.h"
 
 class QAction;
@@ -56,6 +59,7 @@ class TXMLLanguage;
 } // namespace shared
 namespace bo {
 struct ReportingContext;
+class TTextDataSet;
 class TOrvantaTable;
 class TPLU_Tablefields;
 class TTableDept;
@@ -291,9 +295,9 @@ public:
     // "Edit" until the receipt opening work replaces it: the receipt's lines loaded, its page
     // shown with its menus.
     bool OpenReceiptPage();
-    // Hooks of the item search, the style entry and the serial-number entry: until they are
-    // built, the item search opens nothing, a style row is left without its matrix and a
-    // serial-numbered line keeps its placeholder.
+    // The item search (the product list of Edit1DblClick), the style matrix of the working
+    // line's style in the mode (1 to receive, 2 received) and the serial-number entry of the
+    // code (receive_form_grid.cpp).
     void OpenItemSearch();
     void OpenStyleMatrix(int mode);
     void EnterSerialNumbers(const std::string& code);
@@ -303,6 +307,25 @@ public:
     ReceiveWaitBox* WaitBox() const { return wait_box_; }
     // The item table of the code look-ups (its search copy).
     bo::TTablePlu* ItemSearchTable() const { return plu_search_.get(); }
+
+    // --- line grid editing, styles and serial numbers (receive_form_grid.cpp) ---
+    // Runs the dialog the current working line needs (style matrix, serial-number entry) and
+    // answers whether the grid may go on editing. request: the header status for UNP_RCPT,
+    // 0 or 9 for XFER_QTY, 2 for RECEIVED.
+    bool CheckLineEdit(int request);
+    // The serial-number entry's hooks: no stored line of the open receipt has the code and
+    // serial; the next serial of the code put into the entry list (first: from the start).
+    bool IsNewSerialForReceipt(const std::string& code, const std::string& serial);
+    bool NextReceiptSerial(bo::TTextDataSet& list, const std::string& code, bool first);
+    void DBGrid2DblClick();
+    void DBGrid2KeyPress(char& key);
+    // The line grid's pop-up "Create/Edit PLU Master Record".
+    void DBGrid2PopupMenuEditClick();
+    // The code box's item search: the product list.
+    void Edit1DblClick();
+    // The product list of the item search (null until it first opened).
+    TFormProdList* ProdList() const { return prod_list_.get(); }
+    QAction* DBGrid2PopupMenuEdit = nullptr;
 
     // --- receipt numbering and header maintenance (receive_form_receipts.cpp) ---
     // The header table's after-insert event: numbers and fills the new header, or cancels it.
@@ -499,6 +522,16 @@ private:
     void wire_list_menu();
     std::string item_list_line(platform::data::DataSet& stored);
     std::string item_description(const std::string& code);
+    // The line grid (receive_form_grid.cpp).
+    void wire_grid_commands();
+    bool grid_double_click();
+    std::string grid_column_name() const;
+    bool quantity_column_check(const std::string& column, bool& checked);
+    void quick_item_for_line(bool copy_costs, bool post);
+    bool serialized_line();
+    bool open_serial_master();
+    void store_serials(const std::string& code, const std::vector<std::string>& serials);
+    void post_working_line();
     // Receipt numbering (receive_form_receipts.cpp).
     int receipt_number_width() const;
     bool number_taken(const std::string& number);
@@ -558,6 +591,14 @@ private:
     bool processing_item_list_ = false;
     bool item_line_edited_ = false;
     SystemClipboard system_clipboard_;
+    // The item search's product list, created once; the serial master (SNMASTER.DBF, read
+    // only), opened by the first serial-number entry.
+    std::unique_ptr<TFormProdList> prod_list_;
+    std::unique_ptr<bo::TOrvantaTable> serial_master_table_;
+    std::unique_ptr<orderdesk::TSNMaster_Tablefields> serial_master_;
+    bool serial_master_tried_ = false;
+    // NextReceiptSerial's last stored line (empty: none yet).
+    platform::data::Bookmark next_serial_{};
 };
 
 } // namespace receivedesk

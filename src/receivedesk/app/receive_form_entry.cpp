@@ -106,13 +106,7 @@ bool TForm1::OpenReceiptPage() {
     return true;
 }
 
-// ---- hooks of the item search, the style entry and the serial-number entry ----
-
-void TForm1::OpenItemSearch() {}
-
-void TForm1::OpenStyleMatrix(int) {}
-
-void TForm1::EnterSerialNumbers(const std::string&) {}
+// The item search, the style entry and the serial-number entry: receive_form_grid.cpp.
 
 // ---- the code look-up ----
 

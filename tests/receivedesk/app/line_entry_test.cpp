@@ -38,7 +38,8 @@ protected:
         setup.winprog = dir.path();
         setup.DosData = dir.file("alt");
         testsupport::make_dirs(setup.DosData);
-        make_tables({"RECHEAD", "RECDET", "PLU", "DEPT", "VENDOR", "STYLE", "PLUSTORE"});
+        make_tables({"RECHEAD", "RECDET", "PLU", "DEPT", "VENDOR", "STYLE", "PLUSTORE", "MATRIX", "MATRIX2", "SYSVARS",
+                     "CATEGORY", "SIZE", "COLOUR", "WIDTH"});
         add_row("RECHEAD.DBF", {{"IDNUM", "000001"}, {"TYPE", "1"}, {"STATUS", "0"}});
         const Row items[] = {{{"CODE", "123"},
                               {"PLU_NUM", "ALT9"},
@@ -223,7 +224,7 @@ TEST_F(LineEntryTest, AnUnknownCodeIsAddedOnNoAndRefusedWhenNoItemIsMade) {
     tag.writedata_directory(dir.path());
     ASSERT_TRUE(tag.Post());
     testsupport::write_text_file(dir.file("Rarevova.ini"), "[String]\r\nProgName=Receiving\r\n");
-    make_tables({"CATEGORY", "STORES", "TERMHIST"});
+    make_tables({"STORES", "TERMHIST"});
     auto form = open_receipt();
     scripted.expect(ui::ModalResult::No);
     add(*form, "NEWX", "1");
@@ -260,6 +261,9 @@ struct StopCase {
     std::vector<std::string> lines;
     bool boxes_kept;
     const char* error; // "" for none
+    // A stored member line of the style SHIRT: its style row outlives a matrix closed
+    // without quantities.
+    bool member_stored = false;
 };
 void PrintTo(const StopCase& c, std::ostream* os) {
     *os << c.name;
@@ -269,9 +273,13 @@ class StopTest : public LineEntryTest, public ::testing::WithParamInterface<Stop
 
 TEST_P(StopTest, RefusedOrAddedAsAsked) {
     const StopCase& c = GetParam();
+    if (c.member_stored)
+        add_row("RECDET.DBF", {{"IDNUM", "000001"}, {"CODE", "SHIRT-L"}, {"STYLE_", "SHIRT"}, {"UNP_RCPT", "1"}});
     auto form = open_receipt();
-    for (const char* code : c.before)
+    for (const char* code : c.before) {
+        if (std::string(code) == "SHIRT") scripted.expect(ui::ModalResult::Cancel); // its matrix
         add(*form, code, "1");
+    }
     const std::size_t rows_before = form->TableDetail->RecordCount();
     scripted.clear();
     for (ui::ModalResult answer : c.answers)
@@ -284,9 +292,15 @@ TEST_P(StopTest, RefusedOrAddedAsAsked) {
               *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
     EXPECT_EQ(scripted.pending_answers(), 0u);
     if (std::string(c.code) == "SHIRT") {
-        // One style row, and the grid on it for the style entry.
-        EXPECT_EQ(form->TableDetail->RecordCount(), rows_before == 0 ? 1 : static_cast<int>(rows_before));
-        EXPECT_EQ(platform::trim(form->TableDetail->FieldByName("STYLE_").AsString()), "SHIRT");
+        EXPECT_EQ(scripted.calls_of(ui::CallKind::Dialog).size(), 1u) << scripted.transcript(); // the matrix
+        if (c.member_stored) {
+            // One style row, and the grid on it for the style entry.
+            EXPECT_EQ(form->TableDetail->RecordCount(), static_cast<int>(rows_before));
+            EXPECT_EQ(platform::trim(form->TableDetail->FieldByName("STYLE_").AsString()), "SHIRT");
+        } else {
+            // The matrix closed without a quantity: the style's row went with it.
+            EXPECT_EQ(form->TableDetail->RecordCount(), 0);
+        }
     }
     EXPECT_TRUE(form->ReceiptMenuMerged());
 }
@@ -296,20 +310,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopCase{"InactiveAborted", {}, "OLD", {ui::ModalResult::Abort}, {}, true, ""},
                       StopCase{
                           "InactiveIgnored", {}, "OLD", {ui::ModalResult::Ignore}, {"OLD:4:"}, false, ""},
-                      StopCase{"ItemOfAStyleEntered", {"SHIRT"}, "SHIRT-M", {}, {}, true, "Code Exists"},
-                      StopCase{"StyleRowOnly", {}, "SHIRT", {}, {}, false, ""},
-                      StopCase{"StyleAgain", {"SHIRT"}, "SHIRT", {}, {}, false, ""},
+                      StopCase{"ItemOfAStyleEntered",
+                               {"SHIRT"},
+                               "SHIRT-M",
+                               {},
+                               {"SHIRT-L:1:"},
+                               true,
+                               "Code Exists",
+                               true},
+                      StopCase{"StyleRowOnly", {}, "SHIRT", {ui::ModalResult::Cancel}, {}, false, ""},
+                      StopCase{"StyleAgain",
+                               {"SHIRT"},
+                               "SHIRT",
+                               {ui::ModalResult::Cancel},
+                               {"SHIRT-L:1:"},
+                               false,
+                               "",
+                               true},
                       StopCase{"Blank", {}, "  ", {}, {}, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LineEntryTest, AStyleRowTakesTheStylesValues) {
     auto form = open_receipt();
+    bool shown = false;
+    // The row as the style matrix finds it.
+    scripted.expect_dialog([&](QDialog&) {
+        shown = true;
+        EXPECT_EQ(form->TableDetail->RecordCount(), 1);
+        EXPECT_EQ(platform::trim(form->TableDetail->FieldByName("STYLE_").AsString()), "SHIRT");
+        EXPECT_EQ(platform::trim(form->TableDetail->FieldByName("DESC").AsString()), "Plain shirt");
+        EXPECT_EQ(form->TableDetail->FieldByName("UNIT_COST").AsFloat(), 4);
+        return ui::ModalResult::Cancel;
+    });
     add(*form, "SHIRT");
-    ASSERT_EQ(form->TableDetail->RecordCount(), 1);
-    form->TableDetail->First();
-    EXPECT_EQ(platform::trim(form->TableDetail->FieldByName("STYLE_").AsString()), "SHIRT");
-    EXPECT_EQ(platform::trim(form->TableDetail->FieldByName("DESC").AsString()), "Plain shirt");
-    EXPECT_EQ(form->TableDetail->FieldByName("UNIT_COST").AsFloat(), 4);
+    EXPECT_TRUE(shown) << scripted.transcript();
     EXPECT_TRUE(stored().empty());
 }
 

@@ -46,6 +46,11 @@
 
 #include "backoffice/language/scanner_input.h"
 #include "receivedesk/forms/list_option_dlg.h"
+#include "receivedesk/forms/prod_list_form.h"
+#include "receivedesk/forms/quick_plu_form.h"
+#include <QApplication>
+#include <QMouseEvent>
+#include "platform/text/strings.h"
 #include "shared/settings/termtag.h"
 
 namespace build_paths {
@@ -205,6 +210,62 @@ TEST_F(ProgramTest, EditOpensTheReceiptPageWhereATypedCodeBecomesALine) {
     form->Exit1->trigger(); // File > "Exit"
     EXPECT_FALSE(form->ReceiptPageShown());
     EXPECT_FALSE(form->MainMenu1->actions().contains(form->MenuReceipt->menuAction()));
+    EXPECT_TRUE(scripted.calls_of(ui::CallKind::Error).empty()) << scripted.transcript();
+}
+
+TEST_F(ProgramTest, TheItemSearchAndTheQuickItemFormFromTheReceiptPage) {
+    sign_launch();
+    platform::SystemClock clock;
+    ui::ScriptedUi scripted;
+    ui::ScopedUi scoped(scripted);
+    shared::SetupContext setup;
+    std::unique_ptr<TForm1> form = open_form(clock, scripted, setup);
+    ASSERT_FALSE(form->EndRequested()) << scripted.transcript();
+    form->show();
+    ASSERT_EQ(form->ReceiptNumber(), "000001");
+    ui::click(*form->ButtonP8B8); // "Edit"
+    ASSERT_TRUE(form->ReceiptPageShown()) << scripted.transcript();
+    // "Add" with a blank code box: the product list; the demo item 1004 picked there.
+    std::string picked;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& list = dynamic_cast<TFormProdList&>(d);
+        list.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(list.TablePLU->Locate("CODE", {platform::data::FieldValue(std::string("1004"))}));
+        picked = list.TablePLU->FieldByName("CODE").AsString();
+        list.BitBtnOk->click();
+        return list.GetModalResult();
+    });
+    ui::set_focus(*form->EditCode);
+    ui::click(*form->Button5);
+    EXPECT_EQ(picked, "1004") << scripted.transcript();
+    // Through the code box: the code there, the quantity next, then "Add".
+    EXPECT_EQ(form->EditCode->Text(), "1004");
+    EXPECT_EQ(form->focusWidget(), form->EditQty);
+    ui::type_text(*form->EditQty, "2");
+    ui::click(*form->Button5);
+    EXPECT_EQ(form->TableDetail->RecordCount(), 4) << scripted.transcript();
+    // A double-click on the new line's code: the quick item form on that item.
+    ASSERT_TRUE(form->TableDetail->Locate("CODE", {platform::data::FieldValue(std::string("1004"))}));
+    form->DBGrid2->RefreshRows();
+    int code_column = -1;
+    for (std::size_t i = 0; i < form->DBGrid2->Columns().size(); ++i)
+        if (form->DBGrid2->Columns()[i].field_name == "CODE") code_column = static_cast<int>(i);
+    ASSERT_GE(code_column, 0);
+    const int row = form->DBGrid2->ActiveRow();
+    ui::click_cell(*form->DBGrid2, row, code_column);
+    std::string shown_code;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& item = dynamic_cast<TFrmQUKPLU_man&>(d);
+        shown_code = item.Table1->FieldByName("CODE").AsString();
+        return ui::ModalResult::Cancel;
+    });
+    const QRect cell = form->DBGrid2->visualRect(form->DBGrid2->model()->index(row, code_column));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(cell.center()),
+                      form->DBGrid2->viewport()->mapToGlobal(QPointF(cell.center())), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form->DBGrid2->viewport(), &twice);
+    EXPECT_EQ(platform::trim(shown_code), "1004") << scripted.transcript();
     EXPECT_TRUE(scripted.calls_of(ui::CallKind::Error).empty()) << scripted.transcript();
 }
 
