@@ -178,7 +178,8 @@ FieldValue TableRowImage::value(int i) const {
             if (at == i) return v;
         return std::monostate{};
     }
-    if (table->image_is_null(bytes, i)) return std::monostate{};
+    // A character field is null when all blank, which its text trimmed shows as well.
+    if (f.type != 'C' && table->image_is_null(bytes, i)) return std::monostate{};
     switch (f.type) {
     case 'C': {
         std::string s = table->image_text(bytes, i);
