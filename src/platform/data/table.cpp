@@ -178,7 +178,8 @@ FieldValue TableRowImage::value(int i) const {
             if (at == i) return v;
         return std::monostate{};
     }
-    if (table->image_is_null(bytes, i)) return std::monostate{};
+    // A character field is null when all blank, which its text trimmed shows as well.
+    if (f.type != 'C' && table->image_is_null(bytes, i)) return std::monostate{};
     switch (f.type) {
     case 'C': {
         std::string s = table->image_text(bytes, i);
@@ -243,7 +244,6 @@ public:
         } catch (...) {
             unwritten = std::current_exception();
         }
-        kept_last_.clear();
         kept_bytes_.clear();
         kept_count_ = 0;
         kept_current_ = false;
@@ -305,11 +305,8 @@ public:
         return cursor_ ? cursor_->recno() : 0;
     }
 
+    // A kept append reads from the buffer too: it holds the record as the append converted it.
     void read(std::vector<FieldValue>& out) override {
-        if (kept_current_) {
-            out = kept_last_;
-            return;
-        }
         out.resize(static_cast<std::size_t>(table_->field_count()));
         for (int i = 0; i < table_->field_count(); ++i)
             out[i] = value_of(i);
@@ -357,11 +354,11 @@ public:
                 const std::string image(table_->buffer_image()); // the batch's writes use the buffer
                 flush_kept();
                 kept_bytes_ += image;
+                table_->set_buffer_image(image); // the posted record reads from it
             } else {
                 kept_bytes_ += table_->buffer_image();
             }
             if (kept_count_++ == 0) kept_first_ = table_->record_count() + 1;
-            kept_last_ = values; // only the last one posted is read back
             kept_current_ = true;
             return kept_first_ + kept_count_ - 1;
         }
@@ -498,7 +495,6 @@ public:
     static constexpr std::size_t kMaxKept = 4096;
     bool keep_appends_ = false;
     bool has_memo_ = false;
-    std::vector<FieldValue> kept_last_; // the values of the last append kept
     std::string kept_bytes_;            // the records kept, as converted, back to back
     std::size_t kept_count_ = 0;
     std::uint32_t kept_first_ = 0;

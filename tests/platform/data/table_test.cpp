@@ -538,6 +538,36 @@ TEST_F(TablePassTest, KeptAppendsWriteTheFileThatPlainAppendsWrite) {
     EXPECT_TRUE(kept == plain) << "the files differ";
 }
 
+// Every posted append reads back as posted while kept, also those posted after a full batch
+// was written to make room, and after the flush the file holds the same rows.
+TEST_F(TablePassTest, KeptAppendsReadAsPostedAcrossTheirBatches) {
+    create("KEPT.DBF");
+    const auto code_of = [](int i) { return "C" + std::to_string(i); };
+    const auto qty_of = [](int i) { return i * 0.25 - 100; };
+    {
+        auto kept = open("KEPT");
+        kept->SetKeepAppends(true);
+        for (int i = 0; i < 4096 * 2 + 3; ++i) {
+            kept->Append();
+            kept->FieldByName("CODE").SetAsString(code_of(i));
+            kept->FieldByName("QTY").SetAsFloat(qty_of(i));
+            kept->Post();
+            ASSERT_EQ(kept->FieldByName("CODE").AsString(), code_of(i)) << "append " << i;
+            ASSERT_DOUBLE_EQ(kept->FieldByName("QTY").AsFloat(), qty_of(i)) << "append " << i;
+            ASSERT_TRUE(kept->FieldByName("DAY").IsNull()) << "append " << i;
+        }
+        kept->FlushAppends();
+        EXPECT_EQ(kept->FieldByName("CODE").AsString(), code_of(4096 * 2 + 2));
+    }
+    auto t = open("KEPT");
+    int n = 0;
+    for (t->First(); !t->Eof(); t->Next(), ++n) {
+        ASSERT_EQ(t->FieldByName("CODE").AsString(), code_of(n));
+        ASSERT_DOUBLE_EQ(t->FieldByName("QTY").AsFloat(), qty_of(n));
+    }
+    EXPECT_EQ(n, 4096 * 2 + 3);
+}
+
 TEST_F(TablePassTest, ReadAheadGivesTheOrderAndRowsOfPlainSteps) {
     create("T.DBF");
     {

@@ -331,6 +331,8 @@ private:
     // fields, found once a run (null: not there, asked for by name when needed).
     std::vector<platform::data::Field*> working_slots_;
     std::vector<platform::data::Field*> cost_slots_;
+    std::vector<platform::data::Field*> item_slots_; // the fields write_candidate copies
+    void bind_item_slots();
     platform::data::Field& working_field(int slot, const char* name);
     // The event pump of a run's pass over rows it passes by: now and then, not for every row.
     std::uint32_t rows_passed_ = 0;

@@ -44,8 +44,8 @@ using platform::data::Field;
 using platform::data::FieldType;
 
 // Copies a text, cut to the width of the working field.
-void set_text(Field& field, const std::string& text) {
-    field.SetAsString(field.Size() > 0 ? std::string(platform::utf8_prefix(text, field.Size())) : text);
+void set_text(Field& field, std::string_view text) {
+    field.SetAsString(field.Size() > 0 ? platform::utf8_prefix(text, field.Size()) : text);
 }
 
 bool method_is(const TFormReOrd2& engine, const char* code) {
@@ -368,6 +368,7 @@ void TFormReOrd2::BuildReorderCandidates() {
     cost_slots_.clear();
     for (const char* name : kCostSlotNames)
         cost_slots_.push_back(candidate_rows_->FindField(name));
+    bind_item_slots();
     platform::data::DataSet& rows = *candidate_rows_;
     for (rows.First(); !rows.Eof(); rows.Next())
         consider_candidate();
@@ -375,6 +376,7 @@ void TFormReOrd2::BuildReorderCandidates() {
     working_codes_.clear();
     working_slots_.clear();
     cost_slots_.clear();
+    item_slots_.clear();
     on_order_made_ = on_hand_made_ = false;
     on_order_sums_.clear();
     on_hand_sums_.clear();
@@ -544,10 +546,44 @@ platform::data::Field& TFormReOrd2::working_field(int slot, const char* name) {
     return field ? *field : working_table_->FieldByName(name);
 }
 
+// The candidate rows' fields that write_candidate copies, by working slot, as the accessors
+// give them for the run's rows.
+void TFormReOrd2::bind_item_slots() {
+    bo::TPLU_Tablefields& item = *candidate_;
+    item_slots_.assign(std::size(kWorkingSlotNames), nullptr);
+    const auto bind = [&](WorkingSlot k, Field& field) { item_slots_[k] = &field; };
+    bind(kPluNum, item.PLU_NUM());
+    bind(kDesc, item.DESC());
+    bind(kPrice, item.PRICE());
+    bind(kAvgCost, item.AVG_COST());
+    bind(kOhQty, item.OH_QTY());
+    bind(kTagalong, item.TAGALONG());
+    bind(kTaxCode, item.TAX_CODE());
+    bind(kCategory, item.CATEGORY());
+    bind(kVendor, item.VENDOR());
+    bind(kFamily, item.FAMILY());
+    bind(kStyle, item.STYLE_());
+    bind(kOCases, item.O_CASES());
+    bind(kCaseDesc, item.CASE_DESC());
+    bind(kOCost, item.O_COST());
+    bind(kVendCode1, item.VENDCODE1());
+    bind(kSize, item.SIZE());
+    bind(kDept, item.DEPT());
+    bind(kSubDept, item.SUB_DEPT());
+    bind(kCostTax, item.COST__TAX());
+    bind(kCostBttl, item.COST__BTTL());
+    bind(kOUnits, item.O_UNITS());
+}
+
 void TFormReOrd2::write_candidate(const std::string& code, double level, double multiple, double committed) {
     bo::TPLU_Tablefields& item = *candidate_;
     bo::TOrvantaTable& working = *working_table_;
     const auto slot = [&](WorkingSlot k) -> Field& { return working_field(k, kWorkingSlotNames[k]); };
+    // Outside a run the accessors are asked each time.
+    const auto from = [&](WorkingSlot k, Field& (bo::TPLU_Tablefields::*accessor)()) -> Field& {
+        Field* field = k < static_cast<int>(item_slots_.size()) ? item_slots_[k] : nullptr;
+        return field ? *field : (item.*accessor)();
+    };
     const bool found = working_row_written(code) &&
                        (working_indexed_ ? working.FindKey({code}) : working.Locate("CODE", {code}));
     if (found) {
@@ -560,9 +596,9 @@ void TFormReOrd2::write_candidate(const std::string& code, double level, double 
         };
         const auto flag = [&](WorkingSlot k, Field& from) { slot(k).SetAsBoolean(FieldFlag(from)); };
         set_text(slot(kCode), code);
-        text(kPluNum, item.PLU_NUM());
-        text(kDesc, item.DESC());
-        number(kPrice, item.PRICE());
+        text(kPluNum, from(kPluNum, &bo::TPLU_Tablefields::PLU_NUM));
+        text(kDesc, from(kDesc, &bo::TPLU_Tablefields::DESC));
+        number(kPrice, from(kPrice, &bo::TPLU_Tablefields::PRICE));
         double cost = 0;
         try {
             cost = cost_slots_.size() == 4
@@ -572,38 +608,40 @@ void TFormReOrd2::write_candidate(const std::string& code, double level, double 
             cost = FieldNumber(item.COST());
         }
         slot(kCost).SetAsFloat(cost);
-        number(kAvgCost, item.AVG_COST());
+        number(kAvgCost, from(kAvgCost, &bo::TPLU_Tablefields::AVG_COST));
         slot(kOhQty).SetAsFloat(0);
         slot(kAllocQty).SetAsFloat(0);
-        text(kTagalong, item.TAGALONG());
-        text(kTaxCode, item.TAX_CODE());
-        text(kCategory, item.CATEGORY());
-        text(kVendor, item.VENDOR());
+        text(kTagalong, from(kTagalong, &bo::TPLU_Tablefields::TAGALONG));
+        text(kTaxCode, from(kTaxCode, &bo::TPLU_Tablefields::TAX_CODE));
+        text(kCategory, from(kCategory, &bo::TPLU_Tablefields::CATEGORY));
+        text(kVendor, from(kVendor, &bo::TPLU_Tablefields::VENDOR));
         if (!std::isnan(level)) slot(kReordLvl).SetAsFloat(level);
         if (!std::isnan(multiple)) slot(kReordQty).SetAsFloat(multiple);
-        text(kFamily, item.FAMILY());
-        text(kStyle, item.STYLE_());
-        flag(kOCases, item.O_CASES());
-        text(kCaseDesc, item.CASE_DESC());
-        number(kOCost, item.O_COST());
-        text(kVendCode1, item.VENDCODE1());
-        text(kSize, item.SIZE());
-        number(kDept, item.DEPT());
-        number(kSubDept, item.SUB_DEPT());
-        flag(kCostTax, item.COST__TAX());
-        flag(kCostBttl, item.COST__BTTL());
+        text(kFamily, from(kFamily, &bo::TPLU_Tablefields::FAMILY));
+        text(kStyle, from(kStyle, &bo::TPLU_Tablefields::STYLE_));
+        flag(kOCases, from(kOCases, &bo::TPLU_Tablefields::O_CASES));
+        text(kCaseDesc, from(kCaseDesc, &bo::TPLU_Tablefields::CASE_DESC));
+        number(kOCost, from(kOCost, &bo::TPLU_Tablefields::O_COST));
+        text(kVendCode1, from(kVendCode1, &bo::TPLU_Tablefields::VENDCODE1));
+        text(kSize, from(kSize, &bo::TPLU_Tablefields::SIZE));
+        number(kDept, from(kDept, &bo::TPLU_Tablefields::DEPT));
+        number(kSubDept, from(kSubDept, &bo::TPLU_Tablefields::SUB_DEPT));
+        flag(kCostTax, from(kCostTax, &bo::TPLU_Tablefields::COST__TAX));
+        flag(kCostBttl, from(kCostBttl, &bo::TPLU_Tablefields::COST__BTTL));
     }
     if (!Inputs.CheckBox3c) {
-        const double on_hand = HeadOffice ? store_on_hand(code) : FieldNumber(item.OH_QTY());
+        const double on_hand =
+            HeadOffice ? store_on_hand(code) : FieldNumber(from(kOhQty, &bo::TPLU_Tablefields::OH_QTY));
         Field& field = slot(kOhQty);
         field.SetAsFloat(FieldNumber(field) + on_hand);
     }
     Field& allocated = slot(kAllocQty);
     allocated.SetAsFloat(FieldNumber(allocated) + committed);
-    if (item.O_UNITS().IsNull())
+    const Field& units = from(kOUnits, &bo::TPLU_Tablefields::O_UNITS);
+    if (units.IsNull())
         slot(kOUnits).Clear();
     else
-        slot(kOUnits).SetAsFloat(FieldNumber(item.O_UNITS()));
+        slot(kOUnits).SetAsFloat(FieldNumber(units));
     working.Post();
 }
 
@@ -673,13 +711,14 @@ void TFormReOrd2::sum_on_order() {
     lines.CancelRange();
     const bool has_cases = line.BasefieldIndex("O_CASES") >= 0;
     lines.SetReadAhead(true);
+    std::uint32_t passed = 0;
     try {
         for (lines.First(); !lines.Eof(); lines.Next()) {
             double open = 0;
             if (open_on_line(has_cases, open)) {
                 on_order_sums_[code_key_text(line.CODE().AsString(), key == CodeKey::InCapitals)] += open;
             }
-            ui_.pump_events(0);
+            if (passed++ % 64 == 0) ui_.pump_events(0);
         }
     } catch (const std::exception&) {
         lines.SetReadAhead(false);
