@@ -420,8 +420,11 @@ TEST_F(ItemEntryTest, HandHeldImportAddsReceivedToAPrintedOrderOrderedToAnOpenOn
             EXPECT_EQ(l.ordered, 24);
             EXPECT_EQ(l.unp_rcpt, 5);
         }
-    for (const Line& l : LinesOf("PO-00001"))
-        if (l.code == "1001") EXPECT_EQ(l.ordered, 29);
+    for (const Line& l : LinesOf("PO-00001")) {
+        if (l.code == "1001") {
+            EXPECT_EQ(l.ordered, 29);
+        }
+    }
 }
 
 TEST_F(ItemEntryTest, AnInvalidCodeAnsweredNoIsSkipped) {

@@ -282,7 +282,9 @@ TEST_F(ReorderCandidatesTest, BySalesEveryLevelIsTheFigureOfTheWalkAlongTheTag) 
         for (const char* code : {"X", "Y", "abc", "W", "Z", " Y", "ABC"}) {
             const double walk = engine->QtySoldInPeriod(c.store, code, "03/01/2026", "03/31/2026");
             EXPECT_EQ(engine->PeriodSales(c.store, code), walk) << code;
-            if (c.levels.count(code)) EXPECT_EQ(walk, c.levels.at(code)) << code;
+            if (c.levels.count(code)) {
+                EXPECT_EQ(walk, c.levels.at(code)) << code;
+            }
         }
     }
 }
