@@ -512,14 +512,29 @@ bool plain_date(const char* p) {
     return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 28;
 }
 
+// Whether n bytes at a and b are the same, eight at a time (fields are short).
+bool same_bytes(const char* a, const char* b, int n) {
+    int i = 0;
+    for (std::uint64_t x, y; i + 8 <= n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 } // namespace
 
-bool RecordValues::readable(std::string_view image) const {
+bool RecordValues::readable(std::string_view image, std::string_view readable_before) const {
     if (image.size() != record_length_) return false;
+    const char* before = readable_before.size() == image.size() ? readable_before.data() : nullptr;
     try {
         for (const Check& check : checks_) {
             const char type = check.type;
             const char* p = image.data() + check.offset;
+            if (before && same_bytes(p, before + check.offset, check.length)) continue;
             if ((type == 'N' || type == 'F') && plain_decimal(p, check.length)) continue;
             if (type == 'D' && plain_date(p)) continue;
             const auto& field = fields_[check.field];
@@ -962,7 +977,10 @@ int rowid(sqlite3_vtab_cursor* base, sqlite3_int64* out) {
             if (!capture->recnos.empty() && image.size() != capture->images.length()) capture->unreadable = true;
             capture->images.append(image);
             capture->recnos.push_back(c->recno);
-            if (!capture->unreadable && (!capture->values || !capture->values->readable(image)))
+            // Every record kept before this one was found readable (else nothing is read on).
+            const std::size_t kept = capture->images.count();
+            const std::string_view before = kept > 1 ? capture->images.at(kept - 2) : std::string_view();
+            if (!capture->unreadable && (!capture->values || !capture->values->readable(image, before)))
                 capture->unreadable = true;
         } catch (const std::exception& e) {
             return set_error(base->pVtab, e.what());

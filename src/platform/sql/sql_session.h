@@ -50,7 +50,9 @@ public:
     SqlValue value(std::string_view image, int field) const;
     // False when a field of the record is one the module cannot hand SQLite (text that is not
     // a number in a numeric field): such a record fails the statement.
-    bool readable(std::string_view image) const;
+    // `readable_before`, when given, is a record of the same layout found readable: the
+    // fields that hold the same bytes in both are not read again.
+    bool readable(std::string_view image, std::string_view readable_before = {}) const;
 
 private:
     // The fields readable checks (every one but text), in record order.
