@@ -600,7 +600,9 @@ struct Cursor {
     bool more_entries = false;
     // Values handed for number and date columns, by the field's bytes (kMemoSlots a column,
     // a slot for each ending of the bytes): a scan meets the same dates and stores again and
-    // again, and a column may be asked for twice a row (a range in the WHERE clause).
+    // again, and a column may be asked for twice a row (a range in the WHERE clause). Kept
+    // once a scan has moved kMemoAfter times, and for a column only while it is met again
+    // at least every other time.
     struct Memo {
         std::string raw;
         char type = 0;
@@ -610,11 +612,19 @@ struct Cursor {
         double real = 0;
         std::string text;
     };
-    std::vector<Memo> memos;
+    struct MemoColumn {
+        std::vector<Memo> slots;
+        std::uint32_t asks = 0, hits = 0;
+        bool off = false;
+    };
+    std::uint32_t moves = 0; // since the filter
+    std::vector<MemoColumn> memos;
 };
 
 constexpr std::size_t kEntryBatch = 256;
 constexpr std::size_t kMemoSlots = 16;
+constexpr std::uint32_t kMemoAfter = 64;
+constexpr std::uint32_t kMemoTrial = 256; // asks after which a column that is seldom met again stops
 
 int set_error(sqlite3_vtab* vt, const std::string& message) {
     sqlite3_free(vt->zErrMsg);
@@ -813,6 +823,7 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
     try {
         auto& t = link.counted_table();
         c->count = t.record_count();
+        c->moves = 0;
         c->memos.clear(); // the table may have been opened anew
         c->tag_cursor.reset();
         c->eof = true;
@@ -875,6 +886,7 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
 
 int next(sqlite3_vtab_cursor* base) {
     auto* c = reinterpret_cast<Cursor*>(base);
+    ++c->moves;
     try {
         auto& t = c->vtab->link->table();
         if (c->plan == kRowid) {
@@ -899,6 +911,8 @@ int eof(sqlite3_vtab_cursor* base) {
 // Field f of the current record as result_value gives it, for a number or date field,
 // through the cursor's memo of the field's last bytes.
 bool memo_value(Cursor* c, xb::DbfTable& t, int f, sqlite3_context* ctx) {
+    if (c->moves < kMemoAfter) return false;
+    if (static_cast<std::size_t>(f) < c->memos.size() && c->memos[static_cast<std::size_t>(f)].off) return false;
     const auto& layout = t.field_layout();
     if (f < 0 || f >= static_cast<int>(layout.size())) return false;
     const auto& field = layout[static_cast<std::size_t>(f)];
@@ -912,11 +926,19 @@ bool memo_value(Cursor* c, xb::DbfTable& t, int f, sqlite3_context* ctx) {
     const auto end = [&](std::size_t back) {
         return back < raw.size() ? static_cast<unsigned char>(raw[raw.size() - 1 - back]) : 0u;
     };
-    const std::size_t slot = (end(0) + 3 * end(1)) % kMemoSlots;
-    const std::size_t place = static_cast<std::size_t>(f) * kMemoSlots + slot;
-    if (c->memos.size() <= place) c->memos.resize((static_cast<std::size_t>(f) + 1) * kMemoSlots);
-    Cursor::Memo& m = c->memos[place];
-    if (m.type != type || m.decimals != field.info.decimals || m.raw != raw) {
+    if (c->memos.size() <= static_cast<std::size_t>(f)) c->memos.resize(static_cast<std::size_t>(f) + 1);
+    Cursor::MemoColumn& column = c->memos[static_cast<std::size_t>(f)];
+    if (column.slots.empty()) column.slots.resize(kMemoSlots);
+    Cursor::Memo& m = column.slots[(end(0) + 3 * end(1)) % kMemoSlots];
+    ++column.asks;
+    if (m.type == type && m.decimals == field.info.decimals && m.raw == raw) {
+        ++column.hits;
+    } else {
+        if (column.asks >= kMemoTrial && column.hits * 2 < column.asks) {
+            column.off = true;
+            column.slots = {};
+            return false;
+        }
         m.type = 0; // until the value is known
         m.kind = SQLITE_NULL;
         if (t.is_null(f)) {
