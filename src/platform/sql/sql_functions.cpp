@@ -45,8 +45,8 @@ int collate(void*, int na, const void* a, int nb, const void* b) {
 } // namespace
 
 int compare_cp1252(std::string_view a, std::string_view b) {
-    // ASCII orders the same in both encodings: texts that are the same ASCII up to where they
-    // part, and part at ASCII or where one ends, are ordered there.
+    // ASCII orders the same in both encodings: texts that are the same ASCII up to their first
+    // difference, and differ there in ASCII or because one ends, are ordered by it.
     const std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
     while (i < n && a[i] == b[i] && static_cast<unsigned char>(a[i]) < 0x80)

@@ -444,7 +444,7 @@ TEST_F(SessionRules, RegisterStatementsRun) {
 namespace {
 
 // The collation orders texts as their cp1252 bytes, however much of them is ASCII: every pair
-// of a set of texts (prefixes of one another, parting at ASCII or after it, accented, a euro
+// of a set of texts (prefixes of one another, differing in ASCII or after it, accented, a euro
 // sign, a malformed byte) compares as their converted bytes do.
 TEST(Cp1252Collation, OrdersEveryPairAsTheirCp1252Bytes) {
     const std::vector<std::string> texts = {"",
