@@ -426,6 +426,9 @@ private:
     sql::RecordImages images_;
     std::shared_ptr<const sql::RecordValues> values_;
     std::shared_ptr<const std::vector<FieldDef>> shared_defs_;
+    // The field definitions of the last whole-record select and the stamp of its columns.
+    std::shared_ptr<const std::vector<FieldDef>> record_defs_;
+    std::uint64_t record_defs_stamp_ = 0;
 };
 
 void QueryRowSource::open() {
@@ -487,20 +490,28 @@ bool QueryRowSource::open_records(sql::SqlStatement& st) {
         query_.session().end_statement();
         throw;
     }
-    const auto columns = st.columns();
+    const auto& columns = st.columns();
     if (!values || static_cast<int>(columns.size()) != values->field_count()) {
         images_.clear();
         return false;
     }
     query_.session().end_statement();
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        defs_.push_back(column_def(columns[i], {}, i));
+    // The definitions of table columns come from the columns alone: they are kept for as long
+    // as the statement's columns stay.
+    if (!record_defs_ || record_defs_stamp_ != st.columns_stamp()) {
+        std::vector<FieldDef> defs;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            defs.push_back(column_def(columns[i], {}, i));
+        record_defs_ = std::make_shared<const std::vector<FieldDef>>(std::move(defs));
+        record_defs_stamp_ = st.columns_stamp();
+    }
+    defs_ = *record_defs_;
     rows_.reserve(recnos.size());
     RowId id = 1;
     for (std::size_t r = 0; r < recnos.size(); ++r)
         rows_.push_back(Row{id++, recnos[r], {}, places[r]});
     values_ = std::move(values);
-    shared_defs_ = std::make_shared<const std::vector<FieldDef>>(defs_);
+    shared_defs_ = record_defs_;
     if (st.table_paths().size() == 1) table_ = st.table_paths()[0];
     pos_ = rows_.empty() ? -1 : 0;
     return true;

@@ -382,8 +382,10 @@ File::~File() {
     close();
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+File::File(File&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), identity_(other.identity_), identified_(other.identified_) {
     other.fd_ = -1;
+    other.identified_ = false;
 }
 
 File& File::operator=(File&& other) noexcept {
@@ -391,7 +393,10 @@ File& File::operator=(File&& other) noexcept {
         close();
         fd_ = other.fd_;
         path_ = std::move(other.path_);
+        identity_ = other.identity_;
+        identified_ = other.identified_;
         other.fd_ = -1;
+        other.identified_ = false;
     }
     return *this;
 }
@@ -422,16 +427,21 @@ void File::open(std::string_view path, OpenMode mode) {
     std::string native = resolve(path);
     int fd = open_native(native, flags, path, what);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
         ::close(fd);
         throw FileError("cannot open file " + describe(path, native) + ": it is a folder");
     }
     fd_ = fd;
     path_ = std::move(native);
+    identified_ = known;
+    if (known)
+        identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 void File::adopt(int fd, std::string native_path) {
     close();
+    identified_ = false;
     fd_ = fd;
     path_ = std::move(native_path);
 }
@@ -439,10 +449,12 @@ void File::adopt(int fd, std::string native_path) {
 int File::release() {
     const int fd = fd_;
     fd_ = -1;
+    identified_ = false;
     return fd;
 }
 
 void File::close() {
+    identified_ = false;
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -646,12 +658,15 @@ std::optional<FileIdentity> identity_of(std::string_view path) {
 
 FileIdentity File::identity() const {
     if (fd_ < 0) throw_not_open(path_, "identify");
+    if (identified_) return identity_;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         int err = errno;
         throw FileError("cannot read the status of file '" + path_ + "': " + reason(err));
     }
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    identified_ = true;
+    return identity_;
 }
 
 bool File::still_named() const {

@@ -120,7 +120,8 @@ public:
     std::size_t read_at(std::uint64_t offset, void* buffer, std::size_t length) const;
     void write_at(std::uint64_t offset, const void* buffer, std::size_t length);
     std::uint64_t size() const;
-    // The identity of the open file (throws FileError when not open).
+    // The identity of the open file (throws FileError when not open). An open file keeps its
+    // identity while it stays open: it is taken once.
     FileIdentity identity() const;
     // True when the path this File was opened with still names the open file (it may have
     // been deleted or had another file renamed over it since).
@@ -151,6 +152,8 @@ public:
 private:
     int fd_ = -1;
     std::string path_;
+    mutable FileIdentity identity_{}; // of fd_, once identified_
+    mutable bool identified_ = false;
 };
 
 // Records the files this thread writes through File (write_at, truncate) while it lives, so

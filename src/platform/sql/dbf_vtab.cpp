@@ -3,6 +3,7 @@
 #include "platform/sql/dbf_vtab.h"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,21 @@
 namespace platform::sql {
 
 namespace xb = platform::xbase;
+
+// ---- record images ----
+
+void RecordImages::new_block() {
+    const std::size_t bytes = (kFirstBlock << blocks_.size()) * length_;
+    std::string& block = blocks_.emplace_back();
+    block.reserve(bytes);
+    // A block of many records is filled at once: large pages spare a fault for every 4 KB.
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    if (bytes < 2 * kLargePage) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block.data());
+    const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t to = (start + bytes) & ~(kLargePage - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 // ---- the link ----
 
@@ -66,7 +82,6 @@ void DbfLink::open() {
 }
 
 xb::DbfTable& DbfLink::table() {
-    just_counted_ = false;
     if (table_ && parked_) {
         bool same = false;
         try {
@@ -81,7 +96,10 @@ xb::DbfTable& DbfLink::table() {
         if (!same) close_handles();
         just_counted_ = same; // resume_open refreshed the count
     }
-    if (!table_) open();
+    if (!table_) {
+        just_counted_ = false;
+        open();
+    }
     return *table_;
 }
 
@@ -108,6 +126,7 @@ void DbfLink::release() {
 }
 
 void DbfLink::close_handles() {
+    just_counted_ = false;
     if (table_) table_->detach_index(index_.get());
     index_.reset();
     table_.reset();
@@ -122,6 +141,7 @@ void DbfLink::park() {
     } catch (const std::exception&) {
         parked = false;
     }
+    just_counted_ = false;
     if (parked)
         parked_ = true;
     else
@@ -391,7 +411,14 @@ void result_value(xb::DbfTable& t, int f, sqlite3_context* ctx) {
 
 RecordValues::RecordValues(const xb::DbfTable& table)
     : fields_(table.field_layout()), path_(table.path()), vfp_(table.visual_foxpro()),
-      record_length_(static_cast<std::size_t>(table.record_length())) {}
+      record_length_(static_cast<std::size_t>(table.record_length())) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const auto& field = fields_[i];
+        if (field.info.type == 'C') continue; // text always reads
+        checks_.push_back(Check{static_cast<std::uint32_t>(field.offset), static_cast<std::uint32_t>(i),
+                                field.info.length, field.info.type});
+    }
+}
 
 bool RecordValues::can_read(const xb::DbfTable& table) {
     for (int i = 0; i < table.field_count(); ++i)
@@ -442,9 +469,13 @@ namespace {
 // Blank, or a plain decimal of at most 18 digits between blanks: text that read_number and
 // read_integer both take. Other text is for them to judge.
 bool plain_decimal(const char* p, int width) {
-    static const std::string blanks(256, ' ');
-    if (width <= 256 && std::memcmp(p, blanks.data(), static_cast<std::size_t>(width)) == 0) return true;
+    // The leading blanks eight at a time: most number fields of a record are blank.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
     int i = 0;
+    for (std::uint64_t word; i + 8 <= width; i += 8) {
+        std::memcpy(&word, p + i, 8);
+        if (word != kBlanks) break;
+    }
     while (i < width && p[i] == ' ')
         ++i;
     if (i == width) return true;
@@ -481,17 +512,32 @@ bool plain_date(const char* p) {
     return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 28;
 }
 
+// Whether n bytes at a and b are the same, eight at a time (fields are short).
+bool same_bytes(const char* a, const char* b, int n) {
+    int i = 0;
+    for (std::uint64_t x, y; i + 8 <= n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 } // namespace
 
-bool RecordValues::readable(std::string_view image) const {
+bool RecordValues::readable(std::string_view image, std::string_view readable_before) const {
     if (image.size() != record_length_) return false;
+    const char* before = readable_before.size() == image.size() ? readable_before.data() : nullptr;
     try {
-        for (const auto& field : fields_) {
-            const char type = field.info.type;
-            if (type == 'C') continue; // text always reads
-            const char* p = image.data() + field.offset;
-            if ((type == 'N' || type == 'F') && plain_decimal(p, field.info.length)) continue;
+        for (const Check& check : checks_) {
+            const char type = check.type;
+            const char* p = image.data() + check.offset;
+            if (before && same_bytes(p, before + check.offset, check.length)) continue;
+            if ((type == 'N' || type == 'F') && plain_decimal(p, check.length)) continue;
             if (type == 'D' && plain_date(p)) continue;
+            const auto& field = fields_[check.field];
             const xb::FieldRef ref{field, path_, vfp_};
             if (xb::field_is_null(ref, p)) continue;
             switch (type) {
@@ -552,9 +598,33 @@ struct Cursor {
     std::vector<std::uint32_t> entries;
     std::size_t next_entry = 0;
     bool more_entries = false;
+    // Values handed for number and date columns, by the field's bytes (kMemoSlots a column,
+    // a slot for each ending of the bytes): a scan meets the same dates and stores again and
+    // again, and a column may be asked for twice a row (a range in the WHERE clause). Kept
+    // once a scan has moved kMemoAfter times, and for a column only while it is met again
+    // at least every other time.
+    struct Memo {
+        std::string raw;
+        char type = 0;
+        int decimals = 0;
+        int kind = SQLITE_NULL;
+        std::int64_t whole = 0;
+        double real = 0;
+        std::string text;
+    };
+    struct MemoColumn {
+        std::vector<Memo> slots;
+        std::uint32_t asks = 0, hits = 0;
+        bool off = false;
+    };
+    std::uint32_t moves = 0; // since the filter
+    std::vector<MemoColumn> memos;
 };
 
 constexpr std::size_t kEntryBatch = 256;
+constexpr std::size_t kMemoSlots = 16;
+constexpr std::uint32_t kMemoAfter = 64;
+constexpr std::uint32_t kMemoTrial = 256; // asks after which a column that is seldom met again stops
 
 int set_error(sqlite3_vtab* vt, const std::string& message) {
     sqlite3_free(vt->zErrMsg);
@@ -753,6 +823,8 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
     try {
         auto& t = link.counted_table();
         c->count = t.record_count();
+        c->moves = 0;
+        c->memos.clear(); // the table may have been opened anew
         c->tag_cursor.reset();
         c->eof = true;
         const int plan = idx & 0xF;
@@ -814,6 +886,7 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
 
 int next(sqlite3_vtab_cursor* base) {
     auto* c = reinterpret_cast<Cursor*>(base);
+    ++c->moves;
     try {
         auto& t = c->vtab->link->table();
         if (c->plan == kRowid) {
@@ -835,13 +908,79 @@ int eof(sqlite3_vtab_cursor* base) {
     return reinterpret_cast<Cursor*>(base)->eof ? 1 : 0;
 }
 
+// Field f of the current record as result_value gives it, for a number or date field,
+// through the cursor's memo of the field's last bytes.
+bool memo_value(Cursor* c, xb::DbfTable& t, int f, sqlite3_context* ctx) {
+    if (c->moves < kMemoAfter) return false;
+    if (static_cast<std::size_t>(f) < c->memos.size() && c->memos[static_cast<std::size_t>(f)].off) return false;
+    const auto& layout = t.field_layout();
+    if (f < 0 || f >= static_cast<int>(layout.size())) return false;
+    const auto& field = layout[static_cast<std::size_t>(f)];
+    const char type = field.info.type;
+    if (type != 'N' && type != 'F' && type != 'D') return false;
+    const std::string_view image = t.buffer_image();
+    const auto length = static_cast<std::size_t>(field.info.length);
+    if (field.offset < 0 || static_cast<std::size_t>(field.offset) + length > image.size()) return false;
+    const std::string_view raw = image.substr(static_cast<std::size_t>(field.offset), length);
+    if (raw.empty()) return false;
+    const auto end = [&](std::size_t back) {
+        return back < raw.size() ? static_cast<unsigned char>(raw[raw.size() - 1 - back]) : 0u;
+    };
+    if (c->memos.size() <= static_cast<std::size_t>(f)) c->memos.resize(static_cast<std::size_t>(f) + 1);
+    Cursor::MemoColumn& column = c->memos[static_cast<std::size_t>(f)];
+    if (column.slots.empty()) column.slots.resize(kMemoSlots);
+    Cursor::Memo& m = column.slots[(end(0) + 3 * end(1)) % kMemoSlots];
+    ++column.asks;
+    if (m.type == type && m.decimals == field.info.decimals && m.raw == raw) {
+        ++column.hits;
+    } else {
+        if (column.asks >= kMemoTrial && column.hits * 2 < column.asks) {
+            column.off = true;
+            column.slots = {};
+            return false;
+        }
+        m.type = 0; // until the value is known
+        m.kind = SQLITE_NULL;
+        if (t.is_null(f)) {
+        } else if (type == 'D') {
+            if (const auto d = t.get_date(f)) {
+                m.text = date_text(*d);
+                m.kind = SQLITE_TEXT;
+            }
+        } else if (field.info.decimals > 0) {
+            m.real = t.get_double(f);
+            m.kind = SQLITE_FLOAT;
+        } else {
+            m.whole = t.get_integer(f);
+            m.kind = SQLITE_INTEGER;
+        }
+        m.raw.assign(raw);
+        m.type = type;
+        m.decimals = field.info.decimals;
+    }
+    switch (m.kind) {
+    case SQLITE_TEXT:
+        sqlite3_result_text(ctx, m.text.data(), static_cast<int>(m.text.size()), SQLITE_TRANSIENT);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_result_double(ctx, m.real);
+        break;
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(ctx, m.whole);
+        break;
+    default:
+        sqlite3_result_null(ctx);
+    }
+    return true;
+}
+
 int column(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int i) {
     auto* c = reinterpret_cast<Cursor*>(base);
     if (sqlite3_vtab_nochange(ctx)) return SQLITE_OK; // an UPDATE that leaves this column alone
     try {
         auto& t = c->vtab->link->table();
         if (t.recno() != c->recno) t.go_to(c->recno);
-        result_value(t, i, ctx);
+        if (!memo_value(c, t, i, ctx)) result_value(t, i, ctx);
         return SQLITE_OK;
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
@@ -860,7 +999,10 @@ int rowid(sqlite3_vtab_cursor* base, sqlite3_int64* out) {
             if (!capture->recnos.empty() && image.size() != capture->images.length()) capture->unreadable = true;
             capture->images.append(image);
             capture->recnos.push_back(c->recno);
-            if (!capture->unreadable && (!capture->values || !capture->values->readable(image)))
+            // Every record kept before this one was found readable (else nothing is read on).
+            const std::size_t kept = capture->images.count();
+            const std::string_view before = kept > 1 ? capture->images.at(kept - 2) : std::string_view();
+            if (!capture->unreadable && (!capture->values || !capture->values->readable(image, before)))
                 capture->unreadable = true;
         } catch (const std::exception& e) {
             return set_error(base->pVtab, e.what());

@@ -12,6 +12,7 @@
 // a usable tag keys by exactly that field walks the tag instead of the table.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,32 +37,43 @@ namespace platform::sql {
 // select of whole records (SqlStatement::read_records).
 class RecordValues;
 
-// Record images of one length kept in blocks (no copying as they grow), numbered from 0.
+// Record images of one length kept in blocks (no copying as they grow), numbered from 0. The
+// first block holds kFirstBlock images and each next one twice as many as the one before: a
+// few images take little memory, many take few blocks, and the large blocks are laid out in
+// large pages.
 class RecordImages {
 public:
-    static constexpr std::size_t kPerBlock = 2048;
+    static constexpr std::size_t kFirstBlock = 64;
     void append(std::string_view image) {
-        if (blocks_.empty() || blocks_.back().size() >= kPerBlock * length_) {
-            length_ = image.size();
-            blocks_.emplace_back().reserve(kPerBlock * length_);
+        if (count_ == 0) length_ = image.size();
+        if (blocks_.empty() || in_last_ == kFirstBlock << (blocks_.size() - 1)) {
+            new_block();
+            in_last_ = 0;
         }
         blocks_.back().append(image);
+        ++in_last_;
         ++count_;
     }
     std::size_t count() const { return count_; }
     std::size_t length() const { return length_; }
     std::string_view at(std::size_t place) const {
-        return std::string_view(blocks_[place / kPerBlock]).substr((place % kPerBlock) * length_, length_);
+        // Block k starts at image kFirstBlock * (2^k - 1).
+        const std::size_t k = static_cast<std::size_t>(std::bit_width(place / kFirstBlock + 1)) - 1;
+        const std::size_t first = kFirstBlock * ((std::size_t{1} << k) - 1);
+        return std::string_view(blocks_[k]).substr((place - first) * length_, length_);
     }
     void clear() {
         blocks_.clear();
         count_ = 0;
+        in_last_ = 0;
     }
 
 private:
+    void new_block();
     std::vector<std::string> blocks_;
     std::size_t length_ = 0;
     std::size_t count_ = 0;
+    std::size_t in_last_ = 0; // images in the last block
 };
 
 struct RecordCapture {
@@ -83,6 +95,8 @@ public:
     xbase::DbfTable& table();
     // The table with its record count as it is on disk now (a resume counts it anew).
     xbase::DbfTable& counted_table();
+    // The count a resume took is not to be used by the next scan (it may run much later).
+    void forget_count() { just_counted_ = false; }
     // Whether an open since the last call found other fields than before (the file was
     // replaced): the virtual table must then be declared again.
     bool take_fields_changed() { return std::exchange(fields_changed_, false); }
@@ -113,7 +127,9 @@ private:
     std::vector<std::string> field_names_; // as first opened, to notice a replaced table
     bool fields_changed_ = false;
     bool parked_ = false;
-    bool just_counted_ = false; // the last table() resumed the handles and counted the records
+    // The records were counted when the handles were resumed for this statement, and no scan
+    // has taken that count yet.
+    bool just_counted_ = false;
 };
 
 // Where the module finds the link of a virtual table (its one module argument is the id).

@@ -45,7 +45,18 @@ int collate(void*, int na, const void* a, int nb, const void* b) {
 } // namespace
 
 int compare_cp1252(std::string_view a, std::string_view b) {
-    // ASCII texts order the same in both encodings.
+    // ASCII orders the same in both encodings: texts that are the same ASCII up to their first
+    // difference, and differ there in ASCII or because one ends, are ordered by it.
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i] && static_cast<unsigned char>(a[i]) < 0x80)
+        ++i;
+    const bool a_ascii = i == a.size() || static_cast<unsigned char>(a[i]) < 0x80;
+    const bool b_ascii = i == b.size() || static_cast<unsigned char>(b[i]) < 0x80;
+    if (a_ascii && b_ascii) {
+        if (i == n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+        return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    }
     if (is_ascii(a) && is_ascii(b)) return compare_bytes(a, b);
     return compare_bytes(utf8_to_cp1252(a), utf8_to_cp1252(b));
 }

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 
@@ -153,6 +154,9 @@ std::unique_ptr<SqlStatement> SqlSession::prepare(std::string_view sql, std::str
             s->records_stmt_ = nullptr;
         }
     }
+    // Whenever the statement runs, its scans count the records anew.
+    for (const auto& path : s->table_paths_)
+        if (auto it = ids_.find(path); it != ids_.end()) link(it->second)->forget_count();
     return s;
 }
 
@@ -262,9 +266,18 @@ std::int64_t SqlStatement::execute() {
     return changed;
 }
 
-std::vector<SqlColumn> SqlStatement::columns() const {
-    std::vector<SqlColumn> out;
-    if (!stmt_) return out;
+const std::vector<SqlColumn>& SqlStatement::columns() const {
+    if (!stmt_) {
+        columns_.clear();
+        return columns_;
+    }
+    const int prepared = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (prepared == columns_prepared_) return columns_;
+    static std::atomic<std::uint64_t> stamps{0};
+    columns_stamp_ = ++stamps;
+    columns_prepared_ = prepared;
+    std::vector<SqlColumn>& out = columns_;
+    out.clear();
     int n = sqlite3_column_count(stmt_);
     if (record_numbers_) --n;
     for (int i = 0; i < n; ++i) {
@@ -279,6 +292,11 @@ std::vector<SqlColumn> SqlStatement::columns() const {
         out.push_back(SqlColumn{unique, decl ? decl : ""});
     }
     return out;
+}
+
+std::uint64_t SqlStatement::columns_stamp() const {
+    columns();
+    return columns_stamp_;
 }
 
 bool SqlStatement::next_row(std::vector<SqlValue>& values, std::int64_t& recno) {

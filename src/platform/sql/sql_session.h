@@ -50,10 +50,20 @@ public:
     SqlValue value(std::string_view image, int field) const;
     // False when a field of the record is one the module cannot hand SQLite (text that is not
     // a number in a numeric field): such a record fails the statement.
-    bool readable(std::string_view image) const;
+    // `readable_before`, when given, is a record of the same layout found readable: the
+    // fields that hold the same bytes in both are not read again.
+    bool readable(std::string_view image, std::string_view readable_before = {}) const;
 
 private:
+    // The fields readable checks (every one but text), in record order.
+    struct Check {
+        std::uint32_t offset;
+        std::uint32_t field;
+        int length;
+        char type;
+    };
     std::vector<xbase::DbfField> fields_;
+    std::vector<Check> checks_;
     std::string path_;
     bool vfp_ = false;
     std::size_t record_length_ = 0;
@@ -84,8 +94,12 @@ public:
     std::int64_t execute();
 
     // Result columns (without the hidden record number) and rows. next_row answers false
-    // at the end; `recno` is the record number of a single-table select, else 0.
-    std::vector<SqlColumn> columns() const;
+    // at the end; `recno` is the record number of a single-table select, else 0. The columns
+    // are worked out again whenever SQLite has prepared the statement anew (after a change
+    // of the connection's schema); columns_stamp changes with them and is never the same
+    // for two lists of any statements.
+    const std::vector<SqlColumn>& columns() const;
+    std::uint64_t columns_stamp() const;
     bool has_record_numbers() const { return record_numbers_; }
     bool next_row(std::vector<SqlValue>& values, std::int64_t& recno);
     void reset();
@@ -115,6 +129,9 @@ private:
     std::vector<std::string> parameters_;
     std::vector<std::string> table_paths_;
     bool record_numbers_ = false;
+    mutable std::vector<SqlColumn> columns_;
+    mutable int columns_prepared_ = -1; // the statement's count of preparations when taken
+    mutable std::uint64_t columns_stamp_ = 0;
     std::unique_ptr<DdlStatement> ddl_;
     std::string ddl_path_;
 };

@@ -397,6 +397,49 @@ TEST_F(QueryTest, AStatementAfterAnExclusiveChangeOrANewFileReadsTheTableAsItIsN
     EXPECT_EQ(count("K3"), 1);
 }
 
+// A scan counts the records as the table is when the statement runs: records appended by
+// another handle between Opens, and between Prepare and Open, are read.
+TEST_F(QueryTest, AScanAfterAnAppendReadsTheAppendedRecords) {
+    const auto append = [&](const std::string& table, const char* code) {
+        platform::data::Table t;
+        t.SetDatabaseName(dir.path());
+        t.SetTableName(table);
+        t.Open();
+        t.Append();
+        t.FieldByName("CODE").SetAsString(code);
+        t.FieldByName("QTY").SetAsInteger(9);
+        t.Post();
+    };
+    const auto codes = [&] {
+        q.Open();
+        std::string out;
+        for (q.First(); !q.Eof(); q.Next())
+            out += q.FieldByName("code").AsString() + ",";
+        q.Close();
+        return out;
+    };
+    const struct {
+        const char* table;
+        const char* columns; // every column: the whole-record form
+    } cases[] = {{"SCANALL", "*"}, {"SCANSOME", "code, qty"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        make_table(dir.file(std::string(c.table) + ".DBF"), {{"CODE", 'C', 8, 0}, {"QTY", 'N', 4, 0}},
+                   {{"K1", "1"}, {"K2", "2"}}, {{"CODE", "CODE", "", false, false}});
+        q.SQL().Clear();
+        q.SQL().Add(std::string("select ") + c.columns + " from " + c.table + " where qty >= :low");
+        q.ParamByName("low").SetAsInteger(0);
+        EXPECT_EQ(codes(), "K1,K2,");
+        append(c.table, "K3");
+        EXPECT_EQ(codes(), "K1,K2,K3,");
+        q.Prepare();
+        append(c.table, "K4");
+        EXPECT_EQ(codes(), "K1,K2,K3,K4,");
+        append(c.table, "K5");
+        EXPECT_EQ(codes(), "K1,K2,K3,K4,K5,");
+    }
+}
+
 // A table of many records and every kind of column the whole-record form reads: ties in the
 // orders, blanks, cp1252 text, deleted records, and more records of one key than a batch of
 // tag entries holds.

@@ -492,6 +492,40 @@ TEST(FileIdentity, FollowsTheFileNotTheName) {
     EXPECT_THROW(closed.identity(), platform::FileError);
 }
 
+TEST(FileIdentity, StaysWithTheOpenFileThroughMovesAndReopens) {
+    testsupport::TempDir dir;
+    testsupport::write_text_file(dir.file("A.DBF"), "a");
+    testsupport::write_text_file(dir.file("B.DBF"), "b");
+    const auto a = platform::fs::identity_of(dir.file("A.DBF"));
+    const auto b = platform::fs::identity_of(dir.file("B.DBF"));
+    ASSERT_TRUE(a && b);
+    ASSERT_NE(*a, *b);
+    platform::fs::File file(dir.file("A.DBF"), platform::fs::OpenMode::Read);
+    EXPECT_EQ(file.identity(), *a);
+    // The open file keeps its identity while its name is taken by another file.
+    ASSERT_TRUE(platform::fs::replace_file(dir.file("B.DBF"), dir.file("A.DBF")));
+    EXPECT_EQ(file.identity(), *a);
+    EXPECT_FALSE(file.still_named());
+    // Moved, the identity goes with the open file.
+    platform::fs::File moved(std::move(file));
+    EXPECT_EQ(moved.identity(), *a);
+    EXPECT_THROW(file.identity(), platform::FileError);
+    platform::fs::File assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.identity(), *a);
+    // Opened again, it is the file the name leads to now.
+    assigned.open(dir.file("A.DBF"), platform::fs::OpenMode::Read);
+    EXPECT_EQ(assigned.identity(), *b);
+    EXPECT_TRUE(assigned.still_named());
+    assigned.close();
+    EXPECT_THROW(assigned.identity(), platform::FileError);
+    // An adopted descriptor is identified by what it is open on.
+    const int fd = ::open(dir.file("A.DBF").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    assigned.adopt(fd, dir.file("A.DBF"));
+    EXPECT_EQ(assigned.identity(), *b);
+}
+
 TEST(FileModifiedTime, IsTheLocalTimeOfTheLastWrite) {
     testsupport::TempDir dir;
     EXPECT_FALSE(platform::fs::file_modified_time(dir.file("missing.txt")).has_value());

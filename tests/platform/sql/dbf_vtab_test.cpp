@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/sql/sql_errors.h"
 #include "platform/sql/sql_session.h"
 #include "platform/xbase/cdx_cursor.h"
@@ -153,6 +156,83 @@ TEST(DbfVtabDeclaredType, MapsEveryFieldType) {
                           {'L', 1, 0, "BOOLEAN"},      {'M', 10, 0, "CLOB"}};
     for (const auto& c : cases)
         EXPECT_EQ(platform::sql::declared_type(c.type, c.length, c.decimals), c.declared);
+}
+
+} // namespace
+
+namespace {
+
+// Numbers and dates that repeat, end in the same bytes with other values, and are blank:
+// every row reads what the field holds, however the column's earlier values ran.
+TEST_F(DbfVtabTest, RepeatedNumbersAndDatesReadAsTheirFields) {
+    const std::string table = dir.file("SALES.DBF");
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> expected, in_range;
+    const char* const days[] = {"20240105", "20240115", "20240205", "20250105", ""};
+    const char* const texts[] = {"2024-01-05", "2024-01-15", "2024-02-05", "2025-01-05", "NULL"};
+    for (int i = 0; i < 300; ++i) {
+        const int store = i % 7 == 0 ? 112 : i % 3 == 0 ? 12 : 2; // the same last bytes
+        const double total = (i % 4) * 100 + 0.5;                 // "  0.50", "100.50", ...
+        const int day = i % 17 == 0 ? 4 : (i / 2) % 4;             // runs of two, some blank
+        const bool blank_store = i % 11 == 0;
+        rows.push_back({"P" + std::to_string(i), blank_store ? "" : std::to_string(store),
+                        std::to_string(total), days[day]});
+        char total_text[32];
+        std::snprintf(total_text, sizeof total_text, "%g", total);
+        const std::string line = std::to_string(i + 1) + "|" + (blank_store ? "NULL" : std::to_string(store)) +
+                                 "|" + total_text + "|" + texts[day];
+        expected.push_back(line);
+        if (day < 3) in_range.push_back(line);
+    }
+    sqltest::make_table(table,
+                        {{"POSNUM", 'C', 8, 0}, {"STORE_", 'N', 3, 0}, {"TOTAL", 'N', 8, 2}, {"JDATE", 'D', 8, 0}},
+                        rows);
+    const std::string from = " from \"" + table + "\"";
+    EXPECT_EQ(rows_of(session, "select rowid, store_, total, jdate" + from), expected);
+    // The range reads the date twice a row.
+    EXPECT_EQ(rows_of(session, "select rowid, store_, total, jdate" + from + " where jdate >= :lo and jdate <= :hi",
+                      {}, {{"lo", std::string("2024-01-01")}, {"hi", std::string("2024-12-31")}}),
+              in_range);
+    // A sort reads them as its keys.
+    std::vector<std::string> sorted = expected;
+    // The lines are in record order: a stable sort by the store keeps it among equal stores.
+    std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+        const auto key = [](const std::string& line) {
+            const auto first = line.find('|'), second = line.find('|', first + 1);
+            const std::string store = line.substr(first + 1, second - first - 1);
+            return store == "NULL" ? -1 : std::stoi(store);
+        };
+        return key(a) < key(b);
+    });
+    EXPECT_EQ(rows_of(session, "select rowid, store_, total, jdate" + from + " order by store_, rowid"), sorted);
+}
+
+// Record copies of one length, kept across blocks that grow: each is found at its place, the
+// large blocks as the small ones.
+TEST(DbfVtabRecordImages, EveryImageIsFoundAtItsPlace) {
+    for (const std::size_t length : {std::size_t{7}, std::size_t{1000}}) {
+        SCOPED_TRACE(length);
+        platform::sql::RecordImages images;
+        const auto image = [&](std::size_t n) {
+            std::string out(length, static_cast<char>('a' + n % 26));
+            const std::string number = std::to_string(n);
+            out.replace(0, std::min(length, number.size()), number.substr(0, length));
+            return out;
+        };
+        const std::size_t count = length == 7 ? 20000 : 9000; // the large ones pass 8 MB blocks
+        for (std::size_t n = 0; n < count; ++n)
+            images.append(image(n));
+        ASSERT_EQ(images.count(), count);
+        EXPECT_EQ(images.length(), length);
+        for (std::size_t n = 0; n < count; ++n)
+            ASSERT_EQ(images.at(n), image(n)) << n;
+        images.clear();
+        EXPECT_EQ(images.count(), 0u);
+        for (std::size_t n = 0; n < 100; ++n)
+            images.append(image(n + 5));
+        for (std::size_t n = 0; n < 100; ++n)
+            ASSERT_EQ(images.at(n), image(n + 5)) << n;
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "platform/sql/sql_errors.h"
+#include "platform/sql/sql_functions.h"
+#include "platform/text/cp1252.h"
 #include "sql_fixtures.h"
 #include "temp_dir.h"
 
@@ -435,6 +437,44 @@ TEST_F(SessionRules, RegisterStatementsRun) {
     EXPECT_EQ(rows_of(session, lines({" select * from " + p("TARE.DBF"), " where tare_num = :tare_num "}), {},
                       Params{{"tare_num", std::int64_t{4}}}),
               (std::vector<std::string>{"4|0.125"}));
+}
+
+} // namespace
+
+namespace {
+
+// The collation orders texts as their cp1252 bytes, however much of them is ASCII: every pair
+// of a set of texts (prefixes of one another, differing in ASCII or after it, accented, a euro
+// sign, a malformed byte) compares as their converted bytes do.
+TEST(Cp1252Collation, OrdersEveryPairAsTheirCp1252Bytes) {
+    const std::vector<std::string> texts = {"",
+                                            "A",
+                                            "AB",
+                                            "ABC",
+                                            "ABD",
+                                            "Ab",
+                                            "a",
+                                            "\xc3\xa9",          // é
+                                            "A\xc3\xa9",         // Aé
+                                            "AB\xc3\xa9",        // ABé
+                                            "AC\xc3\xa9",        // ACé
+                                            "A\xe2\x82\xac",     // A€
+                                            "A\xe2\x82\xac" "B", // A€B
+                                            "A\xc3\xa9Z",
+                                            "A\xc3",             // a malformed end
+                                            "A\xc3Z",
+                                            "A\x7f",
+                                            "~"};
+    const auto reference = [](const std::string& a, const std::string& b) {
+        const std::string x = platform::utf8_to_cp1252(a), y = platform::utf8_to_cp1252(b);
+        const int r = x.compare(y);
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    };
+    for (const auto& a : texts)
+        for (const auto& b : texts) {
+            const int r = platform::sql::compare_cp1252(a, b);
+            EXPECT_EQ(r < 0 ? -1 : (r > 0 ? 1 : 0), reference(a, b)) << "'" << a << "' against '" << b << "'";
+        }
 }
 
 } // namespace
