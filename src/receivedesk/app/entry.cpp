@@ -63,8 +63,8 @@ TForm1* ReceiveDeskProgram::CreateMainWindow() {
     services.companion_sign_in = [this](shared::SetupContext& setup) { return SignIn(setup); };
     services.open_working_lines = [](TForm1& form) { form.OpenWorkingLines(); };
     services.reporting = Reporting;
-    if (!printer_) printer_ = std::make_unique<platform::report::TPrinter>();
-    services.printer = printer_.get();
+    if (!printer_) printer_ = std::make_shared<platform::report::TPrinter>();
+    services.printer = printer_;
     if (Reporting) Reporting->printer = printer_.get();
     services.prepare_auto_generate = [](TForm1& form) { return form.LoadAutoGenerateSettings(); };
     // The options dialog's next receipt number, from the form's numbering.

@@ -37,7 +37,7 @@ private:
     shared::SetupContext& setup_;
     bool unattended_;
     // The program's current printer: the reporting context's and the form's.
-    std::unique_ptr<platform::report::TPrinter> printer_;
+    std::shared_ptr<platform::report::TPrinter> printer_;
 };
 
 // The program entry (no command line): the application, the preview registration, the form

@@ -121,8 +121,9 @@ struct ReceiveDeskServices {
     ReceiveClipboard* clipboard = nullptr;
     // The starter of the import program; null: the form's own, over the program directory.
     platform::native::ProcessLauncher* launcher = nullptr;
-    // The program's current printer; null: the form's own.
-    platform::report::TPrinter* printer = nullptr;
+    // The program's current printer (shared with the program's report helpers); null: the
+    // form's own.
+    std::shared_ptr<platform::report::TPrinter> printer{};
     // One run of the item list engine for the auto-generate page; unset: RunItemList.
     std::function<bool(int mode, const TFormCustList2Inputs& choices)> run_item_list{};
 };

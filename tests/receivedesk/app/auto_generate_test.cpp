@@ -96,7 +96,7 @@ protected:
             values.number = proposed;
             return true;
         };
-        if (printer) services.printer = printer.get();
+        if (printer) services.printer = printer;
         if (fake)
             services.run_item_list = [this](int mode, const TFormCustList2Inputs& choices) {
                 calls.push_back({mode, choices.AnyIncluded, choices.BreakoutIndex, choices.PrinterIndex,
@@ -134,7 +134,7 @@ protected:
 
     ui::ScriptedUi scripted;
     ui::ScopedUi scoped{scripted};
-    std::unique_ptr<platform::report::TPrinter> printer;
+    std::shared_ptr<platform::report::TPrinter> printer;
     bool prepared = false;
     Lines asked;
     std::vector<EngineCall> calls;
@@ -347,7 +347,7 @@ TEST_F(AutoGenerateTest, AViewedListAnotherCommandReplacedIsBuiltAgain) {
 }
 
 TEST_F(AutoGenerateTest, PrinterSetupChoosesThePrinterTheListPrintsOn) {
-    printer = std::make_unique<platform::report::TPrinter>(
+    printer = std::make_shared<platform::report::TPrinter>(
         std::make_shared<platform::report::FakeInstalledPrinters>(Lines{"Front", "Back"}, "Front", dir.path()));
     auto form = make_form();
     AutoGeneratePage& page = form->AutoGenerate();
