@@ -39,6 +39,13 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The rows keep their places while range boxes and captions come and go.
+void keep_place_when_hidden(QWidget& widget) {
+    QSizePolicy policy = widget.sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget.setSizePolicy(policy);
+}
+
 bool file_in(const std::string& directory, const char* name) {
     return platform::fs::file_exists(platform::fs::join(directory, name));
 }
@@ -127,6 +134,7 @@ void TForm1::build_auto_generate_page() {
     page.LabelHighRange->setObjectName("LabelHighRange");
     for (QLabel* label : {page.LabelLowRange, page.LabelHighRange}) {
         label->setFixedWidth(kRangeBoxWidth);
+        keep_place_when_hidden(*label);
         label->hide();
         captions->addWidget(label);
     }
@@ -148,6 +156,7 @@ void TForm1::build_auto_generate_page() {
         row->addWidget(box);
         for (platform::ui::MaskEdit* edit : {low, high}) {
             edit->setFixedWidth(kRangeBoxWidth);
+            keep_place_when_hidden(*edit);
             edit->hide();
             row->addWidget(edit);
             connect(edit, &QLineEdit::textChanged, this, [this] { ComboBox3Change(); });

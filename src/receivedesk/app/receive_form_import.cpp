@@ -227,7 +227,7 @@ void TForm1::DMImportFile1Click() {
                 report_swallowed(error); // that record is skipped
             }
             services_.ui.pump_events(0);
-            // A file that cannot be read to its end is not imported in part.
+            // A file that cannot be read to its end is not imported at all.
             reader.ReadNextRecord();
         }
         reader.CloseImportFile();
