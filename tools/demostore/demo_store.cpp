@@ -1018,6 +1018,29 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     ini.WriteString("VisibleFields", "OH_QTY", "1");
 }
 
+// The receiving program's item list (ITEMLIST.INI, section ITEMLIST): the items filtered by
+// vendor and department, listed by product or by department, for its "Auto Generate" tab.
+void write_item_list_definition(const std::string& data) {
+    platform::IniFile ini(join(data, "ITEMLIST.INI"));
+    const std::pair<const char*, const char*> keys[] = {
+        {"TITLE", "Item List"},           {"TableCount", "1"},
+        {"Table1", "1:PLU"},              {"FilterCount", "2"},
+        {"Filter1", "Vendor,VENDOR,10"},  {"Filter2", "Department,DEPT,4,NUM"},
+        {"BreakoutCount", "2"},           {"Breakout1", "Product"},
+        {"Breakout2", "Dept/Product"},    {"OutputCount", "3"},
+        {"OUTPUT1", "Code,P:CODE,12"},    {"OUTPUT2", "Description,P:DESC,30"},
+        {"OUTPUT3", "Vendor,P:VENDOR,10"}};
+    for (const auto& [key, value] : keys)
+        ini.WriteString("ITEMLIST", key, value);
+    ini.WriteString("ITEMLIST01", "FieldCount", "1");
+    ini.WriteString("ITEMLIST01", "Field1", "Product,CODE");
+    ini.WriteString("ITEMLIST01", "Detailed", "1");
+    ini.WriteString("ITEMLIST02", "FieldCount", "2");
+    ini.WriteString("ITEMLIST02", "Field1", "Department,DEPT");
+    ini.WriteString("ITEMLIST02", "Field2", "Product,CODE");
+    ini.WriteString("ITEMLIST02", "Detailed", "1");
+}
+
 // The style files: three sizes and two colours, the matrix "TEE" whose X axis lists the
 // colours and whose Y axis lists the sizes, the style "S00001" of the vendor V100 on it (its
 // items are made on the style window's Analysis page) and the "STYLE" counter proposing the
@@ -1377,6 +1400,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_quick_add_layout(data);
         fill_purchase_orders(data, *clock);
         fill_receipts(data, *clock);
+        write_item_list_definition(data);
         fill_styles(data, *clock);
         write_language_blocks(data);
         write_register_number(data);

@@ -6,6 +6,7 @@
 
 #include "backoffice/reporting/report_preview.h"
 #include "backoffice/reporting/reporting_context.h"
+#include "platform/report/printer.h"
 #include "platform/time/clock.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/terminate_close.h"
@@ -62,6 +63,10 @@ TForm1* ReceiveDeskProgram::CreateMainWindow() {
     services.companion_sign_in = [this](shared::SetupContext& setup) { return SignIn(setup); };
     services.open_working_lines = [](TForm1& form) { form.OpenWorkingLines(); };
     services.reporting = Reporting;
+    if (!printer_) printer_ = std::make_shared<platform::report::TPrinter>();
+    services.printer = printer_;
+    if (Reporting) Reporting->printer = printer_.get();
+    services.prepare_auto_generate = [](TForm1& form) { return form.LoadAutoGenerateSettings(); };
     // The options dialog's next receipt number, from the form's numbering.
     auto shown = std::make_shared<TForm1*>(nullptr);
     services.proposed_receipt_number = [shown] {

@@ -7,6 +7,10 @@
 
 #include "receivedesk/app/receive_form.h"
 
+namespace platform::report {
+class TPrinter;
+}
+
 namespace receivedesk {
 
 inline constexpr int kSignInPosition = 4;
@@ -32,6 +36,8 @@ private:
     platform::ui::UiService& desktop_;
     shared::SetupContext& setup_;
     bool unattended_;
+    // The program's current printer: the reporting context's and the form's.
+    std::shared_ptr<platform::report::TPrinter> printer_;
 };
 
 // The program entry (no command line): the application, the preview registration, the form

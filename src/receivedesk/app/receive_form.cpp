@@ -322,6 +322,7 @@ void TForm1::build_controls() {
     wire_list_menu();
     wire_item_list_commands();
     wire_grid_commands();
+    wire_import_commands();
     Save1 = new QAction("Save", MenuFile);
     Save1->setObjectName("Save1");
     MenuFile->insertAction(ImportFile1, Save1);
@@ -406,7 +407,7 @@ void TForm1::FormCreate() {
         open_tables();
         // Step 17: columns and captions; the auto-generate page.
         setup_columns();
-        const bool auto_generate = services_.prepare_auto_generate && services_.prepare_auto_generate();
+        const bool auto_generate = services_.prepare_auto_generate && services_.prepare_auto_generate(*this);
         PageControl2->setTabVisible(2, auto_generate);
         // Step 18: the index choice.
         ComboBox2->Clear();

@@ -16,6 +16,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
+#include "receivedesk/app/auto_generate_page.h"
 #include "receivedesk/app/clipboard.h"
 #include "receivedesk/app/receipt_model.h"
 #include "receivedesk/app/receipt_texts.h"
@@ -40,6 +41,12 @@ class QTabWidget;
 
 namespace platform {
 class Clock;
+}
+namespace platform::native {
+class ProcessLauncher;
+}
+namespace platform::report {
+class TPrinter;
 }
 namespace platform::data {
 class DataSource;
@@ -97,7 +104,7 @@ struct ReceiveDeskServices {
     std::function<void(shared::SetupContext&, platform::ui::UiService&)> setup_check{};
     std::function<SignInAnswer(shared::SetupContext&)> companion_sign_in{};
     std::function<void(TForm1&)> open_working_lines{};            // step 15
-    std::function<bool()> prepare_auto_generate{};                // step 17: shows the tab
+    std::function<bool(TForm1&)> prepare_auto_generate{};         // step 17: shows the tab
     // The receipt numbering: the next number proposed (empty until it is built) and the one
     // the options dialog sets (nothing is stored until it is built).
     std::function<std::string()> proposed_receipt_number{};
@@ -112,6 +119,13 @@ struct ReceiveDeskServices {
     bo::ReportingContext* reporting = nullptr;
     // The clipboard of the item lists; null: the system clipboard.
     ReceiveClipboard* clipboard = nullptr;
+    // The starter of the import program; null: the form's own, over the program directory.
+    platform::native::ProcessLauncher* launcher = nullptr;
+    // The program's current printer (shared with the program's report helpers); null: the
+    // form's own.
+    std::shared_ptr<platform::report::TPrinter> printer{};
+    // One run of the item list engine for the auto-generate page; unset: RunItemList.
+    std::function<bool(int mode, const TFormCustList2Inputs& choices)> run_item_list{};
 };
 
 class TForm1 : public platform::ui::Form {
@@ -383,6 +397,43 @@ public:
     // cannot be opened shows its error and abandons the command).
     bool RunItemList(int mode, const TFormCustList2Inputs& choices);
 
+    // --- the import file and the clipboard lines (receive_form_import.cpp) ---
+    // Reads the import settings of Terminal.sys in the start directory; "Import File" is
+    // enabled only when they name an import file.
+    void SetUpImport();
+    const ImportSettings& Import() const { return import_; }
+    // "Import File": the import program started (not waited for), the file read through the
+    // import reader into the item list and its lines added to the open receipt.
+    void DMImportFile1Click();
+    // "Paste From Clipboard" (the line grid's pop-up menu and File): an item list on the
+    // clipboard added to the open receipt.
+    void DBGrid2PopupMenuPasteFromClpbrdClick();
+    // "Copy To Clipboard" (the line grid's pop-up menu): the selected item's stored lines
+    // appended to the item list on the clipboard (a new list when it holds none).
+    void DBGrid2PopupMenuCopyToClpbrdClick();
+    QAction* DBGrid2PopupMenuPasteFromClpbrd = nullptr;
+    QAction* DBGrid2PopupMenuCopyToClpbrd = nullptr;
+
+    // --- the auto-generate page (receive_form_autogen.cpp) ---
+    // Start-up step 17: the filter groups and breakouts of ITEMLIST.INI, the states of
+    // DEFAULT.EXQ; true when there is a breakout (the "List" and "Auto Generate" tabs show).
+    bool LoadAutoGenerateSettings();
+    // Every filter check box: the list stale, the group's range boxes shown while ticked, the
+    // range captions while any group is.
+    void Panel3CheckBox1Click(int group);
+    // The breakout and every range box: the list stale.
+    void ComboBox3Change();
+    void Panel2Button1Click(); // "&View"
+    void Panel2Button2Click(); // "&Print"
+    // "Generate": the list built when it is stale, then a new receipt from it.
+    void Button2Click();
+    // "Printer Setup": the program's current printer chosen.
+    void Button4Click();
+    // One run of the item list engine over the page's filters (mode 1 previews, 0 prints, -1
+    // only builds the list) into the emptied item list; false when it failed (swallowed).
+    bool RunItemListReport(int mode);
+    AutoGeneratePage& AutoGenerate() { return *auto_generate_; }
+
     bool EndRequested() const { return end_requested_; }
     // The exit code of a start that ended before the form showed: 0 for a cancelled sign-in,
     // 1 for a refused one or a failed start.
@@ -520,6 +571,11 @@ private:
     void focus_quantity_column();
     void wire_item_list_commands();
     void wire_list_menu();
+    void wire_import_commands();
+    void build_auto_generate_page();
+    void mark_generated_list_stale();
+    void report_swallowed(const std::exception& error);
+    platform::report::TPrinter& current_printer();
     std::string item_list_line(platform::data::DataSet& stored);
     std::string item_description(const std::string& code);
     // The line grid (receive_form_grid.cpp).
@@ -599,6 +655,9 @@ private:
     bool serial_master_tried_ = false;
     // NextReceiptSerial's last stored line (empty: none yet).
     platform::data::Bookmark next_serial_{};
+    ImportSettings import_;
+    std::shared_ptr<platform::native::ProcessLauncher> own_launcher_;
+    std::unique_ptr<AutoGeneratePage> auto_generate_;
 };
 
 } // namespace receivedesk

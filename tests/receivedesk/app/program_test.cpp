@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "platform/core/error.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
@@ -562,6 +564,52 @@ TEST_F(ProgramTest, OptionsAreSavedAndTheScannerRelayTellsTheLauncher) {
     std::unique_ptr<TForm1> form = open_form(clock, scripted, setup);
     ASSERT_FALSE(form->EndRequested()) << scripted.transcript();
     EXPECT_TRUE(form->Options().use_vendor_product_code);
+}
+
+} // namespace
+} // namespace receivedesk
+
+namespace receivedesk {
+namespace {
+
+// The demo store's item list: the "Auto Generate" tab, a Vendor range of one demo vendor and
+// "Generate" make and open a receipt of that vendor's items, one of each.
+TEST_F(ProgramTest, AutoGenerateMakesAReceiptOfOneVendorsDemoItems) {
+    sign_launch();
+    platform::SystemClock clock;
+    ui::ScriptedUi scripted;
+    ui::ScopedUi scoped(scripted);
+    shared::SetupContext setup;
+    std::unique_ptr<TForm1> form = open_form(clock, scripted, setup);
+    ASSERT_FALSE(form->EndRequested()) << scripted.transcript();
+    form->show();
+    ASSERT_TRUE(form->PageControl2->isTabVisible(2));
+    EXPECT_FALSE(form->PageControl2->tabBar()->isHidden());
+    EXPECT_EQ(form->PageControl2->tabText(2).toStdString(), "Auto Generate");
+    form->PageControl2->setCurrentWidget(form->TabAutoGenerate);
+    auto& vendor = ui::control<QCheckBox>(*form, "Panel3CheckBox1");
+    EXPECT_EQ(vendor.text().toStdString(), "Vendor");
+    ui::click(vendor);
+    ui::type_text(ui::control<QLineEdit>(*form, "EditLow1"), "V100");
+    ui::type_text(ui::control<QLineEdit>(*form, "EditHigh1"), "V100");
+    scripted.expect_dialog([](QDialog& dialog) {
+        auto* types = dialog.findChild<QComboBox*>("DBComboBoxType_List");
+        if (!types) return ui::ModalResult::Cancel;
+        const int direct = types->findText("DIRECT FROM VENDOR");
+        types->setCurrentIndex(direct);
+        types->activated(direct);
+        return ui::ModalResult::OK;
+    });
+    ui::click(ui::control<QPushButton>(*form, "Button2")); // "Generate"
+    ASSERT_TRUE(form->ReceiptPageShown()) << scripted.transcript();
+    EXPECT_EQ(form->ReceiptNumber(), "000003");
+    std::vector<std::string> lines;
+    auto& t = *form->TableDetail;
+    for (t.First(); !t.Eof(); t.Next())
+        lines.push_back(platform::trim(t.FieldByName("CODE").AsString()) + ":" +
+                        t.FieldByName("UNP_RCPT").AsString());
+    EXPECT_EQ(lines, (std::vector<std::string>{"1003:1", "1004:1"}));
+    EXPECT_TRUE(scripted.calls_of(ui::CallKind::Error).empty()) << scripted.transcript();
 }
 
 } // namespace
