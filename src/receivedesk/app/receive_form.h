@@ -18,6 +18,7 @@
 #include "platform/ui/ui_service.h"
 #include "receivedesk/app/auto_generate_page.h"
 #include "receivedesk/app/clipboard.h"
+#include "receivedesk/app/line_feeds.h"
 #include "receivedesk/app/receipt_model.h"
 #include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_options.h"
@@ -361,8 +362,19 @@ public:
     void ButtonP8B8Click();
     // The customer-transfer creation of a type 3 receipt without a from-store.
     void CreateStoreTransfers();
-    // "Send Head Office" on the receipt page.
+    // "Send Head Office" on the receipt page: the confirmation with the button's caption; Yes
+    // sends the receipt and, once it is sent, disables the button.
     void bbtnSendHeadOfficeClick();
+    // --- customer transfers and the head-office send (receive_form_transfers.cpp) ---
+    // The current customer transfer's batch line and one line per working line appended to
+    // RECEIPTS.DAT in one write, then the header set SENT (STATUS 4) and stored. False, with
+    // the file and the header as they were, when anything failed (logged and shown).
+    bool SendToHeadOffice();
+    // --- the posted line's records (receive_form_feeds.cpp) ---
+    // WriteLineFeeds for the current header, the current stored line (TableDetail_org) and
+    // the item table (the line's item made current), the receipts-file line to `receipts`.
+    void WriteLineFeeds(ReceiptsFile& receipts);
+    LineFeedWriter& LineFeeds();
     // File > "Save": a pending edit of the header and of the current line stored.
     void Save1Click();
     // The next receipt number: the "RECEIPTS" counter's STRING; without the counter "000001"
@@ -612,6 +624,7 @@ private:
     std::unique_ptr<bo::TTableVendor> vendor_table_;
     std::unique_ptr<bo::TOrvantaTable> stores_table_;
     std::unique_ptr<TTableTranDet> tran_det_;
+    std::unique_ptr<LineFeedWriter> line_feeds_; // the posted lines' records (first use)
     platform::data::DataSet* work_lines_ = nullptr;
     std::unique_ptr<WorkingTableClaim> claim_;
     // Read-only copies of plu.dbf, dept.dbf and vendor.dbf (index "code") for the line texts

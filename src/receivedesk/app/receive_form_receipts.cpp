@@ -412,16 +412,6 @@ void TForm1::Button3Click() {
     }
 }
 
-void TForm1::CreateStoreTransfers() {
-    // The customer transfers from every other store are made by the transfer work; until it
-    // is built nothing is created.
-    if (services_.create_store_transfers) services_.create_store_transfers();
-}
-
-void TForm1::bbtnSendHeadOfficeClick() {
-    not_available(kSendHeadOfficeCaption);
-}
-
 void TForm1::Save1Click() {
     try {
         if (TableMaster && TableMaster->Active() && editing(*TableMaster)) TableMaster->Post();

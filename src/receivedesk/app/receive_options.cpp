@@ -113,6 +113,7 @@ ReceivingSettings ReadReceivingSettings(const shared::SetupContext& setup, const
     settings.actualcost_definition = store.readActualCostDefinition();
     settings.actualcost_global_disc_perc = store.readActualCostGlobalDiscPerc();
     settings.kit_handling = store.readsupport_kit_handling();
+    settings.gc_host = store.readGC_host();
     settings.terminal_dirs = ReceivingTerminalDirs(store);
     {
         const shared::TInventTag appl(setup.DataDir, shared::kApplTagFileName);

@@ -75,6 +75,7 @@ struct ReceivingSettings {
     int store_num = 0;
     bool serialized_inventory = false;
     bool kit_handling = false;
+    int gc_host = 0;                        // STORETAG.DAT GC_host (4: the house gift cards)
     std::vector<std::string> terminal_dirs; // each with its trailing backslash
     int default_from_store = 0;             // ApplTag.Dat "Default From Store #"
     bool keep_leading_zeros = false;        // ApplTag.Dat byte 1210
