@@ -2,6 +2,7 @@
 // the head-office change-history row.
 #include "receivedesk/app/line_feeds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +12,7 @@
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
+#include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
 #include "shared/feed/update_files.h"
@@ -125,6 +127,63 @@ bool SerializedLine(bool serialized_inventory, int serial_kind, int gc_host, con
     if (!serialized_inventory || esn.empty()) return false;
     return (serial_kind >= 1 && serial_kind <= 4) ||
            (serial_kind == kGiftCardSerialKind && gc_host == kHouseGiftCardHost);
+}
+
+// ---- the transfer lines ----
+
+namespace {
+
+shared::FeedRecord transfer_record(const TransferLine& v) {
+    shared::FeedRecord record(5, 30);
+    record.add("kind", "2")
+        .add("fstore_", std::to_string(v.from_store))
+        .add("store", std::to_string(v.store))
+        .add("code", v.code)
+        .add("desc", v.desc)
+        .add("unp_rcpt", GeneralNumber(v.quantity))
+        .add("date", v.today)
+        .add("cost", "0.0")
+        .add("idnum", v.receipt)
+        .add("", "")
+        .add("", "")
+        .add("unit_cost", GeneralNumber(v.unit_cost))
+        .add("disc_perc", GeneralNumber(v.discount))
+        .add("actualcost", GeneralNumber(v.actual_cost))
+        .add("idnum", v.receipt)
+        .add("", "")
+        .add("note", "Cust Trans")
+        .add("Notes00", v.notes[0])
+        .add("Notes01", v.notes[1])
+        .add("Notes02", v.notes[2]);
+    return record;
+}
+
+// The text cut by up to `bytes` cp1252 bytes from its end; how many bytes it lost.
+std::size_t cut_from_end(std::string& text, std::size_t bytes) {
+    std::string encoded = platform::utf8_to_cp1252(text);
+    const std::size_t cut = std::min(bytes, encoded.size());
+    encoded.resize(encoded.size() - cut);
+    text = platform::cp1252_to_utf8(encoded);
+    return cut;
+}
+
+} // namespace
+
+std::string TransferBatchLine(const std::string& today) {
+    return "00,1," + today + ",T,x,101";
+}
+
+std::string EncodeTransferLine(TransferLine line, bool* cut) {
+    std::string bytes = shared::encode_update_line(transfer_record(line));
+    const std::size_t room = kTransferLineMaxBytes - shared::kFeedLineEnd.size();
+    if (cut) *cut = bytes.size() > room;
+    if (bytes.size() <= room) return bytes;
+    std::size_t excess = bytes.size() - room;
+    for (std::string* text : {&line.notes[2], &line.notes[1], &line.notes[0], &line.desc})
+        if (excess > 0) excess -= cut_from_end(*text, excess);
+    bytes = shared::encode_update_line(transfer_record(line));
+    if (bytes.size() > room) bytes.resize(room); // the fixed fields alone never come near
+    return bytes;
 }
 
 // ---- the receipts file ----

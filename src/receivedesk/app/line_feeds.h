@@ -81,6 +81,30 @@ shared::FeedRecord SerialFeedRecord(const std::string& code, const std::string& 
 // 1 to 4 (or 5 with the house gift-card host 4) and the line's serial number not empty.
 bool SerializedLine(bool serialized_inventory, int serial_kind, int gc_host, const std::string& esn);
 
+// One line of a customer transfer sent to head office (record 5/30, kind 2).
+struct TransferLine {
+    int from_store = 0;       // the header's fstore_
+    int store = 0;            // this store
+    std::string code;         // the working line's code
+    std::string desc;         // the working line's desc
+    double quantity = 0;      // unp_rcpt
+    std::string today;        // "yyyymmdd"
+    std::string receipt;      // the header's idnum
+    double unit_cost = 0;
+    double discount = 0;      // disc_perc
+    double actual_cost = 0;   // actualcost
+    std::string notes[3];     // the header's Notes00 to Notes02
+};
+// A head-office line with its CR LF is never longer.
+inline constexpr std::size_t kTransferLineMaxBytes = 999;
+// The batch line that opens a send: "00,1,<yyyymmdd>,T,x,101".
+std::string TransferBatchLine(const std::string& today);
+// The 22 fields of a transfer line as cp1252 bytes (without CR LF). A line that would be
+// longer than kTransferLineMaxBytes with its CR LF has its notes (the last first), then its
+// description, cut from their ends until it fits; `cut` (when given) tells whether it was.
+// Throws FeedLineError naming the field that holds the separator or a line break.
+std::string EncodeTransferLine(TransferLine line, bool* cut = nullptr);
+
 // The head-office receipts file of the data directory, as a posting keeps it: Open makes
 // sure it exists (creating it empty), Append adds whole lines (CR LF after each) at its end
 // under the file's lock, so other writers' lines never interleave. Both throw FileError

@@ -7,7 +7,6 @@
 #include "platform/data/data_errors.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
-#include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
@@ -32,9 +31,6 @@ namespace {
 constexpr int kCustomerTransferType = 3;
 constexpr int kSentStatus = 4;
 constexpr int kMaxNumberSteps = 100;
-// A transfer line with its CR LF is never longer.
-constexpr std::size_t kTransferLineMaxBytes = 999;
-constexpr const char* kTransferNote = "Cust Trans";
 
 bool editing(const data::DataSet& table) {
     return table.State() == data::DataSetState::Edit || table.State() == data::DataSetState::Insert;
@@ -91,54 +87,6 @@ private:
     data::DataSet::FilterEvent filter_;
     bool filtered_;
 };
-
-// The text cut by `bytes` cp1252 bytes from its end (whole characters); how many it lost.
-std::size_t cut_from_end(std::string& text, std::size_t bytes) {
-    std::string encoded = platform::utf8_to_cp1252(text);
-    const std::size_t cut = std::min(bytes, encoded.size());
-    encoded.resize(encoded.size() - cut);
-    text = platform::cp1252_to_utf8(encoded);
-    return cut;
-}
-
-struct TransferLineValues {
-    int from_store = 0;
-    int store = 0;
-    std::string code;
-    std::string desc;
-    double quantity = 0;
-    std::string today;
-    std::string receipt;
-    double unit_cost = 0;
-    double discount = 0;
-    double actual_cost = 0;
-    std::string notes[3];
-};
-
-shared::FeedRecord transfer_record(const TransferLineValues& v) {
-    shared::FeedRecord record(5, 30);
-    record.add("kind", "2")
-        .add("fstore_", std::to_string(v.from_store))
-        .add("store", std::to_string(v.store))
-        .add("code", v.code)
-        .add("desc", v.desc)
-        .add("unp_rcpt", GeneralNumber(v.quantity))
-        .add("date", v.today)
-        .add("cost", "0.0")
-        .add("idnum", v.receipt)
-        .add("", "")
-        .add("", "")
-        .add("unit_cost", GeneralNumber(v.unit_cost))
-        .add("disc_perc", GeneralNumber(v.discount))
-        .add("actualcost", GeneralNumber(v.actual_cost))
-        .add("idnum", v.receipt)
-        .add("", "")
-        .add("note", kTransferNote)
-        .add("Notes00", v.notes[0])
-        .add("Notes01", v.notes[1])
-        .add("Notes02", v.notes[2]);
-    return record;
-}
 
 } // namespace
 
@@ -257,11 +205,11 @@ bool TForm1::SendToHeadOffice() {
         }
         const std::string receipt = text_of(master, "idnum");
         const std::string today = CompactDate(platform::date_of(services_.clock.now()));
-        std::vector<std::string> lines{"00,1," + today + ",T,x,101"};
+        std::vector<std::string> lines{TransferBatchLine(today)};
         if (work_lines_ && work_lines_->Active()) {
             data::DataSet& rows = *work_lines_;
             for (rows.First(); !rows.Eof(); rows.Next()) {
-                TransferLineValues v;
+                TransferLine v;
                 v.from_store = integer_of(master, "fstore_");
                 v.store = store_num_;
                 v.code = text_of(rows, "code");
@@ -272,21 +220,14 @@ bool TForm1::SendToHeadOffice() {
                 v.unit_cost = number_of(rows, "unit_cost");
                 v.discount = number_of(rows, "disc_perc");
                 v.actual_cost = number_of(rows, "actualcost");
-                v.notes[0] = text_of(master, "Notes00");
-                v.notes[1] = text_of(master, "Notes01");
-                v.notes[2] = text_of(master, "Notes02");
-                std::string line = shared::encode_update_line(transfer_record(v));
-                if (line.size() + 2 > kTransferLineMaxBytes) {
-                    // Too long for the head office: the notes, then the description, cut from
-                    // their ends until the line fits.
-                    std::size_t excess = line.size() + 2 - kTransferLineMaxBytes;
-                    for (std::string* text : {&v.notes[2], &v.notes[1], &v.notes[0], &v.desc})
-                        if (excess > 0) excess -= cut_from_end(*text, excess);
-                    line = shared::encode_update_line(transfer_record(v));
+                for (int n = 0; n < 3; ++n)
+                    v.notes[n] = text_of(master, ("Notes0" + std::to_string(n)).c_str());
+                bool cut = false;
+                lines.push_back(EncodeTransferLine(v, &cut));
+                if (cut)
                     WriteLog("the transfer line of " + v.code + " of receipt " + receipt + " was cut to " +
-                             std::to_string(line.size() + 2) + " characters (notes and description)");
-                }
-                lines.push_back(std::move(line));
+                             std::to_string(lines.back().size() + 2) +
+                             " characters with its line end (notes, then description)");
             }
         }
         ReceiptsFile file(services_.setup.DataDir);
