@@ -1119,8 +1119,8 @@ void fill_styles(const std::string& data, platform::Clock& clock) {
     }
 }
 
-// The receiving program's tables: two stores, the "RECEIPTS" counter, an open purchase-order
-// receipt of three lines and a posted one of one line.
+// The receiving program's tables: two stores, the route from the north store, the "RECEIPTS"
+// counter, an open purchase-order receipt of three lines and a posted one of one line.
 void fill_receipts(const std::string& data, platform::Clock& clock) {
     {
         DemoTable stores(data, "STORES", &clock);
@@ -1131,6 +1131,17 @@ void fill_receipts(const std::string& data, platform::Clock& clock) {
             stores.field("NAME").SetAsString(name);
             stores.post();
         }
+    }
+    {
+        // Goods from the north store leave on Mondays and arrive on Wednesdays: the route that
+        // dates a customer transfer from it.
+        DemoTable routes(data, "SHIPDATE", &clock);
+        routes.append();
+        routes.field("FSTORE#").SetAsInteger(2);
+        routes.field("STORE#").SetAsInteger(1);
+        routes.field("SDAY").SetAsInteger(2);
+        routes.field("DDAY").SetAsInteger(4);
+        routes.post();
     }
     {
         DemoTable vars(data, "SYSVARS", &clock);
