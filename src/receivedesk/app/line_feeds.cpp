@@ -246,25 +246,26 @@ void LineFeedWriter::AppendTerminalFeedLine(const shared::FeedRecord& record) {
 
 void LineFeedWriter::WriteLineFeeds(data::DataSet& header, data::DataSet& line, data::Table& items,
                                     ReceiptsFile& receipts, bool invoice_box_shown) {
-    std::string code;
+    std::string item_code;
+    double on_hand = 0;
     try {
-        code = text_of(line, "CODE");
+        const std::string code = text_of(line, "CODE");
+        if (code.empty()) return; // nothing to announce, in either mode
         if (setup_.SysHeadOffice) {
             write_history(code);
             return;
         }
-        if (code.empty()) return;
         data::Field* current = items.Active() ? items.FindField("CODE") : nullptr;
         if (!current || current->IsNull() || platform::trim(current->AsString()) != code) {
             if (!items.Active()) items.Open();
             if (!items.Locate("CODE", {data::FieldValue(code)})) return;
         }
+        item_code = text_of(items, "CODE");
+        on_hand = items.FieldByName("OH_QTY").AsFloat();
     } catch (const std::exception& error) {
         log_failure(error);
         return;
     }
-    const std::string item_code = text_of(items, "CODE");
-    const double on_hand = items.FieldByName("OH_QTY").AsFloat();
 
     // The head office's line.
     try {

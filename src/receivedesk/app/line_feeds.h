@@ -138,8 +138,9 @@ public:
 
     // WriteLineFeeds for the header's current row, the stored line's current row and the
     // item table (its current row when it is the line's item, else the row found by CODE).
-    // Head-office mode: the item's code recorded as changed under "183,1" with the flag "#"
-    // and nothing else. Single-store mode: nothing for an empty code or an unknown item;
+    // Nothing for a line without a code. Head-office mode: the item's code recorded as
+    // changed under "183,1" with the flag "#" and nothing else. Single-store mode: nothing
+    // for an unknown item;
     // else the receipts-file line (kind 3 when the invoice box is shown, the header has no
     // RCPT_TYPE or it reads 1, and INVOICE_ is set; else kind 1) appended to `receipts`, then
     // the serial or on-hand line to every terminal. The two are written independently: a

@@ -5,6 +5,8 @@
 // not exist) and the values refused for holding the separator.
 #include "receivedesk/app/line_feeds.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +18,8 @@
 #include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
+#include "receivedesk/app/receive_form.h"
+#include "shared/settings/storetag.h"
 #include "shared/tables/table_classes.h"
 #include "table_classes_fixture.h"
 
@@ -406,6 +410,58 @@ TEST_F(LineFeedsTest, AMissingUpdatesFolderIsMadeAtEachWrite) {
     ASSERT_TRUE(std::filesystem::remove(dir.file("t2") + "/UPDATES"));
     write();
     EXPECT_EQ(feed(2), "183" + SEP + "2" + SEP + "A1" + SEP + "L9\r\n");
+}
+
+// ---- the form's current header, line and item ----
+
+TEST_F(LineFeedsTest, TheFormWritesTheRecordsOfItsCurrentLineToTheStoresTerminals) {
+    make_tables({"SYSVARS", "STORES", "SHIPDATE"});
+    setup.winprog = dir.path();
+    setup.DosData = dir.file("alt");
+    testsupport::make_dirs(setup.DosData);
+    {
+        shared::TStoreTag store(setup.DataDir, "STORETAG.DAT");
+        store.writestore_num(3);
+        store.writeTerminalDirs(1, dir.file("t1") + "\\");
+        store.writeTerminalDirs(2, dir.file("t2") + "\\");
+        ASSERT_TRUE(store.Post());
+    }
+    add_po_example();
+    ui::ScopedUi scoped(scripted);
+    ReceiveDeskServices services{setup, scripted, clock};
+    services.current_directory = dir.path();
+    services.open_working_lines = [](TForm1& form) { form.OpenWorkingLines(); };
+    TForm1 form(std::move(services));
+    ASSERT_FALSE(form.EndRequested()) << scripted.transcript();
+    ASSERT_EQ(form.Settings().terminal_dirs.size(), 2u);
+    form.ButtonP8B8Click(); // the receipt opened: its stored lines ranged on it
+    ASSERT_TRUE(form.ReceiptPageShown()) << scripted.transcript();
+    ASSERT_FALSE(form.EditInvoice->isHidden());
+    form.TableDetail_org->First();
+    ReceiptsFile receipts(dir.path());
+    receipts.Open();
+    form.WriteLineFeeds(receipts);
+    EXPECT_EQ(receipts_file(), "5" + SEP + "30" + SEP + "3" + SEP + "3" + SEP + "0" + SEP + "A1" + SEP + SEP + "4" + SEP +
+                                   "20240305" + SEP + "9" + SEP + "PO77" + SEP + "1" + SEP + "R1" + SEP + "2" + SEP +
+                                   "V1\r\n")
+        << scripted.transcript();
+    EXPECT_EQ(feed(1), "183" + SEP + "2" + SEP + "A1" + SEP + "L9\r\n");
+    EXPECT_EQ(feed(2), "183" + SEP + "2" + SEP + "A1" + SEP + "L9\r\n");
+}
+
+TEST_F(LineFeedsTest, HeadOfficeModeRecordsNothingForALineWithoutACode) {
+    make_tables({"TERMHIST"});
+    add_po_example();
+    {
+        auto lines = open("RECDET.DBF", "CODE");
+        lines->Edit();
+        lines->FieldByName("CODE").SetAsString("");
+        lines->Post();
+    }
+    setup.SysHeadOffice = true;
+    write();
+    EXPECT_EQ(open("TERMHIST.DBF", "")->RecordCount(), 0);
+    EXPECT_TRUE(log.empty()) << log_text();
 }
 
 // ---- the texts ----
