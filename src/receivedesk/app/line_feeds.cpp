@@ -227,7 +227,8 @@ void LineFeedWriter::write_history(const std::string& code) {
     if (!history_) {
         history_ = std::make_unique<bo::TTableTermHist>(setup_, clock_);
         history_->SetIndexName("REC_ID");
-        updates_ = std::make_unique<bo::TUpdatesTablefields>(history_.get(), history_.get(), setup_, clock_, ui_);
+        updates_ =
+            std::make_unique<bo::TUpdatesTablefields>(history_.get(), history_.get(), setup_, clock_, ui_);
     }
     if (!history_->Active()) history_->Open();
     shared::FeedRecord record(shared::kTaggedRecordCode, 1);
@@ -274,13 +275,14 @@ void LineFeedWriter::WriteLineFeeds(data::DataSet& header, data::DataSet& line, 
         const bool invoice_set =
             invoice && !invoice->IsNull() && !platform::trim(invoice->AsString()).empty();
         ReceiptsLine values;
-        values.kind = invoice_box_shown && (!type || integer_of(header, "RCPT_TYPE") == 1) && invoice_set ? 3 : 1;
+        values.kind =
+            invoice_box_shown && (!type || integer_of(header, "RCPT_TYPE") == 1) && invoice_set ? 3 : 1;
         values.store = integer_of(header, "STORE_");
         values.from_store = number_text(header, "FSTORE_");
         values.code = item_code;
         values.quantity = number_text(line, "UNP_RCPT");
         values.date = field_of(header, "JDATE").IsNull() ? std::string()
-                                                          : CompactDate(header.FieldByName("JDATE").AsDate());
+                                                         : CompactDate(header.FieldByName("JDATE").AsDate());
         values.on_hand = on_hand;
         values.invoice = invoice ? text_of(header, "INVOICE_") : std::string();
         values.receipt = text_of(line, "IDNUM");

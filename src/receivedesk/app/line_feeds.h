@@ -48,18 +48,18 @@ std::string CompactDate(platform::TDateTime date);
 
 // One receipts-file line of a posted receipt line (record 5, sub-kind 30).
 struct ReceiptsLine {
-    int kind = 1;               // 3: purchase-order receipt with its PO number; else 1
-    int store = 0;              // STORE_
-    std::string from_store;     // FSTORE_ as text
-    std::string code;           // the line's CODE
-    std::string quantity;       // the line's UNP_RCPT as the field's text
-    std::string date;           // the header's JDATE as "yyyymmdd"
-    double on_hand = 0;         // the item's OH_QTY after the movement ("%.0f")
-    std::string invoice;        // the header's INVOICE_
-    std::string receipt;        // the line's IDNUM
-    int rcpt_type = 0;          // the header's RCPT_TYPE
-    int shipvia = 0;            // the header's shipvia
-    std::string vendor;         // the header's vendor
+    int kind = 1;           // 3: purchase-order receipt with its PO number; else 1
+    int store = 0;          // STORE_
+    std::string from_store; // FSTORE_ as text
+    std::string code;       // the line's CODE
+    std::string quantity;   // the line's UNP_RCPT as the field's text
+    std::string date;       // the header's JDATE as "yyyymmdd"
+    double on_hand = 0;     // the item's OH_QTY after the movement ("%.0f")
+    std::string invoice;    // the header's INVOICE_
+    std::string receipt;    // the line's IDNUM
+    int rcpt_type = 0;      // the header's RCPT_TYPE
+    int shipvia = 0;        // the header's shipvia
+    std::string vendor;     // the header's vendor
 };
 // The thirteen fields after 5 and 30; kind 3 writes the PO number before the receipt type and
 // the receipt number after it, kind 1 the other way round. Each field carries its table
@@ -83,17 +83,17 @@ bool SerializedLine(bool serialized_inventory, int serial_kind, int gc_host, con
 
 // One line of a customer transfer sent to head office (record 5/30, kind 2).
 struct TransferLine {
-    int from_store = 0;       // the header's fstore_
-    int store = 0;            // this store
-    std::string code;         // the working line's code
-    std::string desc;         // the working line's desc
-    double quantity = 0;      // unp_rcpt
-    std::string today;        // "yyyymmdd"
-    std::string receipt;      // the header's idnum
+    int from_store = 0;  // the header's fstore_
+    int store = 0;       // this store
+    std::string code;    // the working line's code
+    std::string desc;    // the working line's desc
+    double quantity = 0; // unp_rcpt
+    std::string today;   // "yyyymmdd"
+    std::string receipt; // the header's idnum
     double unit_cost = 0;
-    double discount = 0;      // disc_perc
-    double actual_cost = 0;   // actualcost
-    std::string notes[3];     // the header's Notes00 to Notes02
+    double discount = 0;    // disc_perc
+    double actual_cost = 0; // actualcost
+    std::string notes[3];   // the header's Notes00 to Notes02
 };
 // A head-office line with its CR LF is never longer.
 inline constexpr std::size_t kTransferLineMaxBytes = 999;

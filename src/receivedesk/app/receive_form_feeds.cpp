@@ -9,8 +9,9 @@ namespace receivedesk {
 
 LineFeedWriter& TForm1::LineFeeds() {
     if (!line_feeds_)
-        line_feeds_ = std::make_unique<LineFeedWriter>(services_.setup, services_.clock, services_.ui, settings_,
-                                                       [this](const std::string& text) { WriteLog(text); });
+        line_feeds_ =
+            std::make_unique<LineFeedWriter>(services_.setup, services_.clock, services_.ui, settings_,
+                                             [this](const std::string& text) { WriteLog(text); });
     return *line_feeds_;
 }
 

@@ -112,12 +112,13 @@ void TForm1::CreateStoreTransfers() {
     const int width = receipt_number_width();
     for (stores.First(); !stores.Eof(); stores.Next()) {
         const int from_store = integer_of(stores, "STORE_");
-        if (from_store == store_num_) continue;
+        if (from_store < 1 || from_store == store_num_) continue; // a blank row is no store
         // The number: the counter's, stepped on past numbers taken (at most 100 steps).
         int steps = 0;
         std::string number = free_number_from(NextReceiptNumber(), steps);
         if (number.empty()) {
-            WriteLog("no free receipt number for the customer transfer from store " + std::to_string(from_store));
+            WriteLog("no free receipt number for the customer transfer from store " +
+                     std::to_string(from_store));
             continue;
         }
         try {
@@ -155,7 +156,8 @@ void TForm1::CreateStoreTransfers() {
                     // Another workstation took the number meanwhile: the next free one.
                     std::string next;
                     if (++steps <= kMaxNumberSteps)
-                        next = free_number_from(bo::TSysVars_Tablefields::FormatNextCode(number, width), steps);
+                        next =
+                            free_number_from(bo::TSysVars_Tablefields::FormatNextCode(number, width), steps);
                     if (next.empty()) throw;
                     number = next;
                     master.FieldByName("IDNUM").SetAsString(number);
@@ -187,6 +189,9 @@ void TForm1::bbtnSendHeadOfficeClick() {
 bool TForm1::SendToHeadOffice() {
     if (!TableMaster || !TableMaster->Active() || record_number().empty()) return false;
     bo::TOrvantaTable& master = *TableMaster;
+    // Only a store sends, and only its customer transfers.
+    if (services_.setup.SysHeadOffice || integer_of(master, "RCPT_TYPE") != kCustomerTransferType)
+        return false;
     bool edit_started = false;
     try {
         if (work_lines_ && work_lines_->Active() && editing(*work_lines_)) work_lines_->Post();

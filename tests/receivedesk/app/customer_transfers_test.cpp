@@ -77,8 +77,9 @@ protected:
                            static_cast<int>(t->FieldByName("TYPE").AsInteger()),
                            static_cast<int>(t->FieldByName("RCPT_TYPE").AsInteger()),
                            static_cast<int>(t->FieldByName("STATUS").AsInteger()),
-                           static_cast<int>(t->FieldByName("shipvia").AsInteger()), t->FieldByName("JDATE").AsDate(),
-                           t->FieldByName("ship_date").AsDate(), t->FieldByName("delv_date").AsDate()});
+                           static_cast<int>(t->FieldByName("shipvia").AsInteger()),
+                           t->FieldByName("JDATE").AsDate(), t->FieldByName("ship_date").AsDate(),
+                           t->FieldByName("delv_date").AsDate()});
         return out;
     }
     std::string counter() {
@@ -169,6 +170,7 @@ protected:
 TEST_F(CustomerTransfersTest, CreationMakesOneReceiptFromEveryOtherStoreWithConsecutiveNumbers) {
     make_tables({"STORES"});
     add_stores({1, 2, 3, 4});
+    add_row("STORES.DBF", {{"NAME", "a row without a store number"}});
     // Goods from store 3 leave on Thursdays and arrive on Saturdays.
     add_row("SHIPDATE.DBF", {{"FSTORE_", "3"}, {"STORE_", "2"}, {"SDAY", "5"}, {"DDAY", "7"}});
     auto form = make_form();
@@ -240,14 +242,13 @@ TEST_F(CustomerTransfersTest, SendWritesTheBatchLineAndOneLinePerWorkingLineAndM
     ui::click(*form->bbtnSendHeadOffice);
     EXPECT_EQ(question, "Send Head Office");
     const std::string notes = joined({"Cust Trans", "Sofa for Mrs Lee", "Deliver Friday", ""});
-    const std::string expected =
-        "00,1,20260310,T,x,101\r\n" +
-        joined({"5", "30", "2", "3", "2", "A1", "Sofa", "2.5", "20260310", "0.0", "000010", "", "", "100.25", "0",
-                "100.25", "000010", ""}) +
-        TSEP + notes + "\r\n" +
-        joined({"5", "30", "2", "3", "2", "B2", "Lamp", "4", "20260310", "0.0", "000010", "", "", "12", "10", "10.8",
-                "000010", ""}) +
-        TSEP + notes + "\r\n";
+    const std::string expected = "00,1,20260310,T,x,101\r\n" +
+                                 joined({"5", "30", "2", "3", "2", "A1", "Sofa", "2.5", "20260310", "0.0",
+                                         "000010", "", "", "100.25", "0", "100.25", "000010", ""}) +
+                                 TSEP + notes + "\r\n" +
+                                 joined({"5", "30", "2", "3", "2", "B2", "Lamp", "4", "20260310", "0.0",
+                                         "000010", "", "", "12", "10", "10.8", "000010", ""}) +
+                                 TSEP + notes + "\r\n";
     EXPECT_EQ(receipts_file(), expected) << scripted.transcript();
     EXPECT_EQ(status_on_disk(), 4); // stored at once
     EXPECT_FALSE(form->bbtnSendHeadOffice->isEnabled());
@@ -264,11 +265,26 @@ TEST_F(CustomerTransfersTest, SendAppendsToTheLinesAlreadyInTheFile) {
     answer_confirmation("ButtonYes");
     ui::click(*form->bbtnSendHeadOffice);
     const std::string text = receipts_file();
-    EXPECT_EQ(text.rfind("earlier line\r\n00,1,20260310,T,x,101\r\n5" + TSEP + "30" + TSEP + "2" + TSEP + "3" + TSEP +
-                             "2" + TSEP + "A1" + TSEP,
+    EXPECT_EQ(text.rfind("earlier line\r\n00,1,20260310,T,x,101\r\n5" + TSEP + "30" + TSEP + "2" + TSEP +
+                             "3" + TSEP + "2" + TSEP + "A1" + TSEP,
                          0),
               0u)
         << text;
+}
+
+TEST_F(CustomerTransfersTest, OnlyACustomerTransferIsSent) {
+    add_transfer();
+    {
+        auto t = open("RECHEAD.DBF", "IDNUM");
+        t->Edit();
+        t->FieldByName("RCPT_TYPE").SetAsInteger(2); // a store transfer
+        t->Post();
+    }
+    auto form = make_form();
+    ASSERT_TRUE(form->TableMaster->Locate("IDNUM", {platform::data::FieldValue(std::string("000010"))}));
+    EXPECT_FALSE(form->SendToHeadOffice());
+    EXPECT_EQ(receipts_file(), "<none>");
+    EXPECT_EQ(status_on_disk(), 0);
 }
 
 TEST_F(CustomerTransfersTest, NonSendsNothing) {
@@ -296,7 +312,8 @@ TEST_F(CustomerTransfersTest, AReceiptsFileThatCannotBeWrittenLeavesTheFileAndTh
     EXPECT_TRUE(form->bbtnSendHeadOffice->isEnabled());
     const auto errors = scripted.calls_of(ui::CallKind::Error);
     ASSERT_EQ(errors.size(), 1u) << scripted.transcript();
-    EXPECT_NE(platform::upper_cp1252(errors[0].text).find("RECEIPTS.DAT"), std::string::npos) << errors[0].text;
+    EXPECT_NE(platform::upper_cp1252(errors[0].text).find("RECEIPTS.DAT"), std::string::npos)
+        << errors[0].text;
     ASSERT_TRUE(form->Log());
     const std::string log = read(form->Log()->FileName());
     EXPECT_NE(log.find("except: "), std::string::npos) << log;

@@ -41,7 +41,8 @@ protected:
         }
     }
     // The PO example's header, line and item (on hand `on_hand`).
-    void add_po_example(const std::string& on_hand = "9", int rcpt_type = 1, const std::string& invoice = "PO77") {
+    void add_po_example(const std::string& on_hand = "9", int rcpt_type = 1,
+                        const std::string& invoice = "PO77") {
         add_row("RECHEAD.DBF", {{"IDNUM", "R1"},
                                 {"STORE_", "3"},
                                 {"FSTORE_", "0"},
@@ -76,7 +77,8 @@ protected:
         items.SetIndexName("CODE");
         items.Open();
         ReceiptsFile receipts(dir.path());
-        LineFeedWriter writer(setup, clock, scripted, settings, [this](const std::string& t) { log.push_back(t); });
+        LineFeedWriter writer(setup, clock, scripted, settings,
+                              [this](const std::string& t) { log.push_back(t); });
         writer.WriteLineFeeds(*header, *line, items, receipts, invoice_box_shown);
     }
     std::string read(const std::string& path) {
@@ -84,7 +86,9 @@ protected:
         return platform::fs::file_exists(real) ? platform::fs::read_file(real) : std::string("<none>");
     }
     std::string receipts_file() { return read(dir.file("RECEIPTS.DAT")); }
-    std::string feed(int terminal) { return read(dir.file("t" + std::to_string(terminal)) + "/UPDATES/UPDATES.PLU"); }
+    std::string feed(int terminal) {
+        return read(dir.file("t" + std::to_string(terminal)) + "/UPDATES/UPDATES.PLU");
+    }
     std::string log_text() const {
         std::string out;
         for (const auto& l : log)
@@ -124,25 +128,28 @@ TEST_P(ReceiptsKindTest, WritesTheThirteenFieldsOfItsKind) {
     EXPECT_TRUE(log.empty()) << log_text();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ReceiptsKindTest,
-    ::testing::Values(FeedKindCase{"PurchaseOrderPutsThePoNumberFirst", 1, "PO77", true,
-                               "5|30|3|3|0|A1||4|20240305|9|PO77|1|R1|2|V1"},
-                      FeedKindCase{"DirectReceiptPutsTheReceiptNumberFirst", 0, "INV9", true,
-                               "5|30|1|3|0|A1||4|20240305|9|R1|0|INV9|2|V1"},
-                      FeedKindCase{"PurchaseOrderWithoutItsNumberIsKindOne", 1, "", true,
-                               "5|30|1|3|0|A1||4|20240305|9|R1|1||2|V1"},
-                      FeedKindCase{"HiddenInvoiceBoxIsKindOne", 1, "PO77", false,
-                               "5|30|1|3|0|A1||4|20240305|9|R1|1|PO77|2|V1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ReceiptsKindTest,
+                         ::testing::Values(FeedKindCase{"PurchaseOrderPutsThePoNumberFirst", 1, "PO77", true,
+                                                        "5|30|3|3|0|A1||4|20240305|9|PO77|1|R1|2|V1"},
+                                           FeedKindCase{"DirectReceiptPutsTheReceiptNumberFirst", 0, "INV9",
+                                                        true, "5|30|1|3|0|A1||4|20240305|9|R1|0|INV9|2|V1"},
+                                           FeedKindCase{"PurchaseOrderWithoutItsNumberIsKindOne", 1, "", true,
+                                                        "5|30|1|3|0|A1||4|20240305|9|R1|1||2|V1"},
+                                           FeedKindCase{"HiddenInvoiceBoxIsKindOne", 1, "PO77", false,
+                                                        "5|30|1|3|0|A1||4|20240305|9|R1|1|PO77|2|V1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LineFeedsTest, HeaderWithoutAReceiptTypeCountsAsAPurchaseOrder) {
     std::filesystem::remove(dir.file("RECHEAD.DBF"));
     std::filesystem::remove(dir.file("RECHEAD.CDX"));
     make_table_without("RECHEAD", {"RCPT_TYPE"});
     make_tables({"PLU"});
-    add_row("RECHEAD.DBF", {{"IDNUM", "R1"}, {"STORE_", "3"}, {"FSTORE_", "0"}, {"INVOICE_", "PO77"},
-                            {"shipvia", "0"}, {"vendor", "V1"}});
+    add_row("RECHEAD.DBF", {{"IDNUM", "R1"},
+                            {"STORE_", "3"},
+                            {"FSTORE_", "0"},
+                            {"INVOICE_", "PO77"},
+                            {"shipvia", "0"},
+                            {"vendor", "V1"}});
     set_receipt_date();
     add_line("A1", "2.5", "");
     add_row("PLU.DBF", {{"CODE", "A1"}, {"OH_QTY", "9.6"}});
@@ -152,10 +159,12 @@ TEST_F(LineFeedsTest, HeaderWithoutAReceiptTypeCountsAsAPurchaseOrder) {
     items.SetIndexName("CODE");
     items.Open();
     ReceiptsFile receipts(dir.path());
-    LineFeedWriter writer(setup, clock, scripted, settings, [this](const std::string& t) { log.push_back(t); });
+    LineFeedWriter writer(setup, clock, scripted, settings,
+                          [this](const std::string& t) { log.push_back(t); });
     writer.WriteLineFeeds(*header, *line, items, receipts, true);
-    EXPECT_EQ(receipts_file(), "5" + SEP + "30" + SEP + "3" + SEP + "3" + SEP + "0" + SEP + "A1" + SEP + SEP + "2.5" + SEP +
-                                   "20240305" + SEP + "10" + SEP + "PO77" + SEP + "0" + SEP + "R1" + SEP + "0" + SEP + "V1\r\n")
+    EXPECT_EQ(receipts_file(), "5" + SEP + "30" + SEP + "3" + SEP + "3" + SEP + "0" + SEP + "A1" + SEP + SEP +
+                                   "2.5" + SEP + "20240305" + SEP + "10" + SEP + "PO77" + SEP + "0" + SEP +
+                                   "R1" + SEP + "0" + SEP + "V1\r\n")
         << log_text();
 }
 
@@ -210,15 +219,17 @@ TEST_P(FeedSerialLineTest, SerializedLinesSendTheSerialNumber) {
     if (c.small_int_serial) {
         make_tables({"PLU"});
     } else {
-        make_custom_table("PLU", {{"CODE", 'C', 16, 0}, {"OH_QTY", 'N', 11, 3}, {"PRICE", 'N', 9, 2},
-                                  {"SERIAL_", 'N', 6, 0}},
-                          {{"CODE", "CODE"}});
+        make_custom_table(
+            "PLU",
+            {{"CODE", 'C', 16, 0}, {"OH_QTY", 'N', 11, 3}, {"PRICE", 'N', 9, 2}, {"SERIAL_", 'N', 6, 0}},
+            {{"CODE", "CODE"}});
     }
     add_row("RECHEAD.DBF", {{"IDNUM", "R1"}, {"STORE_", "1"}, {"shipvia", "0"}, {"vendor", ""}});
     add_line("A1", c.qty, c.esn);
     add_row("PLU.DBF", {{"CODE", "A1"}, {"OH_QTY", "7"}, {"PRICE", "4.5"}, {"SERIAL_", c.serial_kind}});
     write();
-    std::string expected = *c.ending ? "184" + SEP + "1" + SEP + "A1" + SEP : "183" + SEP + "2" + SEP + "A1" + SEP + "L7";
+    std::string expected =
+        *c.ending ? "184" + SEP + "1" + SEP + "A1" + SEP : "183" + SEP + "2" + SEP + "A1" + SEP + "L7";
     std::string ending = c.ending;
     for (std::size_t at; (at = ending.find('|')) != std::string::npos;)
         ending.replace(at, 1, SEP);
@@ -231,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
     Serials, FeedSerialLineTest,
     ::testing::Values(FeedSerialCase{"ReceivedUnit", false, "1", 0, "1", "SN1", "SN1|0"},
                       FeedSerialCase{"ReturnedUnit", false, "2", 0, "-1", "SN1", "SN1|2"},
-                      FeedSerialCase{"SmallIntegerSerialKindExtendsTheLine", true, "3", 0, "1", "SN1", "SN1|0|3|4.50"},
+                      FeedSerialCase{"SmallIntegerSerialKindExtendsTheLine", true, "3", 0, "1", "SN1",
+                                     "SN1|0|3|4.50"},
                       FeedSerialCase{"HouseGiftCard", false, "5", 4, "1", "GC9", "GC9|0"},
                       FeedSerialCase{"GiftCardOfAnotherHostIsCountedOnHand", false, "5", 1, "1", "GC9", ""},
                       FeedSerialCase{"NoSerialNumberIsCountedOnHand", false, "1", 0, "1", "", ""},
@@ -382,11 +394,13 @@ TEST_F(LineFeedsTest, OldStyleWritersLockFileAndPendingLinesAreHonoured) {
     testsupport::make_dirs(updates);
     // A lock file left on disk by an old-style writer (no kernel lock) and the lines it parked.
     testsupport::write_text_file(updates + "/LOCK.PLU", "");
-    const std::string parked = "183" + SEP + "2" + SEP + "P1" + SEP + "L1\r\n" + "183" + SEP + "2" + SEP + "P2" + SEP + "L2\r\n";
+    const std::string parked =
+        "183" + SEP + "2" + SEP + "P1" + SEP + "L1\r\n" + "183" + SEP + "2" + SEP + "P2" + SEP + "L2\r\n";
     testsupport::write_text_file(updates + "/PENDING.PLU", parked);
     testsupport::write_text_file(updates + "/UPDATES.PLU", "183" + SEP + "2" + SEP + "F0" + SEP + "L0\r\n");
     write();
-    EXPECT_EQ(feed(1), "183" + SEP + "2" + SEP + "F0" + SEP + "L0\r\n" + parked + "183" + SEP + "2" + SEP + "A1" + SEP + "L9\r\n")
+    EXPECT_EQ(feed(1), "183" + SEP + "2" + SEP + "F0" + SEP + "L0\r\n" + parked + "183" + SEP + "2" + SEP +
+                           "A1" + SEP + "L9\r\n")
         << log_text();
     EXPECT_FALSE(platform::fs::file_exists(updates + "/PENDING.PLU"));
     EXPECT_FALSE(platform::fs::file_exists(updates + "/LOCK.PLU"));
@@ -441,9 +455,9 @@ TEST_F(LineFeedsTest, TheFormWritesTheRecordsOfItsCurrentLineToTheStoresTerminal
     ReceiptsFile receipts(dir.path());
     receipts.Open();
     form.WriteLineFeeds(receipts);
-    EXPECT_EQ(receipts_file(), "5" + SEP + "30" + SEP + "3" + SEP + "3" + SEP + "0" + SEP + "A1" + SEP + SEP + "4" + SEP +
-                                   "20240305" + SEP + "9" + SEP + "PO77" + SEP + "1" + SEP + "R1" + SEP + "2" + SEP +
-                                   "V1\r\n")
+    EXPECT_EQ(receipts_file(), "5" + SEP + "30" + SEP + "3" + SEP + "3" + SEP + "0" + SEP + "A1" + SEP + SEP +
+                                   "4" + SEP + "20240305" + SEP + "9" + SEP + "PO77" + SEP + "1" + SEP +
+                                   "R1" + SEP + "2" + SEP + "V1\r\n")
         << scripted.transcript();
     EXPECT_EQ(feed(1), "183" + SEP + "2" + SEP + "A1" + SEP + "L9\r\n");
     EXPECT_EQ(feed(2), "183" + SEP + "2" + SEP + "A1" + SEP + "L9\r\n");
@@ -467,9 +481,9 @@ TEST_F(LineFeedsTest, HeadOfficeModeRecordsNothingForALineWithoutACode) {
 // ---- the texts ----
 
 TEST(LineFeedTexts, NumbersAndDates) {
-    const std::pair<double, const char*> numbers[] = {{12.5, "12.5"}, {10, "10"}, {0, "0"}, {-0.0, "0"},
-                                                      {2.25, "2.25"}, {-1, "-1"}, {1234567, "1234567"},
-                                                      {0.1 + 0.2, "0.3"}};
+    const std::pair<double, const char*> numbers[] = {{12.5, "12.5"},       {10, "10"},        {0, "0"},
+                                                      {-0.0, "0"},          {2.25, "2.25"},    {-1, "-1"},
+                                                      {1234567, "1234567"}, {0.1 + 0.2, "0.3"}};
     for (const auto& [value, text] : numbers)
         EXPECT_EQ(GeneralNumber(value), text) << value;
     EXPECT_EQ(CompactDate(platform::encode_date(2024, 3, 5)), "20240305");

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<shared::FeedLock> lock;
     try {
         lock = std::make_unique<shared::FeedLock>(files, shared::FeedLockWait{&platform::system_clock(), 0});
-        platform::fs::append_file(files.feed, shared::join_feed_lines(std::vector<std::string>(argv + 3, argv + argc)));
+        platform::fs::append_file(files.feed,
+                                  shared::join_feed_lines(std::vector<std::string>(argv + 3, argv + argc)));
     } catch (const platform::Error& e) {
         std::cout << "ERROR " << e.what() << std::endl;
         return 2;
