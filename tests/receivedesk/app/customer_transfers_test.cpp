@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
@@ -317,6 +318,31 @@ TEST_F(CustomerTransfersTest, AReceiptsFileThatCannotBeWrittenLeavesTheFileAndTh
     ASSERT_TRUE(form->Log());
     const std::string log = read(form->Log()->FileName());
     EXPECT_NE(log.find("except: "), std::string::npos) << log;
+}
+
+TEST_F(CustomerTransfersTest, AHeaderAnotherProgramHoldsIsNotSent) {
+    add_transfer();
+    auto form = open_transfer();
+    testsupport::ChildProcess holder;
+    holder.start(testsupport::helper_path("RECORDLOCKER"), {dir.file("RECHEAD.DBF"), "1"});
+    ASSERT_EQ(holder.read_line(), std::optional<std::string>("locked"));
+    scripted.clear();
+    answer_confirmation("ButtonYes");
+    ui::click(*form->bbtnSendHeadOffice);
+    holder.close_stdin();
+    EXPECT_EQ(holder.wait(), 0);
+    EXPECT_EQ(receipts_file(), "<none>");
+    EXPECT_EQ(status_on_disk(), 0);
+    EXPECT_TRUE(form->bbtnSendHeadOffice->isEnabled());
+    EXPECT_EQ(scripted.calls_of(ui::CallKind::Error).size() +
+                  scripted.calls_of(ui::CallKind::Information).size(),
+              1u)
+        << scripted.transcript();
+    // Once the other program lets go, the send goes through.
+    answer_confirmation("ButtonYes");
+    ui::click(*form->bbtnSendHeadOffice);
+    EXPECT_EQ(status_on_disk(), 4);
+    EXPECT_EQ(receipts_file().rfind("00,1,20260310,T,x,101\r\n", 0), 0u);
 }
 
 TEST_F(CustomerTransfersTest, AValueHoldingTheSeparatorSendsNothing) {
