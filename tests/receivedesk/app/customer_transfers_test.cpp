@@ -1,5 +1,5 @@
 // Customer transfers of the Casavel edition over tables made by tablesmith: the creation of
-// one transfer from every other store (numbers, state, date, hub and route, a failure part
+// one transfer from every other store (numbers, state, date, hub and route, a failure half-
 // way), and "Send Head Office" (the batch and transfer lines in RECEIPTS.DAT, the header sent
 // at once, a file that cannot be written, the answer No, a line cut to its bound).
 #include "receivedesk/app/receive_form.h"
