@@ -32,6 +32,7 @@
 #include "shared/settings/appltag.h"
 #include "shared/settings/storetag.h"
 #include "shared/tables/orvanta_table.h"
+#include "shared/tables/table_classes.h"
 #include "table_classes_fixture.h"
 
 namespace receivedesk {

@@ -39,6 +39,7 @@
 #include "shared/settings/systag.h"
 #include "shared/signin/companion_sign_in.h"
 #include "shared/tables/orvanta_table.h"
+#include "shared/tables/table_classes.h"
 #include "temp_dir.h"
 #include <QComboBox>
 #include <QCoreApplication>
