@@ -14,6 +14,26 @@ platform::data::Field* FindLayoutField(const platform::data::DataSet& table, std
     return table.FindField(other);
 }
 
+std::string LayoutText(const platform::data::DataSet& table, std::string_view name) {
+    platform::data::Field* field = FindLayoutField(table, name);
+    return field && !field->IsNull() ? platform::trim(field->AsString()) : std::string();
+}
+
+double LayoutNumber(const platform::data::DataSet& table, std::string_view name) {
+    platform::data::Field* field = FindLayoutField(table, name);
+    return field && !field->IsNull() ? field->AsFloat() : 0.0;
+}
+
+int LayoutInteger(const platform::data::DataSet& table, std::string_view name) {
+    platform::data::Field* field = FindLayoutField(table, name);
+    return field && !field->IsNull() ? static_cast<int>(field->AsInteger()) : 0;
+}
+
+bool LayoutFlag(const platform::data::DataSet& table, std::string_view name) {
+    platform::data::Field* field = FindLayoutField(table, name);
+    return field && !field->IsNull() && field->AsBoolean();
+}
+
 std::string DollarText(double value) {
     return platform::format_bo("%.2f", {value});
 }

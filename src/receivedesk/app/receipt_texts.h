@@ -23,6 +23,12 @@ class TL_XferLangtype;
 
 // A field by its name, a trailing "_" also found spelled "#" (null when the table lacks it).
 platform::data::Field* FindLayoutField(const platform::data::DataSet& table, std::string_view name);
+// A field's value (found as FindLayoutField finds it) where the table has the field and it is
+// not null: the trimmed text, the number, the whole number, the flag; else empty, 0, false.
+std::string LayoutText(const platform::data::DataSet& table, std::string_view name);
+double LayoutNumber(const platform::data::DataSet& table, std::string_view name);
+int LayoutInteger(const platform::data::DataSet& table, std::string_view name);
+bool LayoutFlag(const platform::data::DataSet& table, std::string_view name);
 
 // Two decimals ("0.00"), rounded half away from zero.
 std::string DollarText(double value);

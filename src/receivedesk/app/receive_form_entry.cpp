@@ -14,6 +14,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
+#include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_form.h"
 #include "receivedesk/app/wait_box.h"
 #include "receivedesk/forms/quick_plu_form.h"
@@ -34,11 +35,6 @@ namespace {
 
 constexpr const char* kSerialPlaceholder = "XXXXXX";
 constexpr const char* kAlternateIndexes[] = {"PLU_NUM5", "PLU_NUM2", "PLU_NUM3", "PLU_NUM4"};
-
-std::string text_of(const data::DataSet& table, const char* name) {
-    data::Field* field = FindLayoutField(table, name);
-    return field && !field->IsNull() ? platform::trim(field->AsString()) : std::string();
-}
 
 bool editing(const data::DataSet& table) {
     return table.State() == data::DataSetState::Edit || table.State() == data::DataSetState::Insert;
@@ -163,7 +159,7 @@ std::string TForm1::Validate_TablePWdetCODE(const std::string& code) {
         try {
             items.SetIndexName(index);
             if (items.FindKey({data::FieldValue(code)})) {
-                const std::string item = text_of(items, "CODE");
+                const std::string item = LayoutText(items, "CODE");
                 if (item_code_exists(item)) {
                     result = found();
                     break;
@@ -188,8 +184,8 @@ std::string TForm1::Validate_TablePWdetCODE(const std::string& code) {
         &items,
         [&](void*, data::DataSet& row, bool&) {
             for (const char* name : {"VENDCODE1", "VENDCODE2", "VENDCODE3"})
-                if (text_of(row, name) == code) {
-                    vendor_item = text_of(row, "CODE");
+                if (LayoutText(row, name) == code) {
+                    vendor_item = LayoutText(row, "CODE");
                     row.Last(); // the walk ends with this item
                     return;
                 }
@@ -228,9 +224,9 @@ bool TForm1::locate_grid_row(const std::string& code) {
     std::optional<data::Bookmark> grouped;
     try {
         for (TableDetail->First(); !TableDetail->Eof(); TableDetail->Next()) {
-            if (text_of(*TableDetail, "IDNUM") != idnum || text_of(*TableDetail, "CODE") != code) continue;
-            const std::string style = text_of(*TableDetail, "STYLE_");
-            if (style.empty() && text_of(*TableDetail, "ESN").empty()) return true;
+            if (LayoutText(*TableDetail, "IDNUM") != idnum || LayoutText(*TableDetail, "CODE") != code) continue;
+            const std::string style = LayoutText(*TableDetail, "STYLE_");
+            if (style.empty() && LayoutText(*TableDetail, "ESN").empty()) return true;
             if (style == code && !grouped) grouped = TableDetail->GetBookmark();
         }
         if (!grouped) return false;
@@ -256,9 +252,9 @@ bool TForm1::item_active() {
 
 void TForm1::move_grid_to(const std::string& code) {
     if (!TableDetail || !TableDetail->Active()) return;
-    if (text_of(*TableDetail, "CODE") == code) return;
+    if (LayoutText(*TableDetail, "CODE") == code) return;
     for (TableDetail->First(); !TableDetail->Eof(); TableDetail->Next())
-        if (text_of(*TableDetail, "CODE") == code) return;
+        if (LayoutText(*TableDetail, "CODE") == code) return;
 }
 
 void TForm1::focus_quantity_column() {
@@ -393,7 +389,7 @@ void TForm1::add_line(const std::string& typed, bool& keep_boxes) {
     const bool items_own = is_item && platform::trim(plu_fields_->KeyValue_0) == line_code;
     // 5.4 An item of a style already entered as a style row.
     if (items_own) {
-        const std::string item_style = text_of(*plu_search_, "STYLE_");
+        const std::string item_style = LayoutText(*plu_search_, "STYLE_");
         if (!item_style.empty() && working_row_exists(item_style)) {
             if (accumulating) stored.Cancel();
             locate_grid_row(item_style);
@@ -498,7 +494,7 @@ void TForm1::Button8Click() {
     if (!Button8->isVisibleTo(this) || !TableDetail || !TableDetail->Active() || TableDetail->IsEmpty())
         return;
     try {
-        const std::string code = text_of(*TableDetail, "CODE");
+        const std::string code = LayoutText(*TableDetail, "CODE");
         const std::string text = Translate("Delete Item") + " #: " + code + "?";
         if (AskWithDefaultButton(text, ui::DialogType::Confirmation, ui::buttons::OKCancel,
                                  ui::ModalResult::OK) == ui::ModalResult::OK) {

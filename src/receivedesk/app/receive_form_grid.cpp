@@ -19,6 +19,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
+#include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_form.h"
 #include "receivedesk/data/receipt_fields.h"
 #include "receivedesk/data/receipt_style_binding.h"
@@ -39,11 +40,6 @@ namespace data = platform::data;
 namespace {
 
 constexpr const char* kSerialPlaceholder = "XXXXXX";
-
-std::string text_of(const data::DataSet& table, const char* name) {
-    data::Field* field = FindLayoutField(table, name);
-    return field && !field->IsNull() ? platform::trim(field->AsString()) : std::string();
-}
 
 // A quantity field that holds nothing: missing, null or 0.
 bool quantity_empty(const data::DataSet& table, const char* name) {
@@ -151,18 +147,18 @@ std::string TForm1::grid_column_name() const {
 
 bool TForm1::serialized_line() {
     if (!settings_.serialized_inventory || !TableDetail) return false;
-    if (!text_of(*TableDetail, "ESN").empty()) return true;
-    const std::string code = text_of(*TableDetail, "CODE");
+    if (!LayoutText(*TableDetail, "ESN").empty()) return true;
+    const std::string code = LayoutText(*TableDetail, "CODE");
     return item_code_exists(code) && serial_numbered_item();
 }
 
 bool TForm1::CheckLineEdit(int request) {
     if (!TableDetail || !TableDetail->Active() || TableDetail->IsEmpty()) return true;
-    const std::string code = text_of(*TableDetail, "CODE");
-    const std::string style = text_of(*TableDetail, "STYLE_");
+    const std::string code = LayoutText(*TableDetail, "CODE");
+    const std::string style = LayoutText(*TableDetail, "STYLE_");
     // A style row carries its code as its style and has no serial number; a serial-numbered
     // item's row carries its code as its style too, with its serial number or the placeholder.
-    if (!style.empty() && style == code && text_of(*TableDetail, "ESN").empty()) {
+    if (!style.empty() && style == code && LayoutText(*TableDetail, "ESN").empty()) {
         OpenStyleMatrix(request == 2 ? 2 : 1);
         return false;
     }
@@ -179,7 +175,7 @@ bool TForm1::CheckLineEdit(int request) {
 
 void TForm1::OpenStyleMatrix(int mode) {
     if (!TableDetail || !TableDetail->Active() || TableDetail->IsEmpty()) return;
-    const std::string style = text_of(*TableDetail, "STYLE_");
+    const std::string style = LayoutText(*TableDetail, "STYLE_");
     if (style.empty()) return;
     {
         Hourglass hourglass;
@@ -207,9 +203,9 @@ void TForm1::OpenStyleMatrix(int mode) {
         bool carried = false;
         if (TableDetail_org && TableDetail_org->Active())
             for (TableDetail_org->First(); !TableDetail_org->Eof() && !carried; TableDetail_org->Next())
-                carried = text_of(*TableDetail_org, "STYLE_") == style;
-        if (!carried && locate_grid_row(style) && text_of(*TableDetail, "STYLE_") == style &&
-            text_of(*TableDetail, "CODE") == style)
+                carried = LayoutText(*TableDetail_org, "STYLE_") == style;
+        if (!carried && locate_grid_row(style) && LayoutText(*TableDetail, "STYLE_") == style &&
+            LayoutText(*TableDetail, "CODE") == style)
             TableDetail->Delete();
     } catch (const std::exception& error) {
         WriteLog(std::string("except: ") + error.what());
@@ -256,8 +252,8 @@ bool TForm1::NextReceiptSerial(bo::TTextDataSet& list, const std::string& code, 
         stored.Next();
     }
     for (; !stored.Eof(); stored.Next()) {
-        const std::string esn = text_of(stored, "ESN");
-        if (text_of(stored, "IDNUM") != idnum || text_of(stored, "CODE") != code) continue;
+        const std::string esn = LayoutText(stored, "ESN");
+        if (LayoutText(stored, "IDNUM") != idnum || LayoutText(stored, "CODE") != code) continue;
         if (esn.empty() || esn == kSerialPlaceholder || quantity_empty(stored, "UNP_RCPT")) continue;
         next_serial_ = stored.GetBookmark();
         // The list's single empty row takes the first number.
@@ -309,12 +305,12 @@ void TForm1::EnterSerialNumbers(const std::string& code) {
 void TForm1::store_serials(const std::string& code, const std::vector<std::string>& entered) {
     bo::TOrvantaTable& stored = *TableDetail_org;
     const std::string idnum = ReceiptNumber();
-    const bool grid_on_code = TableDetail && TableDetail->Active() && text_of(*TableDetail, "CODE") == code;
+    const bool grid_on_code = TableDetail && TableDetail->Active() && LayoutText(*TableDetail, "CODE") == code;
     if (TableDetail) TableDetail->CheckBrowseMode();
     const auto lines_of_code = [&] {
         std::vector<data::Bookmark> lines;
         for (stored.First(); !stored.Eof(); stored.Next())
-            if (text_of(stored, "IDNUM") == idnum && text_of(stored, "CODE") == code)
+            if (LayoutText(stored, "IDNUM") == idnum && LayoutText(stored, "CODE") == code)
                 lines.push_back(stored.GetBookmark());
         return lines;
     };
@@ -435,7 +431,7 @@ void TForm1::DBGrid2KeyPress(char& key) {
 
 void TForm1::quick_item_for_line(bool copy_costs, bool post) {
     if (!TableDetail || !TableDetail->Active() || TableDetail->IsEmpty()) return;
-    const std::string code = text_of(*TableDetail, "CODE");
+    const std::string code = LayoutText(*TableDetail, "CODE");
     if (code.empty()) return;
     QuickPluContext context{services_.setup, services_.clock, services_.ui};
     if (!receivedesk::ShowQuickPluEdit(context, this, code)) return;
@@ -443,7 +439,7 @@ void TForm1::quick_item_for_line(bool copy_costs, bool post) {
     if (!editing(line)) line.Edit();
     if (item_code_exists(code)) {
         FillLineFromItem(line, *plu_search_);
-        if (copy_costs && find_stored_line(text_of(line, "IDNUM"), code)) {
+        if (copy_costs && find_stored_line(LayoutText(line, "IDNUM"), code)) {
             bo::TOrvantaTable& stored = *TableDetail_org;
             try {
                 stored.Edit();

@@ -20,6 +20,7 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
+#include "receivedesk/app/item_list_text.h"
 #include "receivedesk/app/receive_form.h"
 #include "receivedesk/app/receive_settings.h"
 #include "shared/settings/setup_context.h"
@@ -40,39 +41,6 @@ constexpr std::size_t kIoLocationOffset = 364;
 // The longest clipboard text read, in characters.
 constexpr std::size_t kClipboardLimit = 16383;
 constexpr const char* kImportCaption = "Import File";
-
-// The lines of a text as a string list takes them: split at CR LF, LF or CR; a break at the
-// very end starts no further line.
-std::vector<std::string> text_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-    }
-    return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) text += "\r\n";
-        text += lines[i];
-    }
-    return text;
-}
-
-// A code as a column of the list: a tab or a line break would start another column or line.
-std::string column_safe(std::string text) {
-    for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    return text;
-}
 
 std::string clipboard_text(ReceiveClipboard& clipboard) {
     return std::string(platform::utf8_prefix(clipboard.Text(), kClipboardLimit));
@@ -220,7 +188,7 @@ void TForm1::DMImportFile1Click() {
                 if (!code.empty()) {
                     const double quantity =
                         bo::RoundToDecimals(3, shared::StrToFloatDef(platform::trim(reader.GetQuantity()), 0));
-                    list.push_back(platform::format_bo("%s%s%g", {column_safe(code), std::string("\t"),
+                    list.push_back(platform::format_bo("%s%s%g", {ColumnSafe(code), std::string("\t"),
                                                                   quantity == 0 ? 0.0 : quantity}));
                 }
             } catch (const std::exception& error) {
@@ -256,7 +224,7 @@ void TForm1::DBGrid2PopupMenuPasteFromClpbrdClick() {
     try {
         const std::string text = clipboard_text(Clipboard());
         if (text.empty()) return;
-        item_list_ = text_lines(text);
+        item_list_ = platform::split_text_lines(text);
         if (!item_list_.empty() && item_list_.front().find("{CODE}") != std::string::npos) ProcessItemList();
     } catch (const std::exception& error) {
         report_failure(error);
@@ -270,7 +238,7 @@ void TForm1::DBGrid2PopupMenuCopyToClpbrdClick() {
     try {
         const std::string code = trimmed_text(*TableDetail, "CODE");
         const std::string idnum = ReceiptNumber();
-        item_list_ = text_lines(clipboard_text(Clipboard()));
+        item_list_ = platform::split_text_lines(clipboard_text(Clipboard()));
         // Only an item list is added to; anything else gives way to a new list.
         bool keep = !item_list_.empty() && item_list_.front() == ItemListHeader();
         for (const std::string& line : item_list_)
@@ -289,7 +257,7 @@ void TForm1::DBGrid2PopupMenuCopyToClpbrdClick() {
                 // the line went meanwhile: the stored lines stay at their end
             }
         }
-        Clipboard().SetText(joined(item_list_));
+        Clipboard().SetText(JoinItemList(item_list_));
     } catch (const std::exception& error) {
         report_failure(error); // the clipboard keeps what it held
     }

@@ -16,6 +16,8 @@
 #include "platform/text/strings.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
+#include "receivedesk/app/item_list_text.h"
+#include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_form.h"
 #include "shared/settings/sys_text.h"
 #include "shared/tables/orvanta_table.h"
@@ -54,16 +56,6 @@ constexpr ItemListField kItemListFields[] = {
 };
 constexpr std::size_t kItemListFieldCount = std::size(kItemListFields);
 
-std::string text_of(const data::DataSet& table, const char* name) {
-    data::Field* field = FindLayoutField(table, name);
-    return field && !field->IsNull() ? platform::trim(field->AsString()) : std::string();
-}
-
-double number_of(const data::DataSet& table, const char* name) {
-    data::Field* field = FindLayoutField(table, name);
-    return field && !field->IsNull() ? field->AsFloat() : 0;
-}
-
 bool editing(const data::DataSet& table) {
     return table.State() == data::DataSetState::Edit || table.State() == data::DataSetState::Insert;
 }
@@ -91,22 +83,6 @@ std::vector<std::string_view> split_columns(std::string_view line) {
 std::string_view column_text(const std::vector<std::string_view>& columns, int n) {
     return n >= 1 && static_cast<std::size_t>(n) <= columns.size() ? columns[static_cast<std::size_t>(n) - 1]
                                                                    : std::string_view();
-}
-
-// A text written into a column: tabs and line breaks would start another column or line.
-std::string column_safe(std::string text) {
-    for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    return text;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) text += "\r\n";
-        text += lines[i];
-    }
-    return text;
 }
 
 // The stored lines restricted to one receipt: index "CODE", from the number to the number
@@ -144,6 +120,21 @@ private:
 
 } // namespace
 
+std::string JoinItemList(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += "\r\n";
+        text += lines[i];
+    }
+    return text;
+}
+
+std::string ColumnSafe(std::string text) {
+    for (char& c : text)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    return text;
+}
+
 // ---- the commands ----
 
 void TForm1::wire_item_list_commands() {
@@ -169,7 +160,7 @@ void TForm1::DBGrid1PopupMenuCopytoClbrdClick() {
     if (ReceiptNumber().empty()) return;
     try {
         BuildItemList(-1);
-        Clipboard().SetText(joined(item_list_));
+        Clipboard().SetText(JoinItemList(item_list_));
     } catch (const std::exception& error) {
         report_failure(error); // the clipboard keeps what it held
     }
@@ -184,20 +175,20 @@ std::string TForm1::ItemListHeader() {
 
 std::string TForm1::item_description(const std::string& code) {
     if (code.empty()) return {};
-    if (item_on(code)) return text_of(*plu_lookup_, "DESC");
-    if (item_code_exists(code)) return text_of(*plu_search_, "DESC");
+    if (item_on(code)) return LayoutText(*plu_lookup_, "DESC");
+    if (item_code_exists(code)) return LayoutText(*plu_search_, "DESC");
     return {};
 }
 
 std::string TForm1::item_list_line(data::DataSet& stored) {
-    const std::string code = text_of(stored, "CODE");
+    const std::string code = LayoutText(stored, "CODE");
     // The quantity still to receive; a posted line's is what it received.
-    double quantity = number_of(stored, "UNP_RCPT");
-    if (quantity == 0) quantity = number_of(stored, "RECEIVED");
+    double quantity = LayoutNumber(stored, "UNP_RCPT");
+    if (quantity == 0) quantity = LayoutNumber(stored, "RECEIVED");
     quantity = std::round(quantity * 1000.0) / 1000.0;
     if (quantity == 0) quantity = 0; // no "-0"
-    return platform::format_bo("%s%s%g%s%s", {column_safe(code), std::string("\t"), quantity,
-                                              std::string("\t"), column_safe(item_description(code))});
+    return platform::format_bo("%s%s%g%s%s", {ColumnSafe(code), std::string("\t"), quantity,
+                                              std::string("\t"), ColumnSafe(item_description(code))});
 }
 
 void TForm1::BuildItemList(int mode) {
@@ -320,7 +311,7 @@ void TForm1::ProcessItemList(const std::function<void(data::DataSet& record)>& h
 void TForm1::AddItemListLine(data::DataSet& record) {
     if (!TableDetail_org || !TableDetail_org->Active()) return;
     const std::string idnum = ReceiptNumber();
-    const std::string typed = text_of(record, "CODE");
+    const std::string typed = LayoutText(record, "CODE");
     if (idnum.empty() || typed.empty()) return;
     // 1. and 2. The look-up; a code that is no item is kept only when the user says so.
     std::string code = Validate_TablePWdetCODE(typed);

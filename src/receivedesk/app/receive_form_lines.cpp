@@ -10,6 +10,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
 #include "receivedesk/data/line_costs.h"
+#include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_form.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
@@ -21,16 +22,6 @@ namespace receivedesk {
 namespace data = platform::data;
 
 namespace {
-
-std::string text_of(const data::DataSet& table, const char* name) {
-    data::Field* field = FindLayoutField(table, name);
-    return field ? platform::trim(field->AsString()) : std::string();
-}
-
-double number_of(const data::DataSet& table, const char* name) {
-    data::Field* field = FindLayoutField(table, name);
-    return field ? field->AsFloat() : 0;
-}
 
 bool is_number(const data::Field& field) {
     switch (field.DataType()) {
@@ -86,8 +77,8 @@ bool editing(const data::DataSet& table) {
 
 // A row of all stored lines of one item whose STYLE_ equals their CODE.
 bool group_row(const data::DataSet& row) {
-    const std::string style = text_of(row, "STYLE_");
-    return !style.empty() && style == text_of(row, "CODE");
+    const std::string style = LayoutText(row, "STYLE_");
+    return !style.empty() && style == LayoutText(row, "CODE");
 }
 
 // Detaches the working lines' data-change handler while it runs.
@@ -232,9 +223,9 @@ void TForm1::LoadWorkingLines() {
 void TForm1::MergeStoredLine(data::DataSet& stored) {
     if (!TableDetailSearch || !TableDetailSearch->Active()) return;
     bo::TOrvantaTable& row = *TableDetailSearch;
-    const std::string idnum = text_of(stored, "IDNUM");
+    const std::string idnum = LayoutText(stored, "IDNUM");
     if (idnum != ReceiptNumber()) return;
-    std::string code = text_of(stored, "CODE");
+    std::string code = LayoutText(stored, "CODE");
     // An alternate number of an item: the stored line takes the item's code.
     const auto rewrite_alternate = [&] {
         if (!item_lookup_ || item_on(code) || !item_lookup_->PLU_NUM_Exists(code)) return;
@@ -270,7 +261,7 @@ void TForm1::MergeStoredLine(data::DataSet& stored) {
         }
         for (const char* name : {"XFER_QTY", "RECEIVED", "UNP_RCPT"})
             if (data::Field* field = FindLayoutField(row, name))
-                field->SetAsFloat(field->AsFloat() + number_of(stored, name));
+                field->SetAsFloat(field->AsFloat() + LayoutNumber(stored, name));
         if (!found) {
             for (const char* name : {"UNIT_COST", "BOTTLE_DEP", "COSTCHANGE"})
                 copy_field(row, stored, name);
@@ -308,13 +299,13 @@ void TForm1::TableDetail_orgBeforePost() {
 void TForm1::TableDetailBeforeDelete() {
     if (!TableDetail_org || !TableDetail_org->Active() || !TableDetail) return;
     bo::TOrvantaTable& stored = *TableDetail_org;
-    const std::string idnum = text_of(*TableDetail, "IDNUM");
-    const std::string code = text_of(*TableDetail, "CODE");
+    const std::string idnum = LayoutText(*TableDetail, "IDNUM");
+    const std::string code = LayoutText(*TableDetail, "CODE");
     const bool group = group_row(*TableDetail);
     stored.First();
     while (!stored.Eof()) {
-        const bool mine = text_of(stored, "IDNUM") == idnum &&
-                          (text_of(stored, "CODE") == code || (group && text_of(stored, "STYLE_") == code));
+        const bool mine = LayoutText(stored, "IDNUM") == idnum &&
+                          (LayoutText(stored, "CODE") == code || (group && LayoutText(stored, "STYLE_") == code));
         if (mine)
             stored.Delete();
         else
@@ -328,7 +319,7 @@ bool TForm1::find_stored_line(const std::string& idnum, const std::string& code)
         // An empty serial number is no key part of its own: the first line of the code, which
         // sorts before its serial lines, must have none.
         return TableDetail_org->FindKey({data::FieldValue(idnum), data::FieldValue(code)}) &&
-               text_of(*TableDetail_org, "ESN").empty();
+               LayoutText(*TableDetail_org, "ESN").empty();
     } catch (const std::exception&) {
         return false;
     }
@@ -347,7 +338,7 @@ void TForm1::TabledetailQTYSetText(data::Field& field, std::string_view text) {
         field.Clear();
     else
         field.SetAsString(text);
-    if (!find_stored_line(text_of(row, "IDNUM"), text_of(row, "CODE"))) return;
+    if (!find_stored_line(LayoutText(row, "IDNUM"), LayoutText(row, "CODE"))) return;
     bo::TOrvantaTable& stored = *TableDetail_org;
     try {
         stored.Edit();
@@ -367,9 +358,9 @@ void TForm1::TabledetailQTYSetText(data::Field& field, std::string_view text) {
 
 void TForm1::LocateWorkingLine() {
     if (!TableDetail || !TableDetail->Active() || !TableDetail_org || !TableDetail_org->Active()) return;
-    const std::string code = text_of(*TableDetail_org, "CODE");
+    const std::string code = LayoutText(*TableDetail_org, "CODE");
     for (TableDetail->First(); !TableDetail->Eof(); TableDetail->Next())
-        if (text_of(*TableDetail, "CODE") == code) return;
+        if (LayoutText(*TableDetail, "CODE") == code) return;
 }
 
 // ---- discount and actual cost ----
@@ -391,7 +382,7 @@ void TForm1::DataSourceDetailDataChange(data::Field* field) {
         } else if (name == "ACTUALCOST") {
             set("DISC_PERC", LineDiscountPercent(line));
         } else if (name == "REASON") {
-            if (!find_stored_line(text_of(line, "IDNUM"), text_of(line, "CODE"))) return;
+            if (!find_stored_line(LayoutText(line, "IDNUM"), LayoutText(line, "CODE"))) return;
             TableDetail_org->Edit();
             copy_field(*TableDetail_org, line, "REASON");
             TableDetail_org->Post();
@@ -405,7 +396,7 @@ void TForm1::DataSourceDetailDataChange(data::Field* field) {
 bool TForm1::item_on(const std::string& code) {
     if (!plu_lookup_ || !plu_lookup_->Active() || code.empty()) return false;
     try {
-        if (!plu_lookup_->IsEmpty() && text_of(*plu_lookup_, "CODE") == code) return true;
+        if (!plu_lookup_->IsEmpty() && LayoutText(*plu_lookup_, "CODE") == code) return true;
         return plu_lookup_->FindKey({data::FieldValue(code)});
     } catch (const std::exception&) {
         return false;
@@ -434,8 +425,8 @@ double TForm1::LineDiscountPercent(data::DataSet& line) {
     // Definition 2 takes the actual cost with the item's deposit and rates.
     if (in.definition == 2) return in.cost == 0 ? 0 : (in.cost - LineActualCost(line)) / in.cost * 100;
     // Definition 0: the percentage of the line's own item.
-    if (in.definition == 0 && item_on(text_of(line, "CODE")))
-        in.item_disc_perc = number_of(*plu_lookup_, "disc_perc");
+    if (in.definition == 0 && item_on(LayoutText(line, "CODE")))
+        in.item_disc_perc = LayoutNumber(*plu_lookup_, "disc_perc");
     return receivedesk::LineDiscountPercent(in);
 }
 
@@ -447,16 +438,16 @@ double TForm1::LineActualCost(data::DataSet& line) {
         report_failure(error);
         in.cost = 0;
     }
-    in.line_disc_perc = number_of(line, "DISC_PERC");
-    if (in.definition == 2 && item_on(text_of(line, "CODE"))) {
+    in.line_disc_perc = LayoutNumber(line, "DISC_PERC");
+    if (in.definition == 2 && item_on(LayoutText(line, "CODE"))) {
         in.tax_rate1 = item_lookup_->GetItemTaxRate(
             dept_lookup_ && dept_lookup_->Active() ? dept_lookup_.get() : nullptr, 1);
         in.tax_rate2 = item_lookup_->GetItemTaxRate(
             dept_lookup_ && dept_lookup_->Active() ? dept_lookup_.get() : nullptr, 2);
-        in.deposit = number_of(*plu_lookup_, "BOTTLE_DEP");
+        in.deposit = LayoutNumber(*plu_lookup_, "BOTTLE_DEP");
         if (data::Field* cases = plu_lookup_->FindField("O_CASES"); cases && flag_of(*cases))
-            in.deposit *= FindLayoutField(line, "O_UNITS") ? number_of(line, "O_UNITS")
-                                                           : number_of(*plu_lookup_, "O_UNITS");
+            in.deposit *= FindLayoutField(line, "O_UNITS") ? LayoutNumber(line, "O_UNITS")
+                                                           : LayoutNumber(*plu_lookup_, "O_UNITS");
     }
     return receivedesk::LineActualCost(in);
 }
@@ -505,7 +496,7 @@ void TForm1::bind_line_texts(data::DataSet& lines) {
 
 std::string TForm1::line_item_text(const data::Field& field, const char* item_field) {
     try {
-        return item_on(text_of(field.dataset(), "CODE")) ? text_of(*plu_lookup_, item_field) : std::string();
+        return item_on(LayoutText(field.dataset(), "CODE")) ? LayoutText(*plu_lookup_, item_field) : std::string();
     } catch (const std::exception&) {
         return {};
     }
@@ -525,7 +516,7 @@ namespace {
 template <class Find>
 std::string key_and_name(const std::string& key, bo::TOrvantaTable* table, Find&& find) {
     try {
-        if (table && table->Active() && find()) return CodeNameText(key, text_of(*table, "NAME"));
+        if (table && table->Active() && find()) return CodeNameText(key, LayoutText(*table, "NAME"));
     } catch (const std::exception&) {
     }
     return key;
@@ -534,21 +525,21 @@ std::string key_and_name(const std::string& key, bo::TOrvantaTable* table, Find&
 } // namespace
 
 std::string TForm1::LineDeptGetText(const data::Field& field) {
-    if (!item_on(text_of(field.dataset(), "CODE"))) return {};
-    const auto number = static_cast<int>(number_of(*plu_lookup_, "DEPT"));
+    if (!item_on(LayoutText(field.dataset(), "CODE"))) return {};
+    const auto number = static_cast<int>(LayoutNumber(*plu_lookup_, "DEPT"));
     return key_and_name(std::to_string(number), dept_lookup_.get(),
                         [&] { return dept_lookup_->FindRecordByCode(number); });
 }
 
 std::string TForm1::LineVendorGetText(const data::Field& field) {
-    if (!item_on(text_of(field.dataset(), "CODE"))) return {};
-    const std::string code = text_of(*plu_lookup_, "VENDOR");
+    if (!item_on(LayoutText(field.dataset(), "CODE"))) return {};
+    const std::string code = LayoutText(*plu_lookup_, "VENDOR");
     return key_and_name(code, vendor_lookup_.get(), [&] { return vendor_lookup_->FindRecordByCode(code); });
 }
 
 std::string TForm1::LineUnitPriceGetText(const data::Field& field) {
     try {
-        return item_on(text_of(field.dataset(), "CODE")) ? DollarText(number_of(*plu_lookup_, "PRICE"))
+        return item_on(LayoutText(field.dataset(), "CODE")) ? DollarText(LayoutNumber(*plu_lookup_, "PRICE"))
                                                          : std::string();
     } catch (const std::exception&) {
         return {};
@@ -557,16 +548,16 @@ std::string TForm1::LineUnitPriceGetText(const data::Field& field) {
 
 std::string TForm1::LineTotPriceGetText(const data::Field& field) {
     const data::DataSet& line = field.dataset();
-    const double price = item_on(text_of(line, "CODE")) ? number_of(*plu_lookup_, "PRICE") : 0;
-    return DollarText(LinePriceQuantity(number_of(line, "UNP_RCPT"), number_of(line, "RECEIVED")) * price);
+    const double price = item_on(LayoutText(line, "CODE")) ? LayoutNumber(*plu_lookup_, "PRICE") : 0;
+    return DollarText(LinePriceQuantity(LayoutNumber(line, "UNP_RCPT"), LayoutNumber(line, "RECEIVED")) * price);
 }
 
 std::string TForm1::LineTotCostGetText(const data::Field& field) {
     const data::DataSet& line = field.dataset();
-    const double quantity = LineCostQuantity(options_.use_ship_qty, number_of(line, "SHIP_QTY"),
-                                             number_of(line, "UNP_RCPT"), number_of(line, "RECEIVED"));
-    const double cost = LineTotalCostUnit(options_.use_actual_cost, number_of(line, "ActualCost"),
-                                          number_of(line, "UNIT_COST"));
+    const double quantity = LineCostQuantity(options_.use_ship_qty, LayoutNumber(line, "SHIP_QTY"),
+                                             LayoutNumber(line, "UNP_RCPT"), LayoutNumber(line, "RECEIVED"));
+    const double cost = LineTotalCostUnit(options_.use_actual_cost, LayoutNumber(line, "ActualCost"),
+                                          LayoutNumber(line, "UNIT_COST"));
     return DollarText(quantity * cost);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_service.h"
+#include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_form.h"
 #include "receivedesk/data/receipt_fields.h"
 #include "receivedesk/data/receiving_tables.h"
@@ -61,21 +62,6 @@ std::string cut(const std::string& text, int width) {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string text_of(const data::DataSet& table, const char* name) {
-    data::Field* field = table.FindField(name);
-    return field && !field->IsNull() ? platform::trim(field->AsString()) : std::string();
-}
-
-int integer_of(const data::DataSet& table, const char* name) {
-    data::Field* field = table.FindField(name);
-    return field && !field->IsNull() ? static_cast<int>(field->AsInteger()) : 0;
-}
-
-bool boolean_of(const data::DataSet& table, const char* name) {
-    data::Field* field = table.FindField(name);
-    return field && !field->IsNull() && field->AsBoolean();
 }
 
 // The trailing number of a code; 0 without one or beyond a 32-bit integer.
@@ -336,7 +322,7 @@ bool TForm1::post_new_header(int& steps) {
             std::string next;
             if (++steps <= kMaxNumberSteps)
                 next = free_number_from(
-                    bo::TSysVars_Tablefields::FormatNextCode(text_of(master, "IDNUM"), width), steps);
+                    bo::TSysVars_Tablefields::FormatNextCode(LayoutText(master, "IDNUM"), width), steps);
             if (next.empty()) {
                 master.Cancel();
                 services_.ui.message_dlg(kNoNumberText, ui::DialogType::Error, ui::buttons::OK);
@@ -398,8 +384,8 @@ void TForm1::Button3Click() {
         return;
     }
     if (record_number().empty()) return;
-    const int store = integer_of(master, "STORE_");
-    const int from_store = integer_of(master, "FSTORE_");
+    const int store = LayoutInteger(master, "STORE_");
+    const int from_store = LayoutInteger(master, "FSTORE_");
     BuildItemList(-1);
     ButtonP8B9Click(true);
     if (editing(master)) {
@@ -427,8 +413,8 @@ void TForm1::ButtonP8B10Click() {
     if (!TableMaster || !TableMaster->Active() || TableMaster->IsEmpty()) return;
     bo::TOrvantaTable& master = *TableMaster;
     const auto closed = [&] {
-        const int status = integer_of(master, "STATUS");
-        return (boolean_of(master, "POSTED_") && status == 1) || status == 3;
+        const int status = LayoutInteger(master, "STATUS");
+        return (LayoutFlag(master, "POSTED_") && status == 1) || status == 3;
     };
     if (closed()) return;
     const std::string number = record_number();
@@ -444,7 +430,7 @@ void TForm1::ButtonP8B10Click() {
         // The header's lock first, and its state read again under it: another workstation
         // may have posted the receipt meanwhile, and no line goes while its header stays.
         if (master.State() != data::DataSetState::Edit) master.Edit();
-        if (closed() || text_of(master, "IDNUM") != number) {
+        if (closed() || LayoutText(master, "IDNUM") != number) {
             master.Cancel();
             return;
         }
@@ -456,7 +442,7 @@ void TForm1::ButtonP8B10Click() {
             const std::string high = stored.HighSortValue();
             stored.SetRange({data::FieldValue(number)}, {data::FieldValue(number), data::FieldValue(high)});
             for (stored.First(); !stored.Eof();) {
-                if (text_of(stored, "IDNUM") == number)
+                if (LayoutText(stored, "IDNUM") == number)
                     stored.Delete();
                 else
                     stored.Next();
@@ -488,19 +474,19 @@ void TForm1::ButtonP8B8Click() {
     if (!TableMaster || !TableMaster->Active()) return;
     bo::TOrvantaTable& master = *TableMaster;
     // 1: "Send Head Office" for a customer transfer of the Casavel edition at a store.
-    const int status = integer_of(master, "STATUS");
+    const int status = LayoutInteger(master, "STATUS");
     const bool show_send =
-        !services_.setup.SysHeadOffice && IsCasavelEdition() && integer_of(master, "RCPT_TYPE") == 3;
+        !services_.setup.SysHeadOffice && IsCasavelEdition() && LayoutInteger(master, "RCPT_TYPE") == 3;
     bbtnSendHeadOffice->setVisible(show_send);
     if (show_send) {
         const std::string caption = XferLang ? XferLang->SendHeadOfficeText() : std::string();
         bbtnSendHeadOffice->setText(q(caption.empty() ? Translate(kSendHeadOfficeCaption) : caption));
-        bbtnSendHeadOffice->setEnabled(!(boolean_of(master, "POSTED_") && status == 1) && status != 4);
+        bbtnSendHeadOffice->setEnabled(!(LayoutFlag(master, "POSTED_") && status == 1) && status != 4);
     }
     // 2: a new header still pending needs its PO number when that is mandatory.
     const bool inserting = master.State() == data::DataSetState::Insert;
     if (inserting && options_.mandatory_po && !EditInvoice->isHidden() &&
-        text_of(master, "INVOICE_").empty()) {
+        LayoutText(master, "INVOICE_").empty()) {
         PageControl1->setCurrentWidget(ListPage);
         PageControl2->setCurrentWidget(TabDetails);
         EditInvoice->setFocus(Qt::OtherFocusReason);
@@ -524,7 +510,7 @@ void TForm1::ButtonP8B8Click() {
         bool found = false;
         if (listed)
             for (master.Last(); !master.IsEmpty();) {
-                found = text_of(master, "IDNUM") == number;
+                found = LayoutText(master, "IDNUM") == number;
                 if (found || master.Bof()) break;
                 master.Prior();
             }

@@ -12,6 +12,7 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_service.h"
+#include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_form.h"
 #include "receivedesk/data/receiving_tables.h"
 #include "receivedesk/forms/confirmation_form.h"
@@ -34,26 +35,6 @@ constexpr int kMaxNumberSteps = 100;
 
 bool editing(const data::DataSet& table) {
     return table.State() == data::DataSetState::Edit || table.State() == data::DataSetState::Insert;
-}
-
-std::string text_of(const data::DataSet& table, const char* name) {
-    data::Field* field = table.FindField(name);
-    return field && !field->IsNull() ? platform::trim(field->AsString()) : std::string();
-}
-
-int integer_of(const data::DataSet& table, const char* name) {
-    data::Field* field = table.FindField(name);
-    return field && !field->IsNull() ? static_cast<int>(field->AsInteger()) : 0;
-}
-
-double number_of(const data::DataSet& table, const char* name) {
-    data::Field* field = table.FindField(name);
-    return field && !field->IsNull() ? field->AsFloat() : 0.0;
-}
-
-bool boolean_of(const data::DataSet& table, const char* name) {
-    data::Field* field = table.FindField(name);
-    return field && !field->IsNull() && field->AsBoolean();
 }
 
 // The header table's events and filter taken off while the transfers are appended (the new
@@ -111,7 +92,7 @@ void TForm1::CreateStoreTransfers() {
     const platform::TDateTime today = platform::date_of(services_.clock.now());
     const int width = receipt_number_width();
     for (stores.First(); !stores.Eof(); stores.Next()) {
-        const int from_store = integer_of(stores, "STORE_");
+        const int from_store = LayoutInteger(stores, "STORE_");
         if (from_store < 1 || from_store == store_num_) continue; // a blank row is no store
         // The number: the counter's, stepped on past numbers taken (at most 100 steps).
         int steps = 0;
@@ -190,7 +171,7 @@ bool TForm1::SendToHeadOffice() {
     if (!TableMaster || !TableMaster->Active() || record_number().empty()) return false;
     bo::TOrvantaTable& master = *TableMaster;
     // Only a store sends, and only its customer transfers.
-    if (services_.setup.SysHeadOffice || integer_of(master, "RCPT_TYPE") != kCustomerTransferType)
+    if (services_.setup.SysHeadOffice || LayoutInteger(master, "RCPT_TYPE") != kCustomerTransferType)
         return false;
     bool edit_started = false;
     try {
@@ -201,32 +182,32 @@ bool TForm1::SendToHeadOffice() {
             master.Edit();
             edit_started = true;
         }
-        const int status = integer_of(master, "STATUS");
-        if (status == kSentStatus || status == 3 || (boolean_of(master, "POSTED_") && status == 1)) {
+        const int status = LayoutInteger(master, "STATUS");
+        if (status == kSentStatus || status == 3 || (LayoutFlag(master, "POSTED_") && status == 1)) {
             if (edit_started) master.Cancel();
             services_.ui.information(kReceiveTitle, "Receipt " + record_number() + " has already been " +
                                                         (status == kSentStatus ? "sent." : "closed."));
             return false;
         }
-        const std::string receipt = text_of(master, "idnum");
+        const std::string receipt = LayoutText(master, "idnum");
         const std::string today = CompactDate(platform::date_of(services_.clock.now()));
         std::vector<std::string> lines{TransferBatchLine(today)};
         if (work_lines_ && work_lines_->Active()) {
             data::DataSet& rows = *work_lines_;
             for (rows.First(); !rows.Eof(); rows.Next()) {
                 TransferLine v;
-                v.from_store = integer_of(master, "fstore_");
+                v.from_store = LayoutInteger(master, "fstore_");
                 v.store = store_num_;
-                v.code = text_of(rows, "code");
-                v.desc = text_of(rows, "desc");
-                v.quantity = number_of(rows, "unp_rcpt");
+                v.code = LayoutText(rows, "code");
+                v.desc = LayoutText(rows, "desc");
+                v.quantity = LayoutNumber(rows, "unp_rcpt");
                 v.today = today;
                 v.receipt = receipt;
-                v.unit_cost = number_of(rows, "unit_cost");
-                v.discount = number_of(rows, "disc_perc");
-                v.actual_cost = number_of(rows, "actualcost");
+                v.unit_cost = LayoutNumber(rows, "unit_cost");
+                v.discount = LayoutNumber(rows, "disc_perc");
+                v.actual_cost = LayoutNumber(rows, "actualcost");
                 for (int n = 0; n < 3; ++n)
-                    v.notes[n] = text_of(master, ("Notes0" + std::to_string(n)).c_str());
+                    v.notes[n] = LayoutText(master, ("Notes0" + std::to_string(n)).c_str());
                 bool cut = false;
                 lines.push_back(EncodeTransferLine(v, &cut));
                 if (cut)

@@ -184,7 +184,9 @@ TEST_F(AutoGenerateTest, FiltersAndBreakoutsFromTheDefinition) {
         EXPECT_EQ(group.myDataType, expected[i].type) << i;
         EXPECT_FALSE(page.Panels[i]->isHidden()) << i;
         EXPECT_TRUE(page.LowEdits[i]->isHidden()); // unticked: no range boxes
-        if (expected[i].type != 9) EXPECT_EQ(page.LowEdits[i]->maxLength(), expected[i].width) << i;
+        if (expected[i].type != 9) {
+            EXPECT_EQ(page.LowEdits[i]->maxLength(), expected[i].width) << i;
+        }
     }
     EXPECT_EQ(page.LowEdits[2]->EditMask(), "!99/99/0099;1;_");
     EXPECT_EQ(page.HighEdits[2]->EditMask(), "!99/99/0099;1;_");

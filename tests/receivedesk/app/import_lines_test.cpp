@@ -188,7 +188,7 @@ TEST_F(ImportLinesTest, PastingAListAddsItsLinesToTheOpenReceipt) {
 TEST_F(ImportLinesTest, PastingTextThatIsNoItemListAddsNothing) {
     add_row("RECDET.DBF", {{"IDNUM", "000001"}, {"CODE", "A1"}, {"UNP_RCPT", "2"}});
     auto form = open_receipt();
-    for (const std::string text : {std::string("CODE\tQTY\r\nB7\t4"), std::string("B7\t4"), std::string()}) {
+    for (const std::string& text : {std::string("CODE\tQTY\r\nB7\t4"), std::string("B7\t4"), std::string()}) {
         clipboard.text = text;
         form->PasteFromClipboard1->trigger();
         EXPECT_EQ(stored(), (Lines{"A1:2"})) << text;

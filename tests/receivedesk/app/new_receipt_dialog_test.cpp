@@ -496,6 +496,9 @@ struct VendorOrderCase {
     int selection_by;
     std::vector<std::string> shown;
 };
+void PrintTo(const VendorOrderCase& c, std::ostream* os) {
+    *os << (c.selection_by == 0 ? "by code" : "by name");
+}
 
 class VendorLookupTest : public NewReceiptDialogTest, public ::testing::WithParamInterface<VendorOrderCase> {
 protected:
