@@ -335,6 +335,34 @@ TEST_F(NarrowPrintTest, TotalCostCellByTheActualCostOption) {
     }
 }
 
+TEST_F(NarrowPrintTest, LongReceiptRepeatsThePageHeaderAndItemFieldsComeFromTheItem) {
+    ASSERT_NO_FATAL_FAILURE(make({"DESC", "ALT_CODE"}));
+    item("A1", "Apples", 1);
+    for (int i = 0; i < 60; ++i) line("000009", i % 2 ? "A1" : "NONE", 1, 0, 1);
+    const std::vector<NarrowGridColumn> columns{{"CODE", "Product Code", 16, true},
+                                                {"ALT_CODE", "Vendor Code", 8, true},
+                                                {"UNP_RCPT", "Qty", 11, false}};
+    auto form = print(columns);
+    auto pages = form->Prepare();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_GT(pages->pages.size(), 1u);
+    for (const report::PageImage& page : pages->pages) {
+        int headers = 0, footers = 0;
+        for (const report::PlacedBand& band : page.bands) {
+            headers += band.kind == report::BandKind::PageHeader;
+            footers += band.kind == report::BandKind::PageFooter;
+        }
+        EXPECT_EQ(headers, 1);
+        EXPECT_EQ(footers, 1);
+    }
+    EXPECT_EQ(details(*pages), 60);
+    EXPECT_EQ(form->Columns()[1]->FieldName, "(VENDCODE1)");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 60; ++i) expected.push_back(i % 2 ? "V-A1" : "");
+    EXPECT_EQ(cells(*print(columns), "(VENDCODE1)"), expected);
+    EXPECT_EQ(form->LabelOf("SummaryBand1", "SUNP_RCPT")->caption, "60");
+}
+
 TEST_F(NarrowPrintTest, PdfHoldsTheRoll) {
     if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
     ASSERT_NO_FATAL_FAILURE(make());
