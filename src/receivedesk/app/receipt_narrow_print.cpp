@@ -94,7 +94,8 @@ std::vector<NarrowGridColumn> NarrowColumnsOfGrid(const platform::ui::DBGrid& gr
         column.field = shown[i].field_name;
         column.display_name = shown[i].title.empty() ? field->DisplayLabel() : shown[i].title;
         column.display_width = shown[i].width > 0 ? shown[i].width : field->DisplayWidth();
-        column.text = field->DataType() == data::FieldType::String || field->DataType() == data::FieldType::Memo;
+        column.text =
+            field->DataType() == data::FieldType::String || field->DataType() == data::FieldType::Memo;
         columns.push_back(std::move(column));
     }
     return columns;
@@ -436,8 +437,9 @@ void TReceiptForm::SummaryBand1BeforePrint(bool&) {
         const bool shown = total != 0;
         c.Labels[6]->caption.clear();
         if (shown)
-            c.Labels[6]->caption = std::abs(c.Width) > 5 ? platform::format_bo("%f", {bo::RoundToCents(total)})
-                                                         : platform::format_bo("%g", {total});
+            c.Labels[6]->caption = std::abs(c.Width) > 5
+                                       ? platform::format_bo("%f", {bo::RoundToCents(total)})
+                                       : platform::format_bo("%g", {total});
         for (report::Shape* rule : c.SummaryRules)
             if (rule) rule->enabled = shown;
     }

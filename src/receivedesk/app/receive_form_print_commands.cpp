@@ -56,7 +56,8 @@ void TForm1::wire_print_commands() {
     DBGrid2PopupMenuPrintLabel = new QAction("Print Label", DBGrid2);
     DBGrid2PopupMenuPrintLabel->setObjectName("DBGrid2PopupMenuPrintLabel");
     DBGrid2->addAction(DBGrid2PopupMenuPrintLabel);
-    connect(DBGrid2PopupMenuPrintLabel, &QAction::triggered, this, [this] { DBGrid2PopupMenuPrintLabelClick(); });
+    connect(DBGrid2PopupMenuPrintLabel, &QAction::triggered, this,
+            [this] { DBGrid2PopupMenuPrintLabelClick(); });
 }
 
 void TForm1::DMPrintOrder1Click() {
@@ -78,7 +79,8 @@ void TForm1::DMPrintOrder1Click() {
 std::string TForm1::ReceiptDescription() {
     if (!has_desc_ || !TableMaster) return {};
     // What the description box holds; the header's own text while the box is empty.
-    const std::string typed = EditDesc && EditDesc->isEnabled() ? EditDesc->text().toStdString() : std::string();
+    const std::string typed =
+        EditDesc && EditDesc->isEnabled() ? EditDesc->text().toStdString() : std::string();
     return platform::trim(typed).empty() ? text_of(*TableMaster, "DESC") : typed;
 }
 
@@ -92,7 +94,8 @@ void TForm1::PrintNarrowReceipt() {
     if (data::Field* from = master.FindField("FSTORE_")) h.from_store = StoreGetText(*from);
     if (data::Field* to = master.FindField("STORE_")) h.to_store = StoreGetText(*to);
     if (data::Field* status = master.FindField("STATUS")) h.status = TableMASTERSTATUSGetText(*status);
-    if (data::Field* posted = master.FindField("POSTED_")) h.posted = !posted->IsNull() && posted->AsBoolean();
+    if (data::Field* posted = master.FindField("POSTED_"))
+        h.posted = !posted->IsNull() && posted->AsBoolean();
     h.invoice = text_of(master, "INVOICE_");
     print.Comment = ReceiptDescription();
     print.GridColumns = NarrowColumnsOfGrid(*DBGrid2);

@@ -33,7 +33,8 @@ public:
         shown.push_back(std::move(pages));
         return nullptr;
     }
-    pui::ModalResult ShowModal(std::shared_ptr<const report::PreparedReport> pages, pui::UiService&) override {
+    pui::ModalResult ShowModal(std::shared_ptr<const report::PreparedReport> pages,
+                               pui::UiService&) override {
         shown.push_back(std::move(pages));
         return pui::ModalResult::OK;
     }
@@ -200,12 +201,14 @@ TEST_F(PrintCommandsTest, CloseReceiptShowsAllOrdersAndMarksThePostedReceiptRece
         inputs.options = &form->Options();
         inputs.has_field = [&](const std::string& name) { return lines->FindField(name) != nullptr; };
         std::vector<std::string> planned;
-        for (const LayoutColumn& c : PlanDetailLayout(inputs).columns) planned.push_back(c.field);
+        for (const LayoutColumn& c : PlanDetailLayout(inputs).columns)
+            planned.push_back(c.field);
         return planned;
     };
     auto shown = [&] {
         std::vector<std::string> names;
-        for (const auto& c : form->DBGrid2->Columns()) names.push_back(c.field_name);
+        for (const auto& c : form->DBGrid2->Columns())
+            names.push_back(c.field_name);
         return names;
     };
     form->LayoutDetailGrid();

@@ -53,7 +53,8 @@ TEST(NarrowColumnDefinitionTest, EachGridColumnKind) {
         {{"REASON", "Reason", 60, true}, "Reason,REASON,-60,display"},
         {{"DISC_PERC", "Disc, %", 5, false}, "Disc  %,DISC_PERC,5,display"},
     };
-    for (const auto& c : cases) EXPECT_EQ(NarrowColumnDefinition(c.column, has), c.definition) << c.column.field;
+    for (const auto& c : cases)
+        EXPECT_EQ(NarrowColumnDefinition(c.column, has), c.definition) << c.column.field;
 }
 
 TEST(NarrowColumnDefinitionTest, ReadBackFieldByField) {
@@ -104,8 +105,8 @@ protected:
         plu->FieldByName("VENDCODE1").SetAsString("V-" + code);
         plu->Post();
     }
-    void line(const std::string& idnum, const std::string& code, double unp, double received, double unit_cost,
-              double actual = 0) {
+    void line(const std::string& idnum, const std::string& code, double unp, double received,
+              double unit_cost, double actual = 0) {
         lines->Append();
         lines->FieldByName("IDNUM").SetAsString(idnum);
         lines->FieldByName("CODE").SetAsString(code);
@@ -157,8 +158,9 @@ protected:
         return found;
     }
 
-    const std::vector<NarrowGridColumn> code_desc_qty{
-        {"CODE", "Product Code", 16, true}, {"DESC", "Description", 30, true}, {"UNP_RCPT", "Qty", 11, false}};
+    const std::vector<NarrowGridColumn> code_desc_qty{{"CODE", "Product Code", 16, true},
+                                                      {"DESC", "Description", 30, true},
+                                                      {"UNP_RCPT", "Qty", 11, false}};
     SixUnitMeasurer measurer;
     std::unique_ptr<bo::TOrvantaTable> plu, lines;
 };
@@ -203,8 +205,8 @@ TEST_F(NarrowPrintTest, CodeDescriptionAndQuantityPrintThreeColumnsAndOneGrandTo
 
     const std::string text = export_of(*pages);
     for (const char* part : {"Receipt #:", "000009", "Date:", "Mar 07/2026", "From Store::", "2 - Demo North",
-                             "To Store:", "1 - Demo Store", "Status :", "OPEN / UNPOSTED", "Code", "Description",
-                             "QTY", "Apples", "Bananas", "ZZ", "Grand Total :", "7.5"})
+                             "To Store:", "1 - Demo Store", "Status :", "OPEN / UNPOSTED", "Code",
+                             "Description", "QTY", "Apples", "Bananas", "ZZ", "Grand Total :", "7.5"})
         EXPECT_TRUE(roll_holds(text, part)) << part << "\n" << text;
     EXPECT_FALSE(roll_holds(text, "PO Number :")) << "no invoice";
     EXPECT_FALSE(roll_holds(text, "Description:")) << "no description";
@@ -280,7 +282,8 @@ TEST_F(NarrowPrintTest, UnitCostCellsAddUpToTheirGrandTotal) {
     EXPECT_EQ(form->LabelOf("SummaryBand1", "S(UNIT_COST)")->caption, "7.50");
     EXPECT_EQ(form->LabelOf("SummaryBand1", "SRECEIVED")->caption, "1");
     const std::string text = export_of(*pages);
-    for (const char* part : {"6.00", "1.50", "7.50"}) EXPECT_TRUE(roll_holds(text, part)) << part;
+    for (const char* part : {"6.00", "1.50", "7.50"})
+        EXPECT_TRUE(roll_holds(text, part)) << part;
 }
 
 TEST_F(NarrowPrintTest, TotalFormatsByWidthAndZeroTotalsHideTheirRules) {
@@ -338,7 +341,8 @@ TEST_F(NarrowPrintTest, TotalCostCellByTheActualCostOption) {
 TEST_F(NarrowPrintTest, LongReceiptRepeatsThePageHeaderAndItemFieldsComeFromTheItem) {
     ASSERT_NO_FATAL_FAILURE(make({"DESC", "ALT_CODE"}));
     item("A1", "Apples", 1);
-    for (int i = 0; i < 60; ++i) line("000009", i % 2 ? "A1" : "NONE", 1, 0, 1);
+    for (int i = 0; i < 60; ++i)
+        line("000009", i % 2 ? "A1" : "NONE", 1, 0, 1);
     const std::vector<NarrowGridColumn> columns{{"CODE", "Product Code", 16, true},
                                                 {"ALT_CODE", "Vendor Code", 8, true},
                                                 {"UNP_RCPT", "Qty", 11, false}};
@@ -358,13 +362,15 @@ TEST_F(NarrowPrintTest, LongReceiptRepeatsThePageHeaderAndItemFieldsComeFromTheI
     EXPECT_EQ(details(*pages), 60);
     EXPECT_EQ(form->Columns()[1]->FieldName, "(VENDCODE1)");
     std::vector<std::string> expected;
-    for (int i = 0; i < 60; ++i) expected.push_back(i % 2 ? "V-A1" : "");
+    for (int i = 0; i < 60; ++i)
+        expected.push_back(i % 2 ? "V-A1" : "");
     EXPECT_EQ(cells(*print(columns), "(VENDCODE1)"), expected);
     EXPECT_EQ(form->LabelOf("SummaryBand1", "SUNP_RCPT")->caption, "60");
 }
 
 TEST_F(NarrowPrintTest, PdfHoldsTheRoll) {
-    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
     ASSERT_NO_FATAL_FAILURE(make());
     item("A1", "Apples", 1);
     line("000009", "A1", 4, 0, 1);
