@@ -8,7 +8,9 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "platform/data/data_source.h"
+#include "platform/fs/files.h"
 #include "platform/report/preview.h"
 #include "platform/report/text_export.h"
 #include "platform/text/strings.h"
@@ -226,6 +228,41 @@ TEST_F(PrintCommandsTest, CloseReceiptShowsAllOrdersAndMarksThePostedReceiptRece
     EXPECT_EQ(shown(), columns_for(2));
     form->SetWorkingLines(nullptr);
     EXPECT_TRUE(ui.calls_of(pui::CallKind::Error).empty()) << ui.transcript();
+}
+
+TEST_F(PrintCommandsTest, CloseReceiptOfAHeaderAnotherProgramHoldsChangesNothing) {
+    header("000005", 1, 0);
+    header("000006", 1, 1); // record 2
+    auto form = make_form();
+    pui::click(*form->RadioPosted);
+    ASSERT_EQ(platform::trim(form->TableMaster->FieldByName("IDNUM").AsString()), "000006");
+    testsupport::ChildProcess holder;
+    holder.start(testsupport::helper_path("RECORDLOCKER"), {dir.file("RECHEAD.DBF"), "2"});
+    ASSERT_EQ(holder.read_line(), std::optional<std::string>("locked"));
+    form->CloseReceipt1->trigger();
+    holder.close_stdin();
+    EXPECT_EQ(holder.wait(), 0);
+    EXPECT_EQ(stored_status("000006"), 1);
+    EXPECT_EQ(form->TableMaster->State(), platform::data::DataSetState::Browse);
+    EXPECT_EQ(ui.calls_of(pui::CallKind::Error).size() + ui.calls_of(pui::CallKind::Information).size(), 1u)
+        << ui.transcript();
+    // Once the other program lets go, the receipt closes.
+    form->CloseReceipt1->trigger();
+    EXPECT_EQ(stored_status("000006"), 2);
+}
+
+TEST_F(PrintCommandsTest, APrintThatCannotReadItsLinesSaysWhyAndPutsTheMenuBack) {
+    header("000007", 1, 0);
+    auto form = make_form();
+    form->Options().narrow_receipt = true;
+    form->MergeReceiptMenu();
+    form->TableDetail_org->Close();
+    ASSERT_TRUE(platform::fs::remove_file(dir.file("RECDET.DBF")));
+    form->PrintReceipt1->trigger();
+    EXPECT_TRUE(preview->shown.empty());
+    ASSERT_EQ(ui.calls_of(pui::CallKind::Error).size(), 1u) << ui.transcript();
+    EXPECT_FALSE(ui.calls_of(pui::CallKind::Error)[0].text.empty());
+    EXPECT_TRUE(form->ReceiptMenuMerged());
 }
 
 TEST_F(PrintCommandsTest, LabelsCountTheQuantityOfTheReceiptsState) {
