@@ -305,7 +305,7 @@ void TForm1::build_controls() {
     bbtnSendHeadOffice->hide();
     connect(bbtnSendHeadOffice, &QPushButton::clicked, this, [this] { bbtnSendHeadOfficeClick(); });
     connect(ButtonPost, &QPushButton::clicked, this, [this] { not_available("Post Receipt"); });
-    connect(ButtonPrint, &QPushButton::clicked, this, [this] { ButtonPrintClick(); });
+    connect(ButtonPrint, &QPushButton::clicked, this, [this] { DMPrintOrder1Click(); });
     body->addWidget(PanelButtons);
     receipt->addLayout(body, 1);
 
@@ -334,6 +334,7 @@ void TForm1::build_controls() {
     CloseReceipt1 = MenuReceipt->addAction("Close Receipt");
     CloseReceipt1->setObjectName("CloseReceipt1");
     CloseReceipt1->setVisible(false);
+    wire_print_commands();
 }
 
 std::string TForm1::Translate(std::string_view english) {

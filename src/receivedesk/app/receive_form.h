@@ -284,6 +284,22 @@ public:
     bool ReceiptPageShown() const;
     // "Print": the full-page print of the current receipt (receive_form_print.cpp).
     void ButtonPrintClick();
+    // "Print Receipt" (the menu entry and the "Print" button): the narrow roll print, else the
+    // full-page print the options choose; "Close Receipt"; "Print Labels" and the line grid's
+    // "Print Label" (receive_form_print_commands.cpp).
+    void DMPrintOrder1Click();
+    void PrintNarrowReceipt();
+    void PrintFullPageReceipt();
+    // The comment of the prints: the description box's text, else the header's DESC.
+    std::string ReceiptDescription();
+    void DMCloseOrder1Click();
+    void Barcodes1Click();
+    void DBGrid2PopupMenuPrintLabelClick();
+    // The label dialog over the receipt's stored lines (single_code empty: every line).
+    void RunLabelDialog(const std::string& single_code);
+    QAction* PrintReceipt1 = nullptr;
+    QAction* Barcodes1 = nullptr;
+    QAction* DBGrid2PopupMenuPrintLabel = nullptr;
 
     // --- line entry by code (receive_form_entry.cpp) ---
     // The item code a typed or scanned code stands for (itself, without leading zeros, an
@@ -592,6 +608,7 @@ private:
     std::string item_description(const std::string& code);
     // The line grid (receive_form_grid.cpp).
     void wire_grid_commands();
+    void wire_print_commands();
     bool grid_double_click();
     std::string grid_column_name() const;
     bool quantity_column_check(const std::string& column, bool& checked);

@@ -118,12 +118,11 @@ std::vector<ReceiptPrintLine> read_lines(const shared::SetupContext& setup, plat
 } // namespace
 
 void TForm1::ButtonPrintClick() {
+    DMPrintOrder1Click();
+}
+
+void TForm1::PrintFullPageReceipt() {
     if (!TableMaster || !TableMaster->Active() || (TableMaster->Eof() && TableMaster->Bof())) return;
-    if (options_.narrow_receipt) {
-        // The narrow roll print is another piece of work.
-        not_available(kPrintCaption);
-        return;
-    }
     shared::SetupContext& setup = services_.setup;
     platform::Clock& clock = services_.clock;
     try {
@@ -142,7 +141,8 @@ void TForm1::ButtonPrintClick() {
         h.ship_date = date_of(master, "SHIP_DATE");
         h.delv_date = date_of(master, "DELV_DATE");
         if (!h.delv_date) h.ship_date.reset();
-        source.description = has_desc_ ? text_of(master, "DESC") : std::string();
+        // The comment caption: the receipt description box's text.
+        source.description = ReceiptDescription();
         source.lines = read_lines(setup, clock, h.idnum);
 
         auto items = std::make_shared<PrintItems>(setup, clock);
