@@ -158,7 +158,8 @@ void TForm1::RunLabelDialog(const std::string& single_code) {
     if (!has_receipt(TableMaster.get()) || !TableDetail_org || !plu_fields_) return;
     const int type = integer_of(*TableMaster, "TYPE");
     const int status = integer_of(*TableMaster, "STATUS");
-    bo::LabelDialogContext context{services_.setup, services_.clock, services_.ui, current_printer()};
+    bo::LabelDialogContext context{services_.setup, services_.clock, services_.ui, current_printer(),
+                                   bo::qt_label_page_printers(), {}};
     data::DataSet& lines = *TableDetail_org;
     lines.DisableControls();
     try {

@@ -154,7 +154,9 @@ TEST_F(PrintCommandsTest, PrintChoosesTheNarrowRollThenTheStyleThenTheStandardPr
         EXPECT_TRUE(text.find(c.lacks) == std::string::npos) << c.shows << "\n" << text;
         // Each print's comment: the description box's text.
         EXPECT_TRUE(text.find("Weekly fruit") != std::string::npos) << c.shows << "\n" << text;
-        if (c.fashion && !c.narrow) EXPECT_EQ(pages.page.orientation, report::Orientation::Landscape);
+        if (c.fashion && !c.narrow) {
+            EXPECT_EQ(pages.page.orientation, report::Orientation::Landscape);
+        }
     }
     EXPECT_TRUE(ui.calls_of(pui::CallKind::Error).empty()) << ui.transcript();
 }

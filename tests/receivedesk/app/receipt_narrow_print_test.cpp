@@ -241,9 +241,13 @@ TEST_F(NarrowPrintTest, StatusLineAndOptionalHeaderRows) {
         EXPECT_EQ(form->LabelOf("PageHeaderBand1", "Status")->caption, c.line);
         EXPECT_TRUE(roll_holds(text, c.line)) << text;
         EXPECT_EQ(roll_holds(text, "PO Number :"), *c.invoice != 0) << c.line;
-        if (*c.invoice) EXPECT_TRUE(roll_holds(text, c.invoice));
+        if (*c.invoice) {
+            EXPECT_TRUE(roll_holds(text, c.invoice));
+        }
         EXPECT_EQ(roll_holds(text, "Description:"), !platform::trim(c.comment).empty()) << c.line;
-        if (!platform::trim(c.comment).empty()) EXPECT_TRUE(roll_holds(text, c.comment));
+        if (!platform::trim(c.comment).empty()) {
+            EXPECT_TRUE(roll_holds(text, c.comment));
+        }
     }
 }
 
