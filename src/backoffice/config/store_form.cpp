@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
@@ -464,6 +465,11 @@ TStor_frm::TStor_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, pla
     // 1, 2.
     setProperty("Tag", 0);
     SetCaption("Store Configuration");
+    KeyPreview = true;
+    // A maximised child of the main window.
+    OnShow = [this] {
+        if (QMdiSubWindow* sub = MdiWindow(); sub && !sub->isMaximized()) sub->showMaximized();
+    };
     split_ = std::make_unique<TSplitControl>(this);
     build_controls();
     root_data_ = std::make_unique<TTreeNodeData>("Root", Panel2);
