@@ -1403,6 +1403,9 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
             if (report.status == shared::BuildStatus::Failed) return refuse(report.message);
 
         write_store_record(data, poll, terminals);
+        // The next customer number (the demo customers are C1 to C3), shown and set by the
+        // store configuration's "Next Customer #:".
+        platform::fs::write_file(join(data, "NextCustomerNum.dat"), "4\r\n");
         write_application_record(data, poll);
         fill_tables(data, *clock, options);
         fill_invoice_summaries(data, *clock);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/config/term_binding.h"
 #include "backoffice/config/term_credit_page.h"
 #include "backoffice/config/term_device_pages.h"
 #include "backoffice/config/term_general_pages.h"
@@ -68,22 +69,6 @@ class TTerm_FrmPrn;
 inline constexpr int kMenuCodeTerminal = 23;
 inline constexpr int kTerminalCount = 32;
 inline constexpr int kPageFlagCount = 17;
-
-// One control of a page and the bytes of its field in the page's record.
-struct TermBinding {
-    QWidget* control = nullptr;
-    std::size_t offset = 0; // first byte of the field in the record image
-    std::size_t size = 0;
-    std::function<void(const std::uint8_t*)> show; // the field's bytes into the control
-    std::function<void(std::uint8_t*)> take;       // the control's state into the field's bytes
-    bool copy = true;                              // takes part in Copy and Paste
-    // While this answers true the control's state is stored even when it did not change (a
-    // value that another control's rule cleared on loading).
-    std::function<bool()> force_take;
-    // The bytes last loaded, and whether the control changed since (by the user or a paste).
-    std::vector<std::uint8_t> raw;
-    bool changed = false;
-};
 
 // Where one grabbed page image lands on the printer pages.
 struct PagePlacement {

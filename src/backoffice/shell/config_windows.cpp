@@ -5,6 +5,7 @@
 
 #include "backoffice/config/lang_form.h"
 #include "backoffice/config/man_term_form.h"
+#include "backoffice/config/store_form.h"
 #include "backoffice/config/systag_form.h"
 #include "backoffice/config/term_form.h"
 #include "backoffice/daily/poll_file_form.h"
@@ -117,6 +118,22 @@ void RegisterConfigWindows(TForm1& main) {
         }
     };
     main.Windows().Register(kMenuCodeTerminal, std::move(terminal));
+
+    WindowClass store;
+    store.class_name = "TStor_frm";
+    store.limit = 1;
+    store.create = [](TForm1& owner, bool called_from_menu) -> platform::ui::Form* {
+        TStor_frm::SetCalledFromMenu(called_from_menu);
+        try {
+            // Print goes to the program's current printer.
+            return new TStor_frm(owner.Setup(), owner.Ui(), owner.GetClock(), owner.Reporting().printer, &owner,
+                                 called_from_menu);
+        } catch (const platform::Error& e) {
+            owner.Ui().error("Error", e.what());
+            return nullptr;
+        }
+    };
+    main.Windows().Register(kMenuCodeStore, std::move(store));
 }
 
 } // namespace bo

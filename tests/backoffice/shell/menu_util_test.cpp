@@ -209,7 +209,7 @@ protected:
                                                "1056=M,1Leave A,22,321\r\n"
                                                "1057=M,1Leave B,24,321\r\n"
                                                "1058=M,1Leave C,26,321\r\n"
-                                               "1059=M,1Store,322\r\n"
+                                               "1059=M,1Not Built,337\r\n"
                                                "1060=M,1Summary,3Exe,5storetally\r\n";
     void SetUp() override {
         MenuTest::SetUp();
@@ -282,7 +282,7 @@ TEST_F(MainMenuWindowTest, ALevelTwoUserSeesHigherLevelsAndUnsupportedCodesDisab
     };
     for (const Expect& e : {Expect{&main_bar, "Quit", false}, Expect{&window_bar, "Leave A", true},
                             Expect{&window_bar, "Leave B", false}, Expect{&window_bar, "Leave C", false},
-                            Expect{&window_bar, "Store", false}, Expect{&window_bar, "Summary", true}}) {
+                            Expect{&window_bar, "Not Built", false}, Expect{&window_bar, "Summary", true}}) {
         SCOPED_TRACE(e.caption);
         QAction* item = find_item(e.bar->actions(), e.caption);
         ASSERT_NE(item, nullptr);
@@ -328,7 +328,7 @@ TEST_F(MainMenuWindowTest, TheManagerLevelEnablesEveryStoredLevelButNotUnsupport
     start(9);
     EXPECT_TRUE(find_item(form->MainMenu1->actions(), "Quit")->isEnabled());
     EXPECT_TRUE(find_item(window->MainMenu1->actions(), "Leave C")->isEnabled());
-    EXPECT_FALSE(find_item(window->MainMenu1->actions(), "Store")->isEnabled());
+    EXPECT_FALSE(find_item(window->MainMenu1->actions(), "Not Built")->isEnabled());
 }
 
 TEST_F(MainMenuWindowTest, WithoutAnExitEntryTheWindowAddsExitUnderItsFirstMenu) {

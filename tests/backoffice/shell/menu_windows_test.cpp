@@ -151,7 +151,7 @@ TEST(StoreDeskMenuWindows, EveryWindowOfTheManagersMenusOpensInsideAnOfficeScree
             break;
         }
         if (!entry.MenuItem->isEnabled()) {
-            // A code no window of this program answers yet (the store configuration).
+            // A code no window of this program answers.
             skipped.push_back(name + ": disabled, no window answers its code");
             continue;
         }
@@ -213,9 +213,9 @@ TEST(StoreDeskMenuWindows, EveryWindowOfTheManagersMenusOpensInsideAnOfficeScree
     for (const std::string& line : skipped)
         std::cout << "  " << line << "\n";
     std::cout << std::flush;
-    EXPECT_EQ(walked.size(), 28u);
-    // Exit, the disabled Store entry and the five companions (their own real-window test starts them).
-    EXPECT_EQ(skipped.size(), 7u);
+    EXPECT_EQ(walked.size(), 29u);
+    // Exit and the five companions (their own real-window test starts them).
+    EXPECT_EQ(skipped.size(), 6u);
     std::string faults;
     for (const std::string& line : failed)
         faults += "  " + line + "\n";

@@ -21,6 +21,7 @@
 #include <map>
 #include <thread>
 
+#include "backoffice/config/store_form.h"
 #include "backoffice/daily/hist_clear_form.h"
 #include "backoffice/groups/matrix_list_form.h"
 #include "backoffice/groups/matrix_maintenance_form.h"
@@ -54,6 +55,7 @@
 #include "register/sync/sync_engine.h"
 #include "shared/feed/feed_files.h"
 #include "shared/settings/setup_context.h"
+#include "shared/settings/storetag.h"
 #include "temp_dir.h"
 
 namespace shell_test {
@@ -617,6 +619,69 @@ TEST(StoreDeskDemoStore, TheItemWindowsOptionsAndNewItemDefaults) {
     w->Table1->Cancel();
     w->Close();
     desk.form.reset();
+}
+
+
+// Setup > Store opens the store configuration on the demo's store 1 (choosing it again brings
+// the window forward), and what it saves is what another register's synchronisation reads.
+TEST(StoreDeskDemoStore, TheManagerOpensTheStoreConfigurationAndTheRegisterReadsItsSave) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    platform::ui::ScriptedUi& ui = desk.ui;
+    auto& form = desk.form;
+    form->setGeometry(0, 0, 1024, 768);
+    desk.hooks.create_main_menu(*form);
+    QAction* entry = nullptr;
+    bo::TMenuUtil& menus = *form->MenuUtil();
+    for (int position = 0; position < menus.Count(); ++position)
+        if (menus.Entry(position).Caption == "Store" && menus.Entry(position).Kind == bo::kMenuCodeStore)
+            entry = menus.Entry(position).MenuItem;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    QMdiSubWindow* sub = form->MdiArea().activeSubWindow();
+    ASSERT_NE(sub, nullptr) << ui.transcript();
+    auto* editor = qobject_cast<bo::TStor_frm*>(sub->widget());
+    ASSERT_NE(editor, nullptr) << ui.transcript();
+    EXPECT_EQ(sub->windowTitle().toStdString(), "Store Configuration");
+    ASSERT_NE(editor->Current(), nullptr);
+    EXPECT_EQ(editor->Current()->StoreNumber, 1);
+    EXPECT_EQ(editor->StoreNode()->GetCaption(), "Store 1");
+    EXPECT_EQ(editor->StoreNode()->StoreDirectory, store + "/data");
+    EXPECT_EQ(editor->edNextCustomerNum->Text(), "4");
+    EXPECT_FALSE(editor->AnyChanged());
+    const int windows = form->MdiArea().subWindowList().size();
+    form->MdiArea().setActiveSubWindow(form->MdiArea().subWindowList().front());
+    entry->trigger();
+    EXPECT_EQ(form->MdiArea().subWindowList().size(), windows);
+    EXPECT_EQ(form->MdiArea().activeSubWindow(), sub);
+
+    // The link mode and the feed batch limit (their page controls come later; here through
+    // the record), saved, and read by terminal 1's synchronisation in a process of its own.
+    shared::TStoreTag& record = *editor->StoreRecordOpen();
+    record.writesupport_network_offline(3);
+    {
+        // The layout gives the batch limit no accessor: its two bytes, little-endian.
+        const platform::BinaryField& field =
+            shared::storetag_field(shared::StoreTagField::offline_update_iterations);
+        record.image()[field.offset] = 25;
+        record.image()[field.offset + 1] = 0;
+    }
+    editor->Edit3Change();
+    editor->SaveTerminal();
+    EXPECT_FALSE(editor->AnyChanged()) << ui.transcript();
+    testsupport::ChildProcess till;
+    till.start(build_paths::item_feed_pass(), {store, "1"});
+    ASSERT_EQ(till.read_line(30000), "ready");
+    ASSERT_TRUE(till.write_line("settings"));
+    EXPECT_EQ(till.read_line(30000), "LINK 3 BATCH 25");
+    till.close_stdin();
+    EXPECT_EQ(till.wait(), 0);
+    editor->Close();
+    form.reset();
 }
 
 } // namespace

@@ -283,10 +283,10 @@ struct CompanionEntry {
 };
 
 const CompanionEntry kCompanions[] = {
-    {"Setup > Screen Setup", {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down"}, "termsetup",
+    {"Setup > Screen Setup", {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down"}, "termsetup",
      "POS Screen Configuration"},
     {"Setup > Stock Receipts",
-     {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down"},
+     {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down"},
      "receivedesk", "Stock Receipts"},
     {"Reports > Store Summary", {"Right"}, "storetally", "Store Summary Report"},
     {"Reports > Sales Analysis", {"Right", "Down"}, "salesdigest", "Sales Summary Report"},

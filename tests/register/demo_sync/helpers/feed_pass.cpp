@@ -3,7 +3,8 @@
 // Usage: feed_pass <store folder> [<terminal number>, default 2]
 // Prints "ready" once the dialog is prepared; then each line "pass" on stdin runs one feed
 // pass and prints "PASSED", and "price <code>" prints "PRICE <price>" from the register's item
-// table, or "MISSING". Prints "failed: <why>" and exits 1 on a failure. The end of input ends
+// table, or "MISSING"; "settings" prints "LINK <link mode> BATCH <feed batch limit>" as the
+// synchronisation reads them from the store record. Prints "failed: <why>" and exits 1 on a failure. The end of input ends
 // the process.
 #include <QApplication>
 #include <QtGlobal>
@@ -18,6 +19,7 @@
 #include "demo_register.h"
 #include "platform/text/format.h"
 #include "platform/time/datetime.h"
+#include "register/core/setting_numbers.h"
 #include "register/sync/part_sync_dialog.h"
 #include "register/sync/sync_engine.h"
 #include "register/tables/table_classes.h"
@@ -44,6 +46,11 @@ int main(int argc, char** argv) {
             if (line == "pass") {
                 dialog->Engine().TimerLocalDBTimer();
                 std::cout << "PASSED" << std::endl;
+            } else if (line == "settings") {
+                std::cout << "LINK " << dialog->Engine().LinkMode() << " BATCH "
+                          << reg::StoreNumber(dialog->Engine().context(),
+                                              shared::StoreTagField::offline_update_iterations)
+                          << std::endl;
             } else if (line.rfind("price ", 0) == 0) {
                 reg::TTablePlu items(till.settings);
                 items.Open();

@@ -1,0 +1,33 @@
+// A binding row: one control of a settings page and the bytes of its field in the page's
+// record. A row remembers the raw bytes it loaded, and a row whose control has not changed
+// since writes those bytes back unchanged, so a value the control cannot show is never
+// rewritten by a save or a copy. The terminal and the store editors both move their pages'
+// values through these rows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace bo {
+
+// One control of a page and the bytes of its field in the page's record.
+struct TermBinding {
+    QWidget* control = nullptr;
+    std::size_t offset = 0; // first byte of the field in the record image
+    std::size_t size = 0;
+    std::function<void(const std::uint8_t*)> show; // the field's bytes into the control
+    std::function<void(std::uint8_t*)> take;       // the control's state into the field's bytes
+    bool copy = true;                              // takes part in Copy and Paste
+    // While this answers true the control's state is stored even when it did not change (a
+    // value that another control's rule cleared on loading).
+    std::function<bool()> force_take;
+    // The bytes last loaded, and whether the control changed since (by the user or a paste).
+    std::vector<std::uint8_t> raw;
+    bool changed = false;
+};
+
+} // namespace bo
