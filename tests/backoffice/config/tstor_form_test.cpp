@@ -388,8 +388,11 @@ TEST_F(StoreFormTest, TheApplicationRecordAndTheReceiptNumberSaves) {
     const std::string appl = testsupport::read_whole_file(data() + "/ApplTag.Dat");
     ASSERT_EQ(appl.size(), shared::kApplTagSize);
     EXPECT_EQ(appl[437], 1);
-    for (int offset = 438; offset <= 444; ++offset)
-        if (offset != 440) EXPECT_EQ(appl[offset], 0) << offset;
+    for (int offset = 438; offset <= 444; ++offset) {
+        if (offset != 440) {
+            EXPECT_EQ(appl[offset], 0) << offset;
+        }
+    }
     EXPECT_EQ(appl[440], 7) << "the byte between is carried";
     EXPECT_EQ(appl[461], 1);
     EXPECT_EQ(appl[458], 1) << "one store";
