@@ -23,13 +23,13 @@
 
 namespace {
 
-constexpr int kTerminal = term_test::kPageTerminal;
+constexpr int kGeneralTerminal = term_test::kPageTerminal;
 using TermPagesTest = term_test::TermPagesFixture;
 
 // --- round trips ---
 
 // A value every row's control shows and reads back exactly, varied by the row's position.
-void put_valid_value(std::span<std::uint8_t> image, const bo::TermBinding& row, int k) {
+void put_valid_general_value(std::span<std::uint8_t> image, const bo::TermBinding& row, int k) {
     std::uint8_t* b = image.data() + row.offset;
     if (auto* list = qobject_cast<QComboBox*>(row.control)) {
         if (list->isEditable())
@@ -50,22 +50,22 @@ void put_valid_value(std::span<std::uint8_t> image, const bo::TermBinding& row, 
     }
 }
 
-enum class Filling { ValidValuesEveryControlTouched, OutOfListChoicesUntouched };
+enum class GeneralFilling { ValidValuesEveryControlTouched, OutOfListChoicesUntouched };
 
-struct RoundTripCase {
+struct GeneralRoundTripCase {
     const char* name;
     const char* page;
-    Filling filling;
+    GeneralFilling filling;
 };
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
+void PrintTo(const GeneralRoundTripCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TermPagesRoundTrip : public TermPagesTest, public ::testing::WithParamInterface<RoundTripCase> {};
+class TermPagesRoundTrip : public TermPagesTest, public ::testing::WithParamInterface<GeneralRoundTripCase> {};
 
 // Every byte that no row of the page moves holds a pattern, so a stray write shows too.
 TEST_P(TermPagesRoundTrip, SavingWritesTheIdenticalRecord) {
-    const RoundTripCase& c = GetParam();
+    const GeneralRoundTripCase& c = GetParam();
     write_record(nullptr);
     auto& f = open();
     const std::vector<bo::TermBinding>& rows = f.PageRows(c.page);
@@ -73,15 +73,15 @@ TEST_P(TermPagesRoundTrip, SavingWritesTheIdenticalRecord) {
     std::vector<std::uint8_t> image(shared::kTermTagSize);
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<std::uint8_t>(i * 37 + 11);
-    platform::put_u16le(image.data() + 51, kTerminal); // terminal_num
+    platform::put_u16le(image.data() + 51, kGeneralTerminal); // terminal_num
     image[356] = 0;                                    // io_port, which opening clears
     const std::size_t random_weight =
         shared::termtag_field(shared::TermTagField::upc_random_weight_bar_codes).offset;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const bo::TermBinding& row = rows[k];
         auto* list = qobject_cast<QComboBox*>(row.control);
-        if (c.filling == Filling::ValidValuesEveryControlTouched)
-            put_valid_value(image, row, static_cast<int>(k));
+        if (c.filling == GeneralFilling::ValidValuesEveryControlTouched)
+            put_valid_general_value(image, row, static_cast<int>(k));
         else if (row.offset == random_weight)
             image[row.offset] = 9;
         else if (list && !list->isEditable())
@@ -92,7 +92,7 @@ TEST_P(TermPagesRoundTrip, SavingWritesTheIdenticalRecord) {
 
     bo::term::TTermRootData* node = page(c.page);
     ASSERT_NE(node, nullptr);
-    if (c.filling == Filling::ValidValuesEveryControlTouched) {
+    if (c.filling == GeneralFilling::ValidValuesEveryControlTouched) {
         // Each control's value is taken from the control again.
         for (const bo::TermBinding& row : node->Bindings)
             f.AAControlChange(row.control);
@@ -114,22 +114,22 @@ TEST_P(TermPagesRoundTrip, SavingWritesTheIdenticalRecord) {
     expect_termtag_is(image);
 }
 
-const RoundTripCase kRoundTrips[] = {
-    {"general_every_control", "Root Page", Filling::ValidValuesEveryControlTouched},
-    {"miscellaneous_every_control", "Page1b", Filling::ValidValuesEveryControlTouched},
-    {"receipt_every_control", "Page2", Filling::ValidValuesEveryControlTouched},
-    {"general_out_of_list", "Root Page", Filling::OutOfListChoicesUntouched},
-    {"miscellaneous_out_of_list", "Page1b", Filling::OutOfListChoicesUntouched},
-    {"receipt_out_of_list", "Page2", Filling::OutOfListChoicesUntouched},
+const GeneralRoundTripCase kGeneralRoundTrips[] = {
+    {"general_every_control", "Root Page", GeneralFilling::ValidValuesEveryControlTouched},
+    {"miscellaneous_every_control", "Page1b", GeneralFilling::ValidValuesEveryControlTouched},
+    {"receipt_every_control", "Page2", GeneralFilling::ValidValuesEveryControlTouched},
+    {"general_out_of_list", "Root Page", GeneralFilling::OutOfListChoicesUntouched},
+    {"miscellaneous_out_of_list", "Page1b", GeneralFilling::OutOfListChoicesUntouched},
+    {"receipt_out_of_list", "Page2", GeneralFilling::OutOfListChoicesUntouched},
 };
-INSTANTIATE_TEST_SUITE_P(Pages, TermPagesRoundTrip, ::testing::ValuesIn(kRoundTrips),
+INSTANTIATE_TEST_SUITE_P(Pages, TermPagesRoundTrip, ::testing::ValuesIn(kGeneralRoundTrips),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- edits through the controls ---
 
-using EditCase = term_test::PageEditCase;
+using GeneralEditCase = term_test::PageEditCase;
 
-class TermPageEdits : public TermPagesTest, public ::testing::WithParamInterface<EditCase> {};
+class TermPageEdits : public TermPagesTest, public ::testing::WithParamInterface<GeneralEditCase> {};
 
 TEST_P(TermPageEdits, SaveStoresWhatTheControlsHold) {
     run_edit(GetParam());
@@ -137,7 +137,7 @@ TEST_P(TermPageEdits, SaveStoresWhatTheControlsHold) {
 
 using term_test::text_of;
 
-const EditCase kEdits[] = {
+const GeneralEditCase kGeneralEdits[] = {
     {"random_weight_length_6_without_check_digit",
      {},
      nullptr,
@@ -284,7 +284,7 @@ const EditCase kEdits[] = {
      [](bo::TTerm_frm& f) { f.ReceiptPage.ComboBox1Page3->setCurrentIndex(1); },
      [](bo::TTerm_frm&, shared::TTermTag& disk) { EXPECT_EQ(disk.readsi_paper_type(), 1); }},
 };
-INSTANTIATE_TEST_SUITE_P(Pages, TermPageEdits, ::testing::ValuesIn(kEdits),
+INSTANTIATE_TEST_SUITE_P(Pages, TermPageEdits, ::testing::ValuesIn(kGeneralEdits),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- the receipt number and paste ---
@@ -312,7 +312,7 @@ TEST_F(TermPagesTest, NextReceiptNumberShowsOnlyForTerminalNumbersAndMarksOnlyTh
     EXPECT_TRUE(f.TermClean());
     f.SaveTerminal();
     EXPECT_TRUE(f.ReceiptClean());
-    EXPECT_EQ(shared::TPOSNUMtype(term_dir(kTerminal)).readPosNum(), 300123);
+    EXPECT_EQ(shared::TPOSNUMtype(term_dir(kGeneralTerminal)).readPosNum(), 300123);
     EXPECT_EQ(testsupport::read_whole_file(termtag_path()), before);
 }
 
@@ -334,7 +334,7 @@ TEST_F(TermPagesTest, PastingAnotherTerminalsPagesKeepsThisTerminalsOwnValues) {
         ASSERT_TRUE(n.Post());
     }
     auto& f = open();
-    ASSERT_EQ(f.Current()->TerminalNumber, kTerminal);
+    ASSERT_EQ(f.Current()->TerminalNumber, kGeneralTerminal);
     EXPECT_EQ(f.PageCaption->Caption(), "Terminal #: 2");
     f.Copy1Click();
     select(node_of(5));
