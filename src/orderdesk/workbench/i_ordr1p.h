@@ -263,6 +263,11 @@ public:
     // "Close Purchase Order": the invoice dialog first (Cancel: nothing closed), then
     // UNP_RCPT zeroed, STATUS 2 and the refresh message.
     void DMCloseOrder1Click();
+    // "Post Order" / "Post P/O": the received quantities booked into stock (caption: the
+    // pressed button's, empty from the menu); "Qty All" / "Receive All"; "UnPost".
+    void DMPostOrder1Click(const std::string& caption = {});
+    void DMReceiveAll1Click();
+    void DMUnPost1Click();
     // "Exit" of the order screen: saves and goes back to the opening page.
     void DMOpeningScreen1Click();
     // "Save": the header, the working line and the order lines.

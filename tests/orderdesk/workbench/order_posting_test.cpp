@@ -1,0 +1,394 @@
+// Posting received orders through the order screen over the demo store: stock, history, the
+// order file's receipt record, the terminals' change feeds, average cost, kits, unit
+// conversion, the code check, posting twice, UnPost, Receive All and a feed that cannot be
+// written.
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+
+#include "../support/demo_store_fixture.h"
+#include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/order_posting.h"
+#include "orderdesk/workbench/order_screen_layout.h"
+#include "platform/data/field.h"
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/text/strings.h"
+#include "platform/time/datetime.h"
+#include "platform/ui/scripted_ui.h"
+#include "shared/settings/storetag.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace orderdesk;
+namespace pd = platform::data;
+namespace pui = platform::ui;
+namespace fs = std::filesystem;
+
+const std::string kSep(1, '\xBA');
+constexpr const char* kOrder = "PO-00002"; // the demo's printed order: 1001 x 24, 1002 x 6
+
+class OrderPostingTest : public orderdesk_test::DemoStoreTest {
+protected:
+    pui::ScriptedUi scripted;
+    pui::ScopedUi scoped{scripted};
+    platform::FixedClock fixed{platform::encode_date(2026, 3, 14) + platform::encode_time(9, 30, 15)};
+    std::vector<std::string> logged;
+
+    void SetUp() override { BuildDemoStore("[PORDERS]\r\n"); }
+    void TearDown() override {
+        if (HasFailure()) std::cerr << scripted.transcript();
+    }
+    std::unique_ptr<TForm1> Make() {
+        OrderDeskServices services{setup, scripted, fixed};
+        services.current_directory = dir.path();
+        services.log = [this](const std::string& line) { logged.push_back(line); };
+        auto form = std::make_unique<TForm1>(std::move(services));
+        form->Show();
+        return form;
+    }
+    // The order on the order screen.
+    void Open(TForm1& form, const std::string& ponum = kOrder) {
+        form.ApplyView(OrderView::All);
+        ASSERT_TRUE(form.TablePORDERS->FindKey({pd::FieldValue{ponum}}));
+        form.MMOrderDetails1Click();
+        ASSERT_EQ(form.PageControl3->currentWidget(), form.Viewing);
+    }
+    // Sets fields of the order's line of an item (numbers; "O_CASES" and the change marks as flags).
+    void SetLine(TForm1& form, const std::string& code,
+                 const std::vector<std::pair<const char*, double>>& values) {
+        pd::Table& lines = *form.Workbench()->Table(WorkbenchTable::SavedLines);
+        for (lines.First(); !lines.Eof(); lines.Next()) {
+            if (platform::trim(lines.FieldByName("PONUM").AsString()) != kOrder ||
+                platform::trim(lines.FieldByName("CODE").AsString()) != code)
+                continue;
+            lines.Edit();
+            for (const auto& [name, value] : values) {
+                pd::Field& f = lines.FieldByName(name);
+                if (std::string(name) == "O_CASES" || std::string(name) == "COSTCHANGE" ||
+                    std::string(name) == "PRICECHANG")
+                    f.SetAsBoolean(value != 0);
+                else
+                    f.SetAsFloat(value);
+            }
+            lines.Post();
+            return;
+        }
+        FAIL() << "no line of " << code;
+    }
+    double LineValue(TForm1& form, const std::string& code, const char* field) {
+        pd::Table& lines = *form.Workbench()->Table(WorkbenchTable::SavedLines);
+        for (lines.First(); !lines.Eof(); lines.Next())
+            if (platform::trim(lines.FieldByName("PONUM").AsString()) == kOrder &&
+                platform::trim(lines.FieldByName("CODE").AsString()) == code)
+                return lines.FieldByName(field).AsFloat();
+        return -999;
+    }
+    // Items through their own open of PLU.DBF, as another program sees them.
+    void SetItem(const std::string& code, const std::vector<std::pair<const char*, double>>& values) {
+        pd::Table plu;
+        plu.SetDatabaseName(data);
+        plu.SetTableName("PLU.DBF");
+        plu.Open();
+        plu.SetIndexName("CODE");
+        ASSERT_TRUE(plu.FindKey({pd::FieldValue{code}}));
+        plu.Edit();
+        for (const auto& [name, value] : values)
+            plu.FieldByName(name).SetAsFloat(value);
+        plu.Post();
+    }
+    double Item(const std::string& code, const char* field, bool* null = nullptr) {
+        pd::Table plu;
+        plu.SetDatabaseName(data);
+        plu.SetTableName("PLU.DBF");
+        plu.Open();
+        plu.SetIndexName("CODE");
+        if (!plu.FindKey({pd::FieldValue{code}})) return -999;
+        if (null) *null = plu.FieldByName(field).IsNull();
+        return plu.FieldByName(field).AsFloat();
+    }
+    struct HistoryRow {
+        std::string code;
+        double qty, before, after;
+        bool before_null;
+        std::string reference, time;
+    };
+    std::vector<HistoryRow> History() {
+        std::vector<HistoryRow> rows;
+        pd::Table hist;
+        hist.SetDatabaseName(data);
+        hist.SetTableName("TRANHIST.DBF");
+        if (!platform::fs::file_exists(hist.FullPath())) return rows;
+        hist.Open();
+        for (hist.First(); !hist.Eof(); hist.Next())
+            rows.push_back({platform::trim(hist.FieldByName("CODE").AsString()),
+                            hist.FieldByName("QTY").AsFloat(), hist.FieldByName("OH_BEFORE").AsFloat(),
+                            hist.FieldByName("OH_AFTER").AsFloat(), hist.FieldByName("OH_BEFORE").IsNull(),
+                            platform::trim(hist.FieldByName("REFERENCE").AsString()),
+                            platform::trim(hist.FieldByName("TRANSTIME").AsString())});
+        return rows;
+    }
+    // Every terminal's UPDATES.PLU, by terminal folder.
+    std::map<std::string, std::string> Feeds() {
+        std::map<std::string, std::string> feeds;
+        for (const std::string& t : Terminals()) {
+            const std::string path = t + "/UPDATES/UPDATES.PLU";
+            feeds[t] = platform::fs::file_exists(path) ? testsupport::read_whole_file(path) : std::string();
+        }
+        return feeds;
+    }
+    std::vector<std::string> Terminals() {
+        std::vector<std::string> dirs;
+        for (const auto& e : fs::directory_iterator(dir.file("store")))
+            if (e.is_directory() && e.path().filename().string().rfind("term", 0) == 0)
+                dirs.push_back(e.path().string());
+        std::sort(dirs.begin(), dirs.end());
+        return dirs;
+    }
+    std::string OrdersDat() {
+        const std::string path = data + "/ORDERS.DAT";
+        return platform::fs::file_exists(path) ? testsupport::read_whole_file(path) : std::string();
+    }
+    std::vector<std::string> Texts(pui::CallKind kind) {
+        std::vector<std::string> texts;
+        for (const auto& call : scripted.calls())
+            if (call.kind == kind) texts.push_back(call.text);
+        return texts;
+    }
+    int Status(TForm1& form) { return form.TablePORDERS->FieldByName("STATUS").AsInteger(); }
+    // Posts, keeping the order open ("Close P/O" answered No).
+    void Post(TForm1& form) {
+        scripted.expect(pui::ModalResult::No);
+        form.DMPostOrder1Click("Post Order");
+    }
+};
+
+TEST_F(OrderPostingTest, ACaseLinePostsUnitsAtTheUnitCostIntoStockHistoryOrderFileAndEveryFeed) {
+    ASSERT_GE(Terminals().size(), 1u);
+    SetItem("1001", {{"OH_QTY", 5}});
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1001",
+            {{"O_CASES", 1}, {"O_UNITS", 4}, {"O_COST", 10.00}, {"UNP_RCPT", 2}, {"COSTCHANGE", 1}});
+    const std::string orders_before = OrdersDat();
+    Post(*form);
+    EXPECT_TRUE(Texts(pui::CallKind::Error).empty());
+    EXPECT_DOUBLE_EQ(Item("1001", "OH_QTY"), 13);
+    EXPECT_DOUBLE_EQ(Item("1001", "COST"), 2.50);
+    EXPECT_DOUBLE_EQ(Item("1001", "LP_DATE"), platform::encode_date(2026, 3, 14));
+    const auto rows = History();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].code, "1001");
+    EXPECT_DOUBLE_EQ(rows[0].qty, 8);
+    EXPECT_DOUBLE_EQ(rows[0].before, 5);
+    EXPECT_DOUBLE_EQ(rows[0].after, 13);
+    EXPECT_EQ(rows[0].reference, kOrder);
+    EXPECT_EQ(rows[0].time, "09:30:15");
+    // The kind-3 record: store, code, description, quantity, order date, on hand before, ...
+    const std::string written = OrdersDat().substr(orders_before.size());
+    const std::string expected_head =
+        "5" + kSep + "31" + kSep + "3" + kSep + "0" + kSep + "1" + kSep + "1001" + kSep;
+    EXPECT_NE(written.find(expected_head), std::string::npos) << written;
+    EXPECT_NE(written.find(kSep + "8" + kSep), std::string::npos);
+    for (const auto& [terminal, feed] : Feeds())
+        EXPECT_NE(feed.find("183" + kSep + "1" + kSep + "1001" + kSep + "L13\r\n"), std::string::npos)
+            << terminal;
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1001", "RECEIVED"), 2);
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1001", "UNP_RCPT"), 0);
+    EXPECT_EQ(Status(*form), 1);
+    EXPECT_TRUE(form->TablePORDERS->FieldByName("POSTED_").AsBoolean());
+}
+
+TEST_F(OrderPostingTest, PostingAgainBooksNothingAndUnPostLeavesStockSoOnlyNewQuantitiesAreBooked) {
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1002", {{"UNP_RCPT", 3}});
+    Post(*form);
+    EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 3);
+    Post(*form);
+    EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 3);
+    EXPECT_EQ(History().size(), 1u);
+    form->DMUnPost1Click();
+    EXPECT_EQ(Status(*form), 0);
+    EXPECT_FALSE(form->TablePORDERS->FieldByName("POSTED_").AsBoolean());
+    EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 3);
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1002", "RECEIVED"), 3);
+    SetLine(*form, "1002", {{"UNP_RCPT", 1}});
+    Post(*form);
+    EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 4);
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1002", "RECEIVED"), 4);
+    // An order posted while open becomes received, not yet posted.
+    EXPECT_EQ(Status(*form), 1);
+    EXPECT_FALSE(form->TablePORDERS->FieldByName("POSTED_").AsBoolean());
+    form->DMUnPost1Click();
+    EXPECT_EQ(Status(*form), 0);
+}
+
+struct AverageCostCase {
+    const char* name;
+    double on_hand, avg, unp, freight;
+    bool include_freight;
+    bool avg_null;
+    double avg_after;
+};
+
+class AverageCostTest : public OrderPostingTest, public ::testing::WithParamInterface<AverageCostCase> {};
+
+TEST_P(AverageCostTest, TheAverageCostAfterPosting) {
+    const AverageCostCase& c = GetParam();
+    {
+        shared::TStoreTag store(data, "STORETAG.DAT");
+        store.writeavgcost_include_freight(c.include_freight);
+        ASSERT_TRUE(store.Post());
+    }
+    SetItem("1001", {{"OH_QTY", c.on_hand}, {"AVG_COST", c.avg}, {"COST", 1.00}});
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1001", {{"UNP_RCPT", c.unp}, {"FREIGHT", c.freight}, {"UNIT_COST", 1.10}});
+    Post(*form);
+    bool null = false;
+    const double avg = Item("1001", "AVG_COST", &null);
+    EXPECT_EQ(null || avg == 0, c.avg_null) << avg;
+    if (!c.avg_null) EXPECT_NEAR(avg, c.avg_after, 1e-9);
+}
+
+const AverageCostCase kAverageCostCases[] = {
+    {"MinusEightPlusEightEmptiesIt", -8, 1.00, 8, 0, false, true, 0},
+    {"WeightedByQuantity", 10, 1.00, 10, 0, false, false, 1.05},
+    {"ZeroAverageWithStockAndFreightBecomesCostPlusFreight", 10, 0, 0, 0.20, true, false, 1.30},
+};
+INSTANTIATE_TEST_SUITE_P(Posting, AverageCostTest, ::testing::ValuesIn(kAverageCostCases),
+                         [](const ::testing::TestParamInfo<AverageCostCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(OrderPostingTest, ALineWithNothingReceivedSendsItsPriceChangeButNoStock) {
+    SetItem("1001", {{"OH_QTY", 4}, {"LP_DATE", 0}});
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1001", {{"UNP_RCPT", 0}, {"PRICECHANG", 1}, {"PRICE", 3.49}});
+    const std::string orders_before = OrdersDat();
+    scripted.expect(pui::ModalResult::No);
+    form->DMPostOrder1Click();
+    EXPECT_TRUE(History().empty());
+    EXPECT_DOUBLE_EQ(Item("1001", "PRICE"), 3.49);
+    EXPECT_DOUBLE_EQ(Item("1001", "OH_QTY"), 4);
+    EXPECT_EQ(OrdersDat().find(kSep + "31" + kSep + "3" + kSep, orders_before.size()), std::string::npos);
+    for (const auto& [terminal, feed] : Feeds())
+        EXPECT_NE(feed.find("183" + kSep + "1" + kSep + "1001" + kSep + "5349\r\n"), std::string::npos)
+            << terminal;
+}
+
+TEST_F(OrderPostingTest, AKitMovesItsComponentsNotItself) {
+    {
+        shared::TStoreTag store(data, "STORETAG.DAT");
+        store.writesupport_kit_handling(true);
+        ASSERT_TRUE(store.Post());
+        pd::Table kits;
+        kits.SetDatabaseName(data);
+        kits.SetTableName("KITDETS.DBF");
+        kits.Open();
+        for (const auto& [code, qty] : {std::pair{"1003", 2.0}, std::pair{"1004", 3.0}}) {
+            kits.Append();
+            kits.FieldByName("KITCODE").SetAsString("1001");
+            kits.FieldByName("CODE").SetAsString(code);
+            kits.FieldByName("QTY").SetAsFloat(qty);
+            kits.Post();
+        }
+    }
+    SetItem("1001", {{"OH_QTY", 1}, {"KIT_", 2}});
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1001", {{"UNP_RCPT", 5}});
+    Post(*form);
+    EXPECT_DOUBLE_EQ(Item("1001", "OH_QTY"), 1);
+    EXPECT_DOUBLE_EQ(Item("1003", "OH_QTY"), 10);
+    EXPECT_DOUBLE_EQ(Item("1004", "OH_QTY"), 15);
+    const auto rows = History();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].code, "1003");
+    EXPECT_EQ(rows[1].code, "1004");
+}
+
+TEST_F(OrderPostingTest, PoundsReceivedAddKilosOnHandWhileTheAverageUsesTheReceivedQuantity) {
+    SetItem("1001", {{"OH_QTY", 0}, {"UOM_CONV", 1}, {"AVG_COST", 0}, {"COST", 0}});
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1001", {{"UNP_RCPT", 11}, {"UNIT_COST", 2.20}});
+    Post(*form);
+    EXPECT_DOUBLE_EQ(Item("1001", "OH_QTY"), 5);
+    EXPECT_DOUBLE_EQ(Item("1001", "AVG_COST"), 2.20);
+    ASSERT_EQ(History().size(), 1u);
+    EXPECT_DOUBLE_EQ(History()[0].qty, 5);
+}
+
+TEST_F(OrderPostingTest, WithTheCodeCheckOnAnUnknownCodePostsNothing) {
+    testsupport::write_text_file(data + "/Rarevova.ini", "[PORDERS]\r\nAUTOPLUCREATE=1\r\n");
+    auto form = Make();
+    Open(*form);
+    pd::Table& lines = *form->Workbench()->Table(WorkbenchTable::SavedLines);
+    lines.Append();
+    lines.FieldByName("PONUM").SetAsString(kOrder);
+    lines.FieldByName("CODE").SetAsString("ZZ9");
+    lines.FieldByName("ORDERED").SetAsFloat(1);
+    lines.FieldByName("UNP_RCPT").SetAsFloat(1);
+    lines.Post();
+    SetLine(*form, "1001", {{"UNP_RCPT", 4}});
+    form->DMPostOrder1Click();
+    EXPECT_EQ(Texts(pui::CallKind::Error), (std::vector<std::string>{"code invalid: ZZ9", "code invalid"}));
+    EXPECT_DOUBLE_EQ(Item("1001", "OH_QTY"), 0);
+    EXPECT_TRUE(History().empty());
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1001", "UNP_RCPT"), 4);
+    EXPECT_FALSE(form->Workbench()->Busy());
+}
+
+TEST_F(OrderPostingTest, AFeedThatCannotBeWrittenIsNamedWhileTheOthersGetTheLine) {
+    const auto terminals = Terminals();
+    ASSERT_GE(terminals.size(), 2u);
+    // The first terminal's UPDATES is a plain file: no feed can be written there.
+    fs::remove_all(terminals[0] + "/UPDATES");
+    testsupport::write_text_file(terminals[0] + "/UPDATES", "not a folder");
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1002", {{"UNP_RCPT", 2}});
+    Post(*form);
+    EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 2);
+    EXPECT_EQ(Status(*form), 1);
+    const auto warnings = Texts(pui::CallKind::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(fs::path(terminals[0]).filename().string()), std::string::npos) << warnings[0];
+    EXPECT_FALSE(logged.empty());
+    const std::string other = testsupport::read_whole_file(terminals[1] + "/UPDATES/UPDATES.PLU");
+    EXPECT_NE(other.find("183" + kSep + "1" + kSep + "1002" + kSep + "L2\r\n"), std::string::npos);
+}
+
+// The program's own wiring: "Qty All" then "Post Order" on the order screen, closing the order
+// when asked, without a back order as everything arrived.
+TEST_F(OrderPostingTest, QtyAllThenPostOrderThroughTheButtons) {
+    auto form = Make();
+    Open(*form);
+    auto* qty_all = form->findChild<QPushButton*>("btnQtyAll");
+    auto* post = form->findChild<QPushButton*>("btnPostOrder");
+    ASSERT_TRUE(qty_all && post);
+    qty_all->click();
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1001", "UNP_RCPT"), 24);
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1002", "UNP_RCPT"), 6);
+    scripted.expect(pui::ModalResult::Yes); // "Close P/O"
+    post->click();
+    EXPECT_DOUBLE_EQ(Item("1001", "OH_QTY"), 24);
+    EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 6);
+    EXPECT_EQ(History().size(), 2u);
+    for (const auto& [terminal, feed] : Feeds()) {
+        EXPECT_NE(feed.find("1001" + kSep + "L24\r\n"), std::string::npos) << terminal;
+        EXPECT_NE(feed.find("1002" + kSep + "L6\r\n"), std::string::npos) << terminal;
+    }
+    ASSERT_TRUE(form->TablePORDERS->FindKey({pd::FieldValue{std::string(kOrder)}}));
+    EXPECT_EQ(Status(*form), 2);
+    EXPECT_FALSE(form->Workbench()->Busy());
+}
+
+} // namespace
