@@ -21,6 +21,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
+#include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
@@ -752,9 +753,10 @@ void OrderPosting::AddToField(pd::Field* field, double value) {
 
 int OrderPosting::PostSerialNumbers(const std::string& ponum) {
     const platform::TDateTime received = clock_.now();
-    wb_.SerialNumbers().CreateTable();
     pd::Table& pending = t_->serials;
     pd::Table& master = t_->master;
+    // No pending table: nothing was entered.
+    if (!platform::fs::file_exists(pending.FullPath())) return 0;
     try {
         if (!pending.Active()) pending.Open();
     } catch (const std::exception& error) {

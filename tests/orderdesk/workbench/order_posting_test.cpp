@@ -366,6 +366,76 @@ TEST_F(OrderPostingTest, AFeedThatCannotBeWrittenIsNamedWhileTheOthersGetTheLine
     EXPECT_NE(other.find("183" + kSep + "1" + kSep + "1002" + kSep + "L2\r\n"), std::string::npos);
 }
 
+TEST_F(OrderPostingTest, PendingSerialNumbersMoveIntoTheMasterWithOneReceiveTime) {
+    {
+        shared::TStoreTag store(data, "STORETAG.DAT");
+        store.writesupport_serialized_inventory(true);
+        ASSERT_TRUE(store.Post());
+    }
+    auto form = Make();
+    Open(*form);
+    for (const char* esn : {"SN-1", "SN-2", "SN-3"})
+        ASSERT_TRUE(form->Workbench()->SerialNumbers().InsertSerial(kOrder, "1001", esn));
+    ASSERT_TRUE(form->Workbench()->SerialNumbers().InsertSerial("PO-00001", "1001", "SN-9"));
+    SetLine(*form, "1001", {{"UNP_RCPT", 3}});
+    fixed.advance_ms(60000);
+    Post(*form);
+    pd::Table master;
+    master.SetDatabaseName(data);
+    master.SetTableName("SNMASTER.DBF");
+    master.Open();
+    std::vector<std::string> serials;
+    for (master.First(); !master.Eof(); master.Next()) {
+        serials.push_back(platform::trim(master.FieldByName("ESN").AsString()));
+        EXPECT_EQ(platform::trim(master.FieldByName("CODE").AsString()), "1001");
+        EXPECT_EQ(master.FieldByName("TYPE").AsInteger(), 1);
+        EXPECT_EQ(master.FieldByName("STATUS").AsInteger(), 0);
+        EXPECT_EQ(master.FieldByName("STORE_RCVD").AsInteger(), form->Workbench()->StoreNumber());
+        EXPECT_TRUE(master.FieldByName("UPDATE").AsBoolean());
+        EXPECT_DOUBLE_EQ(platform::date_of(master.FieldByName("DATE_RCVD").AsDateTime()),
+                         platform::date_of(fixed.now()));
+    }
+    EXPECT_EQ(serials, (std::vector<std::string>{"SN-1", "SN-2", "SN-3"}));
+    EXPECT_FALSE(form->Workbench()->SerialNumbers().SerialExists(kOrder, "1001", "SN-1"));
+    // Another order's pending serial number stays.
+    EXPECT_TRUE(form->Workbench()->SerialNumbers().SerialExists("PO-00001", "1001", "SN-9"));
+}
+
+TEST_F(OrderPostingTest, AtAHeadOfficeAStoreWithoutAStockRowGetsHistoryOnlyAndTheItemTheSumOfItsRows) {
+    {
+        pd::Table rows;
+        rows.SetDatabaseName(data);
+        rows.SetTableName("PLUSTORE.DBF");
+        rows.Open();
+        for (rows.First(); !rows.Eof();) {
+            if (platform::trim(rows.FieldByName("CODE").AsString()) != "1001") {
+                rows.Next();
+                continue;
+            }
+            if (rows.FieldByName("STORE_").AsInteger() == 1) {
+                rows.Delete();
+                continue;
+            }
+            rows.Edit();
+            rows.FieldByName("OH_QTY").SetAsFloat(7);
+            rows.Post();
+            rows.Next();
+        }
+    }
+    setup.SysHeadOffice = true;
+    const auto feeds_before = Feeds();
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1001", {{"UNP_RCPT", 3}});
+    Post(*form);
+    const auto rows = History();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0].qty, 3);
+    EXPECT_TRUE(rows[0].before_null);
+    EXPECT_DOUBLE_EQ(Item("1001", "OH_QTY"), 7);
+    EXPECT_EQ(Feeds(), feeds_before);
+}
+
 // The program's own wiring: "Qty All" then "Post Order" on the order screen, closing the order
 // when asked, without a back order as everything arrived.
 TEST_F(OrderPostingTest, QtyAllThenPostOrderThroughTheButtons) {
