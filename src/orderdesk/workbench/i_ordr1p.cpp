@@ -644,6 +644,7 @@ void TForm1::ApplyOrderScreenLayout() {
     Panel6->setFixedHeight(layout.grid_top_height);
     platform::data::Table* working = workbench_->Table(WorkbenchTable::Working);
     if (working && working->Active()) {
+        BindSerialEntry(*working);
         if (!DataSourcePDet) {
             DataSourcePDet = std::make_unique<platform::data::DataSource>(working);
             DataSourcePDet->OnUpdateData = [this](platform::data::DataSource&) {

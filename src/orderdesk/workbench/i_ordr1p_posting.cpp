@@ -3,6 +3,11 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include <cmath>
+
+#include "orderdesk/helpers/data/po_queries.h"
+#include "orderdesk/helpers/data/serial_master_fields.h"
+#include "orderdesk/helpers/forms/serial_entry_form.h"
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_lifecycle.h"
 #include "orderdesk/workbench/order_posting.h"
@@ -12,6 +17,7 @@
 #include "platform/data/table.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
+#include "shared/tables/orvanta_table.h"
 
 namespace orderdesk {
 
@@ -149,6 +155,67 @@ void TForm1::DMUnPost1Click() {
         if (TablePORDERS->State() != pd::DataSetState::Browse) TablePORDERS->Cancel();
         services_.ui.error(kOrderTitle, error.what());
     }
+}
+
+// ---- received serial numbers ----
+
+void TForm1::BindSerialEntry(pd::Table& working) {
+    if (pd::Field* f = working.FindField("UNP_RCPT"))
+        f->OnChange = [this](pd::Field& field) { TablePWdetUNP_RCPTChange(field); };
+}
+
+void TForm1::TablePWdetUNP_RCPTChange(pd::Field&) {
+    // Posting and Receive All set the quantities themselves; the dialog is for typed ones.
+    if (!workbench_ || workbench_->Busy()) return;
+    pd::Table* working = workbench_->Table(WorkbenchTable::Working);
+    if (!working || !working->Active()) return;
+    if (NeedsSerialNumbers()) EnterSerialNumbers(platform::trim(working->FieldByName("CODE").AsString()));
+}
+
+bool TForm1::NeedsSerialNumbers() {
+    if (!workbench_ || !workbench_->Options().support_serialized_inventory || closing_) return false;
+    if (!TablePORDERS || !TablePORDERS->Active() || TablePORDERS->IsEmpty()) return false;
+    if (TablePORDERS->FieldByName("STATUS").AsInteger() != 1) return false;
+    pd::Table* working = workbench_->Table(WorkbenchTable::Working);
+    pd::Table* items = workbench_->Table(WorkbenchTable::Items);
+    if (!working || !items || !items->Active()) return false;
+    const std::string code = platform::trim(working->FieldByName("CODE").AsString());
+    if (code.empty() || !items->FindKey({pd::FieldValue{code}})) return false;
+    const pd::Field* serial = items->FindField("SERIAL_");
+    if (!serial || serial->IsNull()) return false;
+    try {
+        return serial->AsFloat() > 0;
+    } catch (const std::exception&) {
+        return serial->AsBoolean();
+    }
+}
+
+void TForm1::EnterSerialNumbers(const std::string& code) {
+    try {
+        pd::Table& working = *workbench_->Table(WorkbenchTable::Working);
+        const double unp = working.FieldByName("UNP_RCPT").AsFloat();
+        last_serial_count_ = static_cast<int>(std::lround(unp));
+        bo::TOrvantaTable master(services_.setup, services_.clock);
+        master.SetTableName("SNMASTER.DBF");
+        master.Open();
+        master.SetIndexName("CODE");
+        TSNMaster_Tablefields fields(&master, &master);
+        TFrm_StrcptESN form(services_.ui, services_.setup, SerialEntryVariant::PurchaseOrder,
+                            workbench_->SerialFormTexts(), this);
+        form.Workbench = workbench_.get();
+        form.AddSerialNumber(code, last_serial_count_, &fields, TablePORDERS->FieldByName("TYPE").AsInteger(),
+                             workbench_->Items());
+    } catch (const std::exception&) {
+        // The received quantity stands; the serial numbers can be entered again.
+    }
+}
+
+bool TForm1::FindPOSerialNumber(const std::string& ponum, const std::string& code, const std::string& esn) {
+    return workbench_ && workbench_->SerialNumbers().SerialExists(ponum, code, esn);
+}
+
+bool TForm1::FindPOSerialNumber2(const std::string& ponum, const std::string& code, const std::string& esn) {
+    return workbench_ && workbench_->SerialNumbers().InsertSerial(ponum, code, esn);
 }
 
 } // namespace orderdesk

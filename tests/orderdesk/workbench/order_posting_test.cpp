@@ -3,6 +3,7 @@
 // conversion, the code check, posting twice, UnPost, Receive All and a feed that cannot be
 // written.
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <iostream>
 
 #include "../support/demo_store_fixture.h"
+#include "orderdesk/helpers/forms/serial_entry_form.h"
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_posting.h"
 #include "orderdesk/workbench/order_screen_layout.h"
@@ -434,6 +436,50 @@ TEST_F(OrderPostingTest, AtAHeadOfficeAStoreWithoutAStockRowGetsHistoryOnlyAndTh
     EXPECT_TRUE(rows[0].before_null);
     EXPECT_DOUBLE_EQ(Item("1001", "OH_QTY"), 7);
     EXPECT_EQ(Feeds(), feeds_before);
+}
+
+// A received quantity typed on a working line asks for serial numbers only when the store keeps
+// them, the order is printed and the item is serial-numbered; 2.6 received asks for 3.
+TEST_F(OrderPostingTest, TypingAReceivedQuantityAsksForSerialNumbersOnlyWhenNeeded) {
+    const struct {
+        const char* name;
+        bool setting;
+        const char* order;
+        int dialogs;
+    } cases[] = {
+        {"setting off", false, "PO-00002", 0},
+        {"open order", true, "PO-00001", 0},
+        {"printed order", true, "PO-00002", 1},
+    };
+    SetItem("1001", {{"SERIAL_", 1}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripted.clear();
+        {
+            shared::TStoreTag store(data, "STORETAG.DAT");
+            store.writesupport_serialized_inventory(c.setting);
+            ASSERT_TRUE(store.Post());
+        }
+        auto form = Make();
+        Open(*form, c.order);
+        double asked = -1;
+        if (c.dialogs)
+            scripted.expect_dialog([&](QDialog& d) {
+                auto* entry = dynamic_cast<TFrm_StrcptESN*>(&d);
+                if (entry) asked = entry->TextDataItem->FieldByName("ctrlQTY").AsFloat();
+                return pui::ModalResult::Cancel;
+            });
+        pd::Table& working = *form->Workbench()->Table(WorkbenchTable::Working);
+        ASSERT_TRUE(working.Locate("CODE", {pd::FieldValue{std::string("1001")}}));
+        working.Edit();
+        working.FieldByName("UNP_RCPT").SetAsFloat(2.6);
+        working.Post();
+        EXPECT_EQ(static_cast<int>(Texts(pui::CallKind::Dialog).size()), c.dialogs);
+        if (c.dialogs) {
+            EXPECT_DOUBLE_EQ(asked, 3);
+            EXPECT_EQ(form->LastSerialCount(), 3);
+        }
+    }
 }
 
 // The program's own wiring: "Qty All" then "Post Order" on the order screen, closing the order
