@@ -353,6 +353,10 @@ void OrderPosting::PostLineToItem(pd::DataSet& line) {
         // The kit's own record is updated below as any item's.
         (void)line;
     } else if (AdjustStock(store, code, txt(orders, "PONUM"), txt(orders, "INVOICE_"), 0, '+', w.qty)) {
+        // The on-hand the stock was booked on, read under the item's lock, weighs the cost.
+        if (history_written_ && t_->history.Active())
+            if (const pd::Field* before = t_->history.FindField("OH_BEFORE"); before && !before->IsNull())
+                w.on_hand_before = before->AsFloat();
         WriteReceiptRecords(line);
     }
     if (!ItemByCode(code)) return;
@@ -591,7 +595,12 @@ void OrderPosting::WriteReceiptRecords(pd::DataSet& line) {
 }
 
 void OrderPosting::WriteChangeFeedLine(const std::string& line) {
-    shared::FeedWriter writer;
+    // On the window's thread: a feed whose lock another program keeps is waited for with the
+    // window's events running, and reported when it stays held.
+    shared::FeedWriter writer(shared::FeedLockWait{&clock_, shared::kFeedLockInterfaceWaitMs,
+                                                   [this](int) {
+                                                       if (process_messages_) process_messages_();
+                                                   }});
     writer.set_directories(wb_.Options().terminal_dirs);
     writer.set_extension("PLU");
     try {

@@ -22,6 +22,7 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/settings/storetag.h"
+#include "child_process.h"
 #include "temp_dir.h"
 
 namespace {
@@ -480,6 +481,65 @@ TEST_F(OrderPostingTest, TypingAReceivedQuantityAsksForSerialNumbersOnlyWhenNeed
             EXPECT_EQ(form->LastSerialCount(), 3);
         }
     }
+}
+
+// Another writer holds a terminal's feed lock when the posting writes: the posting waits with
+// the window's events running, and once the lock is free its line follows the pending line the
+// other writer left, in the feed itself.
+TEST_F(OrderPostingTest, AFeedLockHeldByAnotherProgramIsWaitedForAndItsPendingLinesGoFirst) {
+    const auto terminals = Terminals();
+    ASSERT_GE(terminals.size(), 1u);
+    testsupport::ChildProcess holder;
+    holder.start(testsupport::helper_path("FEED_LOCK_HOLDER"), {terminals[0], "183,1,1005,L99"});
+    ASSERT_EQ(holder.read_line(), "held");
+    bool released = false;
+    fixed.set_on_sleep([&](int) {
+        if (released) return;
+        released = true;
+        holder.write_line("go");
+        EXPECT_EQ(holder.read_line(), "released");
+    });
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1002", {{"UNP_RCPT", 2}});
+    Post(*form);
+    EXPECT_EQ(holder.wait(), 0);
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(Texts(pui::CallKind::Warning).empty());
+    const std::string feed = testsupport::read_whole_file(terminals[0] + "/UPDATES/UPDATES.PLU");
+    const std::size_t pending = feed.find("183" + kSep + "1" + kSep + "1005" + kSep + "L99\r\n");
+    const std::size_t posted = feed.find("183" + kSep + "1" + kSep + "1002" + kSep + "L2\r\n");
+    ASSERT_NE(pending, std::string::npos) << feed;
+    ASSERT_NE(posted, std::string::npos) << feed;
+    EXPECT_LT(pending, posted);
+    EXPECT_FALSE(platform::fs::file_exists(terminals[0] + "/UPDATES/PENDING.PLU"));
+}
+
+// A register sells the item while the posting is about to book it: the posting waits for the
+// register's lock and books on what the register left, so neither change is lost.
+TEST_F(OrderPostingTest, ARegisterSaleDuringThePostingIsNotLost) {
+    SetItem("1002", {{"OH_QTY", 10}});
+    testsupport::ChildProcess till;
+    till.start(testsupport::helper_path("REGISTER_STOCK_SALE"), {data, "1002", "1"});
+    ASSERT_EQ(till.read_line(), "locked");
+    bool sold = false;
+    fixed.set_on_sleep([&](int) {
+        if (sold) return;
+        sold = true;
+        till.write_line("go");
+        EXPECT_EQ(till.read_line(), "sold");
+    });
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1002", {{"UNP_RCPT", 5}});
+    Post(*form);
+    EXPECT_EQ(till.wait(), 0);
+    EXPECT_TRUE(sold);
+    EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 14);
+    const auto rows = History();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0].before, 9);
+    EXPECT_DOUBLE_EQ(rows[0].after, 14);
 }
 
 // The program's own wiring: "Qty All" then "Post Order" on the order screen, closing the order
