@@ -65,6 +65,11 @@ void TForm1::DMPostOrder1Click(const std::string& caption) {
         services_.ui.error(kOrderTitle, kPostingError);
         return;
     }
+    if (result.loop_failed) {
+        finish.end_busy();
+        services_.ui.error(kOrderTitle, std::string(kPostingError) + ": " + result.loop_code);
+        return;
+    }
     if (!result.codes_valid) {
         finish.end_busy();
         const std::string invalid = workbench_->Texts().Text(kCodeInvalid);

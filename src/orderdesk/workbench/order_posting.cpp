@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/po_queries.h"
 #include "orderdesk/workbench/order_field_rules.h"
 #include "orderdesk/workbench/order_file.h"
@@ -219,10 +220,12 @@ PostingResult OrderPosting::PostCurrentOrder() {
     if (!result_.codes_valid) return result_;
     wb_.FieldRules().DistributeFreight(true);
     try {
-        for (lines.First(); !lines.Eof();) {
-            bool do_next = true;
-            PostOrderLine(lines, do_next);
-            if (do_next) lines.Next();
+        const bool walked = wb_.SavedLines().do_Loop_Records(
+            &lines, [this](void*, pd::DataSet& line, bool& do_next) { PostOrderLine(line, do_next); }, this);
+        if (!walked) {
+            result_.loop_failed = true;
+            result_.loop_code = txt(lines, "CODE");
+            return result_;
         }
     } catch (const std::exception& error) {
         // What a line did not catch ends the walk; the lines posted so far keep RECEIVED.
@@ -597,8 +600,7 @@ void OrderPosting::WriteReceiptRecords(pd::DataSet& line) {
 void OrderPosting::WriteChangeFeedLine(const std::string& line) {
     // On the window's thread: a feed whose lock another program keeps is waited for with the
     // window's events running, and reported when it stays held.
-    shared::FeedWriter writer(shared::FeedLockWait{&clock_, shared::kFeedLockInterfaceWaitMs,
-                                                   [this](int) {
+    shared::FeedWriter writer(shared::FeedLockWait{&clock_, shared::kFeedLockInterfaceWaitMs, [this](int) {
                                                        if (process_messages_) process_messages_();
                                                    }});
     writer.set_directories(wb_.Options().terminal_dirs);

@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "../support/demo_store_fixture.h"
+#include "child_process.h"
 #include "orderdesk/helpers/forms/serial_entry_form.h"
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_posting.h"
@@ -22,7 +23,6 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/settings/storetag.h"
-#include "child_process.h"
 #include "temp_dir.h"
 
 namespace {
@@ -193,10 +193,12 @@ TEST_F(OrderPostingTest, ACaseLinePostsUnitsAtTheUnitCostIntoStockHistoryOrderFi
     EXPECT_EQ(rows[0].time, "09:30:15");
     // The kind-3 record: store, code, description, quantity, order date, on hand before, ...
     const std::string written = OrdersDat().substr(orders_before.size());
-    const std::string expected_head =
-        "5" + kSep + "31" + kSep + "3" + kSep + "0" + kSep + "1" + kSep + "1001" + kSep;
-    EXPECT_NE(written.find(expected_head), std::string::npos) << written;
-    EXPECT_NE(written.find(kSep + "8" + kSep), std::string::npos);
+    const std::string date =
+        platform::format_date_time("yyyymmdd", form->TablePORDERS->FieldByName("DATE").AsDateTime());
+    std::string golden = "5,31,3,0,1,1001,WHITE BREAD,8," + date + ",5,PO-00002,8,1.1,3,1,4,10,,0,,,,\r\n";
+    for (char& c : golden)
+        if (c == ',') c = kSep[0];
+    EXPECT_NE(written.find(golden), std::string::npos) << written;
     for (const auto& [terminal, feed] : Feeds())
         EXPECT_NE(feed.find("183" + kSep + "1" + kSep + "1001" + kSep + "L13\r\n"), std::string::npos)
             << terminal;

@@ -20,8 +20,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/security/launch_signature.h"
-#include "shared/settings/setup_context.h"
 #include "shared/settings/lruntag.h"
+#include "shared/settings/setup_context.h"
 #include "shared/settings/systag.h"
 #include "temp_dir.h"
 
@@ -34,7 +34,6 @@ namespace {
 
 class ProgramTest : public testsupport::CompanionOfficeTest {
 protected:
-
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(build_office());
         testsupport::write_text_file(office + "/ponum.dat", "PO-00123, 123\r\n");
@@ -142,7 +141,8 @@ TEST_F(ProgramTest, AnItemAddedToTheDemoOrderIsSavedInItsLines) {
     lines.Open();
     int found = 0;
     for (lines.First(); !lines.Eof(); lines.Next())
-        if (lines.FieldByName("PONUM").AsString() == "PO-00001" && lines.FieldByName("CODE").AsString() == "1003") {
+        if (lines.FieldByName("PONUM").AsString() == "PO-00001" &&
+            lines.FieldByName("CODE").AsString() == "1003") {
             ++found;
             EXPECT_EQ(lines.FieldByName("ORDERED").AsFloat(), 2);
             EXPECT_EQ(lines.FieldByName("VEND_CODE").AsString(), "AC-1003");

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         std::string line = argv[2];
         for (char& c : line)
             if (c == ',') c = '\xBA';
-        std::string pending = platform::fs::file_exists(files.pending) ? platform::fs::read_file(files.pending) : "";
+        std::string pending =
+            platform::fs::file_exists(files.pending) ? platform::fs::read_file(files.pending) : "";
         platform::fs::write_file(files.pending, pending + line + "\r\n");
         std::cout << "held" << std::endl;
         std::string go;

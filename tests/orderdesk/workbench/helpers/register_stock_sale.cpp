@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         plu.SetTableName("PLU.DBF");
         plu.Open();
         plu.SetIndexName("CODE");
-        if (!plu.FindKey({platform::data::FieldValue{std::string(argv[2])}})) throw std::runtime_error("no item");
+        if (!plu.FindKey({platform::data::FieldValue{std::string(argv[2])}}))
+            throw std::runtime_error("no item");
         plu.Edit();
         std::cout << "locked" << std::endl;
         std::string go;
