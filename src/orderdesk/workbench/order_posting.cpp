@@ -219,6 +219,16 @@ PostingResult OrderPosting::PostCurrentOrder() {
     }
     if (!result_.codes_valid) return result_;
     wb_.FieldRules().DistributeFreight(true);
+    // The order's working rows by style (style rows) and by code, found once for the run.
+    working_rows_.clear();
+    if (pd::Table* working = wb_.Table(WorkbenchTable::Working); working && working->Active()) {
+        for (working->First(); !working->Eof(); working->Next()) {
+            if (txt(*working, "PONUM") != ponum) continue;
+            const bool style_row = static_cast<int>(num(*working, "LINETYPE_")) == 2;
+            const std::string key = style_row ? "S" + txt(*working, "STYLE_") : "C" + txt(*working, "CODE");
+            working_rows_.emplace(key, working->GetBookmark());
+        }
+    }
     try {
         const bool walked = wb_.SavedLines().do_Loop_Records(
             &lines, [this](void*, pd::DataSet& line, bool& do_next) { PostOrderLine(line, do_next); }, this);
@@ -250,16 +260,14 @@ void OrderPosting::PostOrderLine(pd::DataSet& line, bool& do_next) {
     pd::Table* working = wb_.Table(WorkbenchTable::Working);
     const bool by_style = wb_.Options().SUMMARIZE_BY_STYLE && !style.empty() && style != code;
     // The working row the line is shown on.
+    // The working row the line is shown on: its style's row, or its code's.
+    const std::string row_key = by_style ? "S" + style : "C" + code;
     auto find_row = [&]() -> bool {
         if (!working || !working->Active()) return false;
-        for (working->First(); !working->Eof(); working->Next()) {
-            if (txt(*working, "PONUM") != txt(line, "PONUM")) continue;
-            if (by_style ? (txt(*working, "STYLE_") == style && txt(*working, "CODE") == style) ||
-                               (txt(*working, "STYLE_") == style && txt(*working, "CODE").empty())
-                         : txt(*working, "CODE") == code)
-                return true;
-        }
-        return false;
+        const auto at = working_rows_.find(row_key);
+        if (at == working_rows_.end() || !working->BookmarkValid(at->second)) return false;
+        working->GotoBookmark(at->second);
+        return true;
     };
     const bool has_row = find_row();
     if (by_style && !has_row && working && working->Active()) return;
@@ -600,13 +608,16 @@ void OrderPosting::WriteReceiptRecords(pd::DataSet& line) {
 void OrderPosting::WriteChangeFeedLine(const std::string& line) {
     // On the window's thread: a feed whose lock another program keeps is waited for with the
     // window's events running, and reported when it stays held.
-    shared::FeedWriter writer(shared::FeedLockWait{&clock_, shared::kFeedLockInterfaceWaitMs, [this](int) {
-                                                       if (process_messages_) process_messages_();
-                                                   }});
-    writer.set_directories(wb_.Options().terminal_dirs);
-    writer.set_extension("PLU");
+    if (!feeds_) {
+        feeds_ = std::make_unique<shared::FeedWriter>(
+            shared::FeedLockWait{&clock_, shared::kFeedLockInterfaceWaitMs, [this](int) {
+                                     if (process_messages_) process_messages_();
+                                 }});
+        feeds_->set_directories(wb_.Options().terminal_dirs);
+        feeds_->set_extension("PLU");
+    }
     try {
-        writer.write_lines({line});
+        feeds_->write_lines({line});
     } catch (const platform::Error& error) {
         // The other terminals have the line; the ones named here missed it.
         fail(line_ ? txt(*line_, "CODE") : std::string(), error.what());

@@ -4,9 +4,11 @@
 // head-office receipts file; and the two companion commands Receive All and UnPost.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,10 @@ class DataSet;
 class Field;
 class Table;
 } // namespace platform::data
+
+namespace shared {
+class FeedWriter;
+}
 
 namespace orderdesk {
 
@@ -136,6 +142,9 @@ private:
     // The line being posted and the history row just written for it.
     platform::data::DataSet* line_ = nullptr;
     bool history_written_ = false;
+    // The order's working rows by "S" + style or "C" + code.
+    std::map<std::string, std::optional<std::uint64_t>> working_rows_;
+    std::unique_ptr<shared::FeedWriter> feeds_;
 };
 
 // Receive All: every line's UNP_RCPT (and its working row's) set to what is still due.
