@@ -239,6 +239,7 @@ PostingResult OrderPosting::PostCurrentOrder() {
         }
     } catch (const std::exception& error) {
         // What a line did not catch ends the walk; the lines posted so far keep RECEIVED.
+        if (editing(lines)) lines.Cancel();
         result_.error = true;
         result_.last_error = error.what();
         return result_;

@@ -544,6 +544,33 @@ TEST_F(OrderPostingTest, ARegisterSaleDuringThePostingIsNotLost) {
     EXPECT_DOUBLE_EQ(rows[0].after, 14);
 }
 
+// A line whose own save fails ends the posting: the lines before it keep what they received,
+// the failed one keeps its quantity to post, and the order's status stays.
+TEST_F(OrderPostingTest, ALineThatCannotBeSavedEndsThePostingWithTheError) {
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1001", {{"UNP_RCPT", 2}});
+    SetLine(*form, "1002", {{"UNP_RCPT", 3}});
+    pd::Table& lines = *form->Workbench()->Table(WorkbenchTable::SavedLines);
+    auto before_post = lines.BeforePost;
+    lines.BeforePost = [before_post](pd::DataSet& line) {
+        if (platform::trim(line.FieldByName("CODE").AsString()) == "1002" &&
+            line.FieldByName("RECEIVED").AsFloat() > 0)
+            throw std::runtime_error("the disk is full");
+        if (before_post) before_post(line);
+    };
+    form->DMPostOrder1Click();
+    lines.BeforePost = before_post;
+    EXPECT_EQ(Texts(pui::CallKind::Error),
+              (std::vector<std::string>{"Error Posting Order: the disk is full"}));
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1001", "RECEIVED"), 2);
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1002", "RECEIVED"), 0);
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1002", "UNP_RCPT"), 3);
+    EXPECT_EQ(Status(*form), 1);
+    EXPECT_FALSE(form->TablePORDERS->FieldByName("POSTED_").AsBoolean());
+    EXPECT_FALSE(form->Workbench()->Busy());
+}
+
 // The program's own wiring: "Qty All" then "Post Order" on the order screen, closing the order
 // when asked, without a back order as everything arrived.
 TEST_F(OrderPostingTest, QtyAllThenPostOrderThroughTheButtons) {
