@@ -571,6 +571,29 @@ TEST_F(OrderPostingTest, ALineThatCannotBeSavedEndsThePostingWithTheError) {
     EXPECT_FALSE(form->Workbench()->Busy());
 }
 
+// The Order menu's "Receive All", "Post P/O" and "UnPost" reach the same commands.
+TEST_F(OrderPostingTest, TheOrderMenuReceivesPostsAndUnposts) {
+    auto form = Make();
+    Open(*form);
+    const auto entry = [&](const char* name) {
+        QAction* action = form->MainMenu3Order->findChild<QAction*>(name);
+        EXPECT_NE(action, nullptr) << name;
+        return action;
+    };
+    entry("ReceiveAll1")->trigger();
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1001", "UNP_RCPT"), 24);
+    QAction* post = entry("PostPO1");
+    ASSERT_TRUE(post->isEnabled());
+    scripted.expect(pui::ModalResult::No); // "Close P/O"
+    post->trigger();
+    EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 6);
+    EXPECT_TRUE(post->isEnabled());
+    EXPECT_TRUE(form->TablePORDERS->FieldByName("POSTED_").AsBoolean());
+    entry("UnPost1")->trigger();
+    EXPECT_EQ(Status(*form), 0);
+    EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 6);
+}
+
 // The program's own wiring: "Qty All" then "Post Order" on the order screen, closing the order
 // when asked, without a back order as everything arrived.
 TEST_F(OrderPostingTest, QtyAllThenPostOrderThroughTheButtons) {
