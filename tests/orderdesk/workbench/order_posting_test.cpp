@@ -4,6 +4,7 @@
 // written.
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <filesystem>
@@ -592,6 +593,45 @@ TEST_F(OrderPostingTest, TheOrderMenuReceivesPostsAndUnposts) {
     entry("UnPost1")->trigger();
     EXPECT_EQ(Status(*form), 0);
     EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 6);
+}
+
+// Less received than ordered: closing at "Close P/O" asks "Create Back Order", whose Yes makes
+// the back order; the posted order is closed.
+TEST_F(OrderPostingTest, ClosingWithAShortfallOffersTheBackOrder) {
+    testsupport::write_text_file(dir.file("ponum.dat"), "PO-00050, 50\r\n");
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1001", {{"UNP_RCPT", 10}});
+    std::vector<std::string> questions;
+    for (int i = 0; i < 2; ++i)
+        scripted.expect_dialog([&](QDialog& box) {
+            std::string text;
+            for (const QLabel* label : box.findChildren<QLabel*>())
+                if (!label->text().isEmpty()) text = label->text().toStdString();
+            questions.push_back(text);
+            return pui::ModalResult::Yes;
+        });
+    scripted.expect_dialog([](QDialog&) { return pui::ModalResult::OK; }); // "Confirm P/O #"
+    form->DMPostOrder1Click("Post Order");
+    // The two questions (the form's message box), then the new order's confirmation.
+    EXPECT_EQ(Texts(pui::CallKind::Dialog),
+              (std::vector<std::string>{"MessageDlg", "MessageDlg", "ConfirmNewOrder"}));
+    EXPECT_EQ(scripted.pending_answers(), 0u);
+    EXPECT_EQ(questions, (std::vector<std::string>{"Close P/O", "Create Back Order"}));
+    EXPECT_DOUBLE_EQ(Item("1001", "OH_QTY"), 10);
+    pd::Table orders;
+    orders.SetDatabaseName(data);
+    orders.SetTableName("PORDERS.DBF");
+    orders.Open();
+    int back_orders = 0;
+    for (orders.First(); !orders.Eof(); orders.Next()) {
+        const std::string ponum = platform::trim(orders.FieldByName("PONUM").AsString());
+        if (ponum == kOrder) EXPECT_EQ(orders.FieldByName("STATUS").AsInteger(), 2);
+        if (platform::trim(orders.FieldByName("STORENAME").AsString()) ==
+            std::string("Back Order for ") + kOrder)
+            ++back_orders;
+    }
+    EXPECT_EQ(back_orders, 1);
 }
 
 // The program's own wiring: "Qty All" then "Post Order" on the order screen, closing the order
