@@ -634,6 +634,35 @@ TEST_F(OrderPostingTest, ClosingWithAShortfallOffersTheBackOrder) {
     EXPECT_EQ(back_orders, 1);
 }
 
+// Step-priced items (TYPE 3 or 4) get their step prices again from the rates once the line's
+// cost is taken over: off the price, mark-up on cost or margin on cost; the first empty rate
+// ends the steps.
+TEST_F(OrderPostingTest, StepPricesFollowTheCalculationType) {
+    const struct {
+        int calc;
+        double step0, step1;
+    } cases[] = {{1, 9.00, 5.00}, {2, 2.20, 3.00}, {3, 2.22, 4.00}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.calc);
+        SetItem("1001", {{"TYPE", 3},
+                         {"CALC_TYPE", static_cast<double>(c.calc)},
+                         {"PRICE", 10},
+                         {"STEP_RAT00", 10},
+                         {"STEP_RAT01", 50},
+                         {"STEP_PRI02", 7.77}});
+        auto form = Make();
+        Open(*form);
+        SetLine(*form, "1001", {{"UNP_RCPT", 1}, {"UNIT_COST", 2.00}, {"COSTCHANGE", 1}});
+        Post(*form);
+        EXPECT_DOUBLE_EQ(Item("1001", "COST"), 2.00);
+        EXPECT_DOUBLE_EQ(Item("1001", "STEP_PRI00"), c.step0);
+        EXPECT_DOUBLE_EQ(Item("1001", "STEP_PRI01"), c.step1);
+        bool null = false;
+        Item("1001", "STEP_PRI02", &null);
+        EXPECT_TRUE(null);
+    }
+}
+
 // The program's own wiring: "Qty All" then "Post Order" on the order screen, closing the order
 // when asked, without a back order as everything arrived.
 TEST_F(OrderPostingTest, QtyAllThenPostOrderThroughTheButtons) {
