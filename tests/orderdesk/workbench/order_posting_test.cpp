@@ -207,6 +207,12 @@ TEST_F(OrderPostingTest, ACaseLinePostsUnitsAtTheUnitCostIntoStockHistoryOrderFi
     EXPECT_DOUBLE_EQ(LineValue(*form, "1001", "UNP_RCPT"), 0);
     EXPECT_EQ(Status(*form), 1);
     EXPECT_TRUE(form->TablePORDERS->FieldByName("POSTED_").AsBoolean());
+    // The cost taken over goes to the head office's receipts file, amounts in cents.
+    const std::string receipts = testsupport::read_whole_file(data + "/receipts.dat");
+    EXPECT_EQ(receipts.rfind("183" + kSep + "1" + kSep + "1001" + kSep + "3WHITE BREAD" + kSep, 0), 0u)
+        << receipts;
+    EXPECT_NE(receipts.find(kSep + "6250" + kSep + "a3" + kSep), std::string::npos) << receipts;
+    EXPECT_EQ(receipts.substr(receipts.size() - 2), "\r\n");
 }
 
 TEST_F(OrderPostingTest, PostingAgainBooksNothingAndUnPostLeavesStockSoOnlyNewQuantitiesAreBooked) {
