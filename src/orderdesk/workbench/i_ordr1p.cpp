@@ -316,7 +316,21 @@ void TForm1::build_order_screen() {
         {OrderControl::Del, &TForm1::Button5Click},
         {OrderControl::ClosePurchaseOrder, &TForm1::DMCloseOrder1Click},
         {OrderControl::Compress, &TForm1::bbtnCompressPoClick},
+        {OrderControl::QtyAll, &TForm1::DMReceiveAll1Click},
     };
+    if (auto* post = findChild<QPushButton*>(ControlInfo(OrderControl::PostOrder).name))
+        connect(post, &QPushButton::clicked, this, [this, post] { DMPostOrder1Click(post->text().toStdString()); });
+    for (const auto& [control, handler] :
+         {std::pair{OrderControl::MenuPostPO, &TForm1::DMPostOrder1Click}})
+        if (QAction* entry = MainMenu3Order->findChild<QAction*>(ControlInfo(control).name))
+            connect(entry, &QAction::triggered, this, [this, h = handler] { (this->*h)(std::string()); });
+    const std::pair<OrderControl, void (TForm1::*)()> menu_commands[] = {
+        {OrderControl::MenuReceiveAll, &TForm1::DMReceiveAll1Click},
+        {OrderControl::MenuUnPost, &TForm1::DMUnPost1Click},
+    };
+    for (const auto& [control, handler] : menu_commands)
+        if (QAction* entry = MainMenu3Order->findChild<QAction*>(ControlInfo(control).name))
+            connect(entry, &QAction::triggered, this, [this, h = handler] { (this->*h)(); });
     for (const auto& [control, handler] : commands)
         if (auto* button = findChild<QPushButton*>(ControlInfo(control).name))
             connect(button, &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
@@ -630,6 +644,7 @@ void TForm1::ApplyOrderScreenLayout() {
     Panel6->setFixedHeight(layout.grid_top_height);
     platform::data::Table* working = workbench_->Table(WorkbenchTable::Working);
     if (working && working->Active()) {
+        BindSerialEntry(*working);
         if (!DataSourcePDet) {
             DataSourcePDet = std::make_unique<platform::data::DataSource>(working);
             DataSourcePDet->OnUpdateData = [this](platform::data::DataSource&) {

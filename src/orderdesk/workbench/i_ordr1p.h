@@ -263,6 +263,26 @@ public:
     // "Close Purchase Order": the invoice dialog first (Cancel: nothing closed), then
     // UNP_RCPT zeroed, STATUS 2 and the refresh message.
     void DMCloseOrder1Click();
+    // "Post Order" / "Post P/O": the received quantities booked into stock (caption: the
+    // pressed button's, empty from the menu); "Qty All" / "Receive All"; "UnPost".
+    void DMPostOrder1Click(const std::string& caption = {});
+    void DMReceiveAll1Click();
+    void DMUnPost1Click();
+    // ---- received serial numbers (i_ordr1p_posting.cpp) ----
+    // The working line's UNP_RCPT changed: the serial numbers asked for when needed.
+    void TablePWdetUNP_RCPTChange(platform::data::Field& field);
+    // The store keeps serial numbers, the order is printed (STATUS 1) and not being closed, and
+    // the working line's item is serial-numbered.
+    bool NeedsSerialNumbers();
+    // "Serial Number Entry" for the code, asking for UNP_RCPT rounded to the nearest whole
+    // number of serial numbers; errors inside are swallowed.
+    void EnterSerialNumbers(const std::string& code);
+    bool AcceptSerialNumber(const std::string& code, const std::string& esn) { return true; }
+    // The pending table holds that row / a pending row inserted (date_rcvd today).
+    bool FindPOSerialNumber(const std::string& ponum, const std::string& code, const std::string& esn);
+    bool FindPOSerialNumber2(const std::string& ponum, const std::string& code, const std::string& esn);
+    // How many serial numbers the last entry asked for (0 before any).
+    int LastSerialCount() const { return last_serial_count_; }
     // "Exit" of the order screen: saves and goes back to the opening page.
     void DMOpeningScreen1Click();
     // "Save": the header, the working line and the order lines.
@@ -437,6 +457,8 @@ private:
     bool NewOrder(bool from_generate, bool multi_store, bool vendor_box);
     void BindWorkingEvents(platform::data::Table& working);
     QWidget* busy_window_ = nullptr;
+    int last_serial_count_ = 0;
+    void BindSerialEntry(platform::data::Table& working);
     bool confirm_vendor_box_ = true, confirm_multi_store_ = false, closing_ = false;
     // "Store Orders By Vendor" chosen on the reorder page (the page arrives with the reorder run).
     bool store_orders_by_vendor_ = false;

@@ -48,6 +48,9 @@ void LoadStoreValues(OrderSettings& s, const std::string& data_dir) {
     shared::TStoreTag store(data_dir, "STORETAG.DAT");
     s.store_num = store.readstore_num();
     s.updateho_plu = store.readupdateho_plu();
+    s.support_kit_handling = store.readsupport_kit_handling();
+    s.avgcost_include_freight = store.readavgcost_include_freight();
+    s.support_serialized_inventory = store.readsupport_serialized_inventory();
     s.tax_name[0] = platform::trim(store.readtax_name(0));
     s.tax_name[1] = platform::trim(store.readtax_name(1));
     s.tax_codes["0"] = TaxCodeRates{};

@@ -57,6 +57,9 @@ struct OrderSettings {
     int store_num = 0;
     // The store's updateho_plu flag: sent with every order line of the order file.
     bool updateho_plu = false;
+    // Posting received orders: kits exploded into their components, freight in the average
+    // cost, serial numbers entered for serial-numbered items.
+    bool support_kit_handling = false, avgcost_include_freight = false, support_serialized_inventory = false;
     std::string tax_name[2];
     TaxCodeList tax_codes;
     bool tax_included_pricing = false;

@@ -20,8 +20,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/security/launch_signature.h"
-#include "shared/settings/setup_context.h"
 #include "shared/settings/lruntag.h"
+#include "shared/settings/setup_context.h"
 #include "shared/settings/systag.h"
 #include "temp_dir.h"
 
@@ -34,7 +34,6 @@ namespace {
 
 class ProgramTest : public testsupport::CompanionOfficeTest {
 protected:
-
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(build_office());
         testsupport::write_text_file(office + "/ponum.dat", "PO-00123, 123\r\n");
@@ -142,7 +141,8 @@ TEST_F(ProgramTest, AnItemAddedToTheDemoOrderIsSavedInItsLines) {
     lines.Open();
     int found = 0;
     for (lines.First(); !lines.Eof(); lines.Next())
-        if (lines.FieldByName("PONUM").AsString() == "PO-00001" && lines.FieldByName("CODE").AsString() == "1003") {
+        if (lines.FieldByName("PONUM").AsString() == "PO-00001" &&
+            lines.FieldByName("CODE").AsString() == "1003") {
             ++found;
             EXPECT_EQ(lines.FieldByName("ORDERED").AsFloat(), 2);
             EXPECT_EQ(lines.FieldByName("VEND_CODE").AsString(), "AC-1003");
@@ -150,6 +150,47 @@ TEST_F(ProgramTest, AnItemAddedToTheDemoOrderIsSavedInItsLines) {
         }
     lines.Close();
     EXPECT_EQ(found, 1);
+}
+
+// Receiving the demo's printed order through the program's own window: "Edit" opens it, "Qty
+// All" fills what is due and "Post Order" books it (kept open at "Close P/O"): the items'
+// OH_QTY in PLU.DBF grows and every terminal's UPDATES.PLU gets the items' lines.
+TEST_F(ProgramTest, QtyAllAndPostOrderBookTheDemoPrintedOrder) {
+    sign_launch();
+    platform::SystemClock clock;
+    platform::ui::ScriptedUi scripted;
+    platform::ui::ScopedUi scoped(scripted);
+    shared::SetupContext setup;
+    setup.current_directory = office;
+    OrderDeskProgram program(clock, scripted, setup, false);
+    std::unique_ptr<TForm1> window(program.CreateMainWindow());
+    ASSERT_FALSE(window->EndRequested()) << scripted.transcript();
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    window->Show();
+    ASSERT_TRUE(window->TablePORDERS->Locate("PONUM", {std::string("PO-00002")}));
+    window->ButtonP8B8->click(); // "Edit"
+    ASSERT_EQ(window->PageControl3->currentWidget(), window->Viewing);
+    auto* qty_all = window->Panel23b->findChild<QPushButton*>("btnQtyAll");
+    auto* post = window->Panel23b->findChild<QPushButton*>("btnPostOrder");
+    ASSERT_TRUE(qty_all && post);
+    ASSERT_TRUE(qty_all->isVisible() && post->isVisible());
+    qty_all->click();
+    scripted.expect(platform::ui::ModalResult::No); // "Close P/O"
+    post->click();
+    EXPECT_EQ(scripted.pending_answers(), 0u) << scripted.transcript();
+    platform::data::Table items(&clock);
+    items.SetDatabaseName(data);
+    items.SetTableName("PLU.DBF");
+    items.Open();
+    items.SetIndexName("CODE");
+    for (const auto& [code, qty] : {std::pair{"1001", 24.0}, std::pair{"1002", 6.0}}) {
+        ASSERT_TRUE(items.FindKey({platform::data::FieldValue{std::string(code)}}));
+        EXPECT_DOUBLE_EQ(items.FieldByName("OH_QTY").AsFloat(), qty) << code;
+    }
+    const std::string sep(1, '\xBA');
+    const std::string feed = platform::fs::read_file(store + "/term1/UPDATES/UPDATES.PLU");
+    EXPECT_NE(feed.find("183" + sep + "1" + sep + "1001" + sep + "L24\r\n"), std::string::npos);
+    EXPECT_NE(feed.find("183" + sep + "1" + sep + "1002" + sep + "L6\r\n"), std::string::npos);
 }
 
 TEST_F(ProgramTest, WithoutALaunchRecordNobodyCanSignIn) {
