@@ -265,7 +265,9 @@ TEST_P(AverageCostTest, TheAverageCostAfterPosting) {
     bool null = false;
     const double avg = Item("1001", "AVG_COST", &null);
     EXPECT_EQ(null || avg == 0, c.avg_null) << avg;
-    if (!c.avg_null) EXPECT_NEAR(avg, c.avg_after, 1e-9);
+    if (!c.avg_null) {
+        EXPECT_NEAR(avg, c.avg_after, 1e-9);
+    }
 }
 
 const AverageCostCase kAverageCostCases[] = {
@@ -632,7 +634,9 @@ TEST_F(OrderPostingTest, ClosingWithAShortfallOffersTheBackOrder) {
     int back_orders = 0;
     for (orders.First(); !orders.Eof(); orders.Next()) {
         const std::string ponum = platform::trim(orders.FieldByName("PONUM").AsString());
-        if (ponum == kOrder) EXPECT_EQ(orders.FieldByName("STATUS").AsInteger(), 2);
+        if (ponum == kOrder) {
+            EXPECT_EQ(orders.FieldByName("STATUS").AsInteger(), 2);
+        }
         if (platform::trim(orders.FieldByName("STORENAME").AsString()) ==
             std::string("Back Order for ") + kOrder)
             ++back_orders;
