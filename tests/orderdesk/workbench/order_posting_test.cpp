@@ -247,6 +247,9 @@ struct AverageCostCase {
     bool avg_null;
     double avg_after;
 };
+void PrintTo(const AverageCostCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AverageCostTest : public OrderPostingTest, public ::testing::WithParamInterface<AverageCostCase> {};
 
