@@ -8,6 +8,7 @@
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
 #include "receivedesk/app/receipt_print.h"
+#include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_form.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
@@ -24,16 +25,6 @@ namespace {
 
 constexpr const char* kPrintCaption = "Print";
 
-std::string text_of(data::DataSet& set, const char* name) {
-    data::Field* field = set.FindField(name);
-    return field && !field->IsNull() ? platform::trim(field->AsString()) : std::string();
-}
-
-double number_of(data::DataSet& set, const char* name) {
-    data::Field* field = set.FindField(name);
-    return field && !field->IsNull() ? field->AsFloat() : 0;
-}
-
 std::optional<double> date_of(data::DataSet& set, const char* name) {
     data::Field* field = set.FindField(name);
     if (!field) return std::nullopt;
@@ -42,9 +33,9 @@ std::optional<double> date_of(data::DataSet& set, const char* name) {
 
 ReceiptPrintAddress address_of(data::DataSet& set, const char* name_field, const char* const (&lines)[4]) {
     ReceiptPrintAddress address;
-    address.name = text_of(set, name_field);
+    address.name = LayoutText(set, name_field);
     for (int i = 0; i < 4; ++i)
-        address.lines[i] = text_of(set, lines[i]);
+        address.lines[i] = LayoutText(set, lines[i]);
     return address;
 }
 
@@ -60,27 +51,27 @@ struct PrintItems {
         try {
             if (!table.FindRecordByCode(code)) return item;
             item.exists = true;
-            item.desc = text_of(table, "DESC");
-            item.size = text_of(table, "SIZE");
-            item.vendcode1 = text_of(table, "VENDCODE1");
-            item.style = text_of(table, "STYLE_");
-            item.size_code = text_of(table, "COMPCODE00");
-            item.colour_code = text_of(table, "COMPCODE01");
-            item.price = number_of(table, "PRICE");
-            item.bottle_dep = number_of(table, "BOTTLE_DEP");
+            item.desc = LayoutText(table, "DESC");
+            item.size = LayoutText(table, "SIZE");
+            item.vendcode1 = LayoutText(table, "VENDCODE1");
+            item.style = LayoutText(table, "STYLE_");
+            item.size_code = LayoutText(table, "COMPCODE00");
+            item.colour_code = LayoutText(table, "COMPCODE01");
+            item.price = LayoutNumber(table, "PRICE");
+            item.bottle_dep = LayoutNumber(table, "BOTTLE_DEP");
             item.included_deposit = item.bottle_dep;
             item.cost_includes_tax = fields.COST__TAX().AsBoolean();
             item.cost_includes_deposit = fields.COST__BTTL().AsBoolean();
-            item.uom_conv = static_cast<int>(number_of(table, "UOM_CONV"));
+            item.uom_conv = static_cast<int>(LayoutNumber(table, "UOM_CONV"));
             for (int n = 1; n <= 4; ++n)
                 item.rates[n - 1] = fields.GetItemTaxRate(nullptr, n);
             // A deposit of 0 on the item: the price of its tag-along item in the deposit
             // department.
-            const std::string tagalong = text_of(table, "TAGALONG");
+            const std::string tagalong = LayoutText(table, "TAGALONG");
             if (bo::RoundToCents(item.bottle_dep) == 0 && !tagalong.empty() && fields.DepositDept > 0 &&
                 table.FindRecordByCode(tagalong) &&
-                static_cast<int>(number_of(table, "DEPT")) == fields.DepositDept)
-                item.included_deposit = number_of(table, "PRICE");
+                static_cast<int>(LayoutNumber(table, "DEPT")) == fields.DepositDept)
+                item.included_deposit = LayoutNumber(table, "PRICE");
         } catch (const std::exception&) {
             // An item table that cannot be read holds no item.
         }
@@ -100,15 +91,15 @@ std::vector<ReceiptPrintLine> read_lines(const shared::SetupContext& setup, plat
     table.Open();
     table.SetRange({data::FieldValue{idnum}}, {data::FieldValue{idnum}});
     for (table.First(); !table.Eof(); table.Next()) {
-        if (text_of(table, "IDNUM") != idnum) continue; // a longer number with the same start
+        if (LayoutText(table, "IDNUM") != idnum) continue; // a longer number with the same start
         ReceiptPrintLine line;
-        line.code = text_of(table, "CODE");
-        line.xfer_qty = number_of(table, "XFER_QTY");
-        line.received = number_of(table, "RECEIVED");
-        line.unp_rcpt = number_of(table, "UNP_RCPT");
-        line.unit_cost = number_of(table, "UNIT_COST");
-        line.actual_cost = number_of(table, "ACTUALCOST");
-        line.disc_perc = number_of(table, "DISC_PERC");
+        line.code = LayoutText(table, "CODE");
+        line.xfer_qty = LayoutNumber(table, "XFER_QTY");
+        line.received = LayoutNumber(table, "RECEIVED");
+        line.unp_rcpt = LayoutNumber(table, "UNP_RCPT");
+        line.unit_cost = LayoutNumber(table, "UNIT_COST");
+        line.actual_cost = LayoutNumber(table, "ACTUALCOST");
+        line.disc_perc = LayoutNumber(table, "DISC_PERC");
         lines.push_back(std::move(line));
     }
     table.Close();
@@ -129,15 +120,15 @@ void TForm1::PrintFullPageReceipt() {
         data::DataSet& master = *TableMaster;
         ReceiptPrintSource source;
         ReceiptPrintHeader& h = source.header;
-        h.idnum = text_of(master, "IDNUM");
-        h.store = static_cast<int>(number_of(master, "STORE_"));
-        h.fstore = static_cast<int>(number_of(master, "FSTORE_"));
+        h.idnum = LayoutText(master, "IDNUM");
+        h.store = static_cast<int>(LayoutNumber(master, "STORE_"));
+        h.fstore = static_cast<int>(LayoutNumber(master, "FSTORE_"));
         h.jdate = date_of(master, "JDATE").value_or(0);
-        h.type = static_cast<int>(number_of(master, "TYPE"));
-        h.status = static_cast<int>(number_of(master, "STATUS"));
-        h.invoice = text_of(master, "INVOICE_");
-        h.vendor = text_of(master, "VENDOR");
-        h.notes = {text_of(master, "notes00"), text_of(master, "notes01"), text_of(master, "notes02")};
+        h.type = static_cast<int>(LayoutNumber(master, "TYPE"));
+        h.status = static_cast<int>(LayoutNumber(master, "STATUS"));
+        h.invoice = LayoutText(master, "INVOICE_");
+        h.vendor = LayoutText(master, "VENDOR");
+        h.notes = {LayoutText(master, "notes00"), LayoutText(master, "notes01"), LayoutText(master, "notes02")};
         h.ship_date = date_of(master, "SHIP_DATE");
         h.delv_date = date_of(master, "DELV_DATE");
         if (!h.delv_date) h.ship_date.reset();
@@ -160,7 +151,7 @@ void TForm1::PrintFullPageReceipt() {
         bo::TTableVendor* vendors = vendor_table_.get();
         source.vendor = [vendors](const std::string& code) -> std::optional<ReceiptPrintAddress> {
             if (!vendors || !vendors->Active() || (vendors->Eof() && vendors->Bof())) return std::nullopt;
-            if (text_of(*vendors, "CODE") != code) return std::nullopt;
+            if (LayoutText(*vendors, "CODE") != code) return std::nullopt;
             return address_of(*vendors, "NAME", {"ADDRESS1", "ADDRESS2", "ADDRESS3", "ADDRESS4"});
         };
         source.company = {setup.SysCompanyName, setup.SysAddress1, setup.SysAddress2, setup.SysAddress3,

@@ -14,6 +14,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
 #include "receivedesk/app/receipt_narrow_print.h"
+#include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_form.h"
 #include "receivedesk/forms/receipt_label_dlg.h"
 #include "shared/settings/setup_context.h"
@@ -28,16 +29,6 @@ namespace data = platform::data;
 namespace {
 
 constexpr const char* kPrintCaption = "Print";
-
-std::string text_of(data::DataSet& set, const char* name) {
-    data::Field* field = set.FindField(name);
-    return field && !field->IsNull() ? platform::trim(field->AsString()) : std::string();
-}
-
-int integer_of(data::DataSet& set, const char* name) {
-    data::Field* field = set.FindField(name);
-    return field && !field->IsNull() ? static_cast<int>(field->AsInteger()) : 0;
-}
 
 bool has_receipt(const bo::TOrvantaTable* master) {
     return master && master->Active() && !(master->Eof() && master->Bof());
@@ -81,7 +72,7 @@ std::string TForm1::ReceiptDescription() {
     // What the description box holds; the header's own text while the box is empty.
     const std::string typed =
         EditDesc && EditDesc->isEnabled() ? EditDesc->text().toStdString() : std::string();
-    return platform::trim(typed).empty() ? text_of(*TableMaster, "DESC") : typed;
+    return platform::trim(typed).empty() ? LayoutText(*TableMaster, "DESC") : typed;
 }
 
 void TForm1::PrintNarrowReceipt() {
@@ -89,14 +80,14 @@ void TForm1::PrintNarrowReceipt() {
     data::DataSet& master = *TableMaster;
     TReceiptForm print;
     NarrowReceiptHeader& h = print.Header;
-    h.idnum = text_of(master, "IDNUM");
+    h.idnum = LayoutText(master, "IDNUM");
     if (data::Field* date = master.FindField("JDATE"); date && !date->IsNull()) h.jdate = date->AsDateTime();
     if (data::Field* from = master.FindField("FSTORE_")) h.from_store = StoreGetText(*from);
     if (data::Field* to = master.FindField("STORE_")) h.to_store = StoreGetText(*to);
     if (data::Field* status = master.FindField("STATUS")) h.status = TableMASTERSTATUSGetText(*status);
     if (data::Field* posted = master.FindField("POSTED_"))
         h.posted = !posted->IsNull() && posted->AsBoolean();
-    h.invoice = text_of(master, "INVOICE_");
+    h.invoice = LayoutText(master, "INVOICE_");
     print.Comment = ReceiptDescription();
     print.GridColumns = NarrowColumnsOfGrid(*DBGrid2);
     print.SerializedInventory = settings_.serialized_inventory;
@@ -156,8 +147,8 @@ void TForm1::DBGrid2PopupMenuPrintLabelClick() {
 
 void TForm1::RunLabelDialog(const std::string& single_code) {
     if (!has_receipt(TableMaster.get()) || !TableDetail_org || !plu_fields_) return;
-    const int type = integer_of(*TableMaster, "TYPE");
-    const int status = integer_of(*TableMaster, "STATUS");
+    const int type = LayoutInteger(*TableMaster, "TYPE");
+    const int status = LayoutInteger(*TableMaster, "STATUS");
     bo::LabelDialogContext context{services_.setup, services_.clock, services_.ui, current_printer(),
                                    bo::qt_label_page_printers(), {}};
     data::DataSet& lines = *TableDetail_org;
