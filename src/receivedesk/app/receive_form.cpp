@@ -502,6 +502,8 @@ void TForm1::open_tables() {
     }
     // Step 15: the working lines.
     if (services_.open_working_lines) services_.open_working_lines(*this);
+    // Step 16: the posting's stock tables.
+    OpenStockTables();
 }
 
 void TForm1::apply_caption(data::Field* field, const std::string& text, QWidget* box, QLabel* label) {
@@ -758,6 +760,9 @@ void TForm1::FormDestroy() {
     for (bo::TOrvantaTable* table : std::initializer_list<bo::TOrvantaTable*>{
              vendor_table_.get(), stores_table_.get(), tran_det_.get(), plu_table_.get(), plu_search_.get(),
              TableStyle.get()})
+        if (table) table->Close();
+    for (bo::TOrvantaTable* table :
+         std::initializer_list<bo::TOrvantaTable*>{TablePluStore.get(), TableTranHist.get(), TableKitDets.get()})
         if (table) table->Close();
     plu_fields_.reset();
     DataSourceMaster.reset();

@@ -59,6 +59,7 @@ namespace platform::ui {
 class ComboBox;
 class DBLookupComboBox;
 class Edit;
+class RecordLockNotice;
 class UiService;
 } // namespace platform::ui
 namespace shared {
@@ -67,6 +68,7 @@ class TXMLLanguage;
 } // namespace shared
 namespace bo {
 struct ReportingContext;
+class RecordLockWait;
 class TTextDataSet;
 class TOrvantaTable;
 class TPLU_Tablefields;
@@ -391,6 +393,20 @@ public:
     // the item table (the line's item made current), the receipts-file line to `receipts`.
     void WriteLineFeeds(ReceiptsFile& receipts);
     LineFeedWriter& LineFeeds();
+    // --- the stored line's stock movement (receive_form_stock.cpp, line_stock.h) ---
+    // Start-up step 16: PLUSTORE.DBF, TRANHIST.DBF and KitDets.DBF opened for the posting (a
+    // table that cannot be opened is logged and stays closed).
+    void OpenStockTables();
+    // PostLineStock for the current header and stored line (TableDetail_org) over the item
+    // table, the line's records written to `receipts`. Failures reach the caller.
+    void PostLineStock(ReceiptsFile& receipts);
+    // A store number that is not 0 and is an entry of the from-store list.
+    bool StoreKnown(int store) const;
+    // The record-lock wait of the posting (the form's clock, the event pump, its own window).
+    bo::RecordLockWait& StockLockWait();
+    std::unique_ptr<bo::TOrvantaTable> TablePluStore;
+    std::unique_ptr<bo::TOrvantaTable> TableTranHist;
+    std::unique_ptr<bo::TOrvantaTable> TableKitDets;
     // File > "Save": a pending edit of the header and of the current line stored.
     void Save1Click();
     // The next receipt number: the "RECEIPTS" counter's STRING; without the counter "000001"
@@ -642,6 +658,8 @@ private:
     std::unique_ptr<bo::TOrvantaTable> stores_table_;
     std::unique_ptr<TTableTranDet> tran_det_;
     std::unique_ptr<LineFeedWriter> line_feeds_; // the posted lines' records (first use)
+    std::shared_ptr<platform::ui::RecordLockNotice> stock_notice_;
+    std::shared_ptr<bo::RecordLockWait> stock_wait_;
     platform::data::DataSet* work_lines_ = nullptr;
     std::unique_ptr<WorkingTableClaim> claim_;
     // Read-only copies of plu.dbf, dept.dbf and vendor.dbf (index "code") for the line texts
