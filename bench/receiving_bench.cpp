@@ -21,6 +21,9 @@
 #include "shared/settings/setup_context.h"
 #include "shared/tables/orvanta_table.h"
 
+// The stock posting of a 500-line receipt in both modes (receiving_stock_posting.cpp).
+int RunStockPostingBench();
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
@@ -101,5 +104,5 @@ int main(int argc, char** argv) {
         }
     }
     std::filesystem::remove_all(root);
-    return 0;
+    return RunStockPostingBench();
 }
