@@ -30,9 +30,9 @@ double run_mode(bool head_office) {
     const std::string root = bench::MakeScratchRoot("receiving_stock_bench");
     if (root.empty()) return -1;
     platform::SystemClock clock;
-    if (!bench::BuildTablesFromLayouts(SUITE_SCHEMA_DIR, root,
-                                       {"RECHEAD", "RECDET", "PLU", "PLUSTORE", "TRANHIST", "KITDETS", "TERMHIST"},
-                                       clock))
+    if (!bench::BuildTablesFromLayouts(
+            SUITE_SCHEMA_DIR, root,
+            {"RECHEAD", "RECDET", "PLU", "PLUSTORE", "TRANHIST", "KITDETS", "TERMHIST"}, clock))
         return -1;
     receivedesk::ReceivingSettings settings;
     settings.store_num = kReceivingStore;
@@ -100,7 +100,8 @@ double run_mode(bool head_office) {
             t->Open();
         head.First();
         platform::ui::RecordLockNotice notice;
-        bo::RecordLockWait wait(clock, [](int) {}, notice);
+        bo::RecordLockWait wait(
+            clock, [](int) {}, notice);
         receivedesk::ReceiptsFile receipts(root);
         receipts.Open();
         receivedesk::LineFeedWriter feeds(setup, clock, ui, settings, [](const std::string& text) {
@@ -111,14 +112,16 @@ double run_mode(bool head_office) {
         stock.store_num = kReceivingStore;
         receivedesk::LineStockHooks hooks;
         hooks.write_line_feeds = [&] { feeds.WriteLineFeeds(head, lines, items, receipts, false); };
-        receivedesk::LineStockPoster poster({head, lines, items, rows, *history, kits}, stock, hooks, clock, wait);
+        receivedesk::LineStockPoster poster({head, lines, items, rows, *history, kits}, stock, hooks, clock,
+                                            wait);
         int posted = 0;
         const auto start = std::chrono::steady_clock::now();
         for (lines.First(); !lines.Eof(); lines.Next()) {
             poster.PostLineStock();
             ++posted;
         }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         history->Close();
         history->Open();
         if (posted != kStockLines || history->RecordCount() != kStockLines) {

@@ -184,7 +184,8 @@ std::vector<std::pair<std::string, double>> LineStockPoster::kit_components(cons
                   {pd::FieldValue{kit_code}, pd::FieldValue{kits.HighSortValue()}});
     try {
         for (kits.First(); !kits.Eof(); kits.Next())
-            if (txt(kits, "KITCODE") == kit_code) components.emplace_back(txt(kits, "CODE"), num(kits, "QTY"));
+            if (txt(kits, "KITCODE") == kit_code)
+                components.emplace_back(txt(kits, "CODE"), num(kits, "QTY"));
     } catch (...) {
         kits.CancelRange();
         throw;
@@ -264,9 +265,10 @@ void LineStockPoster::move_plain(const std::string& code, double quantity, doubl
     }
 }
 
-bool LineStockPoster::UpdateInventory(int store, const std::string& code, const std::string& esn, double quantity,
-                                      char operation, int tran_type, const std::string& reference,
-                                      const std::string& alt_ref, double unit_cost) {
+bool LineStockPoster::UpdateInventory(int store, const std::string& code, const std::string& esn,
+                                      double quantity, char operation, int tran_type,
+                                      const std::string& reference, const std::string& alt_ref,
+                                      double unit_cost) {
     bo::TOrvantaTable& items = t_.items;
     bo::TOrvantaTable& rows = t_.store_rows;
     bo::TOrvantaTable& history = t_.history;
@@ -283,7 +285,8 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
         if (uom == 2) quantity = RoundToDecimals(3, quantity * 2.2);
     }
     const auto row_key = [&] {
-        return std::vector<pd::FieldValue>{pd::FieldValue{item_code}, pd::FieldValue{static_cast<double>(store)}};
+        return std::vector<pd::FieldValue>{pd::FieldValue{item_code},
+                                           pd::FieldValue{static_cast<double>(store)}};
     };
     bool row_found = false;
     try {
@@ -321,7 +324,8 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
     const double after = apply(operation, before, quantity);
     if (tran_type == 1 && !settings_.head_office) {
         received_ = ReceivedSnapshot{item_code, before, std::nullopt, std::nullopt};
-        if (!is_null(items, "AVG_COST") && num(items, "AVG_COST") != 0) received_->avg_cost = num(items, "AVG_COST");
+        if (!is_null(items, "AVG_COST") && num(items, "AVG_COST") != 0)
+            received_->avg_cost = num(items, "AVG_COST");
         if (!is_null(items, "COST")) received_->cost = num(items, "COST");
     } else if (tran_type == 1 && have_before) {
         received_ = ReceivedSnapshot{item_code, before, std::nullopt, std::nullopt};
@@ -459,7 +463,8 @@ void LineStockPoster::update_average_cost(const std::string& code, double quanti
             if (total == 0)
                 avg->Clear();
             else
-                avg->SetAsFloat(RoundToDecimals(3, (num(items, "COST") * quantity + old_on_hand * base) / total));
+                avg->SetAsFloat(
+                    RoundToDecimals(3, (num(items, "COST") * quantity + old_on_hand * base) / total));
         }
         items.Post();
     } catch (...) {

@@ -98,8 +98,8 @@ public:
     // history row of `tran_type` (1 in, 2 out). True only when the history row was written
     // and every quantity update after it went through. The item stays the current item.
     bool UpdateInventory(int store, const std::string& code, const std::string& esn, double quantity,
-                         char operation, int tran_type, const std::string& reference, const std::string& alt_ref,
-                         double unit_cost);
+                         char operation, int tran_type, const std::string& reference,
+                         const std::string& alt_ref, double unit_cost);
     // Date1Rcpt of the current item set to today when the table has it, it is empty and the
     // item is not being edited; failures are ignored.
     void SetFirstReceiptDate();

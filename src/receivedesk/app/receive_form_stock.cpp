@@ -16,7 +16,8 @@ namespace {
 
 // Opens a table of the data directory on its tag; a table that is missing or cannot be
 // opened is logged and left closed (its movements then report failure).
-void open_stock_table(bo::TOrvantaTable& table, const char* index, const std::function<void(const std::string&)>& log) {
+void open_stock_table(bo::TOrvantaTable& table, const char* index,
+                      const std::function<void(const std::string&)>& log) {
     try {
         table.SetIndexName(index);
         table.Open();
@@ -76,8 +77,9 @@ void TForm1::PostLineStock(ReceiptsFile& receipts) {
     hooks.write_line_feeds = [this, &receipts] { WriteLineFeeds(receipts); };
     hooks.log = [this](const std::string& text) { WriteLog(text); };
     hooks.show_error = [this](const std::string& text) { services_.ui.error(kReceiveTitle, text); };
-    LineStockPoster poster({*TableMaster, *TableDetail_org, *plu_table_, *TablePluStore, *TableTranHist, *TableKitDets},
-                           settings, std::move(hooks), services_.clock, StockLockWait());
+    LineStockPoster poster(
+        {*TableMaster, *TableDetail_org, *plu_table_, *TablePluStore, *TableTranHist, *TableKitDets},
+        settings, std::move(hooks), services_.clock, StockLockWait());
     poster.PostLineStock();
 }
 

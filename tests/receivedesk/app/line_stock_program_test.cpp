@@ -75,6 +75,10 @@ TEST_F(LineStockProgramTest, TheFirstLineOfTheOpenDemoReceiptMovesIntoStockWithH
     ASSERT_TRUE(form->TablePluStore && form->TablePluStore->Active());
     ASSERT_TRUE(form->TableTranHist && form->TableTranHist->Active());
     ASSERT_TRUE(form->TableKitDets && form->TableKitDets->Active());
+    // The from-store list names the stores a movement may touch.
+    EXPECT_TRUE(form->StoreKnown(1));
+    EXPECT_FALSE(form->StoreKnown(0));
+    EXPECT_FALSE(form->StoreKnown(99));
     const std::vector<std::string> terminals = form->Settings().terminal_dirs;
     ASSERT_FALSE(terminals.empty());
     std::vector<std::string> feeds_before;
@@ -113,7 +117,8 @@ TEST_F(LineStockProgramTest, TheFirstLineOfTheOpenDemoReceiptMovesIntoStockWithH
         EXPECT_DOUBLE_EQ(history.FieldByName("OH_AFTER").AsFloat(), before + 5);
     }
     const std::string sep = "\xBA";
-    const std::string expected = "183" + sep + "2" + sep + code + sep + "L" + GeneralNumber(before + 5) + "\r\n";
+    const std::string expected =
+        "183" + sep + "2" + sep + code + sep + "L" + GeneralNumber(before + 5) + "\r\n";
     for (std::size_t n = 0; n < terminals.size(); ++n)
         EXPECT_EQ(feed_of(terminals[n]), feeds_before[n] + expected) << terminals[n];
     line.Refresh();

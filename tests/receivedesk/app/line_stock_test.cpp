@@ -55,7 +55,9 @@ struct StockHistoryRow {
 
 class LineStockTest : public bo_test::TablesTest {
 protected:
-    LineStockTest() : wait(clock, [this](int) { pumped(); }, notice) {}
+    LineStockTest()
+        : wait(
+              clock, [this](int) { pumped(); }, notice) {}
 
     void SetUp() override {
         TablesTest::SetUp();
@@ -75,8 +77,8 @@ protected:
         put("RECHEAD.DBF", {{"IDNUM", sv("000007")}, {"STORE_", iv(store)}, {"FSTORE_", iv(from_store)}});
     }
     void line(const char* code, double quantity, double unit_cost = 1.5, StockRow more = {}) {
-        StockRow row{{"IDNUM", sv("000007")}, {"CODE", sv(code)}, {"UNP_RCPT", dv(quantity)},
-                     {"UNIT_COST", dv(unit_cost)}, {"ESN", sv("")}, {"POSTED_", bv(false)}};
+        StockRow row{{"IDNUM", sv("000007")},      {"CODE", sv(code)}, {"UNP_RCPT", dv(quantity)},
+                     {"UNIT_COST", dv(unit_cost)}, {"ESN", sv("")},    {"POSTED_", bv(false)}};
         row.insert(row.end(), more.begin(), more.end());
         put("RECDET.DBF", row);
     }
@@ -86,7 +88,8 @@ protected:
         put("PLU.DBF", row);
     }
     void store_row(const char* code, int store, double on_hand) {
-        put("PLUSTORE.DBF", {{"CODE", sv(code)}, {"STORE_", iv(store)}, {"OH_QTY", dv(on_hand)}, {"UPDATE", bv(false)}});
+        put("PLUSTORE.DBF",
+            {{"CODE", sv(code)}, {"STORE_", iv(store)}, {"OH_QTY", dv(on_hand)}, {"UPDATE", bv(false)}});
     }
 
     // PostLineStock on the first header and line.
@@ -103,7 +106,9 @@ protected:
         lines->First();
         LineStockHooks hooks;
         hooks.store_known = [this](int store) { return store != 0 && store != unknown_store; };
-        hooks.write_line_feeds = [this, &lines] { feeds.push_back(platform::trim(lines->FieldByName("CODE").AsString())); };
+        hooks.write_line_feeds = [this, &lines] {
+            feeds.push_back(platform::trim(lines->FieldByName("CODE").AsString()));
+        };
         hooks.log = [this](const std::string& text) { log.push_back(text); };
         hooks.show_error = [this](const std::string& text) { shown.push_back(text); };
         LineStockPoster poster({*head, *lines, *items, rows, *history, kits}, settings, hooks, clock, wait);
@@ -399,7 +404,8 @@ struct NothingMovedCase {
 void PrintTo(const NothingMovedCase& c, std::ostream* os) {
     *os << c.name;
 }
-class LineStockNothingMovedTest : public LineStockTest, public ::testing::WithParamInterface<NothingMovedCase> {};
+class LineStockNothingMovedTest : public LineStockTest,
+                                  public ::testing::WithParamInterface<NothingMovedCase> {};
 
 TEST_P(LineStockNothingMovedTest, TheLineIsPostedWithoutHistoryOrFeed) {
     const NothingMovedCase& c = GetParam();
@@ -468,7 +474,8 @@ TEST_P(LineStockTransitTest, TheAllocatedQuantityRisesOnlyWhenThisStoreIsNeither
 }
 
 INSTANTIATE_TEST_SUITE_P(Transit, LineStockTransitTest,
-                         ::testing::Values(TransitCase{"InTransit", 5, 4, 3}, TransitCase{"ReceivedHere", 3, 4, 1},
+                         ::testing::Values(TransitCase{"InTransit", 5, 4, 3},
+                                           TransitCase{"ReceivedHere", 3, 4, 1},
                                            TransitCase{"SentFromHere", 5, 3, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
