@@ -1640,23 +1640,6 @@ void TFrmSTYLEman::TablePluRefCOMPCODE02GetText(pd::Field&, std::string& text, b
     text = item_axis_code(2);
 }
 
-void TFrmSTYLEman::not_available(const char* command) {
-    WriteDiagnosticLog(std::string(command) + ": not available");
-    ui().information(command, "not available");
-}
-
-void TFrmSTYLEman::Button1Click() {
-    not_available("Apply Price to PLU Items");
-}
-
-void TFrmSTYLEman::Button2Click() {
-    not_available("Apply Description to PLU Items");
-}
-
-void TFrmSTYLEman::bbtnMarkdownClick() {
-    not_available("Markdowns");
-}
-
 void TFrmSTYLEman::bbtnSalesClick() {
     if (!Browsing() || !sales_) return;
     const int width = env_.setup->SysHeadOffice ? 1006 : 735;

@@ -36,6 +36,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,6 +80,7 @@ class TSysVars_Tablefields;
 class TTextDataSet;
 struct CollationMemory;
 class TUpdatesTablefields;
+struct Session;
 
 inline constexpr int kMenuCodeStyles = 48;
 inline constexpr const char* kStyleCounter = "STYLE";
@@ -210,6 +212,8 @@ public:
     void Button1Click();
     void Button2Click();
     void bbtnMarkdownClick();
+    // The signed-in user (the markdown history row's user number; none: 0).
+    const Session* SignedInUser = nullptr;
     void TablePOTTL_COSTGetText(platform::data::Field& field, std::string& text, bool display);
     void Date1RcptGetText(platform::data::Field& field, std::string& text, bool display);
     void Table1BTTLDEP_GetText(platform::data::Field& field, std::string& text, bool display);
@@ -233,6 +237,17 @@ public:
                          const std::string& empty_shown = {});
     // Marks every item of the style changed in TERMHIST.DBF (kind "183,1").
     void MarkStyleItemsChanged(const std::string& style);
+    // ---- the style's price, description and markdown given to its items ----
+    // The markdown history row of MARKDOWN.DBF (day, style, price, user); raises the error
+    // when it cannot be inserted.
+    void InsertMarkdownRow(const std::string& style, double price);
+    // PRICE and md_date of every item of the style; the error of each update is named in
+    // `failed` and the next one still runs.
+    void ApplyMarkdownToItems(const std::string& style, double price, std::vector<std::string>& failed);
+    // The style's PRICE, then its origprice where that is 0 or null; likewise.
+    void ApplyMarkdownToStyle(const std::string& style, double price, std::vector<std::string>& failed);
+    // Whether the style's price as the window shows it differs from the markdown price.
+    bool MarkdownPriceDiffers(double price) const;
     // ---- the Analysis grid ----
     void BuildMatrixGrid();
     void FillGridItemCodes();
@@ -291,7 +306,6 @@ private:
                               const std::string& caption, int width);
     std::string propose_code();
     void refuse(QWidget* focus, const std::string& message);
-    void not_available(const char* command);
     void build_analysis_page();
     platform::data::Field& cell_field(int n);
     bool find_grid_row(const std::string& x_code);
@@ -304,6 +318,12 @@ private:
     void create_item(platform::data::Field& cell, const std::string& text);
     void delete_item(platform::data::Field& cell, const std::string& code);
     void cancel_item_edit();
+    // Walks the style's items on the reading cursor (index STYLE#, limited to the style),
+    // letting pending events run after each, and puts the cursor's index back.
+    void walk_style_items(const std::string& style, const std::function<void()>& each);
+    // The store-mode line of an item changed by an apply: to RECEIPTS.DAT with updateho_plu,
+    // to the terminals' feed always; what did not get it is added to `missed`.
+    void send_item_line(const shared::FeedRecord& line, std::vector<std::string>& missed);
 
     // Owned tables (the pattern's three are adopted by the base).
     std::vector<std::unique_ptr<TOrvantaTable>> tables_;

@@ -35,6 +35,7 @@
 // directory when the store forwards item changes to head office.
 #include "backoffice/groups/style_member_items.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/core/error.h"
@@ -289,7 +290,14 @@ StyleMemberKinds StyleMemberItems::ComponentKinds(const StyleMemberCell& cell) {
 }
 
 std::string StyleMemberItems::MemberDescription(const StyleMemberCell& cell) {
-    const std::string letters = kind_letters();
+    std::string prefix = style_.DESC().AsString();
+    if (style_.DESC().IsNull() || prefix.empty()) prefix = matrix_.DESC().AsString();
+    return DescriptionOf(prefix, kind_letters(), ComponentCounts[AxisX] > 0 ? cell.XCode : std::string(),
+                         ComponentCounts[AxisY] > 0 ? cell.YCode : std::string(), cell.Z1Code);
+}
+
+std::string StyleMemberItems::DescriptionOf(std::string_view base, std::string_view letters, const std::string& x,
+                                            const std::string& y, const std::string& z) const {
     auto letter = [&letters](std::size_t i) { return i < letters.size() ? letters[i] : '\0'; };
     std::string suffix;
     auto append = [&](int switch_value, const std::string& code, char kind) {
@@ -298,14 +306,12 @@ std::string StyleMemberItems::MemberDescription(const StyleMemberCell& cell) {
         else if (switch_value == 2)
             suffix += " " + AxisDescription(kind, code);
     };
-    append(XAxisDesc, ComponentCounts[AxisX] > 0 ? cell.XCode : std::string(), letter(0));
-    append(YAxisDesc, ComponentCounts[AxisY] > 0 ? cell.YCode : std::string(), letter(1));
-    append(ZAxisDesc, cell.Z1Code, letter(2));
+    append(XAxisDesc, x, letter(0));
+    append(YAxisDesc, y, letter(1));
+    append(ZAxisDesc, z, letter(2));
     suffix = cut(suffix, kDescriptionLength);
-    std::string prefix = style_.DESC().AsString();
-    if (style_.DESC().IsNull() || prefix.empty()) prefix = matrix_.DESC().AsString();
-    prefix = cut(prefix, kDescriptionLength - platform::utf8_length(suffix));
-    return platform::trim_left(prefix + suffix);
+    const std::size_t room = kDescriptionLength - std::min(kDescriptionLength, platform::utf8_length(suffix));
+    return platform::trim_left(cut(base, room) + suffix);
 }
 
 std::string StyleMemberItems::MemberNumber(const std::string& item_code) {

@@ -118,6 +118,12 @@ public:
     // A new member's DESC: the style's description (the matrix's when the style has none) cut
     // to leave room for the axis suffixes the switches ask for, leading blanks removed.
     std::string MemberDescription(const StyleMemberCell& cell);
+    // The description rule itself: the suffix of the X, Y and Z codes by the three switches
+    // (1 a blank and the code, 2 a blank and the code's description in the list of its axis's
+    // kind letter of `axis_letters`, 0 nothing) cut to 30 characters, after the base cut to
+    // leave room for it, leading blanks removed.
+    std::string DescriptionOf(std::string_view base, std::string_view axis_letters, const std::string& x,
+                              const std::string& y, const std::string& z) const;
     // A new member's PLU_NUM: the next number of the "PLU_NUM" counter of SYSVARS.DBF, taken
     // under the counter's record lock; the item code when the table cannot be opened, has no
     // such row, or its number cannot be taken.

@@ -178,6 +178,11 @@ public:
 
     TListForms& ListForms() { return list_forms_; }
 
+    // The current markdown price: set by the style window before its markdown dialog, and
+    // to the price that dialog accepts; kept until the next markdown.
+    double MarkdownPrice() const { return markdown_price_; }
+    void SetMarkdownPrice(double price) { markdown_price_ = price; }
+
 private:
     bool client_contains(std::string_view part) const;
     std::string read_sort_key(std::string_view key) const;
@@ -190,6 +195,7 @@ private:
     std::array<bool, kPluOptionalFields.size()> plu_fields_{};
     std::unique_ptr<shared::TOrvantaLogFile> diagnostic_log_;
     TListForms list_forms_;
+    double markdown_price_ = 0.0;
 };
 
 } // namespace bo

@@ -169,7 +169,9 @@ void RegisterMaintenanceWindows(TForm1& main) {
                             MaintenanceWindowClass<TFrmSTYLEman>(
                                 "TFrmSTYLEman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
                                     TFrmSTYLEman::SetCalledFromMenu(from_menu);
-                                    return new TFrmSTYLEman(maintenance_env(m));
+                                    auto* form = new TFrmSTYLEman(maintenance_env(m));
+                                    form->SignedInUser = &m.CurrentSession();
+                                    return form;
                                 }));
     register_list_window(main, kMenuCodeSizeList, "SIZE", "S", list_texts);
     register_list_window(main, kMenuCodeColourList, "COLOUR", "C", list_texts);

@@ -689,16 +689,6 @@ TEST_F(StyleWindowTest, TheSalesButtonShowsTheSalesWindowOnlyWhileBrowsing) {
     EXPECT_NE(w.SalesWindow()->Caption().find("S1"), std::string::npos);
 }
 
-TEST_F(StyleWindowTest, TheButtonsOfLaterWorkSayTheyAreNotAvailable) {
-    bo::TFrmSTYLEman& w = open();
-    for (pu::Button* button : {w.Button1, w.Button2, w.bbtnMarkdown})
-        pu::click(*button);
-    const auto boxes = ui.calls_of(pu::CallKind::Information);
-    ASSERT_EQ(boxes.size(), 3u) << ui.transcript();
-    for (const auto& box : boxes)
-        EXPECT_EQ(box.text, "not available");
-}
-
 // ---- the Analysis page ----
 
 const std::string kLineSep = "\xBA";
