@@ -342,6 +342,8 @@ void TFrmCustman::FormCreate(bool called_from_menu) {
     PromoEditRight = UserNumber == 0;
     if (UserNumber != 0) {
         step("3 ", [&] {
+            TempTable->Close();
+            TempTable->SetIndexName("");
             TempTable->SetDatabaseName(setup.DataDir);
             TempTable->SetTableName("USER.DBF");
             TempTable->Open();
@@ -358,6 +360,7 @@ void TFrmCustman::FormCreate(bool called_from_menu) {
     step("f ", [&] {
         StoreList.clear();
         TempTable->Close();
+        TempTable->SetIndexName("");
         TempTable->SetDatabaseName(setup.DataDir);
         TempTable->SetTableName("STORES.DBF");
         TempTable->Open();

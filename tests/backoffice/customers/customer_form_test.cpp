@@ -14,6 +14,7 @@
 
 #include "backoffice/customers/new_cust_code_form.h"
 #include "backoffice/language/main_services.h"
+#include "backoffice/language/session.h"
 #include "build_paths.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -86,10 +87,10 @@ protected:
         services = std::make_unique<bo::MainServices>(setup, clock, ui);
         services->ReadMainIniOptions();
     }
-    bo::TFrmCustman& open() {
+    bo::TFrmCustman& open(const bo::Session* user = nullptr) {
         window.reset();
         bo::TFrmCustman::SetCalledFromMenu(true);
-        window = std::make_unique<bo::TFrmCustman>(bo::MaintenanceEnv{&setup, &clock, &ui, services.get()});
+        window = std::make_unique<bo::TFrmCustman>(bo::MaintenanceEnv{&setup, &clock, &ui, services.get()}, user);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->Show();
         return *window;
@@ -166,6 +167,47 @@ TEST_F(CustomerFormTest, OpensWithItsControlsAndKeysOnAnEmptyTable) {
     EXPECT_EQ(codes().size(), 1u);
     key(pu::vk::F9, pu::shift::Alt);
     EXPECT_TRUE(w.PromoUnlocked);
+}
+
+TEST_F(CustomerFormTest, SignedInUsersPromotionRightAndTheStoreList) {
+    {
+        pd::Table users;
+        users.SetDatabaseName(dir.path());
+        users.SetTableName("USER.DBF");
+        users.Open();
+        users.Append();
+        users.FieldByName("USER").SetAsInteger(5);
+        users.FieldByName("SECURITY02").SetAsInteger(1);
+        users.Post();
+        users.Append();
+        users.FieldByName("USER").SetAsInteger(6);
+        users.Post();
+        pd::Table stores;
+        stores.SetDatabaseName(dir.path());
+        stores.SetTableName("STORES.DBF");
+        stores.Open();
+        stores.Append();
+        stores.FieldByName("STORE_").SetAsInteger(3);
+        stores.FieldByName("NAME").SetAsString("Main Street");
+        stores.Post();
+    }
+    add_customer("C1");
+    bo::Session five;
+    five.SignIn(5, "FIVE", 9);
+    auto& w = open(&five);
+    EXPECT_TRUE(w.OpeningErrors().empty()) << testing::PrintToString(w.OpeningErrors());
+    EXPECT_TRUE(w.PromoEditRight);
+    ASSERT_EQ(w.StoreList.size(), 1u);
+    EXPECT_EQ(w.StoreList[0], (std::pair<std::string, std::string>{"3", "Main Street"}));
+    w.Table1->Edit();
+    w.Table1->FieldByName("LP_STORE").SetAsInteger(3);
+    EXPECT_EQ(w.Table1->FieldByName("LP_STORE").DisplayText(), "3 (Main Street)");
+    w.Table1->Cancel();
+    bo::Session six;
+    six.SignIn(6, "SIX", 9);
+    auto& other = open(&six);
+    EXPECT_TRUE(other.OpeningErrors().empty()) << testing::PrintToString(other.OpeningErrors());
+    EXPECT_FALSE(other.PromoEditRight);
 }
 
 TEST_F(CustomerFormTest, MissingCustomerTableIsBuilt) {
