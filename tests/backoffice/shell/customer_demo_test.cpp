@@ -3,6 +3,7 @@
 // stores a new customer with its generated code, then, without the number file, with the
 // code typed into "New Customer Code".
 #include <QDialog>
+#include <QMdiSubWindow>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,7 @@ TEST(CustomerDemoStore, TheManagerOpensCustomersAndAddsOne) {
     auto* form = dynamic_cast<bo::TFrmCustman*>(main->Dispatch(*entry));
     ASSERT_NE(form, nullptr) << script.transcript();
     EXPECT_EQ(form->Caption(), "Customer Maintenance");
+    EXPECT_TRUE(form->MdiWindow()->isMaximized());
     EXPECT_TRUE(form->OpeningErrors().empty()) << script.transcript();
     EXPECT_EQ(form->Table1->FieldByName("CODE").AsString(), "C1");
     EXPECT_EQ(main->Dispatch(*entry), nullptr); // brought forward
