@@ -16,6 +16,7 @@
 #include "backoffice/language/main_services.h"
 #include "backoffice/language/session.h"
 #include "build_paths.h"
+#include "child_process.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
@@ -377,9 +378,56 @@ TEST_F(CustomerFormTest, PlaceholderCodesMayChangeInEditState) {
     } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()), "C1\rAlready Exists");
     }
+    // A card swiped into the code edit leaves the ten characters after the "%".
+    w.DBEdit3->setFocus();
+    w.DBEdit3->setText("");
+    pu::type_text(*w.DBEdit3, "%1234567890123456?");
+    EXPECT_EQ(w.DBEdit3->text().toStdString(), "1234567890");
     w.Table1->FieldByName("CODE").SetText("C2");
     key(pu::vk::F2);
     EXPECT_EQ(codes(), (std::vector<std::string>{"C1", "C2"}));
+}
+
+TEST_F(CustomerFormTest, ATypedInCodeMovesTheGeneratedNumberOn) {
+    add_customer("New-Cust 18");
+    number_file("18\r\n");
+    open();
+    key(pu::vk::F2);
+    EXPECT_EQ(field("CODE"), "New-Cust 19");
+    EXPECT_EQ(number_file(), "20\r\n");
+    key(pu::vk::F2);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"New-Cust 18", "New-Cust 19"}));
+}
+
+TEST_F(CustomerFormTest, ABusyNumberFileCancelsTheInsertWithAMessage) {
+    number_file("17\r\n");
+    auto& w = open();
+    testsupport::ChildProcess holder;
+    holder.start(testsupport::helper_path("NUMBER_HOLDER"), {dir.file("NextCustomerNum.dat")});
+    ASSERT_EQ(holder.read_line(), std::optional<std::string>("ready"));
+    // Each pause of the wait moves the test's clock on.
+    ui.set_pump([this](int ms) { clock.advance_ms(ms > 0 ? ms : 50); });
+    key(pu::vk::F2);
+    EXPECT_EQ(state(), pd::DataSetState::Browse);
+    EXPECT_TRUE(codes().empty());
+    const std::vector<std::string> shown = errors();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("NextCustomerNum.dat"), std::string::npos) << shown[0];
+    holder.write_line("quit");
+    EXPECT_EQ(holder.wait(), 0);
+    EXPECT_EQ(number_file(), "17\r\n");
+    (void)w;
+}
+
+TEST_F(CustomerFormTest, CancellingARowWithABlankCodeDeletesIt) {
+    add_customer("");
+    add_customer("C1");
+    open();
+    ASSERT_EQ(field("CODE"), "");
+    key(pu::vk::F3);
+    key(pu::vk::Escape);
+    EXPECT_EQ(state(), pd::DataSetState::Browse);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"C1"}));
 }
 
 TEST_F(CustomerFormTest, ScrollingRepairsAnEmptyInactiveOnce) {
