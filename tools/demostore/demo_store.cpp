@@ -1239,10 +1239,11 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1127", "M,1Units of Measure,26,351"},
     {"1128", "M,1Clerk Commissions,26,354"},
     {"1129", "M,1Discount Tables,26,346"},
-    {"36", "M,1Items,26,3SubMenu,43"},
+    {"36", "M,1Items,26,3SubMenu,44"},
     {"1152", "M,1PLU Maintenance,26,330"},
     {"1153", "M,1Styles,26,348"},
     {"1154", "M,1Purchase Orders,26,3Exe,5orderdesk"},
+    {"1155", "M,1Customers,26,339"},
 };
 
 // The system INI of the data directory: the program's name, the login window's title and

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "backoffice/shell/config_windows.h"
+#include "backoffice/shell/customer_windows.h"
 #include "backoffice/shell/initial_setup.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ ShellHooks StoreDeskHooks() {
     hooks.register_windows = [](TForm1& main) {
         RegisterConfigWindows(main);
         RegisterDailyWindows(main);
+        RegisterCustomerWindows(main);
         RegisterMaintenanceWindows(main);
         RegisterJournalWindows(main);
     };

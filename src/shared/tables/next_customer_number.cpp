@@ -105,6 +105,25 @@ bool NextCustomerNumberFile::Rewrite(const std::function<std::string(std::int32_
     return true;
 }
 
+bool NextCustomerNumberFile::Update(
+    const std::function<std::optional<std::string>(const std::string& first_line, std::int32_t current)>& next) {
+    std::optional<LockedFile> locked = open_locked(path_, clock_, timeout_ms_, BetweenTries, true);
+    if (!locked) return false;
+    std::string first = locked->contents.substr(0, locked->contents.find('\n'));
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    const std::optional<std::string> answer = next(first, ParseFirstLine(locked->contents));
+    if (!answer) return true;
+    const std::string line = *answer + "\r\n";
+    try {
+        locked->file.write_at(0, line.data(), line.size());
+        locked->file.truncate(line.size());
+        locked->file.sync_data();
+    } catch (const platform::Error& e) {
+        throw platform::Error("Cannot write " + path_ + ": " + e.what());
+    }
+    return true;
+}
+
 bool NextCustomerNumberFile::Write(std::int32_t number) {
     return Rewrite([number](std::int32_t) { return LineFor(number); });
 }

@@ -34,6 +34,11 @@ public:
     // `next` answers for it. False when the file is missing (nothing is created). Throws as
     // Read, and when the file cannot be written.
     bool Rewrite(const std::function<std::string(std::int32_t current)>& next);
+    // Under one lock: hands `next` the first line as it stands (without its line end) and its
+    // number (as Read); the file is rewritten with the line `next` answers, or left as it is
+    // when it answers nullopt. False when the file is missing. Throws as Rewrite.
+    bool Update(const std::function<std::optional<std::string>(const std::string& first_line,
+                                                               std::int32_t current)>& next);
     // Rewrite with the number when it is above 0, else with an empty line.
     bool Write(std::int32_t number);
     // Rewrite with the number's successor; answers the number taken (nullopt: no file). A file

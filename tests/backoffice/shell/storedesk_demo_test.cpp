@@ -201,7 +201,8 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Items",
                                                  "PLU Maintenance",
                                                  "Styles",
-                                                 "Purchase Orders"}));
+                                                 "Purchase Orders",
+                                                 "Customers"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);

@@ -1,0 +1,232 @@
+// TFrmCustman "Customer Maintenance": the back office's editor of the customer file
+// CUSTOMER.DBF, on the maintenance pattern (MaintenanceForm: header, search panel, navigator,
+// close button, keys). The header panel PanelHeader holds the code, names, store and the most
+// used flags; the page control PageControl1 holds the General and A/R tabs (the other tabs
+// are added by the forms' later parts).
+//
+// Directories: the customer data directory (the set-up's standard_windows_directory when not
+// empty, else the data directory) holds CUSTOMER.DBF, AT_POINT.DBF and AT_PROMO.DBF; the
+// images folder is its parent plus "IMAGES\"; every other table is in the data directory.
+//
+// FormCreate runs the opening steps 1 to 15 in order, each group under its own trap: an
+// exception shows the group's prefix ("a ", "b ", "c ", "3 ", "e ", "f ", "g ", "h ", "i ",
+// "4 ", "k ", "L ", "1 ", "2 ", "m ", "n ") and its message, and the opening goes on.
+//
+// A new customer is stored at once (Table1AfterInsert): its code comes from the number file
+// (customer_codes.h) or the New Customer Code dialog, the defaults are set, the row is posted
+// with the form's handlers off and put back into edit state; Esc afterwards keeps it.
+//
+// Keys (form-wide): Esc close / cancel; Page Up, Page Down, Home, End; F2 insert / post (not
+// with Alt alone); F3 edit / post; F4 with no modifier in browse state: the "Delete Record"
+// question (ignored in the Quillan edition outside head-office mode); F6 next index; Alt+F9
+// the promotion unlock flag.
+#pragma once
+
+#include <QTabWidget>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backoffice/language/maintenance_form.h"
+
+class QGridLayout;
+class QLabel;
+class QWidget;
+
+namespace platform::data {
+class Field;
+}
+namespace platform::ui {
+class DBCheckBox;
+class DBComboBox;
+class DBEdit;
+class DBText;
+} // namespace platform::ui
+
+namespace bo {
+
+class TCustomer_Tablefields;
+struct Session;
+
+inline constexpr int kCustomersMenuCode = 39;
+inline constexpr const char* kCustomerFormCaption = "Customer Maintenance";
+
+class TFrmCustman : public MaintenanceForm {
+    Q_OBJECT
+public:
+    // The unit's called-from-menu flag (clear: FormCreate runs TestSetup first).
+    static void SetCalledFromMenu(bool on);
+    static bool CalledFromMenu();
+
+    // `user`: the signed-in user (null: user 0).
+    TFrmCustman(const MaintenanceEnv& env, const Session* user = nullptr, QWidget* parent = nullptr);
+    ~TFrmCustman() override;
+
+    // --- controls (objectName as the member's name) ---
+    QWidget* PanelHeader;
+    QTabWidget* PageControl1;
+    QWidget* tsGeneral;
+    QWidget* tsAR;
+    platform::ui::DBEdit* DBEdit3;  // CODE
+    platform::ui::DBEdit* DBEdit1;  // STORE_
+    platform::ui::DBEdit* DBEdit4;  // LASTNAME
+    platform::ui::DBEdit* DBEdit21; // FIRSTNAME
+    platform::ui::DBEdit* dbedBus_Name;
+    platform::ui::DBComboBox* DBComboBox3; // MEMBER
+    platform::ui::DBEdit* DBEdit2;         // AIRMILES_
+    platform::ui::DBComboBox* DBComboBox4; // MAINTAIN
+    platform::ui::DBText* DBText11;        // BALANCE
+    platform::ui::DBComboBox* dbcbxProvince;
+    platform::ui::DBEdit* dbedAccount_;
+    platform::ui::DBEdit* dbedAffil_;
+    platform::ui::DBComboBox* dbcmbxInt_Ext;
+    platform::ui::DBComboBox* dbcmbxBillCycle;
+    platform::ui::DBEdit* DBEdit7;
+    platform::ui::DBEdit* DBEdit9;
+    platform::ui::DBEdit* DBEdit10;
+    platform::ui::DBEdit* DBEdit11;
+    platform::ui::DBEdit* DBEdit16;
+    platform::ui::DBEdit* DBEdit17;
+    platform::ui::DBEdit* DBEdit12;
+    platform::ui::DBEdit* DBEdit13;
+    platform::ui::DBEdit* DBEdit6; // BIRTHDATE
+    platform::ui::DBEdit* DBEdit14;
+    platform::ui::DBEdit* DBEdit15;
+    platform::ui::DBEdit* dbedTx3Exempt;
+    platform::ui::DBEdit* dbedTx4Exempt;
+    platform::ui::DBEdit* DBEdit19;
+    platform::ui::DBEdit* DBEdit20;
+    platform::ui::DBComboBox* DBComboBox1; // TYPE
+    platform::ui::DBComboBox* DBComboBox2; // CHEQALLOW
+    platform::ui::DBEdit* DBEdit8;
+    platform::ui::DBEdit* DBEdit22;
+    platform::ui::DBEdit* DBEdit23;
+    platform::ui::DBEdit* DBEdit24;
+    platform::ui::DBEdit* DBEdit35;
+    platform::ui::DBComboBox* DBCmbxCustShiftScan;
+    platform::ui::DBEdit* dbedPostalCode;
+    platform::ui::DBEdit* dbedBusinessCode;
+    platform::ui::DBEdit* dbedSourceCode;
+    platform::ui::DBEdit* dbedPayType;
+    platform::ui::DBEdit* dbedBusPhone;
+    platform::ui::DBEdit* dbedCellPhone;
+    platform::ui::DBComboBox* dbcmbxMemberShip;
+    platform::ui::DBComboBox* dbcmbxMemberType;
+    platform::ui::DBCheckBox* dbchkbxInactive;
+    platform::ui::DBEdit* DBEdit5; // BALANCE (A/R)
+    platform::ui::DBEdit* dbedTobaccoPurchases;
+    // The label beside each control, by the control's name.
+    QLabel* LabelOf(const QWidget* control) const;
+
+    // --- the tables (owned) ---
+    TOrvantaTable* TableTERMHIST = nullptr;
+
+    // --- form state ---
+    int UserNumber = 0;
+    bool PromoEditRight = false;
+    bool PromoUnlocked = false;
+    bool CreateReceivables = false;
+    int TransferToHeadOffice = 0;
+    bool CustomerLeadZeros = false;
+    double MonthlyTobaccoLimit = 0;
+    int StoreNumber = 0;
+    std::vector<std::string> TerminalDirs;
+    std::vector<std::pair<std::string, std::string>> StoreList; // number, name
+    std::string CustomerDataDir;
+    std::string ImagesDir;
+    std::string TextAirMileInvalid = "Air Mile Card# is Invalid";
+    // The text the last typed search looked for (leading zeros dropped on CODE).
+    std::string LastSearchText;
+    // The last post was made in insert state (for the change records).
+    bool PostedInsert = false;
+
+    // --- handlers under their design names ---
+    void FormCreate(bool called_from_menu);
+    void FormClose(platform::ui::CloseAction& action) override;
+    void FormKeyDown(int& key, platform::ui::ShiftState shift);
+    void FormKeyPress(char& key);
+    void DBEdit3KeyPress(char& key);
+    void Edit2KeyPress(char& key);
+    void SetFieldsReadOnly();
+    void LoadActiveIndexes();
+    void ComboBox2Change();
+    void Edit2Change();
+    void SyncSearchBox();
+    void Table1AfterInsert() override;
+    void DataSource1UpdateData();
+    void Table1BeforePost();
+    void Table1AfterPost();
+    void Table1AfterCancel();
+    void Table1BeforeDelete();
+    void Table1AfterScroll();
+    void DataSource1DataChange();
+    void DataSource1StateChange();
+    void PageControl1Change();
+    void Table1LeadZerosSetText(platform::data::Field& field, std::string_view text);
+    void Table1AIRMILES_Validate(platform::data::Field& field);
+
+    // --- customer codes ---
+    std::string FormatNewCustomerCode(const std::string& number_text) const;
+    std::string ReadNextCustomerNumber();
+    void AdvanceNextCustomerNumber();
+    std::string AskNewCustomerCode();
+    std::string NextCustomerNumberPath() const;
+    // The code of a new customer: taken from the number file, else asked (empty: none).
+    std::string NewCustomerCode();
+
+    // --- the opening steps of other parts of the form (named so that they hook in) ---
+    void LoadLanguageTexts() override;
+    void SetupFieldLabels();
+    void SetupOptionalFields() override;
+    void SetupNotesTab();
+    void SetupBusinessName();
+    void SetupProvince();
+    void SetupLicenseTabs();
+    void SetupShipToTab();
+    // The customer change records: field codes, the change lists, the collection and the
+    // writes after a post and before a delete (nothing written yet).
+    void InitCustomerFieldCodes();
+    void FreeCustomerFieldCodes();
+    void ClearChangeLists();
+    void Table1UpdatableFldChange(platform::data::Field& field);
+    void WriteCustomerChangeRecord();
+    void WriteCustomerDeleteMark();
+
+    // Whether the form's data-source and post handling is switched on (off while the new row
+    // is stored by Table1AfterInsert).
+    bool HandlersOn() const { return handlers_on_; }
+    // The messages the opening steps showed (prefix and message), in order.
+    const std::vector<std::string>& OpeningErrors() const { return opening_errors_; }
+
+protected:
+    CopyKeyRule CopyKey() const override { return CopyKeyRule::None; }
+    bool MayAskDelete() override;
+    void CheckRecord() override {}
+    std::vector<MaintenanceIndexEntry> IndexEntries() const override { return {}; }
+
+private:
+    void build_controls();
+    void add_row(QGridLayout& grid, int row, int column, QWidget* control, const char* caption);
+    template <class Step> void step(const char* prefix, Step&& body);
+    void open_customer_table();
+    void open_termhist_table();
+    void attach_field_handlers();
+    void set_read_only(QWidget* control, bool read_only);
+    bool quillan_outside_head_office() const;
+    bool brantel() const;
+
+    const Session* user_ = nullptr;
+    std::unique_ptr<TCustomer_Tablefields> fields_;
+    std::vector<std::pair<const QWidget*, QLabel*>> labels_;
+    std::vector<QWidget*> state_controls_;  // follow the state unless AutoEdit
+    std::vector<QWidget*> always_controls_; // follow the state whatever AutoEdit says
+    std::vector<std::string> opening_errors_;
+    bool handlers_on_ = true;
+    bool data_changing_ = false;
+    bool searching_ = false;
+    bool in_scroll_ = false;
+};
+
+} // namespace bo

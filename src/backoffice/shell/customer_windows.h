@@ -1,0 +1,11 @@
+// The customer windows the back-office menus open.
+#pragma once
+
+namespace bo {
+
+class TForm1;
+
+// Menu code 39: customer maintenance (one window).
+void RegisterCustomerWindows(TForm1& main);
+
+} // namespace bo
