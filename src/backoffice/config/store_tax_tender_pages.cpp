@@ -97,7 +97,8 @@ int list_position(std::span<const char* const> items, const std::string& text) {
 // scrolling panel, and makes the binding row of each control that moves a field.
 class TaxTenderLayout {
 public:
-    TaxTenderLayout(TStor_frm& form, QWidget* page, std::vector<TermBinding>& rows) : form_(form), rows_(&rows) {
+    TaxTenderLayout(TStor_frm& form, QWidget* page, std::vector<TermBinding>& rows)
+        : form_(form), rows_(&rows) {
         auto* layout = qobject_cast<QFormLayout*>(page->layout());
         auto* scroll = new QScrollArea(page);
         scroll->setWidgetResizable(true);
@@ -135,6 +136,14 @@ public:
     void place(const char* caption, QWidget* control) {
         QWidget* owner = group_ ? group_ : panel_;
         control->setParent(owner);
+        // Boxes and lists at a width that leaves room for the next column.
+        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control))
+            control->setMaximumWidth(210);
+        if (auto* list = qobject_cast<QComboBox*>(control)) {
+            // A long item does not widen the page; the open list shows it whole.
+            list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            list->setMinimumContentsLength(10);
+        }
         if (!form_layout_) {
             form_layout_ = new QFormLayout;
             column_->insertLayout(column_->count() - 1, form_layout_);
@@ -177,7 +186,8 @@ public:
         auto* box = new platform::ui::Edit(nullptr, name);
         if (max_length > 0) box->setMaxLength(max_length);
         place(caption, box);
-        QObject::connect(box, &QLineEdit::textChanged, &form_, [form = &form_, box] { form->Edit3Change(box); });
+        QObject::connect(box, &QLineEdit::textChanged, &form_,
+                         [form = &form_, box] { form->Edit3Change(box); });
         return box;
     }
 
@@ -194,7 +204,8 @@ public:
         return rows_->back();
     }
     // One element of a field (entry -1: the whole field).
-    TermBinding& field_row(QWidget* control, StoreTagField id, int entry, std::function<void(const std::uint8_t*)> show,
+    TermBinding& field_row(QWidget* control, StoreTagField id, int entry,
+                           std::function<void(const std::uint8_t*)> show,
                            std::function<void(std::uint8_t*)> take) {
         const platform::BinaryField& f = tax_tender_field(id);
         const std::size_t offset = f.offset + (entry > 0 ? static_cast<std::size_t>(entry) * f.width : 0);
@@ -213,10 +224,12 @@ public:
     // A list whose item index is the byte; a byte beyond the list shows no item.
     void choice_row(QComboBox* box, StoreTagField id) {
         field_row(
-            box, id, -1, [box](const std::uint8_t* b) { box->setCurrentIndex(b[0] < box->count() ? b[0] : -1); },
+            box, id, -1,
+            [box](const std::uint8_t* b) { box->setCurrentIndex(b[0] < box->count() ? b[0] : -1); },
             [box](std::uint8_t* b) { b[0] = static_cast<std::uint8_t>(box->currentIndex()); });
     }
-    QComboBox* choice(const char* name, const char* caption, StoreTagField id, std::initializer_list<const char*> items) {
+    QComboBox* choice(const char* name, const char* caption, StoreTagField id,
+                      std::initializer_list<const char*> items) {
         QComboBox* box = choice(name, caption, items);
         choice_row(box, id);
         return box;
@@ -233,14 +246,21 @@ public:
             field_row(
                 box, id, entry,
                 [box](const std::uint8_t* b) {
-                    box->SetText(store::TStoreRootData::NumberText(static_cast<std::int32_t>(platform::get_u32le(b))));
+                    box->SetText(
+                        store::TStoreRootData::NumberText(static_cast<std::int32_t>(platform::get_u32le(b))));
                 },
-                [box](std::uint8_t* b) { platform::put_u32le(b, static_cast<std::uint32_t>(GetEditInt(*box))); });
+                [box](std::uint8_t* b) {
+                    platform::put_u32le(b, static_cast<std::uint32_t>(GetEditInt(*box)));
+                });
         else
             field_row(
                 box, id, entry,
-                [box](const std::uint8_t* b) { SetEditInt(*box, static_cast<std::int16_t>(platform::get_u16le(b))); },
-                [box](std::uint8_t* b) { platform::put_u16le(b, static_cast<std::uint16_t>(GetEditInt(*box))); });
+                [box](const std::uint8_t* b) {
+                    SetEditInt(*box, static_cast<std::int16_t>(platform::get_u16le(b)));
+                },
+                [box](std::uint8_t* b) {
+                    platform::put_u16le(b, static_cast<std::uint16_t>(GetEditInt(*box)));
+                });
     }
     // A text cut to the field's (or element's) width less one.
     platform::ui::Edit* text(const char* name, const char* caption, StoreTagField id, int entry = -1) {
@@ -252,7 +272,9 @@ public:
             [box, size](const std::uint8_t* b) {
                 box->SetText(platform::read_fixed_text(std::span<const std::uint8_t>(b, size)));
             },
-            [box, size](std::uint8_t* b) { platform::write_fixed_text(std::span<std::uint8_t>(b, size), box->Text()); });
+            [box, size](std::uint8_t* b) {
+                platform::write_fixed_text(std::span<std::uint8_t>(b, size), box->Text());
+            });
         return box;
     }
 
@@ -301,7 +323,8 @@ void StoreGeneralPages::build_store_page() {
     TermBinding& location = page.field_row(
         nullptr, StoreTagField::location, -1, [](const std::uint8_t*) {}, [](std::uint8_t* b) { b[0] = 1; });
     location.force_take = [] { return true; };
-    page.choice("ComboBox5", "Receipt # unique by:", StoreTagField::trans_num_location, {"Store", "Terminal", "Cashier"});
+    page.choice("ComboBox5", "Receipt # unique by:", StoreTagField::trans_num_location,
+                {"Store", "Terminal", "Cashier"});
     page.number("Edit2", "Product Code Length:", StoreTagField::product_code_length);
     platform::ui::Edit* next_plu = page.edit("Edit11", "Next PLU #:", 16);
     page.field_row(
@@ -311,13 +334,15 @@ void StoreGeneralPages::build_store_page() {
     page.number("Edit12", "Tag Along PLU Limit:", StoreTagField::tagalong_limit);
     page.choice("ComboBox7", "Support Network Off-Line Handling:", StoreTagField::support_network_offline,
                 {"NOT SUPPORTED", "YES - BATCH UPDATING", "YES - REAL TIME UPDATING (PLU)",
-                 "YES - REAL TIME UPDATING (PLU/CUSTOMER)", "YES - REAL TIME UPDATING (PLU STORE & FORWARD)"});
+                 "YES - REAL TIME UPDATING (PLU/CUSTOMER)",
+                 "YES - REAL TIME UPDATING (PLU STORE & FORWARD)"});
     QComboBox* capture = page.choice("ComboBox14", "Sales Capture Technique", {"Terminal", "Master"});
     page.field_row(
         capture, StoreTagField::support_network_offline_master, -1,
         [capture](const std::uint8_t* b) { capture->setCurrentIndex(b[0] <= 1 ? b[0] : -1); },
         [capture](std::uint8_t* b) { b[0] = capture->currentIndex() > 0 ? 1 : 0; });
-    platform::ui::Edit* cutoff = page.number("Edit17", "Business Cutoff Hour", StoreTagField::business_date_cutoff_hour, 3);
+    platform::ui::Edit* cutoff =
+        page.number("Edit17", "Business Cutoff Hour", StoreTagField::business_date_cutoff_hour, 3);
     cutoff->OnKeyPress = [](char& key) { DigitsOnlyKey(key); };
     // Shown here, stored by "Misc Options Page 2".
     page.edit("Edit18", "Real Time Update Batch Size:");
@@ -344,25 +369,32 @@ void StoreGeneralPages::build_store_page() {
                 const auto v = static_cast<std::int16_t>(platform::get_u16le(b));
                 list->setCurrentIndex(v >= 1 && v <= list->count() ? v - 1 : -1);
             },
-            [list](std::uint8_t* b) { platform::put_u16le(b, static_cast<std::uint16_t>(list->currentIndex() + 1)); });
+            [list](std::uint8_t* b) {
+                platform::put_u16le(b, static_cast<std::uint16_t>(list->currentIndex() + 1));
+            });
         page.text(desc_name, "Description:", desc);
         page.check(food_name, "Adjust Food Stamps Total:", food);
         platform::ui::Edit* d = page.text(dept_name, "Department:", dept);
         d->setMaxLength(4);
         page.end_group();
     };
-    coupon("Coupon 1", form_.ComboBox16, StoreTagField::coupon1_tax_code, "Edit7", StoreTagField::coupon1_desc,
-           "CheckBox6", StoreTagField::coupon1_food_stampable, "edCoupon1_Dept", StoreTagField::coupon1_dept);
-    coupon("Coupon 2", form_.ComboBox17, StoreTagField::coupon2_tax_code, "Edit9", StoreTagField::coupon2_desc,
-           "CheckBox10", StoreTagField::coupon2_food_stampable, "edCoupon2_Dept", StoreTagField::coupon2_dept);
+    coupon("Coupon 1", form_.ComboBox16, StoreTagField::coupon1_tax_code, "Edit7",
+           StoreTagField::coupon1_desc, "CheckBox6", StoreTagField::coupon1_food_stampable, "edCoupon1_Dept",
+           StoreTagField::coupon1_dept);
+    coupon("Coupon 2", form_.ComboBox17, StoreTagField::coupon2_tax_code, "Edit9",
+           StoreTagField::coupon2_desc, "CheckBox10", StoreTagField::coupon2_food_stampable, "edCoupon2_Dept",
+           StoreTagField::coupon2_dept);
 
     page.group("Serialized Inventory");
     QCheckBox* serialized = page.check("CheckBox31", "Support Serialized Inventory:");
     page.choice("ComboBox31", "Status Upon Return:", StoreTagField::serialized_status_upon_return,
                 {"AVAILABLE", "NOT AVAILABLE"});
-    QComboBox* sync = page.choice("cmbxSnSyncMethod", "Serial # Synchronization Method:",
-                                  StoreTagField::sn_sync_method, {"MASTER & LOCAL", "MASTER ONLY"});
+    QComboBox* sync =
+        page.choice("cmbxSnSyncMethod", "Serial # Synchronization Method:", StoreTagField::sn_sync_method,
+                    {"MASTER & LOCAL", "MASTER ONLY"});
     page.end_group();
+    for (QComboBox* list : {tax_tender_control<QComboBox>(form_, "ComboBox31"), sync})
+        if (list) list->setMaximumWidth(140);
     // The synchronisation method is offered exactly while serialized inventory is on.
     QObject::connect(serialized, &QCheckBox::toggled, sync, [sync](bool on) { sync->setEnabled(on); });
     page.field_row(
@@ -376,14 +408,14 @@ void StoreGeneralPages::build_store_page() {
 
     page.check("CheckBox30", "Support Kit Handling:", StoreTagField::support_kit_handling);
     page.check("CheckBox46", "Print Kit Details Default:", StoreTagField::print_kit_default_default);
-    page.check("chkbxSupportSizeAndColourHandling", "Support Size && Colour Handling:",
-               StoreTagField::support_size_and_colour_handling);
+    page.check("chkbxSupportSizeAndColourHandling",
+               "Support Size && Colour Handling:", StoreTagField::support_size_and_colour_handling);
     page.check("chkbxSupportModifiers", "Support Modifiers:", StoreTagField::support_modifiers);
     page.check("chkbxSupportRentals", "Support Rentals:", StoreTagField::support_rentals);
     page.check("chkbxSupportLayaways", "Support Layaways:", StoreTagField::support_layaways);
     page.check("chkbxSupportSpecialOrders", "Support Special Orders:", StoreTagField::support_special_orders);
-    page.check("chkbxRetainOrderOnFullPayment", "Retain Order On Full Payment:",
-               StoreTagField::retain_order_on_full_payment);
+    page.check("chkbxRetainOrderOnFullPayment",
+               "Retain Order On Full Payment:", StoreTagField::retain_order_on_full_payment);
     platform::ui::Edit* refund = page.edit("edRefundTransactionLimit", "Refund Transaction Limit:");
     page.field_row(
         refund, StoreTagField::refund_transaction_limit, -1,
@@ -435,7 +467,8 @@ void StoreGeneralPages::build_tax_page() {
             form_.Edit3Change(name);
             ShowTaxGrid();
         });
-        QObject::connect(precision, &QLineEdit::textChanged, &form_, [this, precision] { form_.Edit3Change(precision); });
+        QObject::connect(precision, &QLineEdit::textChanged, &form_,
+                         [this, precision] { form_.Edit3Change(precision); });
         for (QCheckBox* box : {zero, rounding})
             QObject::connect(box, &QCheckBox::toggled, &form_, [this, box] {
                 form_.Edit3Change(box);
@@ -450,11 +483,15 @@ void StoreGeneralPages::build_tax_page() {
             [name, width](const std::uint8_t* b) {
                 name->SetText(platform::read_fixed_text(std::span<const std::uint8_t>(b, width)));
             },
-            [name, width](std::uint8_t* b) { platform::write_fixed_text(std::span<std::uint8_t>(b, width), name->Text()); });
+            [name, width](std::uint8_t* b) {
+                platform::write_fixed_text(std::span<std::uint8_t>(b, width), name->Text());
+            });
         page.check_row(zero, suppress[t]);
-        page.number_row(precision,
-                        t < 2 ? StoreTagField::tax_rounding_precision : StoreTagField::tax_rounding_precision2, entry);
-        page.check_row(rounding, t < 2 ? StoreTagField::tax_special_rounding : StoreTagField::tax_special_rounding2,
+        page.number_row(
+            precision, t < 2 ? StoreTagField::tax_rounding_precision : StoreTagField::tax_rounding_precision2,
+            entry);
+        page.check_row(rounding,
+                       t < 2 ? StoreTagField::tax_special_rounding : StoreTagField::tax_special_rounding2,
                        entry);
     }
     page.place(nullptr, taxes);
@@ -493,7 +530,9 @@ void StoreGeneralPages::build_tax_page() {
             [desc, width](const std::uint8_t* b) {
                 desc->SetText(platform::read_fixed_text(std::span<const std::uint8_t>(b, width)));
             },
-            [desc, width](std::uint8_t* b) { platform::write_fixed_text(std::span<std::uint8_t>(b, width), desc->Text()); });
+            [desc, width](std::uint8_t* b) {
+                platform::write_fixed_text(std::span<std::uint8_t>(b, width), desc->Text());
+            });
         // Element 0 of the per-code flags is the record's single flag, which tax code 1 edits;
         // its element 0 of the list is written with it.
         if (k == 0) {
@@ -509,7 +548,12 @@ void StoreGeneralPages::build_tax_page() {
     DrawGrid1->setRowCount(5);
     DrawGrid1->horizontalHeader()->hide();
     DrawGrid1->verticalHeader()->hide();
-    DrawGrid1->setMinimumHeight(5 * 26);
+    DrawGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DrawGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::AnyKeyPressed);
+    DrawGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DrawGrid1->setMinimumHeight(5 * 20 + 6);
+    DrawGrid1->setMaximumHeight(5 * 20 + 6);
     auto* tax_area = new QWidget;
     auto* tax_column = new QVBoxLayout(tax_area);
     tax_column->setContentsMargins(0, 0, 0, 0);
@@ -527,9 +571,10 @@ void StoreGeneralPages::build_tax_page() {
     for (int n = 1; n <= 5; ++n) {
         const std::string name = "chkbxPaidOut" + std::to_string(n) + "CaptureTaxes";
         const std::string caption = "Paid out " + std::to_string(n) + " Capture Taxes:";
-        const StoreTagField fields[] = {StoreTagField::paidout_1_capture_taxes, StoreTagField::paidout_2_capture_taxes,
-                                        StoreTagField::paidout_3_capture_taxes, StoreTagField::paidout_4_capture_taxes,
-                                        StoreTagField::paidout_5_capture_taxes};
+        const StoreTagField fields[] = {
+            StoreTagField::paidout_1_capture_taxes, StoreTagField::paidout_2_capture_taxes,
+            StoreTagField::paidout_3_capture_taxes, StoreTagField::paidout_4_capture_taxes,
+            StoreTagField::paidout_5_capture_taxes};
         page.check(name.c_str(), caption.c_str(), fields[n - 1]);
     }
     page.end_group();
@@ -554,21 +599,24 @@ void StoreGeneralPages::ShowTaxGrid() {
         }
         it->setText(QString::fromStdString(text));
         it->setTextAlignment(align | Qt::AlignVCenter);
-        it->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::ItemIsEnabled);
+        it->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                              : Qt::ItemIsEnabled);
     };
     const char* titles[] = {"", "Rate", "Shift", "Min", "Item", "Retro"};
     for (int c = 0; c < 6; ++c)
         put(c, 0, titles[c], Qt::AlignLeft, false);
     const int code = ActiveTaxCode();
     for (int t = 0; t < 4; ++t) {
-        auto* name = tax_tender_control<QLineEdit>(form_, ("EditTax" + std::to_string(t + 1) + "Name").c_str());
+        auto* name =
+            tax_tender_control<QLineEdit>(form_, ("EditTax" + std::to_string(t + 1) + "Name").c_str());
         put(0, t + 1, name ? name->text().toStdString() : std::string(), Qt::AlignRight, false);
         if (code < 0) {
             for (int c = 1; c < 6; ++c)
                 put(c, t + 1, "", Qt::AlignRight, false);
             continue;
         }
-        const TStor_frm::TaxCell& cell = form_.TaxGrid[static_cast<std::size_t>(code)][static_cast<std::size_t>(t)];
+        const TStor_frm::TaxCell& cell =
+            form_.TaxGrid[static_cast<std::size_t>(code)][static_cast<std::size_t>(t)];
         put(1, t + 1, cell.rate, Qt::AlignRight, true);
         put(2, t + 1, cell.shift_rate, Qt::AlignRight, true);
         put(3, t + 1, cell.minimum, Qt::AlignRight, true);
@@ -582,7 +630,8 @@ void StoreGeneralPages::tax_cell_edited(int column, int row) {
     // A plain cell editor: the typed text goes into the buffer of the active tab's code.
     const int code = ActiveTaxCode();
     if (code < 0 || row < 1 || row > 4 || column < 1 || column > 5) return;
-    TStor_frm::TaxCell& cell = form_.TaxGrid[static_cast<std::size_t>(code)][static_cast<std::size_t>(row - 1)];
+    TStor_frm::TaxCell& cell =
+        form_.TaxGrid[static_cast<std::size_t>(code)][static_cast<std::size_t>(row - 1)];
     const std::string text = DrawGrid1->item(row, column)->text().toStdString();
     auto flag = [](const std::string& t) {
         std::string upper;
@@ -595,7 +644,8 @@ void StoreGeneralPages::tax_cell_edited(int column, int row) {
         cell.rate = platform::format_bo("%.3f", {static_cast<double>(StrToSingleDef(text))}).substr(0, 10);
         break;
     case 2:
-        cell.shift_rate = platform::format_bo("%.3f", {static_cast<double>(StrToSingleDef(text))}).substr(0, 10);
+        cell.shift_rate =
+            platform::format_bo("%.3f", {static_cast<double>(StrToSingleDef(text))}).substr(0, 10);
         break;
     case 3:
         cell.minimum = platform::format_bo("%.2f", {static_cast<double>(StrToSingleDef(text))}).substr(0, 10);
@@ -621,11 +671,16 @@ void StoreGeneralPages::build_tender_page() {
     StringGrid8->SetFixed(1, 0);
     StringGrid8->SetEditing(true);
     StringGrid8->setHorizontalHeaderLabels({"#", "Name", "CC", "OPEN", "Print Signature", "Block Refund",
-                                            "Force Tender", "Suppress Over Tender", "Maximum", "Extra Copies"});
+                                            "Force Tender", "Suppress Over Tender", "Maximum",
+                                            "Extra Copies"});
     StringGrid8->horizontalHeader()->show();
-    StringGrid8->setMinimumHeight(12 * 24 + 30);
+    StringGrid8->verticalHeader()->setDefaultSectionSize(20);
+    StringGrid8->setMinimumHeight(12 * 20 + 30);
     for (int r = 0; r < 12; ++r)
         StringGrid8->SetCells(0, r, std::to_string(r + 1));
+    const int widths[] = {28, 60, 32, 44, 100, 86, 86, 136, 84, 80};
+    for (int c = 0; c < 10; ++c)
+        StringGrid8->setColumnWidth(c, widths[c]);
     page.place_wide(StringGrid8, "Payment Type Information");
     QObject::connect(StringGrid8, &QTableWidget::itemChanged, &form_, [this](QTableWidgetItem* item) {
         if (Filling) return;
@@ -637,17 +692,17 @@ void StoreGeneralPages::build_tender_page() {
 
     using platform::data::FieldDef;
     using platform::data::FieldType;
-    auto roles = std::make_unique<platform::data::MemoryRowSource>(
-        std::vector<FieldDef>{{"Name", FieldType::String, 20, 0, false}, {"#", FieldType::SmallInt, 0, 0, false}});
+    auto roles = std::make_unique<platform::data::MemoryRowSource>(std::vector<FieldDef>{
+        {"Name", FieldType::String, 20, 0, false}, {"#", FieldType::SmallInt, 0, 0, false}});
     for (const TaxTenderRole& role : kTaxTenderRoles)
         roles->add_row({std::string(role.name)});
     tender_table_ = std::make_unique<platform::data::DataSet>(std::move(roles));
     tender_table_->SetName("tenderTable");
     tender_table_->Open();
-    auto currencies = std::make_unique<platform::data::MemoryRowSource>(std::vector<FieldDef>{
-        {"Name", FieldType::String, 20, 0, false},
-        {"#", FieldType::SmallInt, 0, 0, false},
-        {"Exchange Rate", FieldType::Float, 0, 2, false}});
+    auto currencies = std::make_unique<platform::data::MemoryRowSource>(
+        std::vector<FieldDef>{{"Name", FieldType::String, 20, 0, false},
+                              {"#", FieldType::SmallInt, 0, 0, false},
+                              {"Exchange Rate", FieldType::Float, 0, 2, false}});
     for (int n = 1; n <= kForeignCashRows; ++n)
         currencies->add_row({foreign_row_name(n), platform::data::FieldValue{}, 0.0});
     foreign_table_ = std::make_unique<platform::data::DataSet>(std::move(currencies));
@@ -658,10 +713,11 @@ void StoreGeneralPages::build_tender_page() {
         if (f.IsNull()) return;
         const std::int64_t v = f.AsInteger();
         if (v < 1 || v > 12)
-            throw platform::data::ConversionError(std::to_string(v) +
-                                                  " is not a valid value for field '#'. The allowed range is 1 to 12");
+            throw platform::data::ConversionError(
+                std::to_string(v) + " is not a valid value for field '#'. The allowed range is 1 to 12");
     };
-    foreign_table_->FieldByName("Exchange Rate").OnGetText = [](platform::data::Field& f, std::string& text, bool) {
+    foreign_table_->FieldByName("Exchange Rate").OnGetText = [](platform::data::Field& f, std::string& text,
+                                                                bool) {
         text = platform::format_bo("%.2f", {f.AsFloat()});
     };
     for (platform::data::DataSet* table : {tender_table_.get(), foreign_table_.get()}) {
@@ -673,25 +729,38 @@ void StoreGeneralPages::build_tender_page() {
     tender_source_ = std::make_unique<platform::data::DataSource>(tender_table_.get());
     foreign_source_ = std::make_unique<platform::data::DataSource>(foreign_table_.get());
 
-    page.column();
+    // The role table and the currency table side by side below the grid.
+    auto* tables = new QWidget;
+    auto* side = new QHBoxLayout(tables);
+    side->setContentsMargins(0, 0, 0, 0);
+    auto titled = [&](const char* title, QWidget* grid) {
+        auto* box = new QGroupBox(QString::fromUtf8(title), tables);
+        (new QVBoxLayout(box))->addWidget(grid);
+        side->addWidget(box);
+    };
     tenderAssignments = new platform::ui::DBGrid(nullptr, "tenderAssignments");
     tenderAssignments->SetDataSource(tender_source_.get());
     tenderAssignments->SetColumns({{"Name", "Name", 18, true}, {"#", "#", 4}});
-    tenderAssignments->setMinimumHeight(12 * 22 + 30);
-    page.place_wide(tenderAssignments, "Tender Type Assignments");
+    tenderAssignments->verticalHeader()->setDefaultSectionSize(20);
+    tenderAssignments->setMinimumHeight(12 * 20 + 30);
+    titled("Tender Type Assignments", tenderAssignments);
     foreignCashAssignments = new platform::ui::DBGrid(nullptr, "foreignCashAssignments");
     foreignCashAssignments->SetDataSource(foreign_source_.get());
-    foreignCashAssignments->SetColumns({{"Name", "Name", 18, true}, {"#", "#", 4}, {"Exchange Rate", "Exchange Rate", 10}});
-    foreignCashAssignments->setMinimumHeight(6 * 22 + 30);
-    page.place_wide(foreignCashAssignments, "Foreign Currencies");
+    foreignCashAssignments->SetColumns(
+        {{"Name", "Name", 18, true}, {"#", "#", 4}, {"Exchange Rate", "Exchange Rate", 10}});
+    foreignCashAssignments->verticalHeader()->setDefaultSectionSize(20);
+    foreignCashAssignments->setMinimumHeight(6 * 20 + 30);
+    titled("Foreign Currencies", foreignCashAssignments);
+    side->setAlignment(foreignCashAssignments->parentWidget(), Qt::AlignTop);
+    page.place_wide(tables);
 }
 
 void StoreGeneralPages::build_authorization_page() {
     StoreGeneralPages::PendingRows& rows = pending_;
     TaxTenderLayout page(form_, form_.NotebookPage("Page4"), rows.authorization);
     page.choice("ComboBox3", "Line Type/Protocol:", StoreTagField::CC_PhoneType,
-                {"DIAL (Private)", "DIAL (Datapac 3101 PUBLIC)", "POLLED (Datapac 3201, WANN Driver/Modem)", "X25",
-                 "TCP/IP", "Banvora Auth Server"});
+                {"DIAL (Private)", "DIAL (Datapac 3101 PUBLIC)", "POLLED (Datapac 3201, WANN Driver/Modem)",
+                 "X25", "TCP/IP", "Banvora Auth Server"});
     page.text("Edit151", "Phone # (if DIAL):", StoreTagField::network_phone_number);
     page.text("Edit152", "Host Address (if PUBLIC):", StoreTagField::CC_RoutingAddress);
     page.text("Edit153", "Auth Dir (if AUTH SERVER):", StoreTagField::CC_ServerDirectory);
@@ -704,7 +773,8 @@ void StoreGeneralPages::build_authorization_page() {
         StringGrid9->SetCells(c, 0, titles[c]);
     for (int r = 1; r <= 12; ++r)
         StringGrid9->SetCells(0, r, std::to_string(r));
-    StringGrid9->setMinimumHeight(13 * 24 + 8);
+    StringGrid9->verticalHeader()->setDefaultSectionSize(20);
+    StringGrid9->setMinimumHeight(13 * 20 + 8);
     page.place_wide(StringGrid9);
     QObject::connect(StringGrid9, &QTableWidget::itemChanged, &form_, [this](QTableWidgetItem* item) {
         if (Filling) return;
@@ -749,11 +819,15 @@ void TStrPage2Data::RecordToControls(shared::TStoreTag& record, int full) {
     // The tax grid buffer first, so the grid shows it once the names are in.
     for (int k = 0; k < 10; ++k)
         for (int t = 0; t < 4; ++t) {
-            TStor_frm::TaxCell& cell = form_.TaxGrid[static_cast<std::size_t>(k)][static_cast<std::size_t>(t)];
-            cell.rate = platform::format_bo("%.3f", {static_cast<double>(record.readtax_rate(t, k))}).substr(0, 10);
+            TStor_frm::TaxCell& cell =
+                form_.TaxGrid[static_cast<std::size_t>(k)][static_cast<std::size_t>(t)];
+            cell.rate =
+                platform::format_bo("%.3f", {static_cast<double>(record.readtax_rate(t, k))}).substr(0, 10);
             cell.shift_rate =
-                platform::format_bo("%.3f", {static_cast<double>(record.readshift_tax_rate(t, k))}).substr(0, 10);
-            cell.minimum = platform::format_bo("%.2f", {static_cast<double>(record.readtax_min(t, k))}).substr(0, 10);
+                platform::format_bo("%.3f", {static_cast<double>(record.readshift_tax_rate(t, k))})
+                    .substr(0, 10);
+            cell.minimum =
+                platform::format_bo("%.2f", {static_cast<double>(record.readtax_min(t, k))}).substr(0, 10);
             cell.item = record.readtax_item(t, k);
             cell.retro = record.readtax_retro_tax(t, k);
         }
@@ -764,7 +838,8 @@ void TStrPage2Data::RecordToControls(shared::TStoreTag& record, int full) {
 void TStrPage2Data::ControlsToRecord(shared::TStoreTag& record, int full) {
     for (int k = 0; k < 10; ++k)
         for (int t = 0; t < 4; ++t) {
-            const TStor_frm::TaxCell& cell = form_.TaxGrid[static_cast<std::size_t>(k)][static_cast<std::size_t>(t)];
+            const TStor_frm::TaxCell& cell =
+                form_.TaxGrid[static_cast<std::size_t>(k)][static_cast<std::size_t>(t)];
             record.writetax_rate(t, k, StrToSingleDef(cell.rate));
             record.writeshift_tax_rate(t, k, StrToSingleDef(cell.shift_rate));
             record.writetax_min(t, k, StrToSingleDef(cell.minimum));
@@ -822,8 +897,9 @@ void TStrPage3Data::RecordToControls(shared::TStoreTag& record, int full) {
     auto put_role = [&](const TaxTenderRole& role) {
         if (!role.field) return;
         const platform::BinaryField& f = tax_tender_field(*role.field);
-        const int value = f.width == 2 ? static_cast<std::int16_t>(platform::get_u16le(image.data() + f.offset))
-                                       : static_cast<std::int8_t>(image[f.offset]);
+        const int value = f.width == 2
+                              ? static_cast<std::int16_t>(platform::get_u16le(image.data() + f.offset))
+                              : static_cast<std::int8_t>(image[f.offset]);
         PutTenderRole(role.name, value);
     };
     put_role(kTaxTenderRoles[0]);
@@ -853,7 +929,8 @@ void TStrPage3Data::RecordToControls(shared::TStoreTag& record, int full) {
         grid.SetCells(5, r, yes_no(record.readblock_refund(r)));
         grid.SetCells(6, r, yes_no(record.readforce_tender(r)));
         grid.SetCells(7, r, yes_no(record.readsuppress_over_tender(r)));
-        grid.SetCells(8, r, platform::format_bo("%12.2f", {static_cast<double>(record.readtender_maximum(r))}));
+        grid.SetCells(8, r,
+                      platform::format_bo("%12.2f", {static_cast<double>(record.readtender_maximum(r))}));
         grid.SetCells(9, r, std::to_string(record.readpay_copies(r)));
     }
     pages->Filling = was;
@@ -929,7 +1006,8 @@ void TStrPage4Data::RecordToControls(shared::TStoreTag& record, int full) {
         const std::string shown = service < std::size(kAuthServiceItems) ? kAuthServiceItems[service] : "";
         grid.SetCells(2, r, shown);
         pages->AuthCells[static_cast<std::size_t>(r - 1)] = {full != 0, shown, service};
-        grid.SetCells(3, r, platform::format_bo("%7.2f", {static_cast<double>(record.readfloor_limit(r - 1))}));
+        grid.SetCells(3, r,
+                      platform::format_bo("%7.2f", {static_cast<double>(record.readfloor_limit(r - 1))}));
         grid.SetCells(4, r, record.readnetwork_pay_code(r - 1));
     }
     pages->Filling = was;

@@ -74,8 +74,8 @@ public:
         std::string shown;
         std::uint8_t raw = 0;
     };
-    std::array<LoadedCell, 12> OpenCells{};     // "OPEN" of tenders 1 to 12
-    std::array<LoadedCell, 12> AuthCells{};     // "Auth Service" of tenders 1 to 12
+    std::array<LoadedCell, 12> OpenCells{};                  // "OPEN" of tenders 1 to 12
+    std::array<LoadedCell, 12> AuthCells{};                  // "Auth Service" of tenders 1 to 12
     std::array<LoadedCell, kForeignCashRows> ForeignCells{}; // "#" of a currency above 12
     // Set while the pages fill the grids: their cell changes are not edits.
     bool Filling = false;

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/dataset.h"
-#include "platform/data/field.h"
 #include "platform/binary/record_image.h"
 #include "platform/data/data_errors.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
@@ -154,7 +154,8 @@ protected:
         s.writeTicket_type(10);
         s.writeebt_type(11);
         const platform::BinaryField& cash = shared::storetag_field(shared::StoreTagField::foreign_cash_type);
-        const platform::BinaryField& rates = shared::storetag_field(shared::StoreTagField::foreign_exchange_rate);
+        const platform::BinaryField& rates =
+            shared::storetag_field(shared::StoreTagField::foreign_exchange_rate);
         for (int n = 0; n < 6; ++n) {
             s.image()[cash.offset + n] = static_cast<std::uint8_t>(12 - n);
             const float rate = 1.25f + static_cast<float>(n);
@@ -233,11 +234,24 @@ TEST_F(StorePagesTest, EveryFieldLoadsIntoItsControlAndAnUnchangedSaveWritesTheS
         const char* text;
     };
     const Shown boxes[] = {
-        {"Edit3", "Main Street"},  {"Edit4", "12"},         {"Edit2", "13"},         {"Edit11", "100234"},
-        {"Edit12", "5"},           {"Edit17", "4"},         {"Edit7", "STORE COUPON"}, {"edCoupon2_Dept", "99"},
-        {"edRefundTransactionLimit", "250.75"},             {"Edit49", "7"},         {"Edit50", "MANUAL TAX"},
-        {"EditTax3Name", "HST"},   {"EditTax4Precision", "4"}, {"EditTax10Desc", "CODE10"},
-        {"edTaxCodeOverride9", "9"}, {"edTaxCodeOverride10", ""}, {"Edit151", "5551234"}, {"Edit153", "/srv/auth"},
+        {"Edit3", "Main Street"},
+        {"Edit4", "12"},
+        {"Edit2", "13"},
+        {"Edit11", "100234"},
+        {"Edit12", "5"},
+        {"Edit17", "4"},
+        {"Edit7", "STORE COUPON"},
+        {"edCoupon2_Dept", "99"},
+        {"edRefundTransactionLimit", "250.75"},
+        {"Edit49", "7"},
+        {"Edit50", "MANUAL TAX"},
+        {"EditTax3Name", "HST"},
+        {"EditTax4Precision", "4"},
+        {"EditTax10Desc", "CODE10"},
+        {"edTaxCodeOverride9", "9"},
+        {"edTaxCodeOverride10", ""},
+        {"Edit151", "5551234"},
+        {"Edit153", "/srv/auth"},
     };
     for (const Shown& c : boxes)
         EXPECT_EQ(text(c.control), c.text) << c.control;
@@ -245,14 +259,14 @@ TEST_F(StorePagesTest, EveryFieldLoadsIntoItsControlAndAnUnchangedSaveWritesTheS
         const char* control;
         int index;
     };
-    const Chosen lists[] = {{"ComboBox5", 2}, {"ComboBox7", 3}, {"ComboBox14", 1}, {"ComboBox16", 1},
+    const Chosen lists[] = {{"ComboBox5", 2},  {"ComboBox7", 3},  {"ComboBox14", 1},       {"ComboBox16", 1},
                             {"ComboBox17", 9}, {"ComboBox31", 1}, {"cmbxSnSyncMethod", 1}, {"ComboBox2", 3},
-                            {"ComboBox6", 2}, {"ComboBox3", 5}};
+                            {"ComboBox6", 2},  {"ComboBox3", 5}};
     for (const Chosen& c : lists)
         EXPECT_EQ(control<QComboBox>(c.control).currentIndex(), c.index) << c.control;
     for (const char* name : {"CheckBox4", "CheckBox16", "CheckBox31", "chkbxRetainOrderOnFullPayment",
-                             "chkbxPaidOut1CaptureTaxes", "CheckBox3", "CheckBoxTax4SpecRnd", "CheckBoxTax1TAXinc",
-                             "CheckBoxTax4BTTLinc"})
+                             "chkbxPaidOut1CaptureTaxes", "CheckBox3", "CheckBoxTax4SpecRnd",
+                             "CheckBoxTax1TAXinc", "CheckBoxTax4BTTLinc"})
         EXPECT_TRUE(control<QCheckBox>(name).isChecked()) << name;
     for (const char* name : {"chkbxPaidOut2CaptureTaxes", "CheckBoxTax1SpecRnd", "CheckBoxTax2TAXinc"})
         EXPECT_FALSE(control<QCheckBox>(name).isChecked()) << name;
@@ -329,7 +343,9 @@ TEST_F(StorePagesTest, SerializedInventoryOffersItsMethodOnlyWhileCheckedAndSale
     EXPECT_TRUE(method.isEnabled());
     control<QComboBox>("ComboBox14").setCurrentIndex(1);
     f.SaveTerminal();
-    EXPECT_EQ(saved().image()[shared::storetag_field(shared::StoreTagField::support_network_offline_master).offset], 1);
+    EXPECT_EQ(
+        saved().image()[shared::storetag_field(shared::StoreTagField::support_network_offline_master).offset],
+        1);
 
     // A stored flag 0 loads with the method off; a stored capture value above 1 selects
     // nothing and stays until the list is changed.
@@ -343,7 +359,8 @@ TEST_F(StorePagesTest, SerializedInventoryOffersItsMethodOnlyWhileCheckedAndSale
     EXPECT_EQ(control<QComboBox>("ComboBox14").currentIndex(), -1);
     EXPECT_EQ(control<QComboBox>("ComboBox7").currentIndex(), -1);
     form->SaveTerminal();
-    const std::size_t master = shared::storetag_field(shared::StoreTagField::support_network_offline_master).offset;
+    const std::size_t master =
+        shared::storetag_field(shared::StoreTagField::support_network_offline_master).offset;
     EXPECT_EQ(saved().image()[master], 5);
     EXPECT_EQ(saved().readsupport_network_offline(), 9);
     control<QComboBox>("ComboBox14").setCurrentIndex(0);
@@ -353,15 +370,16 @@ TEST_F(StorePagesTest, SerializedInventoryOffersItsMethodOnlyWhileCheckedAndSale
 
 TEST_F(StorePagesTest, CouponTaxCodesAndTheRefundLimit) {
     struct Case {
-        int stored;             // coupon 1's tax code on file
-        int choose;             // item chosen (-1: none)
-        int shown;              // item shown on load
-        int written;            // tax code saved
+        int stored;  // coupon 1's tax code on file
+        int choose;  // item chosen (-1: none)
+        int shown;   // item shown on load
+        int written; // tax code saved
     };
     const Case cases[] = {{0, -1, -1, 0}, {0, 2, -1, 3}, {4, -1, 3, 4}, {12, -1, -1, 12}, {12, 0, -1, 1}};
     for (const Case& c : cases) {
         write_store(2);
-        change_store([&](shared::TStoreTag& s) { s.writecoupon1_tax_code(static_cast<std::int16_t>(c.stored)); });
+        change_store(
+            [&](shared::TStoreTag& s) { s.writecoupon1_tax_code(static_cast<std::int16_t>(c.stored)); });
         open();
         auto& list = control<QComboBox>("ComboBox16");
         EXPECT_EQ(list.currentIndex(), c.shown) << c.stored;
@@ -377,8 +395,11 @@ TEST_F(StorePagesTest, CouponTaxCodesAndTheRefundLimit) {
         const char* typed; // null: left as shown
         double written;
     };
-    const Refund refunds[] = {{250, "250", nullptr, 250}, {0, "0", nullptr, 0}, {12.5, "12.5", "abc", 0},
-                              {0, "0", "99.95", 99.95}, {0, "0", "", 0}};
+    const Refund refunds[] = {{250, "250", nullptr, 250},
+                              {0, "0", nullptr, 0},
+                              {12.5, "12.5", "abc", 0},
+                              {0, "0", "99.95", 99.95},
+                              {0, "0", "", 0}};
     for (const Refund& r : refunds) {
         write_store(2);
         change_store([&](shared::TStoreTag& s) { s.writeRefundTransactionLimit(r.stored); });
@@ -631,7 +652,8 @@ TEST_F(StorePagesTest, TheRoleAndCurrencyTables) {
     EXPECT_EQ(role(pages().ForeignCashTable(), "Foreign Cash #3"), "");
     form->SaveTerminal();
     EXPECT_EQ(saved().image()[cash.offset + 2], 40);
-    EXPECT_THROW(type_role(pages().ForeignCashTable(), "Foreign Cash #3", "#", 13), platform::data::ConversionError);
+    EXPECT_THROW(type_role(pages().ForeignCashTable(), "Foreign Cash #3", "#", 13),
+                 platform::data::ConversionError);
     pages().ForeignCashTable().Cancel();
     type_role(pages().ForeignCashTable(), "Foreign Cash #3", "#", 4);
     type_role(pages().TenderTable(), "Points", "#", 300);
@@ -657,7 +679,8 @@ TEST_F(StorePagesTest, ANameTypedOnTenderTypesShowsOnTenderAuthorizationAfterThe
 TEST_F(StorePagesTest, ThePagesControlsReportTheirChangesToTheStoreRecordOnly) {
     write_store(2);
     auto& f = open();
-    const char* boxes[] = {"Edit3", "Edit11", "Edit50", "EditTax1Name", "EditTax5Desc", "edTaxCodeOverride2", "Edit152"};
+    const char* boxes[] = {"Edit3",  "Edit11", "Edit50", "EditTax1Name", "EditTax5Desc", "edTaxCodeOverride2",
+                           "Edit152"};
     for (const char* name : boxes) {
         f.SetChanged(StoreRecord::Store, false);
         control<QLineEdit>(name).setText("1");
