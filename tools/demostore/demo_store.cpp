@@ -261,6 +261,11 @@ void write_store_record(const std::string& data, const std::string& poll,
         for (int code = 1; code <= 3; ++code)
             store.writetax_rate(static_cast<int>(n), code - 1, static_cast<float>(kTaxes[n].rates[code - 1]));
     }
+    // The tax codes' descriptions, as the store configuration's "Tax Tables" and coupon tax
+    // code lists show them.
+    const char* kTaxCodeNames[] = {"GST+PST", "GST ONLY", "NO TAX"};
+    for (int code = 1; code <= 3; ++code)
+        store.writetax_desc1(code - 1, kTaxCodeNames[code - 1]);
     // Entry n is the directory of terminal n; entry 0 is the combined poll directory, where
     // the store's daily journal files are kept.
     store.writeTerminalDirs(0, poll);

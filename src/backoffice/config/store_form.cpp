@@ -27,6 +27,7 @@
 #include "backoffice/config/save_failure.h"
 #include "backoffice/config/settings_frame.h"
 #include "backoffice/config/split_control.h"
+#include "backoffice/config/store_tax_tender_pages.h"
 #include "backoffice/language/lang_records.h"
 #include "backoffice/language/language_code.h"
 #include "platform/core/error.h"
@@ -182,9 +183,6 @@ void TStoreRootData::Populate() {
     void Name::Populate() {                                                                                  \
         CopyGroup = group;                                                                                   \
     }
-BO_STORE_POPULATE(TStrPage2Data, 2)
-BO_STORE_POPULATE(TStrPage3Data, 3)
-BO_STORE_POPULATE(TStrPage4Data, 4)
 BO_STORE_POPULATE(TStrPage5Data, 5)
 BO_STORE_POPULATE(TStrPage6Data, 6)
 BO_STORE_POPULATE(TStrPage7Data, 7)
@@ -510,6 +508,7 @@ TStor_frm::TStor_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, pla
     store_node_->StoreNumber = 0;
     store_node_->StoreDirectory = without_trailing_backslash(data_dir_);
     root_data_->AddChild(store_node_);
+    GeneralPages->Bind(*store_node_);
     // 13.
     if (TreeView->topLevelItemCount() == 0) {
         Mnu1Refresh1->setEnabled(false);
@@ -639,12 +638,8 @@ void TStor_frm::build_controls() {
     ComboBox16->setObjectName(QStringLiteral("ComboBox16"));
     ComboBox17 = new QComboBox(page1);
     ComboBox17->setObjectName(QStringLiteral("ComboBox17"));
-    layouts["Page1"]->addRow(QStringLiteral("Store #:"), Edit4);
-    layouts["Page1"]->addRow(QStringLiteral("If STORE, next #:"), Edit1);
-    layouts["Page1"]->addRow(CheckBox1);
-    layouts["Page1"]->addRow(QStringLiteral("Next Customer #:"), edNextCustomerNum);
-    layouts["Page1"]->addRow(QStringLiteral("Coupon 1 Tax Code:"), ComboBox16);
-    layouts["Page1"]->addRow(QStringLiteral("Coupon 2 Tax Code:"), ComboBox17);
+    // The store page lays these out with its own controls.
+    GeneralPages = std::make_unique<StoreGeneralPages>(*this);
     QWidget* page8 = NotebookPage("Page8");
     ComboBox8 = new QComboBox(page8);
     ComboBox8->setObjectName(QStringLiteral("ComboBox8"));

@@ -67,6 +67,7 @@ struct SetupContext;
 namespace bo {
 
 class SettingsFrameWiring;
+class StoreGeneralPages;
 class TI_CUSTAGtype;
 class T_SysVarstype;
 class TSplitControl;
@@ -200,9 +201,7 @@ protected:
         using TStoreRootData::TStoreRootData;                                                                \
         void Populate() override;                                                                            \
     };
-BO_STORE_PAGE(TStrPage2Data)
-BO_STORE_PAGE(TStrPage3Data)
-BO_STORE_PAGE(TStrPage4Data)
+// TStrPage2Data, TStrPage3Data and TStrPage4Data: store_tax_tender_pages.h.
 BO_STORE_PAGE(TStrPage5Data)
 BO_STORE_PAGE(TStrPage6Data)
 BO_STORE_PAGE(TStrPage7Data)
@@ -300,6 +299,8 @@ public:
         bool item = false, retro = false;
     };
     std::array<std::array<TaxCell, 4>, 10> TaxGrid{};
+    // The controls of the store, "Tax Tables", "Tender Types" and "Tender Authorization" pages.
+    std::unique_ptr<StoreGeneralPages> GeneralPages;
 
     PrintScale Scale = PrintScale::FitToPage;
     // The images of the last print, in order.

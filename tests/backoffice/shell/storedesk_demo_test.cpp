@@ -2,6 +2,7 @@
 // and a second start on the same store ends at once, answered by the first; an item saved in
 // the item window reaches terminal 1 through its feed pass (another process).
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -14,6 +15,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QStackedWidget>
+#include <QTreeWidget>
 
 #include <sys/wait.h>
 
@@ -660,10 +664,13 @@ TEST(StoreDeskDemoStore, TheManagerOpensTheStoreConfigurationAndTheRegisterReads
     EXPECT_EQ(form->MdiArea().subWindowList().size(), windows);
     EXPECT_EQ(form->MdiArea().activeSubWindow(), sub);
 
-    // The link mode and the feed batch limit (their page controls come later; here through
-    // the record), saved, and read by terminal 1's synchronisation in a process of its own.
+    // The link mode ("Support Network Off-Line Handling:" on the store page) and the feed batch
+    // limit (its control comes later; here through the record), saved, and read by terminal 1's
+    // synchronisation in a process of its own.
+    auto* link = editor->findChild<QComboBox*>("ComboBox7");
+    ASSERT_NE(link, nullptr);
+    link->setCurrentIndex(3);
     shared::TStoreTag& record = *editor->StoreRecordOpen();
-    record.writesupport_network_offline(3);
     {
         // The layout gives the batch limit no accessor: its two bytes, little-endian.
         const platform::BinaryField& field =
@@ -679,6 +686,70 @@ TEST(StoreDeskDemoStore, TheManagerOpensTheStoreConfigurationAndTheRegisterReads
     ASSERT_EQ(till.read_line(30000), "ready");
     ASSERT_TRUE(till.write_line("settings"));
     EXPECT_EQ(till.read_line(30000), "LINK 3 BATCH 25");
+    till.close_stdin();
+    EXPECT_EQ(till.wait(), 0);
+    editor->Close();
+    form.reset();
+}
+
+// Setup > Store, "Tax Tables" and "Tender Types": the demo store's taxes and tenders; a rate
+// changed in the tax grid and saved is what a register's settings reader reads in a process of
+// its own.
+TEST(StoreDeskDemoStore, TheStoreTaxAndTenderPagesShowTheDemoStoreAndTheRegisterReadsARateSaved) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    auto& form = desk.form;
+    form->setGeometry(0, 0, 1024, 768);
+    desk.hooks.create_main_menu(*form);
+    QAction* entry = nullptr;
+    bo::TMenuUtil& menus = *form->MenuUtil();
+    for (int position = 0; position < menus.Count(); ++position)
+        if (menus.Entry(position).Caption == "Store" && menus.Entry(position).Kind == bo::kMenuCodeStore)
+            entry = menus.Entry(position).MenuItem;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    QMdiSubWindow* sub = form->MdiArea().activeSubWindow();
+    ASSERT_NE(sub, nullptr) << desk.ui.transcript();
+    auto* editor = qobject_cast<bo::TStor_frm*>(sub->widget());
+    ASSERT_NE(editor, nullptr);
+    auto select = [&](const std::string& caption) {
+        QTreeWidgetItem* root = editor->TreeView->topLevelItem(0);
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0).toStdString() == caption) editor->TreeView->setCurrentItem(root->child(i));
+        return editor->NotebookView->currentWidget()->objectName().toStdString();
+    };
+    ASSERT_EQ(select("Tax Tables"), "Page2");
+    auto* taxes = editor->findChild<QTableWidget*>("DrawGrid1");
+    ASSERT_NE(taxes, nullptr);
+    EXPECT_EQ(taxes->item(1, 0)->text().toStdString(), "GST");
+    EXPECT_EQ(taxes->item(1, 1)->text().toStdString(), "5.000");
+    EXPECT_EQ(taxes->item(2, 0)->text().toStdString(), "PST");
+    EXPECT_EQ(taxes->item(2, 1)->text().toStdString(), "7.000");
+    ASSERT_EQ(select("Tender Types"), "Page3");
+    auto* tenders = editor->findChild<QTableWidget*>("StringGrid8");
+    ASSERT_NE(tenders, nullptr);
+    std::vector<std::string> names;
+    for (int r = 0; r < 12; ++r)
+        if (!tenders->item(r, 1)->text().isEmpty()) names.push_back(tenders->item(r, 1)->text().toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"CASH", "CHECK", "CARD", "VISA", "GIFT", "ACCT"}));
+
+    // The PST rate of tax code 1, typed into its cell, then File > Save.
+    select("Tax Tables");
+    taxes->item(2, 1)->setText("8.5");
+    EXPECT_EQ(taxes->item(2, 1)->text().toStdString(), "8.500");
+    EXPECT_TRUE(editor->Changed(bo::StoreRecord::Store));
+    editor->Mnu1Save1->trigger();
+    EXPECT_FALSE(editor->AnyChanged()) << desk.ui.transcript();
+    testsupport::ChildProcess till;
+    till.start(build_paths::item_feed_pass(), {store, "1"});
+    ASSERT_EQ(till.read_line(30000), "ready");
+    ASSERT_TRUE(till.write_line("tax 2 1"));
+    EXPECT_EQ(till.read_line(30000), "TAX 8.5");
+    ASSERT_TRUE(till.write_line("tax 1 1"));
+    EXPECT_EQ(till.read_line(30000), "TAX 5");
     till.close_stdin();
     EXPECT_EQ(till.wait(), 0);
     editor->Close();

@@ -4,13 +4,15 @@
 // Prints "ready" once the dialog is prepared; then each line "pass" on stdin runs one feed
 // pass and prints "PASSED", and "price <code>" prints "PRICE <price>" from the register's item
 // table, or "MISSING"; "settings" prints "LINK <link mode> BATCH <feed batch limit>" as the
-// synchronisation reads them from the store record. Prints "failed: <why>" and exits 1 on a failure. The end of input ends
+// synchronisation reads them from the store record; "tax <tax> <code>" prints "TAX <rate>" from
+// the store record the register's settings reader loads. Prints "failed: <why>" and exits 1 on a failure. The end of input ends
 // the process.
 #include <QApplication>
 #include <QtGlobal>
 
 #include <unistd.h>
 
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "register/sync/part_sync_dialog.h"
 #include "register/sync/sync_engine.h"
 #include "register/tables/table_classes.h"
+#include "shared/settings/storetag_layout.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
@@ -51,6 +54,16 @@ int main(int argc, char** argv) {
                           << reg::StoreNumber(dialog->Engine().context(),
                                               shared::StoreTagField::offline_update_iterations)
                           << std::endl;
+            } else if (line.rfind("tax ", 0) == 0) {
+                // "tax <tax 1 or 2> <tax code 1 to 10>": the rate as the register's settings
+                // reader has it in the store record.
+                const int tax = std::stoi(line.substr(4, 1)) - 1;
+                const int code = std::stoi(line.substr(6)) - 1;
+                const std::uint8_t* block = till.settings.store_tag();
+                const platform::BinaryField& rates = shared::storetag_field(shared::StoreTagField::tax_rate);
+                float rate = 0;
+                if (block) std::memcpy(&rate, block + rates.offset + 4 * (tax * 12 + code), sizeof rate);
+                std::cout << "TAX " << platform::float_to_str(rate) << std::endl;
             } else if (line.rfind("price ", 0) == 0) {
                 reg::TTablePlu items(till.settings);
                 items.Open();
