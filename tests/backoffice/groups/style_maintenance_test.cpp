@@ -1081,7 +1081,9 @@ TEST_P(StyleGridShapeTest, TheGridFollowsTheMatrix) {
     EXPECT_EQ(w.TextDataSet1->RecordCount(), shape.rows);
     EXPECT_EQ(w.PanelZ1->isVisibleTo(&w), shape.lengths[3] > 0);
     EXPECT_EQ(w.ComboBoxP6LZ1->ItemCount(), shape.z_entries);
-    if (shape.z_entries > 0) EXPECT_EQ(w.ComboBoxP6LZ1->ItemIndex(), 0);
+    if (shape.z_entries > 0) {
+        EXPECT_EQ(w.ComboBoxP6LZ1->ItemIndex(), 0);
+    }
     if (shape.counts[1] == 26) {
         ASSERT_TRUE(row("M"));
         EXPECT_EQ(cell(25).AsString(), "Y25");

@@ -151,8 +151,9 @@ TEST_F(ItemWindowForm, EveryCaptionSitsBesideItsBoxOnEveryPage) {
         QApplication::processEvents();
         const std::string tab = w->PageControl1->tabText(i).toStdString();
         // A page scrolls only when it cannot fit.
-        if (auto* scroll = page->findChild<QScrollArea*>(page->objectName() + "Scroll"))
+        if (auto* scroll = page->findChild<QScrollArea*>(page->objectName() + "Scroll")) {
             EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width() + 1) << tab;
+        }
         for (QLabel* label : page->findChildren<QLabel*>()) {
             if (!label->isVisibleTo(page) || !is_caption(*label) || in_grid_panel(label, page)) continue;
             ++captions;
@@ -197,7 +198,9 @@ TEST_F(ItemWindowForm, TheBoxesShowTheFieldsTheirCaptionsName) {
     for (const BoxCase& c : cases) {
         auto* label = w->findChild<QLabel*>(c.label);
         ASSERT_NE(label, nullptr) << c.label;
-        if (c.caption) EXPECT_EQ(label->text().toStdString(), c.caption);
+        if (c.caption) {
+            EXPECT_EQ(label->text().toStdString(), c.caption);
+        }
         auto* data = dynamic_cast<platform::ui::DataControl*>(label->buddy());
         ASSERT_NE(data, nullptr) << c.label << " has no data box";
         EXPECT_EQ(data->DataField(), c.field) << c.label;

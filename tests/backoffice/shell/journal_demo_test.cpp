@@ -212,7 +212,9 @@ TEST_F(JournalDemoDesk, TheViewerFits1024By768WithEveryButtonVisible) {
     for (QGroupBox* group : {viewer->GroupBox1, viewer->GroupBox2, viewer->GroupBox3, viewer->GroupBox4}) {
         SCOPED_TRACE(group->title().toStdString());
         for (QWidget* child : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (child->isVisible()) EXPECT_TRUE(group->rect().contains(child->geometry()));
+            if (child->isVisible()) {
+                EXPECT_TRUE(group->rect().contains(child->geometry()));
+            }
         EXPECT_GE(group->width(), group->fontMetrics().horizontalAdvance(group->title()));
     }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/security/password_check.h"
+#include "shared/settings/systag.h"
 #include "shared/settings/setup_context.h"
 #include "temp_dir.h"
 
