@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -322,6 +323,23 @@ TEST_F(LaunchRecordTest, WithoutUserRecordOrKeyNothingIsWrittenAndOneLineSaysWhy
     ASSERT_EQ(detail.size(), 3u);
     EXPECT_NE(detail[2].find("LRUN.KEY"), std::string::npos) << detail[2];
     EXPECT_EQ(launcher.calls().size(), 3u) << "the program starts all the same";
+}
+
+TEST_F(LaunchRecordTest, AFolderOfAnotherOwnerGetsTheRecordAsItsOwnersWithMode0660) {
+    if (::geteuid() != 0) GTEST_SKIP() << "handing files to another owner needs root";
+    write_system_record();
+    ASSERT_TRUE(shared::ensure_launch_key(programs));
+    ASSERT_EQ(::chown(office.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(start_in_office(1), 99);
+    for (const char* name : {"/LRUN.SYS", "/LRUN.SIG"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((office + name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_uid, 65534u) << name;
+        EXPECT_EQ(info.st_gid, 65534u) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0660u) << name;
+    }
+    EXPECT_EQ(shared::check_launch_record_file(office + "/LRUN.SYS", programs, clock),
+              shared::LaunchCheck::Accepted);
 }
 
 TEST(RunProgramsPreferencesTest, LaunchUserIsReadAsAWholeNumber) {
