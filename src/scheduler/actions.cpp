@@ -12,7 +12,7 @@ constexpr const char* kAlreadyLoggedOut = "Already logged out.";
 
 // The actions still to come: each answers nothing and leaves the result text as it is.
 void ShowReminder(ActionCall&) {}      // the reminder window of the event file
-void RunProgram(ActionCall&) {}        // starts ProgramName with Params in WorkingDir
+void RunProgramHook(ActionCall&) {}    // starts ProgramName with Params in WorkingDir
 void RunProgramAsUser(ActionCall&) {}  // the same under the stored account
 void WatchWindow(ActionCall&) {}       // looks for the window and acts on it
 void ShutDown(ActionCall&) {}          // shuts down, restarts or powers off
@@ -41,7 +41,7 @@ void log_line(ActionCall& run) {
 ActionTable EngineActions() {
     ActionTable table;
     table.show_reminder = ShowReminder;
-    table.run_program = RunProgram;
+    table.run_program = RunProgramHook;
     table.run_program_as_user = RunProgramAsUser;
     table.watch_window = WatchWindow;
     table.shut_down = ShutDown;

@@ -18,6 +18,9 @@
 //   message 2026 (both parameters 0) to the list window after every rebuild of the daily
 //   event list makes the editor reload its list. Top-level windows whose titles begin with
 //   "Cronvale" are closed by the engine's window search.
+//   On X11 such a message is a 32-bit client message of type _TASKWARDEN_MESSAGE sent to the
+//   window, data[0] the number and data[1], data[2] the two parameters; the close request is
+//   WM_DELETE_WINDOW (platform/desktop/desktop_windows.h).
 #pragma once
 
 #include <string>

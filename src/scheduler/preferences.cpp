@@ -1,6 +1,8 @@
 // Reading Preferences.ini and keeping Overdue.twp.
 #include "scheduler/preferences.h"
 
+#include <algorithm>
+
 #include "platform/core/error.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/strings.h"
@@ -65,6 +67,7 @@ Preferences ReadPreferences(const SchedulerFolders& folders) {
         p.keypress_delay = k.integer("KeypressDelay", 1);
         p.tray_icon = k.text("TrayIcon");
         p.hide_tray_icon = k.on("HideTrayIcon", "false");
+        p.launch_user = std::max(0, k.integer("LaunchUser", 0));
     } catch (const platform::Error&) {
     }
     return p;

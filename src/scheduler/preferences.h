@@ -11,6 +11,7 @@
 //   KeyUsername ("%u"), KeyPassword ("%p"), KeyDomain ("%d"), KeyLock ("{ENTER}"), KeysBefore
 //   CtrlAltDel1, CtrlAltDel2 ("0"/"1", "0")  KeypressDelay2 ("3")  KeypressDelay ("1")
 //   TrayIcon (path)                     HideTrayIcon ("false")
+//   LaunchUser (the suite user number a started companion signs in as; "0": none)
 //
 // Overdue.twp: sections OnStartup, AfterLogon[<user>], PromptAfterLogon[<user>] (names in
 // any case); key = event file name (for example 2005391457.INI), value = the missed NextRun
@@ -51,6 +52,7 @@ struct Preferences {
     int keypress_delay = 1;
     std::string tray_icon;
     bool hide_tray_icon = false;
+    int launch_user = 0; // 0 or below, missing or no number: none
 };
 
 Preferences ReadPreferences(const SchedulerFolders& folders);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/desktop_windows.h"
 #include "platform/native/peer_channel.h"
 #include "platform/native/process_launcher.h"
 #include "platform/time/clock.h"
@@ -100,6 +101,8 @@ int TaskwardenMain(int argc, char** argv) {
     TaskwardenWindow window(options, setup, clock, launcher);
     window.set_has_display(!options.service_mode && QGuiApplication::platformName() != "offscreen" &&
                            QGuiApplication::platformName() != "minimal");
+    // The tray instance sees the user's desktop; the service has none of its own.
+    if (!options.service_mode) window.set_desktop(platform::desktop::open_desktop_windows());
 
     // Two copies started at once: the one that did not get the name is the second.
     if (!window.Listen() && !options.restart) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/desktop/desktop_windows.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/native/peer_channel.h"
@@ -24,7 +25,10 @@
 #include "platform/time/clock.h"
 #include "platform/ui/window_messages.h"
 #include "scheduler/file_tests.h"
+#include "scheduler/program_actions.h"
+#include "scheduler/run_programs.h"
 #include "scheduler/text_forms.h"
+#include "scheduler/window_search.h"
 
 namespace scheduler {
 
@@ -110,6 +114,18 @@ TaskwardenWindow::TaskwardenWindow(TaskwardenOptions options, EngineSetup setup,
       engine_(in_mode(std::move(setup), options.service_mode), clock, *this), formats_(RememberUserFormats()),
       pump_(ui::pump_events), quit_([] { QCoreApplication::exit(0); }) {
     setObjectName(QString::fromStdString(engine_.state().class_name));
+    desktop_ = std::make_unique<platform::desktop::UnsupportedDesktopWindows>();
+    runner_ = std::make_unique<ProgramRunner>(launcher_, *desktop_, clock_, pump_,
+                                              engine_.state().folders.data_folder);
+    ActionTable actions = engine_.actions();
+    InstallProgramActions(actions, *runner_);
+    engine_.set_actions(std::move(actions));
+}
+
+void TaskwardenWindow::set_desktop(std::unique_ptr<platform::desktop::DesktopWindows> desktop) {
+    if (!desktop) return;
+    runner_->desktop = desktop.get();
+    desktop_ = std::move(desktop);
 }
 
 TaskwardenWindow::~TaskwardenWindow() {
@@ -118,6 +134,7 @@ TaskwardenWindow::~TaskwardenWindow() {
 
 void TaskwardenWindow::set_event_pump(ui::EventPump pump) {
     pump_ = pump;
+    runner_->pump = pump;
     engine_.set_event_pump(std::move(pump));
 }
 
@@ -168,6 +185,7 @@ void TaskwardenWindow::rebuild_unless_refreshing() {
 void TaskwardenWindow::StartUp() {
     if (started_) return;
     started_ = true;
+    SearchTable().Clear();
     EngineState& state = engine_.state();
     const SchedulerFolders& folders = state.folders;
     const bool service = state.service_mode;
@@ -640,9 +658,15 @@ void TaskwardenWindow::PostOwnMessage(int message) {
     ui::post_window_message(this, message);
 }
 
-// The editor's windows and its start: later work; nothing yet.
-void TaskwardenWindow::NotifyListWindow() {}
-void TaskwardenWindow::LaunchGui(std::string_view, std::string_view) {}
+void TaskwardenWindow::NotifyListWindow() {
+    guarded([&] { scheduler::NotifyListWindow(*desktop_); });
+}
+
+void TaskwardenWindow::LaunchGui(std::string_view letter, std::string_view argument) {
+    guarded([&] {
+        scheduler::LaunchGui(*runner_, RunLogOf(engine_.log(), engine_.log_settings()), letter, argument);
+    });
+}
 // The hot keys and the tray icon: later work; the tray instance has none yet.
 void TaskwardenWindow::RegisterHotKeys(const HotKeySettings&) {}
 void TaskwardenWindow::UpdateTrayIcon() {}

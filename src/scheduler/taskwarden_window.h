@@ -31,6 +31,9 @@ class QTimerEvent;
 namespace platform {
 class Clock;
 }
+namespace platform::desktop {
+class DesktopWindows;
+}
 namespace platform::native {
 class PeerListener;
 class ProcessLauncher;
@@ -38,6 +41,8 @@ class SingleCopyLock;
 } // namespace platform::native
 
 namespace scheduler {
+
+struct ProgramRunner;
 
 inline constexpr const char* kEngineVersionText = "3.73";
 inline constexpr const char* kShutdownHelperProgram = "haltpanel.exe";
@@ -147,6 +152,11 @@ public:
     int version_code() const { return version_code_; }
     // Whether a desktop cursor can be read (tray mode with a display).
     void set_has_display(bool has_display) { has_display_ = has_display; }
+    // The desktop whose windows the starts and searches see (none by default).
+    void set_desktop(std::unique_ptr<platform::desktop::DesktopWindows> desktop);
+    platform::desktop::DesktopWindows& desktop() { return *desktop_; }
+    // What the Run Task and reminder actions and LaunchGui start programs with.
+    ProgramRunner& runner() { return *runner_; }
 
     // EngineHost
     void PostOwnMessage(int message) override;
@@ -192,6 +202,8 @@ private:
     std::function<void()> quit_;
     std::unique_ptr<platform::native::PeerListener> listener_;
     std::unique_ptr<platform::native::SingleCopyLock> marker_;
+    std::unique_ptr<platform::desktop::DesktopWindows> desktop_;
+    std::unique_ptr<ProgramRunner> runner_;
     std::vector<int> taken_;
     int timer_id_ = 0;
     int version_code_ = kUnknownVersionCode;

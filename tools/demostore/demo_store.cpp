@@ -1,6 +1,8 @@
 // The demo store builder (see demo_store.h).
 #include "demo_store.h"
 
+#include "demo_scheduler.h"
+
 #include "demo_layouts.h"
 
 #include <cstring>
@@ -1426,6 +1428,10 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_register_number(data);
         write_system_ini(data);
         write_back_office_station(join(directory, kOfficeFolderName), data, programs, terminals.front());
+        std::string salesdigest;
+        for (const auto& [name, path] : companion_programs())
+            if (name == "salesdigest") salesdigest = path;
+        write_demo_scheduler(directory, join(directory, kOfficeFolderName), programs, salesdigest);
 
         for (std::size_t n = 0; n < terminals.size(); ++n) {
             const std::string& term = terminals[n];

@@ -22,8 +22,6 @@
 namespace bo {
 namespace {
 
-constexpr std::size_t kUserDotOffset = 128;
-
 std::string not_activated_text(TForm1& main) {
     std::string text;
     try {
@@ -70,9 +68,6 @@ std::string MenuCommandLine(const std::string& path, const std::string& program_
 }
 
 bool WriteLaunchRecord(TForm1& main, const TMenuInfo& entry) {
-    shared::TLRUNTag record(main.StartDirectory(), shared::kLRUNFileName, main.Setup().winprog,
-                            main.GetClock());
-    record.AllocBuf(static_cast<std::int32_t>(shared::kLRUNTagSize));
     shared::LaunchContext context;
     const TMenuUtil* menus = main.MenuUtil();
     if (menus) context.help_file = menus->HelpFile();
@@ -86,12 +81,7 @@ bool WriteLaunchRecord(TForm1& main, const TMenuInfo& entry) {
     context.left = frame.x();
     context.top = frame.y();
     context.width = frame.width();
-    shared::write_launch(record, context);
-    // The user number is followed at offset 128 by "." and a zero byte.
-    std::uint8_t* bytes = record.BuffPtr();
-    bytes[kUserDotOffset] = '.';
-    bytes[kUserDotOffset + 1] = 0;
-    return record.Post();
+    return shared::write_launch_record(main.StartDirectory(), main.Setup().winprog, main.GetClock(), context);
 }
 
 void StartMenuProgram(TForm1& main, const TMenuInfo& entry) {

@@ -171,6 +171,11 @@ int ProcessLauncher::run_command(std::string_view command_text, int timeout_ms) 
     return run_and_wait(command.program, command.arguments, timeout_ms);
 }
 
+std::int64_t ProcessLauncher::start_program(const std::string& path, const std::vector<std::string>&,
+                                            const std::string&, const std::map<std::string, std::string>&) {
+    throw LaunchError("program " + path + " not started: this launcher cannot start a program by its path");
+}
+
 QtProcessLauncher::QtProcessLauncher(ProgramResolver resolver, Clock& clock, ui::EventPump pump)
     : resolver_(std::move(resolver)), clock_(clock), pump_(std::move(pump)) {}
 
@@ -202,6 +207,37 @@ void QtProcessLauncher::start_detached(const std::string& program,
         throw LaunchError("program " + program + " (" + path +
                               ") could not be started: not a program the system can run",
                           LaunchFailure::NotExecutable);
+}
+
+std::int64_t QtProcessLauncher::start_program(const std::string& path,
+                                              const std::vector<std::string>& arguments,
+                                              const std::string& working_folder,
+                                              const std::map<std::string, std::string>& environment) {
+    std::error_code ec;
+    if (!working_folder.empty() && !stdfs::is_directory(working_folder, ec))
+        throw LaunchError("program " + path + " not started: its start folder " + working_folder +
+                              " does not exist",
+                          LaunchFailure::FolderMissing);
+    if (!stdfs::exists(path, ec))
+        throw LaunchError("program " + path + " not found", LaunchFailure::NotFound);
+    if (!is_executable_file(path))
+        throw LaunchError("program " + path + " cannot be run: it is not an executable program",
+                          LaunchFailure::NotExecutable);
+    QProcess process;
+    process.setProgram(QString::fromStdString(path));
+    process.setArguments(to_qt(arguments));
+    if (!working_folder.empty()) process.setWorkingDirectory(QString::fromStdString(working_folder));
+    if (!environment.empty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : environment)
+            env.insert(QString::fromStdString(name), QString::fromStdString(value));
+        process.setProcessEnvironment(env);
+    }
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        throw LaunchError("program " + path + " could not be started: not a program the system can run",
+                          LaunchFailure::NotExecutable);
+    return pid;
 }
 
 int QtProcessLauncher::run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
@@ -243,15 +279,31 @@ void RecordingLauncher::fail_if_scripted(const std::string& program) {
     throw LaunchError("program " + program + " could not be started (scripted)", kind);
 }
 
+std::int64_t RecordingLauncher::start_program(const std::string& path,
+                                              const std::vector<std::string>& arguments,
+                                              const std::string& working_folder,
+                                              const std::map<std::string, std::string>& environment) {
+    Call call{false, path, arguments, 0};
+    call.direct = true;
+    call.working_folder = working_folder;
+    call.environment = environment;
+    calls_.push_back(call);
+    if (on_call_) on_call_(calls_.back());
+    fail_if_scripted(path);
+    return next_pid_ < pids_.size() ? pids_[next_pid_++] : counted_pid_++;
+}
+
 void RecordingLauncher::start_detached(const std::string& program,
                                        const std::vector<std::string>& arguments) {
     calls_.push_back({false, program, arguments, 0});
+    if (on_call_) on_call_(calls_.back());
     fail_if_scripted(program);
 }
 
 int RecordingLauncher::run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
                                     int timeout_ms) {
     calls_.push_back({true, program, arguments, timeout_ms});
+    if (on_call_) on_call_(calls_.back());
     fail_if_scripted(program);
     return next_code_ < exit_codes_.size() ? exit_codes_[next_code_++] : 0;
 }

@@ -112,6 +112,14 @@ public:
     virtual int run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
                              int timeout_ms) = 0;
 
+    // Starts the program file at `path` (already resolved, never looked up again) with the
+    // arguments, in `working_folder` (empty: this process's own), with `environment` added to
+    // this process's own; does not wait. Answers the new process's id. Throws LaunchError
+    // when it cannot start; a launcher that cannot start programs this way always does.
+    virtual std::int64_t start_program(const std::string& path, const std::vector<std::string>& arguments,
+                                       const std::string& working_folder,
+                                       const std::map<std::string, std::string>& environment = {});
+
     // The same for a command text, split with parse_command.
     void start_detached_command(std::string_view command_text);
     int run_command(std::string_view command_text, int timeout_ms);
@@ -127,6 +135,9 @@ public:
     void start_detached(const std::string& program, const std::vector<std::string>& arguments) override;
     int run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
                      int timeout_ms) override;
+    std::int64_t start_program(const std::string& path, const std::vector<std::string>& arguments,
+                               const std::string& working_folder,
+                               const std::map<std::string, std::string>& environment = {}) override;
 
     // Milliseconds between checks while waiting (default 20).
     void set_step_ms(int step_ms) { step_ms_ = step_ms; }
@@ -158,11 +169,21 @@ public:
         std::string program;
         std::vector<std::string> arguments;
         int timeout_ms = 0;
+        bool direct = false; // start_program: `program` is the resolved path
+        std::string working_folder;
+        std::map<std::string, std::string> environment;
     };
 
     void start_detached(const std::string& program, const std::vector<std::string>& arguments) override;
     int run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
                      int timeout_ms) override;
+    // Answers the scripted process ids in order, then 1000, 1001, ...
+    std::int64_t start_program(const std::string& path, const std::vector<std::string>& arguments,
+                               const std::string& working_folder,
+                               const std::map<std::string, std::string>& environment = {}) override;
+    void script_pid(std::int64_t pid) { pids_.push_back(pid); }
+    // Runs at every call, after it is recorded and before a scripted failure is thrown.
+    void set_on_call(std::function<void(const Call&)> hook) { on_call_ = std::move(hook); }
 
     void script_exit_code(int code) { exit_codes_.push_back(code); }
     // The next call throws a LaunchError of this kind (message naming the program).
@@ -177,6 +198,10 @@ private:
     std::size_t next_code_ = 0;
     std::vector<LaunchFailure> failures_;
     std::size_t next_failure_ = 0;
+    std::vector<std::int64_t> pids_;
+    std::size_t next_pid_ = 0;
+    std::int64_t counted_pid_ = 1000;
+    std::function<void(const Call&)> on_call_;
 };
 
 } // namespace platform::native

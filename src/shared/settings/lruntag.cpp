@@ -163,4 +163,15 @@ LaunchHelp launch_help(const TLRUNTag& record) {
     return help;
 }
 
+bool write_launch_record(std::string_view start_directory, std::string program_directory,
+                         const platform::Clock& clock, const LaunchContext& context) {
+    TLRUNTag record(start_directory, kLRUNFileName, std::move(program_directory), clock);
+    record.AllocBuf(static_cast<std::int32_t>(kLRUNTagSize));
+    write_launch(record, context);
+    std::uint8_t* bytes = record.BuffPtr();
+    bytes[kLaunchUserDotOffset] = '.';
+    bytes[kLaunchUserDotOffset + 1] = 0;
+    return record.Post();
+}
+
 } // namespace shared

@@ -97,6 +97,14 @@ struct LaunchContext {
 // left, top, width (each not above 0 written as 1), help context, window handle.
 void write_launch(TLRUNTag& record, const LaunchContext& context);
 
+// Writes start_directory\LRUN.SYS for the context as a program of the suite hands it to the
+// next: a fresh 274-byte record filled by write_launch, the user number followed at offset
+// 128 by "." and a zero byte, posted and signed with program_directory's key file and the
+// clock's now (unsigned when there is no key). Answers whether the record was written.
+inline constexpr std::size_t kLaunchUserDotOffset = 128;
+bool write_launch_record(std::string_view start_directory, std::string program_directory,
+                         const platform::Clock& clock, const LaunchContext& context);
+
 // Where a started program puts its main form over the caller's window.
 struct FormPlacement {
     bool move = false; // false: the form stays where it is

@@ -1,0 +1,28 @@
+// The demo store's scheduler folder (see demo_scheduler.h).
+#include "demo_scheduler.h"
+
+#include "platform/core/error.h"
+#include "platform/fs/files.h"
+#include "shared/security/launch_signature.h"
+
+namespace demostore {
+
+void write_demo_scheduler(const std::string& directory, const std::string& office,
+                          const std::string& programs, const std::string& salesdigest) {
+    const std::string folder = directory + "/" + kSchedulerFolderName;
+    platform::fs::make_directory(folder, platform::fs::OnFailure::Throw);
+    platform::fs::make_directory(folder + "/Events", platform::fs::OnFailure::Throw);
+    shared::ensure_launch_key(programs);
+    platform::fs::write_file(folder + "/Preferences.ini",
+                             "[Preferences]\r\nPDT=1\r\nLogFile=true\r\nLogFileName=" + folder +
+                                 "/scheduler.log\r\nLogEventsOnly=false\r\nLaunchUser=1\r\n");
+    const std::string program = salesdigest.empty() ? std::string("salesdigest") : salesdigest;
+    platform::fs::write_file(
+        folder + "/Events/" + kDemoEventFileName,
+        "[EventInfo]\r\nCronID=01/01/26 06:00:00\r\nCronType=1\r\n"
+        "TaskName=Weekly sales summary\r\nRepeatType=0\r\nDate=01/01/28\r\nTime=06:00:00\r\n"
+        "Enabled=1\r\nExecuted=0\r\nRunNowFlag=1\r\nUseCredentials=1\r\nProgramName=\"" +
+            program + "\"\r\nParams=daily /d yesterday Weekly\r\nWorkingDir=" + office + "\r\nAction2=0\r\n");
+}
+
+} // namespace demostore

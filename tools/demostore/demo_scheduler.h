@@ -1,0 +1,29 @@
+// The demo store's scheduler folder: the preferences and one event of the task scheduler
+// (taskwarden), so a new user sees a Run Task start a back-office companion unattended.
+//
+//   DIR/scheduler/Preferences.ini   LaunchUser=1 (the demo manager), the log scheduler.log
+//                                   beside it with every detail line
+//   DIR/scheduler/Events/202611600.INI
+//                                   "Weekly sales summary": a Run Task set to run now, of the
+//                                   sales summary program with "daily /d yesterday Weekly" in
+//                                   the back office's start directory DIR/office, where the
+//                                   report Weekly.pdf appears
+// The key file LRUN.KEY of the program directory (DIR/programs) is made when missing, so the
+// scheduler can sign the launch record the program signs in by.
+#pragma once
+
+#include <string>
+
+namespace demostore {
+
+inline constexpr const char* kSchedulerFolderName = "scheduler";
+// The event's file: the stem of its CronID 01/01/26 06:00:00 (year, month, day, hour,
+// minute and second without leading zeros) and ".INI".
+inline constexpr const char* kDemoEventFileName = "202611600.INI";
+
+// `salesdigest` is the sales summary program's path; with none the event names the bare
+// program name, found in the scheduler's own folder.
+void write_demo_scheduler(const std::string& directory, const std::string& office,
+                          const std::string& programs, const std::string& salesdigest);
+
+} // namespace demostore
