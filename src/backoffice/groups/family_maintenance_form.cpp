@@ -707,6 +707,11 @@ void TFrmFmlyman::DropChangeRecord() {
 
 void TFrmFmlyman::family_key_down(int& key, pu::ShiftState shift) {
     if (!Table1 || !Table1->Active()) return;
+    if (key == pu::vk::Return && (DBEdit1->hasFocus() || DBEdit2->hasFocus())) {
+        focusNextChild();
+        key = 0;
+        return;
+    }
     if (key == pu::vk::F6) return;
     if (!Browsing() && key != pu::vk::Escape && key != pu::vk::F2 && key != pu::vk::F3) return;
     if (!Browsing() && key == pu::vk::F2 && shift == pu::shift::Alt) {

@@ -206,6 +206,47 @@ TEST_F(FamilyWindowTest, OpensWithItsListsIndexesAndTheBoxOfAnEmptyType) {
     }
 }
 
+// The family layout without the pricing type: no "Pricing" box and no apply command.
+TEST_F(FamilyWindowTest, WithoutATypeFieldThePricingIsHidden) {
+    std::string def = testsupport::read_whole_file(build_paths::schema_dir() + "/FAMILY.DEF");
+    const std::size_t at = def.find("\nTYPE ");
+    ASSERT_NE(at, std::string::npos);
+    def.erase(at + 1, def.find('\n', at + 1) - at);
+    const std::size_t count = def.find("#31");
+    ASSERT_NE(count, std::string::npos);
+    def.replace(count, 3, "#30");
+    platform::fs::remove_file(data + "/FAMILY.DBF");
+    platform::fs::remove_file(data + "/FAMILY.CDX");
+    testsupport::write_text_file(data + "/FAMILY.DEF", def);
+    shared::TablesmithOptions options;
+    options.marker_directory = data;
+    options.clock = &clock;
+    ASSERT_EQ(shared::build_table("FAMILY", data, options).status, shared::BuildStatus::Built);
+    add_family("F1", [](pd::Table&) {});
+    bo::TFrmFmlyman& w = open();
+    EXPECT_EQ(w.Table1->FindField("TYPE"), nullptr);
+    EXPECT_FALSE(w.GroupBoxPricing->isVisibleTo(&w));
+    EXPECT_FALSE(w.ButtonApply->isVisibleTo(&w));
+    EXPECT_EQ(w.ShownPricingBox(), nullptr);
+}
+
+// L_FMLMAN relabels the window when its code caption is there; the stored type numbers stay.
+TEST_F(FamilyWindowTest, TheLanguageTextsRelabelTheWindow) {
+    std::vector<std::uint8_t> image(822, 0);
+    for (const auto& [offset, text] : std::vector<std::pair<std::size_t, std::string>>{
+             {0, "Familles"}, {31, "Code famille"}, {630, "Prix normal"}}) {
+        std::copy(text.begin(), text.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+    testsupport::write_binary_file(data + "/L_FMLMAN.ENG", image);
+    add_family("F1", [](pd::Table& t) { t.FieldByName("TYPE").SetAsInteger(0); });
+    bo::TFrmFmlyman& w = open();
+    EXPECT_EQ(w.Caption(), "Familles");
+    EXPECT_EQ(w.LabelCode->text().toStdString(), "Code famille");
+    EXPECT_EQ(w.DBComboBoxType->currentText().toStdString(), "Prix normal");
+    EXPECT_EQ(field("TYPE").AsInteger(), 0);
+    EXPECT_EQ(w.LabelDesc->text().toStdString(), "Description:") << "an empty text leaves the English one";
+}
+
 TEST_F(FamilyWindowTest, FieldTextsFollowTheirRules) {
     store_flags(false, false, false);
     add_family("F1", [](pd::Table& t) {
