@@ -545,13 +545,15 @@ void TFrmFmlyman::SetupOptionalFields() {
     DBComboBoxType->SetDataField("TYPE");
     DBComboBoxGroup->SetDataField("GROUP");
     DBComboBoxTareType->SetDataField("TARE_TYPE");
-    const int right_edge = GroupBoxPricing->width() - 5;
-    (void)right_edge;
     for (auto [control, label] : std::initializer_list<std::pair<QWidget*, QLabel*>>{
              {DBEditPrice, LabelPrice}, {DBEditCost, LabelCost}, {DBEditGmp, LabelGmp},
              {DBEditBaseQty, LabelBaseQty}, {DBEditBasePrice, LabelBasePrice}, {DBEditUnitQty, LabelUnitQty},
-             {DBEditTareTable, LabelTareTable}, {DBEditSalePrice, LabelSalePrice}})
-        SetupDBControlField(control, label, "");
+             {DBEditTareTable, LabelTareTable}, {DBEditSalePrice, LabelSalePrice}}) {
+        // The label's text (English or its language text) becomes the field's display label.
+        std::string caption = label->text().toStdString();
+        if (!caption.empty() && caption.back() == ':') caption.pop_back();
+        SetupDBControlField(control, label, caption);
+    }
 }
 
 std::vector<MaintenanceIndexEntry> TFrmFmlyman::IndexEntries() const {
