@@ -18,6 +18,7 @@
 #include "backoffice/groups/pricing_steps_grid.h"
 #include "backoffice/language/prod_list_form.h"
 #include "build_paths.h"
+#include "child_process.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
@@ -319,6 +320,44 @@ TEST_F(FamilyWindowTest, CodeChecksOnInsert) {
     key(pu::vk::Escape);
 }
 
+TEST_F(FamilyWindowTest, KeysCopyAndTheCloseButton) {
+    add_family("F1", [](pd::Table& t) { t.FieldByName("PRICE").SetAsFloat(2); });
+    add_family("F2", [](pd::Table&) {});
+    bo::TFrmFmlyman& w = open();
+    // F4 with a shift key held asks nothing; alone it asks "Delete Record".
+    key(pu::vk::F4, pu::shift::Shift);
+    EXPECT_TRUE(ui.calls().empty()) << ui.transcript();
+    ui.expect(pu::ModalResult::No);
+    key(pu::vk::F4);
+    ASSERT_EQ(ui.calls().size(), 1u);
+    EXPECT_EQ(ui.calls()[0].text, "Delete Record");
+    // While editing only Esc, F2 and F3 act: Page Down stays on the record.
+    key(pu::vk::F3);
+    field("DESC").SetAsString("Changed");
+    key(pu::vk::Next);
+    EXPECT_EQ(state(), pd::DataSetState::Edit);
+    EXPECT_EQ(field("CODE").AsString(), "F1");
+    // Alt+F2 posts the edit and opens a copy without a code.
+    key(pu::vk::F2, pu::shift::Alt);
+    EXPECT_EQ(state(), pd::DataSetState::Insert);
+    EXPECT_TRUE(field("CODE").AsString().empty());
+    EXPECT_EQ(field("DESC").AsString(), "Changed");
+    EXPECT_DOUBLE_EQ(field("PRICE").AsFloat(), 2);
+    field("CODE").SetText("F3");
+    // The close button posts the pending record and closes with OK.
+    w.BitBtn1->click();
+    EXPECT_EQ(w.GetModalResult(), pu::ModalResult::OK);
+    pd::Table t;
+    t.SetDatabaseName(data);
+    t.SetTableName("FAMILY.DBF");
+    t.SetIndexName("CODE");
+    t.Open();
+    ASSERT_TRUE(t.FindKey({std::string("F3")})) << ui.transcript();
+    EXPECT_EQ(t.FieldByName("DESC").AsString(), "Changed");
+    ASSERT_TRUE(t.FindKey({std::string("F1")}));
+    EXPECT_EQ(t.FieldByName("DESC").AsString(), "Changed");
+}
+
 TEST_F(FamilyWindowTest, StepsGridIsSavedBeforeEveryPost) {
     add_family("F1", [](pd::Table& t) {
         t.FieldByName("TYPE").SetAsInteger(3);
@@ -502,6 +541,32 @@ TEST_F(FamilyWindowTest, ApplyInHeadOfficeModeMarksTheItems) {
     EXPECT_TRUE(receipts().empty());
     EXPECT_EQ(history_rows(), (std::vector<std::string>{"183,1|D1|$"}));
     EXPECT_EQ(item_text("D1", "PRICE"), "4");
+}
+
+// An item another program holds ends the command with its error; the item done before keeps
+// its price and line, and the handle's index and the cursor are put back.
+TEST_F(FamilyWindowTest, ApplyStopsAtAnItemAnotherProgramHolds) {
+    add_family("F1", [](pd::Table& t) { t.FieldByName("PRICE").SetAsFloat(4); });
+    add_item("G1", "F1");
+    add_item("G2", "F1");
+    testsupport::ChildProcess holder;
+    holder.start(build_paths::record_holder(), {data, "PLU.DBF"});
+    ASSERT_EQ(holder.read_line(), "ready");
+    holder.write_line("lock G2");
+    ASSERT_EQ(holder.read_line(), "ok");
+    open();
+    ui.expect(pu::ModalResult::Yes);
+    EXPECT_THROW(window->ButtonApplyClick(), std::exception);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(window->TablePluApply->IndexName(), "CODE");
+    EXPECT_EQ(window->TablePluApply->State(), pd::DataSetState::Browse);
+    holder.write_line("quit");
+    holder.wait();
+    EXPECT_EQ(item_text("G1", "PRICE"), "4");
+    EXPECT_EQ(item_text("G2", "PRICE"), "1");
+    const std::string feed1 = feed(terminal1);
+    EXPECT_NE(feed1.find("G1"), std::string::npos);
+    EXPECT_EQ(feed1.find("G2"), std::string::npos);
 }
 
 TEST_F(FamilyWindowTest, ApplyAnsweredNoChangesNothing) {
