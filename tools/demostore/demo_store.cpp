@@ -1048,6 +1048,28 @@ void write_item_list_definition(const std::string& data) {
     ini.WriteString("ITEMLIST02", "Detailed", "1");
 }
 
+// The families: "SNACKS" sells at one price under normal pricing and has no members yet (the
+// family window's "Add Item" gives it items, "Apply Pricing To All Items" prices them);
+// "BULK" is a split-pricing family, three for 5.00.
+void fill_families(const std::string& data, platform::Clock& clock) {
+    DemoTable family(data, "FAMILY", &clock);
+    family.append();
+    family.field("CODE").SetAsString("SNACKS");
+    family.field("DESC").SetAsString("Snacks");
+    family.field("TYPE").SetAsInteger(0);
+    family.field("PRICE").SetAsFloat(1.99);
+    family.post();
+    family.append();
+    family.field("CODE").SetAsString("BULK");
+    family.field("DESC").SetAsString("Bulk foods");
+    family.field("TYPE").SetAsInteger(2);
+    family.field("PRICE").SetAsFloat(1.99);
+    family.field("BASE_QTY").SetAsInteger(3);
+    family.field("BASE_PRICE").SetAsFloat(5);
+    family.field("UNIT_PRICE").SetAsFloat(1.99);
+    family.post();
+}
+
 // The style files: three sizes and two colours, the matrix "TEE" whose X axis lists the
 // colours and whose Y axis lists the sizes, the style "S00001" of the vendor V100 on it (its
 // items are made on the style window's Analysis page) and the "STYLE" counter proposing the
@@ -1235,7 +1257,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"34", "M,1Reports,21,3SubMenu,42"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
     {"1089", "M,1Sales Analysis,26,3Exe,5salesdigest"},
-    {"35", "M,1Groups,26,3SubMenu,410"},
+    {"35", "M,1Groups,26,3SubMenu,411"},
     {"1120", "M,1Departments,26,331"},
     {"1121", "M,1Sub-Departments,26,349"},
     {"1122", "M,1Categories,26,332"},
@@ -1246,6 +1268,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1127", "M,1Units of Measure,26,351"},
     {"1128", "M,1Clerk Commissions,26,354"},
     {"1129", "M,1Discount Tables,26,346"},
+    {"1130", "M,1Family Maintenance,26,347"},
     {"36", "M,1Items,26,3SubMenu,44"},
     {"1152", "M,1PLU Maintenance,26,330"},
     {"1153", "M,1Styles,26,348"},
@@ -1424,6 +1447,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         fill_receipts(data, *clock);
         write_item_list_definition(data);
         fill_styles(data, *clock);
+        fill_families(data, *clock);
         write_language_blocks(data);
         write_register_number(data);
         write_system_ini(data);

@@ -9,6 +9,7 @@
 #include "backoffice/groups/category_maintenance_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
 #include "backoffice/groups/discount_maintenance_form.h"
+#include "backoffice/groups/family_maintenance_form.h"
 #include "backoffice/groups/matrix_list_form.h"
 #include "backoffice/groups/matrix_maintenance_form.h"
 #include "backoffice/groups/style_maintenance_form.h"
@@ -155,6 +156,12 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                 "TFrmDiscman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
                                     TFrmDiscman::SetCalledFromMenu(from_menu);
                                     return new TFrmDiscman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeFamilies,
+                            MaintenanceWindowClass<TFrmFmlyman>(
+                                "TFrmFmlyman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmFmlyman::SetCalledFromMenu(from_menu);
+                                    return new TFrmFmlyman(maintenance_env(m));
                                 }));
     main.Windows().Register(kMenuCodePluMaintenance, ItemMaintenanceWindow());
     auto list_texts = std::make_shared<MatrixListTexts>();

@@ -1,5 +1,6 @@
 // The form base: life cycle, key preview, modal runs and the MDI instance rule.
 #include "platform/ui/form.h"
+#include "platform/ui/silent_abort.h"
 
 #include <algorithm>
 
@@ -19,6 +20,7 @@
 namespace platform::ui {
 
 void report_error(const std::exception& error) {
+    if (dynamic_cast<const SilentAbort*>(&error)) return; // given up without a word
     try {
         ui().error("Error", error.what());
     } catch (const std::exception&) {

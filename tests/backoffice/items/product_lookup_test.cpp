@@ -316,7 +316,7 @@ TEST_F(LookupTest, BrantelAvailabilityAndIndexes) {
     EXPECT_EQ(form.Table1->FieldByName("Available").AsFloat(), -3);
     EXPECT_EQ(form.Table1->FieldByName("ALLOC_QTY").DisplayLabel(), "Allocated");
     EXPECT_EQ(indexes(form),
-              (std::vector<std::string>{"CODE", "PLU_NUM", "DESC", "DEPT", "VENDOR", "CATEGORY"}));
+              (std::vector<std::string>{"CODE", "PLU_NUM", "DESC", "DEPT", "VENDOR", "CATEGORY", "FAMILY"}));
     const std::vector<std::string> before = columns(form);
     choose_index(form, "PLU_NUM");
     std::vector<std::string> after = before;

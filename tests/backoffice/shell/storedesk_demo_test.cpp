@@ -202,6 +202,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Units of Measure",
                                                  "Clerk Commissions",
                                                  "Discount Tables",
+                                                 "Family Maintenance",
                                                  "Items",
                                                  "PLU Maintenance",
                                                  "Styles",
