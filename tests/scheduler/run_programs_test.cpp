@@ -123,7 +123,9 @@ TEST_P(RunTaskOpenerTest, WhatCannotStartGoesToTheDocumentOpener) {
     EXPECT_EQ(run({c.program, "", "", "", ""}, result), c.code);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(opened.size(), c.opened);
-    if (c.opened == 1) EXPECT_EQ(opened[0], drive + (c.launcher_fails ? "/tools/backup" : "/docs/notes.txt"));
+    if (c.opened == 1) {
+        EXPECT_EQ(opened[0], drive + (c.launcher_fails ? "/tools/backup" : "/docs/notes.txt"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -283,7 +283,9 @@ std::int64_t RecordingLauncher::start_program(const std::string& path,
                                               const std::vector<std::string>& arguments,
                                               const std::string& working_folder,
                                               const std::map<std::string, std::string>& environment) {
-    Call call{false, path, arguments, 0};
+    Call call;
+    call.program = path;
+    call.arguments = arguments;
     call.direct = true;
     call.working_folder = working_folder;
     call.environment = environment;
@@ -295,14 +297,14 @@ std::int64_t RecordingLauncher::start_program(const std::string& path,
 
 void RecordingLauncher::start_detached(const std::string& program,
                                        const std::vector<std::string>& arguments) {
-    calls_.push_back({false, program, arguments, 0});
+    calls_.push_back({false, program, arguments, 0, false, {}, {}});
     if (on_call_) on_call_(calls_.back());
     fail_if_scripted(program);
 }
 
 int RecordingLauncher::run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
                                     int timeout_ms) {
-    calls_.push_back({true, program, arguments, timeout_ms});
+    calls_.push_back({true, program, arguments, timeout_ms, false, {}, {}});
     if (on_call_) on_call_(calls_.back());
     fail_if_scripted(program);
     return next_code_ < exit_codes_.size() ? exit_codes_[next_code_++] : 0;

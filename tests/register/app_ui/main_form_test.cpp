@@ -424,8 +424,12 @@ TEST_F(MainFormTest, TheTypeAheadKeepsWhatTheRegisterCannotTakeYet) {
         QKeyEvent press = main_form_press('5');
         QApplication::sendEvent(target, &press);
         EXPECT_EQ(form->TypeAheadKeys().Size(), c.kept ? 1u : 0u) << c.what;
-        if (c.to_own_input) EXPECT_EQ(own_input.text().toStdString(), c.kept ? "" : "5") << c.what;
-        if (!c.kept && !c.to_own_input) EXPECT_EQ(field.Edit()->text().toStdString(), "5") << c.what;
+        if (c.to_own_input) {
+            EXPECT_EQ(own_input.text().toStdString(), c.kept ? "" : "5") << c.what;
+        }
+        if (!c.kept && !c.to_own_input) {
+            EXPECT_EQ(field.Edit()->text().toStdString(), "5") << c.what;
+        }
     }
     // The register empties its keyboard buffer: what waits is dropped.
     context.InputGate = Gate::Closed;
@@ -472,9 +476,12 @@ TEST_F(MainFormTest, TextCellsGrowWithinTheirAreaToShowTheirTextWhole) {
         EXPECT_GE(c.cell->width(), needed) << c.text;
         EXPECT_GE(c.cell->x(), 0) << c.text;
         EXPECT_LE(c.cell->x() + c.cell->width(), form->sDrawbox_7_40->width()) << c.text;
-        if (c.cell == amount)
+        if (c.cell == amount) {
             EXPECT_EQ(c.cell->geometry().right(), before.right()) << "an amount keeps its right edge";
-        if (c.cell == caption) EXPECT_EQ(c.cell->x(), before.x()) << "a caption keeps its left edge";
+        }
+        if (c.cell == caption) {
+            EXPECT_EQ(c.cell->x(), before.x()) << "a caption keeps its left edge";
+        }
     }
     // A text that fits changes nothing.
     const QRect wide = caption->geometry();
