@@ -57,11 +57,13 @@ bool PrintOrderByFormat(OrderWorkbench& workbench, const OrderPrintContext& cont
         form->PrintOutstanding = outstanding;
         return form->Prepare();
     }
-    default:
+    case 0:
         return PrintStandardPurchaseOrder(workbench, context,
                                           outstanding ? PurchaseOrderPrintKind::Outstanding
                                                       : PurchaseOrderPrintKind::PurchaseOrder,
                                           order_hides_cost(workbench));
+    default: // no such layout: nothing is printed
+        return true;
     }
 }
 

@@ -1,6 +1,7 @@
 // "Print Purchase Order": the print of the current layout for the order on the order screen.
 // The Casavel edition always prints its own layout; otherwise the POFORMAT setting chooses:
-// 0 the standard print, 1 the fashion print, 2 and 3 the alternate layouts.
+// 0 the standard print, 1 the fashion print, 2 and 3 the alternate layouts; any other value
+// prints nothing.
 #pragma once
 
 #include <functional>
