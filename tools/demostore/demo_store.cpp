@@ -946,7 +946,8 @@ void write_past_journal(const std::string& poll, platform::Clock& clock) {
 }
 
 // Two vendors (the second billed in the alternate currency), an open and a printed purchase
-// order with two lines each, and the purchase-order program's PORDERS.INI.
+// order with two lines each, and the purchase-order program's PORDERS.INI (with the vendor's
+// fax line on the first alternate purchase order layout).
 void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     {
         DemoTable vendors(data, "VENDOR", &clock);
@@ -954,11 +955,13 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
             const char* code;
             const char* name;
             bool alternate;
-        } rows[] = {{"V100", "Acme Foods", false}, {"V200", "Northern Imports", true}};
+            const char* fax; // the alternate purchase order layout's fax line
+        } rows[] = {{"V100", "Acme Foods", false, "555-0100"}, {"V200", "Northern Imports", true, "555-0200"}};
         for (const auto& v : rows) {
             vendors.append();
             vendors.field("CODE").SetAsString(v.code);
             vendors.field("NAME").SetAsString(v.name);
+            vendors.field("FAX").SetAsString(v.fax);
             vendors.field("ADDRESS1").SetAsString("1 Market Street");
             vendors.field("TERMS").SetAsString("Net 30");
             vendors.field("ALT_FLAG").SetAsBoolean(v.alternate);
@@ -1012,6 +1015,7 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     platform::IniFile ini(join(data, "PORDERS.INI"));
     ini.WriteString("PORDERS", "BILLTO_1", "Demo Store");
     ini.WriteString("PORDERS", "BILLTO_2", "1 Demo Street");
+    ini.WriteString("PORDERS", "PrintFaxNumber", "1"); // the first alternate layout's fax line
     ini.WriteString("VisibleFields", "CODE", "1");
     ini.WriteString("VisibleFields", "DESC", "1");
     ini.WriteString("VisibleFields", "UNIT_COST", "1");
