@@ -956,7 +956,8 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
             const char* name;
             bool alternate;
             const char* fax; // the alternate purchase order layout's fax line
-        } rows[] = {{"V100", "Acme Foods", false, "555-0100"}, {"V200", "Northern Imports", true, "555-0200"}};
+        } rows[] = {{"V100", "Acme Foods", false, "555-0100"},
+                    {"V200", "Northern Imports", true, "555-0200"}};
         for (const auto& v : rows) {
             vendors.append();
             vendors.field("CODE").SetAsString(v.code);

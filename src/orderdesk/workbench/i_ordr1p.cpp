@@ -362,12 +362,14 @@ void TForm1::build_order_screen() {
         bo::ReportingContext fallback(services_.setup);
         fallback.printer = services_.printer;
         bo::ReportingContext& reporting = services_.reporting ? *services_.reporting : fallback;
-        PrintOrderByFormat(*workbench_, OrderPrintContext{services_.setup, reporting, services_.ui, services_.clock},
+        PrintOrderByFormat(*workbench_,
+                           OrderPrintContext{services_.setup, reporting, services_.ui, services_.clock},
                            false, [this](const char* command) { not_available(command); });
     };
     if (auto* print_po = findChild<QPushButton*>(ControlInfo(OrderControl::PrintPurchaseOrder).name))
         connect(print_po, &QPushButton::clicked, this, print_order);
-    if (QAction* entry = MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuPrintPurchaseOrder).name))
+    if (QAction* entry =
+            MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuPrintPurchaseOrder).name))
         connect(entry, &QAction::triggered, this, print_order);
     viewing->addWidget(Panel23b);
 

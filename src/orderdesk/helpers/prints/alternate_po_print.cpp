@@ -136,7 +136,8 @@ void TFormAlternatePrint::HideRequisitioner() {
     if (requisitioner_hidden_) return;
     requisitioner_hidden_ = true;
     RequisitionRow.caption->enabled = RequisitionRow.value->enabled = false;
-    for (BlockRow* row : {&ShipByRow, &ShipViaRow, &FOBRow, &TermsRow, &Exempt1Row, &Exempt2Row, &CancelRow}) {
+    for (BlockRow* row :
+         {&ShipByRow, &ShipViaRow, &FOBRow, &TermsRow, &Exempt1Row, &Exempt2Row, &CancelRow}) {
         row->caption->top -= kRowStep;
         row->value->top -= kRowStep;
     }
@@ -169,8 +170,9 @@ void TFormAlternatePrint::QuickRep2BeforePrint(bool& print) {
 void TFormAlternatePrint::fill_line_texts() {
     TPWDet_Tablefields& line = host_.WorkingLines();
     QRLabelCode->caption = host_.GridShowsVendCode() ? line.VEND_CODE().AsString() : line.CODE().AsString();
-    QRLabelDesc->caption = line.VEND_CODE().IsNull() ? line.DESC().AsString()
-                                                     : line.DESC().AsString() + " " + line.COMMENTS().AsString();
+    QRLabelDesc->caption = line.VEND_CODE().IsNull()
+                               ? line.DESC().AsString()
+                               : line.DESC().AsString() + " " + line.COMMENTS().AsString();
 }
 
 TPurchaseOrderForm::LineMoney TFormAlternatePrint::line_money(double q) {

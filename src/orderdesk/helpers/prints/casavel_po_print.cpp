@@ -209,7 +209,8 @@ void TFormCasavelPurchaseOrderPrint::CollectCostLabels() {
     CostLabels.push_back(QRLabelCost);
     CostLabels.push_back(QRLabelAmount);
     for (const char* name : {"QRLabelCostTitle", "QRLabelAmountTitle"})
-        if (auto* title = dynamic_cast<pr::Label*>(ColumnHeaderBand->find_item(name))) CostLabels.push_back(title);
+        if (auto* title = dynamic_cast<pr::Label*>(ColumnHeaderBand->find_item(name)))
+            CostLabels.push_back(title);
     for (int n = 0; n < TotalRows; ++n) {
         CostLabels.push_back(TotalCaptions[n]);
         CostLabels.push_back(TotalValues[n]);

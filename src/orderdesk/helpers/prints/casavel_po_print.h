@@ -43,7 +43,7 @@ public:
     platform::report::Label* QRLabelBillToCaption;
     std::array<platform::report::Label*, 5> QRLabelBillTo{};
     platform::report::Label* QRLabelVendorCodeTitle;
-    platform::report::Memo* QRMemoCode;         // the three text cells, wrapping words
+    platform::report::Memo* QRMemoCode; // the three text cells, wrapping words
     platform::report::Memo* QRMemoVendorCode;
     platform::report::Memo* QRMemoDesc;
 

@@ -26,7 +26,8 @@ platform::report::Label& add_label(platform::report::Band& band, const char* nam
 // The text broken at blanks into lines no wider than `width` in the font (a word wider than
 // the width is cut into pieces that fit); line ends in the text start new lines. measurer: the
 // reports' default when null.
-std::vector<std::string> wrap_words(std::string_view text, double width, const platform::report::FontSpec& font,
+std::vector<std::string> wrap_words(std::string_view text, double width,
+                                    const platform::report::FontSpec& font,
                                     const platform::report::TextMeasurer* measurer = nullptr);
 
 } // namespace orderdesk

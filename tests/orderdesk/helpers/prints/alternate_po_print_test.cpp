@@ -116,7 +116,11 @@ TEST_F(AltPoPrintTest, TheVendorAddressKeptOnTheOrderIsNotUsed) {
 }
 
 TEST_F(AltPoPrintTest, FirstLayoutTakesItsCodeColumnFromTheWorkbenchGrid) {
-    replace_lines({{.code = "1001", .desc = "Apples", .comments = "Gala", .vend_code = "AC-77", .ordered = 4,
+    replace_lines({{.code = "1001",
+                    .desc = "Apples",
+                    .comments = "Gala",
+                    .vend_code = "AC-77",
+                    .ordered = 4,
                     .actual = 2.5},
                    {.code = "1002", .desc = "Pears", .comments = "Bosc", .ordered = 2, .actual = 1.25}});
     workbench->grid_shows_vend_code = true;
@@ -144,16 +148,29 @@ TEST_F(AltPoPrintTest, FirstLayoutAmountsUseTheLineCostAndCaseDepositsCountTheBo
     workbench->settings.USE_ACTUAL_COST = false;
     workbench->alt_currency = true;
     edit_header([](bo::TOrvantaTable& t) { t.FieldByName("COST__BTTL").SetAsBoolean(true); });
-    replace_lines({{.code = "2001", .desc = "Cola", .ordered = 2, .unit_cost = 0.5, .o_cost = 6, .o_units = 12,
-                    .bottle_dep = 0.1, .alt_cost = 4, .in_cases = true}});
+    replace_lines({{.code = "2001",
+                    .desc = "Cola",
+                    .ordered = 2,
+                    .unit_cost = 0.5,
+                    .o_cost = 6,
+                    .o_units = 12,
+                    .bottle_dep = 0.1,
+                    .alt_cost = 4,
+                    .in_cases = true}});
     const auto pages = print_first();
     // Cost column: ALT_COST; amount: 2 x O_COST (the line cost of a case line).
-    EXPECT_EQ(band_texts(*pages, "QRBand2", 0), (std::vector<std::string>{"2001", "Cola", "2", "4.00", "12.00"}));
+    EXPECT_EQ(band_texts(*pages, "QRBand2", 0),
+              (std::vector<std::string>{"2001", "Cola", "2", "4.00", "12.00"}));
     // Net cost without the deposit 12 x 0.10 x 2 = 2.40.
     EXPECT_DOUBLE_EQ(alt_form_->NetCostTotal, 12 - 2.4);
 
     workbench->settings.USE_ACTUAL_COST = true; // the deposit still counts under the actual cost
-    replace_lines({{.code = "2001", .desc = "Cola", .ordered = 2, .o_cost = 6, .o_units = 12, .bottle_dep = 0.1,
+    replace_lines({{.code = "2001",
+                    .desc = "Cola",
+                    .ordered = 2,
+                    .o_cost = 6,
+                    .o_units = 12,
+                    .bottle_dep = 0.1,
                     .in_cases = true}});
     print_first();
     EXPECT_DOUBLE_EQ(alt_form_->NetCostTotal, 12 - 2.4);
@@ -210,7 +227,11 @@ TEST_F(AltPoPrintTest, ADirectPrintThatFailsNamesThePrinter) {
 }
 
 TEST_F(AltPoPrintTest, SecondLayoutShowsTheVendorCodeAndTheDescription) {
-    replace_lines({{.code = "1001", .desc = "Apples", .comments = "Gala", .vend_code = "AC-77", .ordered = 4,
+    replace_lines({{.code = "1001",
+                    .desc = "Apples",
+                    .comments = "Gala",
+                    .vend_code = "AC-77",
+                    .ordered = 4,
                     .actual = 2.5},
                    {.code = "1002", .desc = "Pears", .comments = "Bosc", .ordered = 2, .actual = 1.25}});
     const auto pages = print_second();

@@ -146,8 +146,8 @@ TEST_P(CasavelNotesTest, BillToAndNotesFollowHeadOfficeModeAndTheOrderState) {
     EXPECT_EQ(has(w, "Bill To:"), c.head_office);
     EXPECT_EQ(edition_->QRShapeBillTo->enabled, c.head_office);
     if (c.head_office)
-        for (const char* line : {"100 Market Street", "Riverton, ON K1A 0B1", "Tel 613-555-0100",
-                                 "Fax 613-555-0199"})
+        for (const char* line :
+             {"100 Market Street", "Riverton, ON K1A 0B1", "Tel 613-555-0100", "Fax 613-555-0199"})
             EXPECT_EQ(std::count(w.begin(), w.end(), line), 2) << line; // company block and bill-to
     const std::vector<std::string> expected =
         *c.notes ? std::vector<std::string>{c.notes} : std::vector<std::string>{};
@@ -157,13 +157,14 @@ TEST_P(CasavelNotesTest, BillToAndNotesFollowHeadOfficeModeAndTheOrderState) {
         if (std::string(other) != c.notes) EXPECT_FALSE(has(w, other)) << other;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CasavelNotesTest,
-                         ::testing::Values(NotesCase{"StoreOpen", false, 0, false, ""},
-                                           NotesCase{"StorePrinted", false, 1, false, "Store note for the driver"},
-                                           NotesCase{"StoreReceived", false, 1, true, ""},
-                                           NotesCase{"HeadOfficeOpen", true, 0, false, "Head office note"},
-                                           NotesCase{"HeadOfficePrinted", true, 1, false, "Head office note"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CasavelNotesTest,
+    ::testing::Values(NotesCase{"StoreOpen", false, 0, false, ""},
+                      NotesCase{"StorePrinted", false, 1, false, "Store note for the driver"},
+                      NotesCase{"StoreReceived", false, 1, true, ""},
+                      NotesCase{"HeadOfficeOpen", true, 0, false, "Head office note"},
+                      NotesCase{"HeadOfficePrinted", true, 1, false, "Head office note"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CasavelMemoTest, TheOrdersHideCostBoxChangesNothing) {
     const auto open_words = words(*print_edition());
@@ -196,7 +197,8 @@ protected:
         ASSERT_TRUE(layout.ok()) << layout.error().message();
         std::vector<platform::xbase::FieldSpec> fields;
         for (const shared::TableField& f : layout.layout().table_fields)
-            if (f.name != "MEMO00" && f.name != "MEMO01") fields.push_back({f.name, f.type, f.width, f.decimals});
+            if (f.name != "MEMO00" && f.name != "MEMO01")
+                fields.push_back({f.name, f.type, f.width, f.decimals});
         make_custom_table("PORDERS", fields, {{"PONUM", "PONUM"}});
         custom_orders_ = true;
         PrintTest::SetUp();
@@ -271,7 +273,8 @@ TEST_F(CasavelPrintTest, TheEditionLogoTakesTheCompanyNamesPlace) {
     EXPECT_EQ(edition_->QRImageLogo->height, 42);
     const auto w = words(*pages);
     EXPECT_EQ(std::count(w.begin(), w.end(), "Orvanta Grocers"), 1); // only the ship-to name
-    for (const char* line : {"100 Market Street", "Riverton, ON K1A 0B1", "Tel 613-555-0100", "Fax 613-555-0199"})
+    for (const char* line :
+         {"100 Market Street", "Riverton, ON K1A 0B1", "Tel 613-555-0100", "Fax 613-555-0199"})
         EXPECT_TRUE(has(w, line)) << line;
     bool image = false;
     for (const pr::DrawOp& op : pages->pages[0].ops)
@@ -292,13 +295,15 @@ protected:
 };
 
 TEST_F(CasavelVendorDescTest, TheVendorDescriptionReplacesTheLinesOwnWhenTheItemHasOne) {
-    replace_lines({{.code = "1001", .desc = "Apples", .vend_code = "AC-77", .ordered = 4, .actual = 2.5},
-                   {.code = "1002", .desc = "Pears", .ordered = 2, .actual = 1.25},
-                   {.code = "ST1", .style = "ST1", .desc = "Fleece", .ordered = 6, .actual = 10, .linetype = 2}});
+    replace_lines(
+        {{.code = "1001", .desc = "Apples", .vend_code = "AC-77", .ordered = 4, .actual = 2.5},
+         {.code = "1002", .desc = "Pears", .ordered = 2, .actual = 1.25},
+         {.code = "ST1", .style = "ST1", .desc = "Fleece", .ordered = 6, .actual = 10, .linetype = 2}});
     const auto pages = print_edition();
     EXPECT_EQ(band_texts(*pages, "QRBand2", 0),
               (std::vector<std::string>{"4", "2.50", "10.00", "1001", "AC-77", "Gala 3lb"}));
-    EXPECT_EQ(band_texts(*pages, "QRBand2", 1), (std::vector<std::string>{"2", "1.25", "2.50", "1002", "Pears"}));
+    EXPECT_EQ(band_texts(*pages, "QRBand2", 1),
+              (std::vector<std::string>{"2", "1.25", "2.50", "1002", "Pears"}));
     // The style's summary line is no item: its own description.
     EXPECT_EQ(band_texts(*pages, "QRBand2", 2),
               (std::vector<std::string>{"6", "10.00", "60.00", "ST1", "Fleece"}));
@@ -328,11 +333,12 @@ TEST_P(CasavelWrapTest, BreaksTheTextAtBlanksIntoLinesThatFit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CasavelWrapTest,
-    ::testing::Values(WrapCase{"Empty", "", 80, {}}, WrapCase{"Fits", "Gala 3lb", 80, {"Gala 3lb"}},
-                      WrapCase{"BreaksAtBlanks", "Extra large organic apples", 96, {"Extra large", "organic", "apples"}},
-                      WrapCase{"LongWordIsCut", "ABCDEFGHIJKL", 40, {"ABCDE", "FGHIJ", "KL"}},
-                      WrapCase{"LineEndsStartNewLines", "one\r\ntwo", 80, {"one", "two"}},
-                      WrapCase{"RunsOfBlanksCountAsOne", "a    b", 80, {"a b"}}),
+    ::testing::Values(
+        WrapCase{"Empty", "", 80, {}}, WrapCase{"Fits", "Gala 3lb", 80, {"Gala 3lb"}},
+        WrapCase{"BreaksAtBlanks", "Extra large organic apples", 96, {"Extra large", "organic", "apples"}},
+        WrapCase{"LongWordIsCut", "ABCDEFGHIJKL", 40, {"ABCDE", "FGHIJ", "KL"}},
+        WrapCase{"LineEndsStartNewLines", "one\r\ntwo", 80, {"one", "two"}},
+        WrapCase{"RunsOfBlanksCountAsOne", "a    b", 80, {"a b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CasavelPrintTest, MatrixRowsPrintUnderTheStyleLine) {
