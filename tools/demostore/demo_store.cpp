@@ -1016,11 +1016,11 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     platform::IniFile ini(join(data, "PORDERS.INI"));
     ini.WriteString("PORDERS", "BILLTO_1", "Demo Store");
     ini.WriteString("PORDERS", "BILLTO_2", "1 Demo Street");
-    ini.WriteString("PORDERS", "PrintFaxNumber", "1"); // the first alternate layout's fax line
     ini.WriteString("VisibleFields", "CODE", "1");
     ini.WriteString("VisibleFields", "DESC", "1");
     ini.WriteString("VisibleFields", "UNIT_COST", "1");
     ini.WriteString("VisibleFields", "OH_QTY", "1");
+    ini.WriteString("VisibleFields", "PrintFaxNumber", "1"); // the first alternate layout's fax line
 }
 
 // The receiving program's item list (ITEMLIST.INI, section ITEMLIST): the items filtered by
