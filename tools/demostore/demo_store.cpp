@@ -953,7 +953,8 @@ void write_past_journal(const std::string& poll, platform::Clock& clock) {
 }
 
 // Two vendors (the second billed in the alternate currency), an open and a printed purchase
-// order with two lines each, and the purchase-order program's PORDERS.INI.
+// order with two lines each, and the purchase-order program's PORDERS.INI (with the vendor's
+// fax line on the first alternate purchase order layout).
 void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     {
         DemoTable vendors(data, "VENDOR", &clock);
@@ -961,11 +962,14 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
             const char* code;
             const char* name;
             bool alternate;
-        } rows[] = {{"V100", "Acme Foods", false}, {"V200", "Northern Imports", true}};
+            const char* fax; // the alternate purchase order layout's fax line
+        } rows[] = {{"V100", "Acme Foods", false, "555-0100"},
+                    {"V200", "Northern Imports", true, "555-0200"}};
         for (const auto& v : rows) {
             vendors.append();
             vendors.field("CODE").SetAsString(v.code);
             vendors.field("NAME").SetAsString(v.name);
+            vendors.field("FAX").SetAsString(v.fax);
             vendors.field("ADDRESS1").SetAsString("1 Market Street");
             vendors.field("TERMS").SetAsString("Net 30");
             vendors.field("ALT_FLAG").SetAsBoolean(v.alternate);
@@ -1023,6 +1027,7 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     ini.WriteString("VisibleFields", "DESC", "1");
     ini.WriteString("VisibleFields", "UNIT_COST", "1");
     ini.WriteString("VisibleFields", "OH_QTY", "1");
+    ini.WriteString("VisibleFields", "PrintFaxNumber", "1"); // the first alternate layout's fax line
 }
 
 // The receiving program's item list (ITEMLIST.INI, section ITEMLIST): the items filtered by

@@ -35,6 +35,7 @@
 #include "orderdesk/helpers/forms/label_printing_dlg.h"
 #include "orderdesk/helpers/forms/po_option_dlg.h"
 #include "orderdesk/workbench/order_lifecycle.h"
+#include "orderdesk/workbench/po_print_dispatch.h"
 #include "orderdesk/workbench/style_list.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
@@ -355,6 +356,21 @@ void TForm1::build_order_screen() {
     connect(mnuPrintScreen, &QAction::triggered, this, [this] { mnuPrintScreenClick(); });
     if (auto* invoice = findChild<QPushButton*>(ControlInfo(OrderControl::EnterInvoiceDetails).name))
         connect(invoice, &QPushButton::clicked, this, [this, invoice] { Button8Click(invoice); });
+    // "Print Purchase Order" (button and Order menu): the print of the current layout.
+    auto print_order = [this] {
+        if (!workbench_) return;
+        bo::ReportingContext fallback(services_.setup);
+        fallback.printer = services_.printer;
+        bo::ReportingContext& reporting = services_.reporting ? *services_.reporting : fallback;
+        PrintOrderByFormat(*workbench_,
+                           OrderPrintContext{services_.setup, reporting, services_.ui, services_.clock},
+                           false, [this](const char* command) { not_available(command); });
+    };
+    if (auto* print_po = findChild<QPushButton*>(ControlInfo(OrderControl::PrintPurchaseOrder).name))
+        connect(print_po, &QPushButton::clicked, this, print_order);
+    if (QAction* entry =
+            MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuPrintPurchaseOrder).name))
+        connect(entry, &QAction::triggered, this, print_order);
     viewing->addWidget(Panel23b);
 
     auto* right = new QVBoxLayout;

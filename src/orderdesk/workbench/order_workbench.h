@@ -326,6 +326,7 @@ public:
     // workbench's use of it.
     void SetLanguage(const bo::TI_L_PORDERlangtype* lang);
     const bo::TI_L_PORDERlangtype* Language() const { return lang_; }
+    const bo::TI_L_PORDERlangtype* PorderLanguage() override { return lang_; }
     const WindowTexts& Texts() const { return texts_; }
     // Loads every pick list through `open` (the window's guarded open) over a temporary table
     // closed again after each list; in store mode the store lists get this store's entry.

@@ -152,6 +152,7 @@ public:
     }
     orderdesk::QtySoldPeriod& QtySold() override { return qty_sold; }
     std::array<std::string, 9> SerialFormTexts() override { return serial_texts; }
+    const bo::TI_L_PORDERlangtype* PorderLanguage() override { return porder_language; }
 
     // ---- what the tests set ----
     bool alt_currency = false;
@@ -172,6 +173,7 @@ public:
     orderdesk::QtySoldPeriod qty_sold;
     std::array<std::string, 9> serial_texts;
     std::vector<std::string> translated_forms;
+    const bo::TI_L_PORDERlangtype* porder_language = nullptr; // the workbench's language record
 
 private:
     static void open(bo::TOrvantaTable& table, const char* name, const char* index) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 namespace bo {
+class TI_L_PORDERlangtype;
 class TPLU_Tablefields;
 class TStyle_Tablefields;
 class TTablePlu;
@@ -194,6 +195,8 @@ public:
     virtual QtySoldPeriod& QtySold() = 0;
     // The nine texts of the serial-number form.
     virtual std::array<std::string, 9> SerialFormTexts() = 0;
+    // The workbench's purchase-order language record; null when none is loaded.
+    virtual const bo::TI_L_PORDERlangtype* PorderLanguage() { return nullptr; }
 };
 
 } // namespace orderdesk

@@ -45,8 +45,6 @@ std::string order_date_text(double day) {
 namespace {
 
 constexpr double kRowHeight = 17; // one row of 10-point text
-constexpr double kBlockRuleTop = 130;
-constexpr double kBlockRuleEnd = 292; // the bottom of the last terms line
 constexpr const char* kPrintCaption = "Purchase Order";
 
 std::string date_text(Field& field) {
@@ -116,6 +114,10 @@ TPurchaseOrderForm::TPurchaseOrderForm(WorkbenchHost& host, const OrderPrintCont
     : MatrixRows(QuickRep2, (build_layout(), *QRBand2), host), host_(host), context_(context) {
     FormCreate();
 }
+
+TPurchaseOrderForm::TPurchaseOrderForm(WorkbenchHost& host, const OrderPrintContext& context,
+                                       const MatrixRowLayout& matrix)
+    : MatrixRows(QuickRep2, (build_layout(), *QRBand2), host, matrix), host_(host), context_(context) {}
 
 TPurchaseOrderForm::~TPurchaseOrderForm() = default;
 
@@ -205,9 +207,9 @@ void TPurchaseOrderForm::build_layout() {
         QRLabelTermsLines[i] = &label(title, terms_lines[i], 553, 243 + 16 * i, 130);
     Exempt1Row = block_row("QRLabelExempt1Caption", "QRLabelExempt1", 291, {});
     Exempt2Row = block_row("QRLabelExempt2Caption", "QRLabelExempt2", 307, {});
-    CancelRow = block_row("QRLabelCancelCaption", "QRLabelCancel", kBlockRuleEnd, "Cancellation Date");
-    QRShapeBlockRule =
-        &vertical_rule(title, "QRShapeBlockRule", 548, kBlockRuleTop, kBlockRuleEnd - kBlockRuleTop);
+    // The rule ends at the bottom of the last terms line (block_rule_end_).
+    CancelRow = block_row("QRLabelCancelCaption", "QRLabelCancel", 292, "Cancellation Date");
+    QRShapeBlockRule = &vertical_rule(title, "QRShapeBlockRule", 548, 130, 292 - 130);
 
     // Column header, every page.
     ColumnHeaderBand = &QuickRep2.add_band(pr::BandKind::ColumnHeader, "ColumnHeaderBand1");
@@ -356,19 +358,28 @@ bool TPurchaseOrderForm::Prepare() {
     MatrixRows.PrintOutstanding = PrintOutstanding;
 
     QuickRep2.set_data_set(host_.WorkingLines().Table);
-    const bool ship_date = host_.Settings().ShowShipDate;
-    ShipByRow.caption->enabled = ShipByRow.value->enabled = ship_date;
+    prepare_bands();
 
     try {
-        if (context_.reporting.printer)
-            QuickRep2.preview_modal(context_.ui, *context_.reporting.printer);
-        else
-            QuickRep2.preview_modal(context_.ui);
+        if (!run_output()) return false;
     } catch (const std::exception& e) {
         // A database error while the lines are read ends the print.
         context_.ui.error(kPrintCaption, e.what());
         return false;
     }
+    return true;
+}
+
+void TPurchaseOrderForm::prepare_bands() {
+    const bool ship_date = host_.Settings().ShowShipDate;
+    ShipByRow.caption->enabled = ShipByRow.value->enabled = ship_date;
+}
+
+bool TPurchaseOrderForm::run_output() {
+    if (context_.reporting.printer)
+        QuickRep2.preview_modal(context_.ui, *context_.reporting.printer);
+    else
+        QuickRep2.preview_modal(context_.ui);
     return true;
 }
 
@@ -410,7 +421,7 @@ void TPurchaseOrderForm::fill_vendor() {
         vendor_address = false; // an order table without the vendor-address columns
     }
     bo::TVendor_Tablefields& vendors = host_.Vendors();
-    if (vendor_address) {
+    if (vendor_address && use_order_vendor_address_) {
         name = host_.StripCodePrefix(host_.VendorSelectorText());
         const char* columns[] = {"VendAddr00", "VendAddr01", "VendAddr02", "VendAddr03"};
         for (int i = 0; i < 4; ++i)
@@ -449,7 +460,7 @@ void TPurchaseOrderForm::fill_ship_to() {
 void TPurchaseOrderForm::fill_block_rows() {
     TPOrdersTablefields& header = host_.OrderHeader();
     const PordersSettings& settings = host_.Settings();
-    double rule_end = kBlockRuleEnd;
+    double rule_end = block_rule_end_;
     BlockRow* free_rows[] = {&Exempt1Row, &Exempt2Row};
     int used = 0;
     for (BlockRow* row : free_rows)
@@ -473,7 +484,7 @@ void TPurchaseOrderForm::fill_block_rows() {
         CancelRow.caption->enabled = CancelRow.value->enabled = true;
         rule_end += kRowHeight;
     }
-    QRShapeBlockRule->height = rule_end - kBlockRuleTop;
+    QRShapeBlockRule->height = rule_end - block_rule_top_;
 }
 
 void TPurchaseOrderForm::QuickRep2BeforePrint(bool& print) {
@@ -507,7 +518,7 @@ void TPurchaseOrderForm::QuickRep2BeforePrint(bool& print) {
     fill_ship_to();
     fill_block_rows();
     NetCostTotal = 0;
-    FillNotes();
+    generation_notes();
     print = true;
 }
 
@@ -529,30 +540,11 @@ void TPurchaseOrderForm::QRBand2BeforePrint(bool& print) {
     if (PrintOutstanding && q == 0) print = false;
     if ((status == 0 || status == 1) && q == 0) print = false;
 
-    QRLabelCode->caption = line.CODE().AsString();
-    if (line.VEND_CODE().IsNull()) {
-        QRLabelDesc->caption = line.DESC().AsString();
-        QRLabelLineComments->caption = line.COMMENTS().AsString();
-    } else {
-        QRLabelDesc->caption = line.DESC().AsString() + " " + line.COMMENTS().AsString();
-        QRLabelLineComments->caption = line.VEND_CODE().AsString();
-    }
-    QRLabelUOM->caption = line.CASE_DESC().DisplayText();
+    fill_line_texts();
     QRLabelQty->caption = quantity_text(q);
 
-    const PordersSettings& settings = host_.Settings();
-    const bool alt = host_.OrderAltCurrency();
-    const bool in_cases = line.O_CASES().AsBoolean();
-    double a = 0, d = 0;
-    if (settings.USE_ACTUAL_COST) {
-        a = q * host_.LineOrderCost();
-    } else if (in_cases) {
-        d = line.O_UNITS().AsFloat() * line.BOTTLE_DEP().AsFloat() * q;
-        a = q * (alt ? line.ALT_COST().AsFloat() : line.O_COST().AsFloat());
-    } else {
-        d = line.BOTTLE_DEP().AsFloat() * q;
-        a = q * (alt ? line.ALT_COST().AsFloat() : line.UNIT_COST().AsFloat());
-    }
+    const LineMoney money = line_money(q);
+    const double a = money.amount, d = money.deposit;
 
     for (pr::Label* cell : {QRLabelCost, QRLabelAmount})
         cell->color = HideCost ? std::optional<pr::Rgb>(kSilverColor) : std::nullopt;
@@ -560,11 +552,7 @@ void TPurchaseOrderForm::QRBand2BeforePrint(bool& print) {
         QRLabelCost->caption.clear();
         QRLabelAmount->caption.clear();
     } else {
-        const double cost = alt                        ? line.ALT_COST().AsFloat()
-                            : settings.USE_ACTUAL_COST ? host_.LineOrderCost()
-                            : in_cases                 ? line.O_COST().AsFloat()
-                                                       : line.UNIT_COST().AsFloat();
-        QRLabelCost->caption = amount_text(cost);
+        QRLabelCost->caption = amount_text(money.cost);
         QRLabelAmount->caption = amount_text(a);
     }
 
@@ -587,6 +575,41 @@ void TPurchaseOrderForm::QRBand2BeforePrint(bool& print) {
         MatrixRows.PrepareLine();
     else
         MatrixRows.NoRows();
+}
+
+void TPurchaseOrderForm::fill_line_texts() {
+    TPWDet_Tablefields& line = host_.WorkingLines();
+    QRLabelCode->caption = line.CODE().AsString();
+    if (line.VEND_CODE().IsNull()) {
+        QRLabelDesc->caption = line.DESC().AsString();
+        QRLabelLineComments->caption = line.COMMENTS().AsString();
+    } else {
+        QRLabelDesc->caption = line.DESC().AsString() + " " + line.COMMENTS().AsString();
+        QRLabelLineComments->caption = line.VEND_CODE().AsString();
+    }
+    QRLabelUOM->caption = line.CASE_DESC().DisplayText();
+}
+
+TPurchaseOrderForm::LineMoney TPurchaseOrderForm::line_money(double q) {
+    TPWDet_Tablefields& line = host_.WorkingLines();
+    const PordersSettings& settings = host_.Settings();
+    const bool alt = host_.OrderAltCurrency();
+    const bool in_cases = line.O_CASES().AsBoolean();
+    LineMoney money;
+    if (settings.USE_ACTUAL_COST) {
+        money.amount = q * host_.LineOrderCost();
+    } else if (in_cases) {
+        money.deposit = line.O_UNITS().AsFloat() * line.BOTTLE_DEP().AsFloat() * q;
+        money.amount = q * (alt ? line.ALT_COST().AsFloat() : line.O_COST().AsFloat());
+    } else {
+        money.deposit = line.BOTTLE_DEP().AsFloat() * q;
+        money.amount = q * (alt ? line.ALT_COST().AsFloat() : line.UNIT_COST().AsFloat());
+    }
+    money.cost = alt                        ? line.ALT_COST().AsFloat()
+                 : settings.USE_ACTUAL_COST ? host_.LineOrderCost()
+                 : in_cases                 ? line.O_COST().AsFloat()
+                                            : line.UNIT_COST().AsFloat();
+    return money;
 }
 
 void TPurchaseOrderForm::QRBand3BeforePrint(bool& print) {

@@ -57,25 +57,25 @@ class TPurchaseOrderForm {
 public:
     // Builds the layout and runs FormCreate.
     TPurchaseOrderForm(WorkbenchHost& host, const OrderPrintContext& context);
-    ~TPurchaseOrderForm();
+    virtual ~TPurchaseOrderForm();
     TPurchaseOrderForm(const TPurchaseOrderForm&) = delete;
     TPurchaseOrderForm& operator=(const TPurchaseOrderForm&) = delete;
 
     // Language texts, the program's current printer, the logo.
     void FormCreate();
     // The logo of the images folder into the logo frame: whether one was loaded.
-    bool LoadLogo();
+    virtual bool LoadLogo();
     // Opens MATRIX.DBF and the component list, runs the preview until it is closed, closes
     // them. A table that cannot be opened, or a database error while the report runs, is shown
     // in an error box and the print ends: false, so that the caller ends its command too.
     bool Prepare();
-    void SetTermsCaption();
-    void FillNotes();
+    virtual void SetTermsCaption();
+    virtual void FillNotes();
 
     // The report's handlers: start of a generation, each line, the summary.
-    void QuickRep2BeforePrint(bool& print);
-    void QRBand2BeforePrint(bool& print);
-    void QRBand3BeforePrint(bool& print);
+    virtual void QuickRep2BeforePrint(bool& print);
+    virtual void QRBand2BeforePrint(bool& print);
+    virtual void QRBand3BeforePrint(bool& print);
 
     bool PrintOutstanding = false;
     bool HideCost = false;
@@ -138,8 +138,28 @@ public:
 
     StyleMatrixRows MatrixRows;
 
-private:
-    void build_layout();
+protected:
+    // For the other layouts built on this one: the layout with the matrix rows' columns, without
+    // FormCreate (each layout runs its own).
+    TPurchaseOrderForm(WorkbenchHost& host, const OrderPrintContext& context, const MatrixRowLayout& matrix);
+
+    // A line's amount a, deposit d and the cost its cost column shows.
+    struct LineMoney {
+        double amount = 0, deposit = 0, cost = 0;
+    };
+    // The standard rule: the line cost under USE_ACTUAL_COST, else by cases and units (the
+    // alternate currency's ALT_COST); q the line's quantity.
+    virtual LineMoney line_money(double q);
+    // The code, description, comments and unit-of-measure cells of the current line.
+    virtual void fill_line_texts();
+    // Before the report runs: the ship-by row by the ShowShipDate setting.
+    virtual void prepare_bands();
+    // Runs the report: the preview until it is closed. False when the output failed (the
+    // failure already shown).
+    virtual bool run_output();
+    // The notes at the start of a generation.
+    virtual void generation_notes() { FillNotes(); }
+
     void fill_vendor();
     void fill_ship_to();
     void fill_block_rows();
@@ -147,7 +167,19 @@ private:
     std::string header_column(const char* name) const;
 
     WorkbenchHost& host_;
+    // The "To:" block takes the vendor address kept on the order when it has one.
+    bool use_order_vendor_address_ = true;
+    // The right-hand block's vertical rule: its top and its designed end (the last terms line).
+    double block_rule_top_ = 130;
+    double block_rule_end_ = 292;
+
+private:
+    void build_layout();
+
+protected:
     OrderPrintContext context_;
+
+private:
     std::unique_ptr<bo::TOrvantaTable> table_matrix_;
     std::unique_ptr<bo::TOrvantaTable> matrix_lookup_;
     std::unique_ptr<bo::TMatrix_Tablefields> matrix_fields_;

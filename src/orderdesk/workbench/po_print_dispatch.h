@@ -1,0 +1,27 @@
+// "Print Purchase Order": the print of the current layout for the order on the order screen.
+// The Casavel edition always prints its own layout; otherwise the POFORMAT setting chooses:
+// 0 the standard print, 1 the fashion print, 2 and 3 the alternate layouts; any other value
+// prints nothing.
+#pragma once
+
+#include <functional>
+
+#include "orderdesk/helpers/prints/po_print.h"
+
+namespace orderdesk {
+
+class OrderWorkbench;
+
+// The window's answer for a command not yet available, with the command's name.
+using NotAvailableHook = std::function<void(const char* command)>;
+
+// The print POFORMAT and the edition choose; outstanding: "Print Outstanding". False when the
+// print ended on an error or is not available.
+bool PrintOrderByFormat(OrderWorkbench& workbench, const OrderPrintContext& context, bool outstanding,
+                        const NotAvailableHook& not_available);
+
+// The fashion print of POFORMAT 1: not available yet (the window's "not available" box).
+bool PrintFashionPurchaseOrder(OrderWorkbench& workbench, const OrderPrintContext& context, bool outstanding,
+                               const NotAvailableHook& not_available);
+
+} // namespace orderdesk
