@@ -83,8 +83,9 @@ class AltPoPrintFaxTest : public AltPoPrintTest, public ::testing::WithParamInte
 
 TEST_P(AltPoPrintFaxTest, TheFaxLineFollowsTheSettingAndTheVendorTable) {
     const FaxCase& c = GetParam();
-    if (!c.positioned)
+    if (!c.positioned) {
         ASSERT_TRUE(workbench->vendor_table().FindKey({platform::data::FieldValue{std::string("V200")}}));
+    }
     const auto w = words(*print_first(true, c.fax_on));
     if (c.expected) {
         EXPECT_TRUE(has(w, c.expected));

@@ -145,16 +145,21 @@ TEST_P(CasavelNotesTest, BillToAndNotesFollowHeadOfficeModeAndTheOrderState) {
     const auto w = words(*pages);
     EXPECT_EQ(has(w, "Bill To:"), c.head_office);
     EXPECT_EQ(edition_->QRShapeBillTo->enabled, c.head_office);
-    if (c.head_office)
+    if (c.head_office) {
         for (const char* line :
              {"100 Market Street", "Riverton, ON K1A 0B1", "Tel 613-555-0100", "Fax 613-555-0199"})
             EXPECT_EQ(std::count(w.begin(), w.end(), line), 2) << line; // company block and bill-to
+    }
     const std::vector<std::string> expected =
         *c.notes ? std::vector<std::string>{c.notes} : std::vector<std::string>{};
     EXPECT_EQ(edition_->QRMemoNotes->lines, expected);
-    if (*c.notes) EXPECT_TRUE(has(summary_texts(*pages), c.notes));
+    if (*c.notes) {
+        EXPECT_TRUE(has(summary_texts(*pages), c.notes));
+    }
     for (const char* other : {"Head office note", "Store note for the driver"})
-        if (std::string(other) != c.notes) EXPECT_FALSE(has(w, other)) << other;
+        if (std::string(other) != c.notes) {
+            EXPECT_FALSE(has(w, other)) << other;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,7 +240,9 @@ TEST_P(CasavelCaptionTest, ALanguageTextOfOneTo255CharactersReplacesTheCaption) 
     language({{c.offset, c.text}});
     const auto w = words(*print_edition());
     EXPECT_TRUE(has(w, c.expected)) << c.expected;
-    if (std::string(c.expected) != c.built_in) EXPECT_FALSE(has(w, c.built_in));
+    if (std::string(c.expected) != c.built_in) {
+        EXPECT_FALSE(has(w, c.built_in));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
