@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -607,6 +608,42 @@ TEST_F(ReceiptPostingTest, AReceiptsFileThatCannotBeOpenedStopsThePosting) {
     EXPECT_EQ(header_on_disk("000001").status, 0);
     EXPECT_FALSE(form->TableTranHist->Active());
     EXPECT_NE(log_text(*form).find("except: "), std::string::npos);
+}
+
+// ---- another writer of the same feed ----
+
+TEST_F(ReceiptPostingTest, AnotherProgramWritingTerminalOnesFeedLosesNoLineWhileAReceiptPosts) {
+    constexpr int kOwnLines = 100, kOtherLines = 200;
+    header("000001", 1);
+    char code[8];
+    for (int n = 0; n < kOwnLines; ++n) {
+        std::snprintf(code, sizeof code, "P%03d", n);
+        item(code, 0);
+        line("000001", code, 1);
+    }
+    auto form = open_receipt("000001");
+    testsupport::ChildProcess other;
+    other.start(testsupport::helper_path("FEEDAPPENDER"), {terminals[0], std::to_string(kOtherLines), "OTHER"});
+    ASSERT_EQ(other.read_line(), std::optional<std::string>("STARTED"));
+    scripted.clear();
+    ui::click(*form->ButtonPost);
+    EXPECT_EQ(other.read_line(), std::optional<std::string>("DONE"));
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_EQ(header_on_disk("000001").status, 1) << scripted.transcript();
+    const auto feed = feed_lines(1);
+    EXPECT_EQ(feed.size(), static_cast<std::size_t>(kOwnLines + kOtherLines));
+    std::vector<std::string> own, others;
+    for (const std::string& l : feed)
+        (l.rfind("OTHER", 0) == 0 ? others : own).push_back(l);
+    ASSERT_EQ(others.size(), static_cast<std::size_t>(kOtherLines));
+    for (int n = 0; n < kOtherLines; ++n)
+        EXPECT_EQ(others[n], "OTHER" + std::to_string(n));
+    ASSERT_EQ(own.size(), static_cast<std::size_t>(kOwnLines));
+    for (int n = 0; n < kOwnLines; ++n) {
+        std::snprintf(code, sizeof code, "P%03d", n);
+        EXPECT_EQ(own[n], "183" + PSEP + "2" + PSEP + code + PSEP + "L1");
+    }
+    EXPECT_EQ(feed_lines(2).size(), static_cast<std::size_t>(kOwnLines));
 }
 
 } // namespace
