@@ -4,6 +4,8 @@
 // received one), and the header marked posted once every line is.
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "orderdesk/helpers/data/serial_master_fields.h"
 #include "platform/core/error.h"
@@ -89,6 +91,12 @@ void posting_edit_locked(bo::RecordLockWait& wait, bo::TOrvantaTable& table, con
     table.Edit();
 }
 
+// A serial master row as it was before a posting changed it.
+struct PostingSerialUndo {
+    bool appended = false;
+    std::vector<std::pair<std::string, pd::FieldValue>> values;
+};
+
 } // namespace
 
 void TForm1::OpenPostingTables() {
@@ -142,6 +150,7 @@ void TForm1::PostReceiptLine(pd::DataSet& lines, bool& advance) {
         const std::string esn = LayoutText(line, "ESN");
         const std::string style = LayoutText(line, "STYLE_");
         bo::TTablePlu& items = *plu_table_;
+        std::optional<PostingSerialUndo> serial_undo;
         bo::TPLU_Tablefields item_fields(&items, &items, &StockLockWait());
         const bool item_found = !code.empty() && items.Active() &&
                                 ((!items.IsEmpty() && !items.Eof() && LayoutText(items, "CODE") == code) ||
@@ -190,6 +199,12 @@ void TForm1::PostReceiptLine(pd::DataSet& lines, bool& advance) {
             } else {
                 master.Append();
             }
+            // What the row held before, so that a line left unposted leaves the row as it was.
+            serial_undo.emplace();
+            serial_undo->appended = !found;
+            if (found)
+                for (const char* name : {"STATUS", "STORE_RCVD", "TYPE", "PRICE", "UPDATE"})
+                    if (pd::Field* f = FindLayoutField(master, name)) serial_undo->values.emplace_back(name, f->Value());
             try {
                 if (!found) {
                     posting_field(master, "CODE").SetAsString(code);
@@ -239,6 +254,35 @@ void TForm1::PostReceiptLine(pd::DataSet& lines, bool& advance) {
             }
         } catch (const std::exception& error) {
             report_failure(error);
+        }
+
+        // A serial number entered for a line that stayed unposted goes back to what it was:
+        // the line is received with it when it is posted.
+        if (serial_undo && !posting_flag_of(line, "POSTED_")) {
+            try {
+                bo::TOrvantaTable& master = *TableSNMaster;
+                orderdesk::TSNMaster_Tablefields serials(&master, &master, &StockLockWait());
+                if (serials.Serial_Exists(code, esn)) {
+                    if (serial_undo->appended) {
+                        if (StockLockWait().Table_RecLocked(master))
+                            throw pd::RecordLockedError("the serial number " + esn + " of " + code +
+                                                        " is locked by another user (SNMASTER.DBF)");
+                        master.Delete();
+                    } else {
+                        posting_edit_locked(StockLockWait(), master, "the serial number " + esn + " of " + code);
+                        try {
+                            for (const auto& [name, value] : serial_undo->values)
+                                posting_field(master, name.c_str()).SetValue(value);
+                            master.Post();
+                        } catch (...) {
+                            posting_cancel(master);
+                            throw;
+                        }
+                    }
+                }
+            } catch (const std::exception& error) {
+                report_failure(error);
+            }
         }
 
         // 6. The posted line: its unposted quantity becomes received (read under its lock).

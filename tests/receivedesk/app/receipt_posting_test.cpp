@@ -590,6 +590,58 @@ TEST_F(ReceiptPostingTest, AnItemAnotherProgramHoldsLeavesItsLineUnpostedAndTheW
     EXPECT_DOUBLE_EQ(on_hand("B"), 4);
 }
 
+struct HeldSerialCase {
+    const char* name;
+    std::optional<int> master_status; // the serial's row before the posting (none: no row)
+};
+void PrintTo(const HeldSerialCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class ReceiptPostingHeldSerialTest : public ReceiptPostingTest,
+                                     public ::testing::WithParamInterface<HeldSerialCase> {};
+
+TEST_P(ReceiptPostingHeldSerialTest, ASerialLineLeftUnpostedLeavesTheSerialMasterAsItWas) {
+    const HeldSerialCase& c = GetParam();
+    serialized = true;
+    header("000001", 1);
+    item("S", 0, 1);
+    if (c.master_status) serial("S", "SN1", *c.master_status);
+    line("000001", "S", 1, "SN1", "S");
+    auto form = open_receipt("000001");
+    testsupport::ChildProcess holder;
+    holder.start(testsupport::helper_path("RECORDLOCKER"), {dir.file("PLU.DBF"), "1"});
+    ASSERT_EQ(holder.read_line(), std::optional<std::string>("locked"));
+    scripted.clear();
+    ui::click(*form->ButtonPost);
+    holder.close_stdin();
+    EXPECT_EQ(holder.wait(), 0);
+    EXPECT_EQ(texts_of(ui::CallKind::Warning),
+              std::vector<std::string>{"1 records in batch\r0 posted\r1 remain unposted"})
+        << scripted.transcript();
+    EXPECT_EQ(posted_count("000001"), 0);
+    EXPECT_EQ(row_count("SNMASTER.DBF"), c.master_status ? 1 : 0);
+    if (c.master_status) {
+        auto master = open("SNMASTER.DBF", "");
+        master->First();
+        EXPECT_EQ(master->FieldByName("STATUS").AsInteger(), *c.master_status);
+        EXPECT_FALSE(!master->FieldByName("UPDATE").IsNull() && master->FieldByName("UPDATE").AsBoolean());
+    }
+    // Once the item is free the line is received with its serial number.
+    scripted.clear();
+    ui::click(*form->ButtonPost);
+    EXPECT_EQ(header_on_disk("000001").status, 1) << scripted.transcript();
+    EXPECT_DOUBLE_EQ(on_hand("S"), 1);
+    EXPECT_EQ(row_count("SNMASTER.DBF"), 1);
+    auto master = open("SNMASTER.DBF", "");
+    master->First();
+    EXPECT_EQ(master->FieldByName("STATUS").AsInteger(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Serials, ReceiptPostingHeldSerialTest,
+                         ::testing::Values(HeldSerialCase{"NewSerial", std::nullopt},
+                                           HeldSerialCase{"SoldSerial", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the receipts file ----
 
 TEST_F(ReceiptPostingTest, AReceiptsFileThatCannotBeOpenedStopsThePosting) {
