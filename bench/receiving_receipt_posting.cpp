@@ -29,8 +29,8 @@ double post_receipt_once() {
     std::filesystem::create_directories(root + "/alt");
     platform::SystemClock clock;
     if (!bench::BuildTablesFromLayouts(SUITE_SCHEMA_DIR, root,
-                                       {"RECHEAD", "RECDET", "PLU", "PLUSTORE", "TRANHIST", "KITDETS", "STORES",
-                                        "SNMASTER", "GIFTCARD", "SYSVARS"},
+                                       {"RECHEAD", "RECDET", "PLU", "PLUSTORE", "TRANHIST", "KITDETS",
+                                        "STORES", "SNMASTER", "GIFTCARD", "SYSVARS"},
                                        clock))
         return -1;
     {

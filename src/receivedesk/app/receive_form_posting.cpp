@@ -73,12 +73,18 @@ int posting_serial_kind(const pd::DataSet& item) {
 // The serial master's TYPE for an item's serial kind.
 int posting_master_type(int serial_kind) {
     switch (serial_kind) {
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 4;
-    case 4: return 5;
-    case 5: return 6;
-    default: return serial_kind;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 4;
+    case 4:
+        return 5;
+    case 5:
+        return 6;
+    default:
+        return serial_kind;
     }
 }
 
@@ -204,7 +210,8 @@ void TForm1::PostReceiptLine(pd::DataSet& lines, bool& advance) {
             serial_undo->appended = !found;
             if (found)
                 for (const char* name : {"STATUS", "STORE_RCVD", "TYPE", "PRICE", "UPDATE"})
-                    if (pd::Field* f = FindLayoutField(master, name)) serial_undo->values.emplace_back(name, f->Value());
+                    if (pd::Field* f = FindLayoutField(master, name))
+                        serial_undo->values.emplace_back(name, f->Value());
             try {
                 if (!found) {
                     posting_field(master, "CODE").SetAsString(code);
@@ -213,7 +220,8 @@ void TForm1::PostReceiptLine(pd::DataSet& lines, bool& advance) {
                 }
                 posting_field(master, "STATUS").SetAsInteger(0);
                 if (FindLayoutField(master, "UPDATE") && item_found) {
-                    posting_field(master, "STORE_RCVD").SetAsInteger(static_cast<int>(LayoutNumber(*TableMaster, "STORE_")));
+                    posting_field(master, "STORE_RCVD")
+                        .SetAsInteger(static_cast<int>(LayoutNumber(*TableMaster, "STORE_")));
                     posting_field(master, "TYPE").SetAsInteger(posting_master_type(serial_kind));
                     if (static_cast<int>(LayoutNumber(items, "TYPE")) == 0)
                         posting_field(master, "PRICE").SetAsFloat(LayoutNumber(items, "PRICE"));
@@ -234,7 +242,8 @@ void TForm1::PostReceiptLine(pd::DataSet& lines, bool& advance) {
                 bo::TOrvantaTable& work = *TableDetailSearch;
                 bool found = false;
                 if (work.FindKey({pd::FieldValue(idnum), pd::FieldValue(code)}))
-                    for (; !work.Eof() && LayoutText(work, "IDNUM") == idnum && LayoutText(work, "CODE") == code;
+                    for (; !work.Eof() && LayoutText(work, "IDNUM") == idnum &&
+                           LayoutText(work, "CODE") == code;
                          work.Next())
                         if (LayoutText(work, "ESN").empty()) {
                             found = true;
@@ -269,7 +278,8 @@ void TForm1::PostReceiptLine(pd::DataSet& lines, bool& advance) {
                                                         " is locked by another user (SNMASTER.DBF)");
                         master.Delete();
                     } else {
-                        posting_edit_locked(StockLockWait(), master, "the serial number " + esn + " of " + code);
+                        posting_edit_locked(StockLockWait(), master,
+                                            "the serial number " + esn + " of " + code);
                         try {
                             for (const auto& [name, value] : serial_undo->values)
                                 posting_field(master, name.c_str()).SetValue(value);
@@ -289,7 +299,8 @@ void TForm1::PostReceiptLine(pd::DataSet& lines, bool& advance) {
         if (posting_flag_of(line, "POSTED_")) {
             posting_edit_locked(StockLockWait(), line, "the receipt line " + code);
             try {
-                posting_field(line, "RECEIVED").SetAsFloat(LayoutNumber(line, "RECEIVED") + LayoutNumber(line, "UNP_RCPT"));
+                posting_field(line, "RECEIVED")
+                    .SetAsFloat(LayoutNumber(line, "RECEIVED") + LayoutNumber(line, "UNP_RCPT"));
                 posting_field(line, "UNP_RCPT").Clear();
                 line.Post();
             } catch (...) {
@@ -376,14 +387,15 @@ void TForm1::Panel9Button1Click() {
             stored, [this](void*, pd::DataSet& lines, bool& next) { PreScanLine(lines, next); }, this);
         if (posting_flag_) {
             const bool walked = walker.do_Loop_Records(
-                stored, [this](void*, pd::DataSet& lines, bool& next) { PostReceiptLine(lines, next); }, this);
+                stored, [this](void*, pd::DataSet& lines, bool& next) { PostReceiptLine(lines, next); },
+                this);
             if (!walked) {
                 services_.ui.message_dlg("Error Posting Items", ui::DialogType::Error, ui::buttons::OK);
                 posting_flag_ = false;
             }
         } else {
-            services_.ui.message_dlg("One or more items do not exist in the PLU master file", ui::DialogType::Error,
-                                     ui::buttons::OK);
+            services_.ui.message_dlg("One or more items do not exist in the PLU master file",
+                                     ui::DialogType::Error, ui::buttons::OK);
         }
     } catch (const std::exception& error) {
         report_failure(error);
@@ -418,8 +430,8 @@ void TForm1::Panel9Button1Click() {
         return;
     }
     if (all != posted) {
-        services_.ui.message_dlg(std::to_string(all) + " records in batch\r" + std::to_string(posted) + " posted\r" +
-                                     std::to_string(unposted) + " remain unposted",
+        services_.ui.message_dlg(std::to_string(all) + " records in batch\r" + std::to_string(posted) +
+                                     " posted\r" + std::to_string(unposted) + " remain unposted",
                                  ui::DialogType::Warning, ui::buttons::OK);
         return;
     }

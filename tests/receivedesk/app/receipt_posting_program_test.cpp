@@ -133,7 +133,12 @@ protected:
             ASSERT_EQ(feed.rfind(feeds_before[n], 0), 0u) << terminals[n];
             const std::string added = feed.substr(feeds_before[n].size());
             EXPECT_EQ(line_count(added), 4) << terminals[n] << ": " << added;
-            EXPECT_NE(added.find("\xBA" "1004" "\xBA" "L"), std::string::npos) << added;
+            EXPECT_NE(added.find("\xBA"
+                                 "1004"
+                                 "\xBA"
+                                 "L"),
+                      std::string::npos)
+                << added;
         }
         EXPECT_TRUE(form->ButtonPost->isHidden());
     }

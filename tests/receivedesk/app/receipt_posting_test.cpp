@@ -151,7 +151,8 @@ protected:
         for (t->First(); !t->Eof(); t->Next())
             if (platform::trim(t->FieldByName("IDNUM").AsString()) == idnum) {
                 const pd::Field& posted = t->FieldByName("POSTED_");
-                return {static_cast<int>(t->FieldByName("STATUS").AsInteger()), !posted.IsNull() && posted.AsBoolean()};
+                return {static_cast<int>(t->FieldByName("STATUS").AsInteger()),
+                        !posted.IsNull() && posted.AsBoolean()};
             }
         return {};
     }
@@ -166,7 +167,9 @@ protected:
         const std::string real = platform::fs::resolve(path);
         return platform::fs::file_exists(real) ? platform::fs::read_file(real) : std::string();
     }
-    bool receipts_exists() { return platform::fs::file_exists(platform::fs::resolve(dir.file("RECEIPTS.DAT"))); }
+    bool receipts_exists() {
+        return platform::fs::file_exists(platform::fs::resolve(dir.file("RECEIPTS.DAT")));
+    }
     std::vector<std::string> lines_of(const std::string& text) {
         std::vector<std::string> out;
         std::size_t start = 0;
@@ -181,7 +184,8 @@ protected:
     std::string log_text(TForm1& form) { return form.Log() ? read(form.Log()->FileName()) : std::string(); }
     static int occurrences(const std::string& text, const std::string& what) {
         int n = 0;
-        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        for (std::size_t at = text.find(what); at != std::string::npos;
+             at = text.find(what, at + what.size()))
             ++n;
         return n;
     }
@@ -232,7 +236,8 @@ TEST_P(ReceiptPostingStoreGuardTest, AnUnknownStoreIsRefusedAndNothingIsOpened) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ReceiptPostingStoreGuardTest,
-                         ::testing::Values(StoreGuardCase{"StoreZero", 0}, StoreGuardCase{"NotInTheStoreList", 7},
+                         ::testing::Values(StoreGuardCase{"StoreZero", 0},
+                                           StoreGuardCase{"NotInTheStoreList", 7},
                                            StoreGuardCase{"Negative", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -246,7 +251,8 @@ struct RefusedCase {
 void PrintTo(const RefusedCase& c, std::ostream* os) {
     *os << c.name;
 }
-class ReceiptPostingRefusedTest : public ReceiptPostingTest, public ::testing::WithParamInterface<RefusedCase> {};
+class ReceiptPostingRefusedTest : public ReceiptPostingTest,
+                                  public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(ReceiptPostingRefusedTest, APostedReceivedOrCancelledReceiptGivenToTheCommandIsRefused) {
     const RefusedCase& c = GetParam();
@@ -271,7 +277,8 @@ TEST_P(ReceiptPostingRefusedTest, APostedReceivedOrCancelledReceiptGivenToTheCom
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ReceiptPostingRefusedTest,
-                         ::testing::Values(RefusedCase{"Posted", 1, "POSTED"}, RefusedCase{"Received", 2, "RECEIVED"},
+                         ::testing::Values(RefusedCase{"Posted", 1, "POSTED"},
+                                           RefusedCase{"Received", 2, "RECEIVED"},
                                            RefusedCase{"Cancelled", 3, "CANCELLED"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -496,7 +503,8 @@ TEST_P(ReceiptPostingNewSerialTest, ASerialNewToTheMasterGetsItsRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReceiptPostingNewSerialTest,
-                         ::testing::Values(NewSerialCase{"KindOne", 1, 0, 1, 9.5}, NewSerialCase{"KindTwo", 2, 0, 2, 9.5},
+                         ::testing::Values(NewSerialCase{"KindOne", 1, 0, 1, 9.5},
+                                           NewSerialCase{"KindTwo", 2, 0, 2, 9.5},
                                            NewSerialCase{"KindThree", 3, 0, 4, 9.5},
                                            NewSerialCase{"KindFour", 4, 0, 5, 9.5},
                                            NewSerialCase{"PricedByType", 1, 2, 1, -1}),
@@ -675,7 +683,8 @@ TEST_F(ReceiptPostingTest, AnotherProgramWritingTerminalOnesFeedLosesNoLineWhile
     }
     auto form = open_receipt("000001");
     testsupport::ChildProcess other;
-    other.start(testsupport::helper_path("FEEDAPPENDER"), {terminals[0], std::to_string(kOtherLines), "OTHER"});
+    other.start(testsupport::helper_path("FEEDAPPENDER"),
+                {terminals[0], std::to_string(kOtherLines), "OTHER"});
     ASSERT_EQ(other.read_line(), std::optional<std::string>("STARTED"));
     scripted.clear();
     ui::click(*form->ButtonPost);

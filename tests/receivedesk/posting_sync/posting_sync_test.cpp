@@ -56,8 +56,13 @@ protected:
         }
         platform::SystemClock clock;
         set_fields("PLU.DBF", "CODE", kSerialCode, {{"SERIAL_", "1"}});
-        add_receipt_row("RECHEAD.DBF", {{"IDNUM", "000009"}, {"STORE_", "1"}, {"FSTORE_", "0"}, {"TYPE", "1"},
-                                        {"STATUS", "0"}, {"RCPT_TYPE", "0"}, {"POSTED_", "F"}});
+        add_receipt_row("RECHEAD.DBF", {{"IDNUM", "000009"},
+                                        {"STORE_", "1"},
+                                        {"FSTORE_", "0"},
+                                        {"TYPE", "1"},
+                                        {"STATUS", "0"},
+                                        {"RCPT_TYPE", "0"},
+                                        {"POSTED_", "F"}});
         add_receipt_row("RECDET.DBF",
                         {{"IDNUM", "000009"}, {"CODE", kPlainCode}, {"UNP_RCPT", "3"}, {"UNIT_COST", "1.1"}});
         add_receipt_row("RECDET.DBF", {{"IDNUM", "000009"},
@@ -78,7 +83,8 @@ protected:
         record.writedata(1, "1");
         ASSERT_TRUE(record.Post());
     }
-    void add_receipt_row(const std::string& table, const std::vector<std::pair<std::string, std::string>>& row) {
+    void add_receipt_row(const std::string& table,
+                         const std::vector<std::pair<std::string, std::string>>& row) {
         pd::Table t;
         t.SetDatabaseName(data);
         t.SetTableName(table);
@@ -113,12 +119,14 @@ protected:
         t.SetTableName("PLU.DBF");
         t.Open();
         for (t.First(); !t.Eof(); t.Next())
-            if (platform::trim(t.FieldByName("CODE").AsString()) == code) return t.FieldByName("OH_QTY").AsFloat();
+            if (platform::trim(t.FieldByName("CODE").AsString()) == code)
+                return t.FieldByName("OH_QTY").AsFloat();
         ADD_FAILURE() << code;
         return -1;
     }
     std::string feed_of(int terminal) {
-        const std::string path = platform::fs::resolve(store + "/term" + std::to_string(terminal) + "/UPDATES/UPDATES.PLU");
+        const std::string path =
+            platform::fs::resolve(store + "/term" + std::to_string(terminal) + "/UPDATES/UPDATES.PLU");
         return platform::fs::file_exists(path) ? platform::fs::read_file(path) : std::string();
     }
     std::string ask(const std::string& request) {
@@ -154,7 +162,8 @@ TEST_F(PostingSyncTest, TerminalOnesFeedPassTakesThePostedOnHandAndTerminalTwoKe
     const double posted_on_hand = store_on_hand(kPlainCode);
     const std::string on_hand_line =
         "183" + SYNC_SEP + "2" + SYNC_SEP + kPlainCode + SYNC_SEP + "L" + GeneralNumber(posted_on_hand);
-    const std::string serial_line = "184" + SYNC_SEP + "1" + SYNC_SEP + kSerialCode + SYNC_SEP + kSerial + SYNC_SEP + "0";
+    const std::string serial_line =
+        "184" + SYNC_SEP + "1" + SYNC_SEP + kSerialCode + SYNC_SEP + kSerial + SYNC_SEP + "0";
     // Both terminals' feeds got both lines.
     for (int t : {1, 2}) {
         const std::string feed = feed_of(t);
