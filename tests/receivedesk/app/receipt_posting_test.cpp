@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -649,6 +650,23 @@ INSTANTIATE_TEST_SUITE_P(Serials, ReceiptPostingHeldSerialTest,
                          ::testing::Values(HeldSerialCase{"NewSerial", std::nullopt},
                                            HeldSerialCase{"SoldSerial", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReceiptPostingTest, WithoutTheLineTableNothingIsPosted) {
+    header("000001", 1);
+    item("A", 1);
+    std::filesystem::remove(dir.file("RECDET.DBF"));
+    auto form = make_form();
+    form->show();
+    ASSERT_FALSE(form->TableDetail_org) << scripted.transcript();
+    ASSERT_TRUE(form->TableMaster->Locate("IDNUM", {pd::FieldValue(std::string("000001"))}));
+    scripted.clear();
+    form->Panel9Button1Click();
+    EXPECT_EQ(texts_of(ui::CallKind::Error), std::vector<std::string>{"Error Posting Items"})
+        << scripted.transcript();
+    EXPECT_EQ(header_on_disk("000001").status, 0);
+    EXPECT_EQ(history_count(), 0);
+    EXPECT_EQ(occurrences(log_text(*form), "Pre Scan fail"), 1);
+}
 
 // ---- the receipts file ----
 
