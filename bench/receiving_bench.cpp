@@ -23,6 +23,8 @@
 
 // The stock posting of a 500-line receipt in both modes (receiving_stock_posting.cpp).
 int RunStockPostingBench();
+// A whole 500-line receipt posted by the form's command (receiving_receipt_posting.cpp).
+int RunReceiptPostingBench();
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -104,5 +106,6 @@ int main(int argc, char** argv) {
         }
     }
     std::filesystem::remove_all(root);
-    return RunStockPostingBench();
+    if (const int stock = RunStockPostingBench(); stock != 0) return stock;
+    return RunReceiptPostingBench();
 }

@@ -304,7 +304,7 @@ void TForm1::build_controls() {
     bbtnSendHeadOffice->resize(126, 26);
     bbtnSendHeadOffice->hide();
     connect(bbtnSendHeadOffice, &QPushButton::clicked, this, [this] { bbtnSendHeadOfficeClick(); });
-    connect(ButtonPost, &QPushButton::clicked, this, [this] { not_available("Post Receipt"); });
+    connect(ButtonPost, &QPushButton::clicked, this, [this] { Panel9Button1Click(); });
     connect(ButtonPrint, &QPushButton::clicked, this, [this] { DMPrintOrder1Click(); });
     body->addWidget(PanelButtons);
     receipt->addLayout(body, 1);
@@ -331,6 +331,7 @@ void TForm1::build_controls() {
     MenuReceipt->setObjectName("MenuReceipt");
     PostReceipt1 = MenuReceipt->addAction("Post Receipt");
     PostReceipt1->setObjectName("PostReceipt1");
+    connect(PostReceipt1, &QAction::triggered, this, [this] { Panel9Button1Click(); });
     CloseReceipt1 = MenuReceipt->addAction("Close Receipt");
     CloseReceipt1->setObjectName("CloseReceipt1");
     CloseReceipt1->setVisible(false);
@@ -504,6 +505,8 @@ void TForm1::open_tables() {
     if (services_.open_working_lines) services_.open_working_lines(*this);
     // Step 16: the posting's stock tables.
     OpenStockTables();
+    // The posting's gift cards and serial master.
+    OpenPostingTables();
 }
 
 void TForm1::apply_caption(data::Field* field, const std::string& text, QWidget* box, QLabel* label) {

@@ -84,6 +84,7 @@ class TList_OptionDlg;
 class ReceiveWaitBox;
 class TREC_HeadTablefields;
 class TTableTranDet;
+class TTableGiftCard;
 
 inline constexpr const char* kReceiveTitle = "Stock Receipts";
 inline constexpr const char* kNotAvailable = "This command is not available yet.";
@@ -407,6 +408,23 @@ public:
     std::unique_ptr<bo::TOrvantaTable> TablePluStore;
     std::unique_ptr<bo::TOrvantaTable> TableTranHist;
     std::unique_ptr<bo::TOrvantaTable> TableKitDets;
+    // --- receipt posting (receive_form_posting.cpp) ---
+    // "Post Receipt" (the button and the Receipt menu): the store guard, the item check, the
+    // walk over the receipt's unposted lines, then the header posted when every line is.
+    // A receipt that is posted, received or cancelled is refused and nothing changes.
+    void Panel9Button1Click();
+    // The walk's callbacks over the stored lines (the current one of `lines`).
+    void PreScanLine(platform::data::DataSet& lines, bool& advance);
+    void PostReceiptLine(platform::data::DataSet& lines, bool& advance);
+    // GiftCard.dbf and SNMASTER.DBF (index "CODE") opened for the posting, once; a table that
+    // cannot be opened is logged and stays closed.
+    void OpenPostingTables();
+    // Set while a posting's files are open and nothing failed the item check or the walk.
+    bool PostingFlag() const { return posting_flag_; }
+    std::unique_ptr<TTableGiftCard> TableGiftCard;
+    std::unique_ptr<bo::TOrvantaTable> TableSNMaster;
+    bool posting_flag_ = false;
+    ReceiptsFile* posting_receipts_ = nullptr; // the open RECEIPTS.DAT during a posting
     // File > "Save": a pending edit of the header and of the current line stored.
     void Save1Click();
     // The next receipt number: the "RECEIPTS" counter's STRING; without the counter "000001"
