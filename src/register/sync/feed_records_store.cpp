@@ -192,14 +192,19 @@ std::optional<platform::TDateTime> slash_date(std::string_view text) {
 int ApplySerialRecord184(FeedPass& pass) {
     TTableSnMasterFrnt* table = pass.SnMaster();
     if (!table || !serials_synchronised(pass)) return 0;
-    // Every date of the record is needed: a missing or impossible one fails the line.
-    const auto date = [&](int n) {
-        const std::optional<PackedDate> packed = feed_packed_date(pass.FieldText(n));
+    // An impossible date fails the line. A missing or empty one is a date the serial does not
+    // have yet: the back office sends an unsold serial with an empty sale date, and the receiving
+    // program sends a received serial as code, serial and status alone.
+    const auto date = [&](int n) -> std::optional<platform::TDateTime> {
+        const std::string text = pass.FieldText(n);
+        if (text.empty()) return std::nullopt;
+        const std::optional<PackedDate> packed = feed_packed_date(text);
         if (!packed)
             throw platform::Error("serial record: date field " + std::to_string(n) + " is not a date");
         return date_time_of(*packed);
     };
-    const platform::TDateTime received = date(7), returned = date(9), sold = date(11), redeemed = date(15);
+    const std::optional<platform::TDateTime> received = date(7), returned = date(9), sold = date(11),
+                                             redeemed = date(15);
     TTableSnMasterFrnt& master = *table;
     master.EnsureActive();
     const std::string code = pass.FieldText(2);
@@ -215,18 +220,24 @@ int ApplySerialRecord184(FeedPass& pass) {
             master.FieldByName(name).SetAsInteger(pass.FieldInt(n));
         };
         const auto text = [&](const char* name, int n) { f.text(name, pass.FieldText(n), 255); };
+        const auto set_date = [&](const char* name, const std::optional<platform::TDateTime>& value) {
+            if (value)
+                master.FieldByName(name).SetAsDateTime(*value);
+            else
+                master.FieldByName(name).Clear();
+        };
         integer("status", 4);
         integer("type", 5);
         master.FieldByName("price").SetAsFloat(feed_number(pass.FieldText(6)));
-        master.FieldByName("date_rcvd").SetAsDateTime(received);
+        set_date("date_rcvd", received);
         integer("store_rcvd", 8);
-        master.FieldByName("date_retn").SetAsDateTime(returned);
+        set_date("date_retn", returned);
         integer("returntype", 10);
-        master.FieldByName("date_sold").SetAsDateTime(sold);
+        set_date("date_sold", sold);
         integer("store_sold", 12);
         text("trans_sold", 13);
         text("cust_sold", 14);
-        master.FieldByName("date_redm").SetAsDateTime(redeemed);
+        set_date("date_redm", redeemed);
         integer("store_redm", 16);
         text("trans_redm", 17);
         text("cust_redm", 18);

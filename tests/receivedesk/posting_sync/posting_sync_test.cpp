@@ -175,8 +175,10 @@ TEST_F(PostingSyncTest, TerminalOnesFeedPassTakesThePostedOnHandAndTerminalTwoKe
     terminal1.start(testsupport::helper_path("TERMINAL_FEED"), {store, "1"});
     ASSERT_EQ(terminal1.read_line(30000), std::optional<std::string>("ready"));
     ASSERT_NE(ask("onhand " + std::string(kPlainCode)), "ONHAND " + GeneralNumber(posted_on_hand));
+    ASSERT_EQ(ask("serial " + std::string(kSerialCode) + " " + kSerial), "UNKNOWN");
     EXPECT_EQ(ask("pass"), "PASSED");
     EXPECT_EQ(ask("onhand " + std::string(kPlainCode)), "ONHAND " + GeneralNumber(posted_on_hand));
+    EXPECT_EQ(ask("serial " + std::string(kSerialCode) + " " + kSerial), "KNOWN");
     terminal1.close_stdin();
     EXPECT_EQ(terminal1.wait(), 0);
     // Terminal 1's pass took its feed; terminal 2's still holds both lines for its own pass.

@@ -217,13 +217,30 @@ TEST_F(FeedSerialTest, Record184EditsAFoundSerialAndAppendsANewOne) {
     EXPECT_EQ(text("snmaster.dbf", "ESN", "S2", "CODE"), "PH1");
 }
 
-TEST_F(FeedSerialTest, Record184WithoutAValidDateIsNotApplied) {
-    for (const char* sold : {"", "20260230", "19791231", "2026031"}) {
+TEST_F(FeedSerialTest, Record184WithAnImpossibleDateIsNotApplied) {
+    for (const char* sold : {"20260230", "19791231", "2026031", "2026-3-1"}) {
         SCOPED_TRACE(sold);
         EXPECT_EQ(apply(record184("PH1", "S1", sold)), 0);
     }
     EXPECT_EQ(number("snmaster.dbf", "ESN", "S1", "STATUS"), 0);
     EXPECT_EQ(row_count("snmaster.dbf"), 1);
+}
+
+TEST_F(FeedSerialTest, Record184WithoutADateLeavesThatDateEmpty) {
+    // An unsold serial from the back office: the sale date is empty.
+    EXPECT_EQ(apply(record184("PH1", "S1", "")), 1);
+    EXPECT_EQ(number("snmaster.dbf", "ESN", "S1", "STATUS"), 2);
+    EXPECT_EQ(date_of("S1", "DATE_SOLD"), platform::TDateTime{});
+    EXPECT_EQ(date_of("S1", "DATE_RCVD"), platform::encode_date(2026, 1, 1));
+    // A serial the receiving program received: code, serial and status only.
+    EXPECT_EQ(apply({"184", "1", "PH1", "S9", "0"}), 1);
+    EXPECT_EQ(row_count("snmaster.dbf"), 2);
+    EXPECT_EQ(number("snmaster.dbf", "ESN", "S9", "STATUS"), 0);
+    EXPECT_EQ(text("snmaster.dbf", "ESN", "S9", "CODE"), "PH1");
+    EXPECT_EQ(date_of("S9", "DATE_RCVD"), platform::TDateTime{});
+    // A status line for a known serial keeps no date it carried before.
+    EXPECT_EQ(apply({"184", "1", "PH1", "S1", "2"}), 1);
+    EXPECT_EQ(date_of("S1", "DATE_RCVD"), platform::TDateTime{});
 }
 
 TEST_F(FeedSerialTest, MasterOnlySynchronisationAppliesNeither) {
