@@ -232,8 +232,9 @@ void TForm1::DBGrid2DblClick(int row, int column) {
         ~Reenable() { form->EnableButtons(true, false); }
     } reenable{this};
     const bool multi = line_grid_->MultiStoreLayout();
-    // 1. The first columns: the item detail dialog on a data row.
-    if (row >= 0 && column < 2) {
+    // 1. The first column (the grid has no indicator column of its own: its row header is one):
+    // the item detail dialog on a data row.
+    if (row >= 0 && column < 1) {
         if (!working.IsEmpty()) workbench_->Rows().OpenItemDetailDialog(1);
         return;
     }
@@ -264,8 +265,17 @@ void TForm1::DBGrid2DblClick(int row, int column) {
         const int kind = workbench_->POStatusKind();
         if (!workbench_->isClientCasavelPO() || (kind != 2 && kind != 4)) workbench_->Rows().OpenItemDetailDialog(0);
     }
-    // 7. The rows rebuilt and the grid back on the same row.
-    if (!multi) workbench_->RebuildLinesAndTotals();
+    // 7. The rows rebuilt and the grid back on the same row. A row left in edit is saved first:
+    // the rebuild empties the rows through another cursor.
+    try {
+        if (working.State() == pd::DataSetState::Edit || working.State() == pd::DataSetState::Insert)
+            working.Post();
+        if (!multi) workbench_->RebuildLinesAndTotals();
+    } catch (const std::exception& error) {
+        if (working.State() != pd::DataSetState::Browse) working.Cancel();
+        services_.ui.error(kOrderTitle, error.what());
+        return;
+    }
     working.DisableControls();
     for (; !working.Eof(); working.Next())
         if (platform::trim(working.FieldByName("CODE").AsString()) == code &&

@@ -271,5 +271,54 @@ TEST_F(LineGridWindowTest, TheMultiStorePanelShowsTheStoresAndReordersTheSelecte
     EXPECT_EQ(form->LabelStoreOrderAmt->text().toStdString(), "0.00");
 }
 
+// Double-clicks: the first columns open the item detail dialog in mode 1, another column in
+// mode 0; a title sorts when its column sorts; CODE opens the quick item form with
+// AUTOPLUCREATE; the grid comes back to the same row after the rebuild.
+TEST_F(LineGridWindowTest, DoubleClicksOpenTheDialogsAndComeBackToTheSameRow) {
+    auto form = Make();
+    OpenOrder(*form, "PO-00001");
+    std::vector<int> modes;
+    form->Workbench()->Rows().hooks.RunItemDetailDialog = [&](int mode) {
+        modes.push_back(mode);
+        return 1;
+    };
+    std::vector<std::string> sorted, quick;
+    form->SortLinesByColumn = [&](const std::string& field) {
+        sorted.push_back(field);
+        return field == "CODE";
+    };
+    form->QuickItemEdit = [&](const std::string& code) {
+        quick.push_back(code);
+        return true;
+    };
+    pd::Table& working = *form->Workbench()->Table(WorkbenchTable::Working);
+    const int code_col = Column(*form, "CODE");
+    const int desc_col = Column(*form, "DESC");
+    ASSERT_GE(code_col, 1);
+    ASSERT_GE(desc_col, 1);
+    const int second = Row(*form, "1002");
+    form->DBGrid2->setCurrentCell(second, 0);
+    form->DBGrid2DblClick(second, 0);
+    EXPECT_EQ(modes, std::vector<int>{1});
+    // The title of CODE sorts; nothing more.
+    form->DBGrid2DblClick(-1, code_col);
+    EXPECT_EQ(sorted, std::vector<std::string>{"CODE"});
+    EXPECT_EQ(modes.size(), 1u);
+    // Another column: the dialog in mode 0, then back on the row of 1002.
+    form->DBGrid2->setCurrentCell(Row(*form, "1002"), desc_col);
+    form->DBGrid2DblClick(Row(*form, "1002"), desc_col);
+    EXPECT_EQ(modes, (std::vector<int>{1, 0}));
+    EXPECT_EQ(platform::trim(working.FieldByName("CODE").AsString()), "1002");
+    // CODE with AUTOPLUCREATE: the quick item form for the row's code.
+    form->Workbench()->Options().AUTOPLUCREATE = true;
+    form->DBGrid2->setCurrentCell(Row(*form, "1002"), code_col);
+    form->DBGrid2DblClick(Row(*form, "1002"), code_col);
+    EXPECT_EQ(quick, std::vector<std::string>{"1002"});
+    EXPECT_EQ(modes.size(), 2u);
+    EXPECT_EQ(platform::trim(working.FieldByName("CODE").AsString()), "1002");
+    // The buttons are enabled again.
+    EXPECT_TRUE(form->ButtonP8B8->isEnabled());
+}
+
 } // namespace
 } // namespace orderdesk
