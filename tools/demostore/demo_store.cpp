@@ -973,6 +973,9 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
             vendors.field("ADDRESS1").SetAsString("1 Market Street");
             vendors.field("TERMS").SetAsString("Net 30");
             vendors.field("ALT_FLAG").SetAsBoolean(v.alternate);
+            // The vendor's minimum order amount, shown against each store's amount of a
+            // multi-store order.
+            if (std::string_view(v.code) == "V100") vendors.field("MINORDAMT").SetAsFloat(100.0);
             vendors.post();
         }
     }

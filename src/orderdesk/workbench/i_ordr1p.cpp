@@ -234,6 +234,7 @@ void TForm1::build_controls() {
     connect(btnCreateMultiStorePO, &QPushButton::clicked, this, [this] { CreateMultiStorePOClick(); });
     build_order_screen();
     build_item_entry();
+    BindLineGrid();
 }
 
 namespace {
@@ -343,7 +344,7 @@ void TForm1::build_order_screen() {
     if (QAction* close = MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuClosePO).name))
         connect(close, &QAction::triggered, this, [this] { DMCloseOrder1Click(); });
     if (QAction* del = MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuDeleteItem).name))
-        connect(del, &QAction::triggered, this, [this] { Button5Click(); });
+        connect(del, &QAction::triggered, this, [this] { DMDelete1Click(); });
     QAction* save = MainMenu3File->addAction("Save");
     save->setObjectName("DMSave1");
     connect(save, &QAction::triggered, this, [this] { DMSave1Click(); });
@@ -751,6 +752,7 @@ void TForm1::FormCreate() {
         dirs.alternate_data_dir = setup.DosData;
         workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
         workbench_->ScreenHooks().ItemListHasLines = [this] { return !ItemList.empty(); };
+        bind_line_grid_rows();
         // The product title is the system INI's program name (the built-in title when it has none).
         const std::string product_title = setup.SysProgramName.empty() ? std::string(shared::APPTitle) : setup.SysProgramName;
         workbench_->Load(product_title);
@@ -1256,6 +1258,7 @@ bool TForm1::NewOrder(bool from_generate, bool multi_store, bool vendor_box) {
 void TForm1::MMCopyOrder1Click() {
     if (!workbench_ || !TablePORDERS || !TablePORDERS->Active() || TablePORDERS->IsEmpty()) return;
     if (!SaveOrderHeader()) return;
+    const auto busy = MarkBusy();
     const CopiedHeader copied = RememberHeader(*TablePORDERS);
     ItemList.clear();
     if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(2);
@@ -1279,6 +1282,7 @@ void TForm1::Button9Click(bool back_order) {
         ~Reenable() { form->EnableButtons(true, false); }
     } reenable{this};
     if (!SaveOrderHeader()) return;
+    const auto busy = MarkBusy();
     const CopiedHeader copied = RememberHeader(*TablePORDERS);
     const std::string description = (back_order ? kBackOrderFor : kCopyOfOrder) + copied.ponum;
     ItemList.clear();
@@ -1587,6 +1591,7 @@ void TForm1::Button2Click() {
         not_available("Generate");
         return;
     }
+    const auto busy = MarkBusy();
     NewOrder(true, false, true);
 }
 

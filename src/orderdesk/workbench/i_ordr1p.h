@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backoffice/language/scanner_input.h"
+#include "orderdesk/workbench/order_line_grid.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
@@ -28,6 +29,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QRect;
 class QPushButton;
+class QTabBar;
 class QTabWidget;
 
 namespace platform {
@@ -211,7 +213,50 @@ public:
     // The opening screen's commands whose work arrives with the reorder run (each does
     // nothing until then).
     void AutoGenerate1Click() {}
-    void ButtonP8B4Click() {}
+    // "Next", "Prev", "First", "Last" of the order list: the clicked button's "Tag" (1, -1, -9, 9).
+    void ButtonP8B4Click();
+    void ButtonP8B4Click(int tag);
+
+    // ---- the line grid (i_ordr1p_grid.cpp) ----
+    // The grid's rules over the workbench (null before the start).
+    OrderLineGrid* LineGrid() { return line_grid_.get(); }
+    // A key typed in the line grid (0: dropped).
+    void DBEditGrp4E1KeyPress(char& key);
+    // A double-click on a cell (row -1: the title row) of the line grid.
+    void DBGrid2DblClick(int row, int column);
+    // The costing boxes: the refresh message while the order screen shows.
+    void DBCheckBox5Click();
+    // "Auto Generate" of the order screen: the order saved, then the reorder page for it.
+    void BitBtn4Click();
+    // The reorder page for the current order (the reorder suggestions page brings it).
+    std::function<void()> ShowAutoGenerateForOrder;
+    // "Delete Item": the "Del" button clicked; "Find Item": the product code search box focused;
+    // the grid pop-up's "Edit": the item detail dialog.
+    void DMDelete1Click();
+    void DMFindItem1Click();
+    void Label2DblClick();
+    QAction* DMFindItem1 = nullptr;
+    // The column sort by a title's field (the order prints bring it; until then it answers
+    // false and the double-click goes on).
+    std::function<bool(const std::string& field)> SortLinesByColumn;
+    // The quick item form for a code; true when it reports a change (replaceable).
+    std::function<bool(const std::string& code)> QuickItemEdit;
+    // "Vendor Fill" of the order screen.
+    void bbtnVendorFillClick();
+    // The single-store vendor fill (the import of order lines brings it).
+    std::function<void()> VendorFill;
+    // The multi-store panel: the store tabs, the minimum and store amounts and their buttons.
+    void BuildMultiStorePanel(int left, int width);
+    void StoreTabChange();
+    void StoreReorderClick();
+    void StoreClearClick();
+    void ShowStoreOrderAmount(int slot);
+    QWidget* MultiStorePanel = nullptr;
+    QTabBar* StoreTabs = nullptr;
+    QLabel* LabelMinOrderAmt = nullptr;
+    QLabel* LabelStoreOrderAmt = nullptr;
+    QPushButton* StoreReorderButton = nullptr;
+    QPushButton* StoreClearButton = nullptr;
     // "&Edit Order Details", "Edit", "Continue": opens the current order on the order screen.
     void MMOrderDetails1Click();
     // The totals panel shows the costing's labels; the discount line above or below the net.
@@ -466,6 +511,14 @@ private:
     bool grid_key_ = false;
     bool long_command_ = false;
     void end_program();
+    // The line grid's handlers bound (once) and its hooks on the workbench.
+    void BindLineGrid();
+    void bind_line_grid_rows();
+    std::unique_ptr<OrderLineGrid> line_grid_;
+    // The busy mark of a long command (clone, back order, generate) until the guard goes.
+    std::shared_ptr<void> MarkBusy();
+    // The grid row's font colour, cached per row while the grid reads its rows.
+    bool order_finished_shown_ = false;
 
     OrderDeskServices services_;
     std::unique_ptr<OrderWorkbench> workbench_;

@@ -307,6 +307,11 @@ pd::Table* OrderCosting::working_row_of(pd::DataSet& line) {
         if (!rows.Active()) return nullptr;
         if (in_edit(rows)) return wr_text(rows, "CODE") == key ? &rows : nullptr;
         const std::string ponum = wr_text(line, "PONUM");
+        // A row being typed in the grid holds its record: it is written through the grid's own
+        // cursor (the search cursor could not lock it).
+        pd::Table& grid = t_.grid;
+        if (grid.Active() && in_edit(grid) && wr_text(grid, "CODE") == key && wr_text(grid, "PONUM") == ponum)
+            return &grid;
         return rows.FindKey({pd::FieldValue{ponum}, pd::FieldValue{key}}) ? &rows : nullptr;
     } catch (const std::exception&) {
         return nullptr;

@@ -82,6 +82,7 @@ public:
     void CostChangeSetText(platform::data::DataSet& row, const std::string& text);
     // While the working rows are written in bulk their data-change rules are held.
     void HoldDataChanges(bool held) { held_ = held; }
+    bool DataChangesHeld() const { return held_; }
     // A field of the row in edit changed: ORDERED, DISC_PERC, STOREQTY00-04 (never re-entered).
     void WorkingDataChange(platform::data::DataSet& row, const std::string& field);
 

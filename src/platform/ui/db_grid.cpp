@@ -359,9 +359,10 @@ void DBGrid::show_rows() {
                 it->setTextAlignment(qt_alignment(*column.alignment));
             else if (data::Field* f = ColumnField(c))
                 it->setTextAlignment(qt_alignment(f->GetAlignment()));
-            it->setBackground(marked         ? palette().highlight()
-                              : column.color ? QBrush(*column.color)
-                                             : QBrush());
+            it->setBackground(marked                              ? palette().highlight()
+                              : ActiveRowColor && r == active_ ? QBrush(*ActiveRowColor)
+                              : column.color                    ? QBrush(*column.color)
+                                                                : QBrush());
             const std::optional<QColor>& text_color = rows_[static_cast<std::size_t>(r)].text_color;
             it->setForeground(marked       ? palette().highlightedText()
                               : text_color ? QBrush(*text_color)

@@ -97,6 +97,8 @@ public:
     std::function<std::string(const data::Field&)> OnGetText;
     // The text colour of the current record's row (a form's cell drawing); unset: the grid's.
     std::function<std::optional<QColor>(const data::DataSet&)> OnRowTextColor;
+    // The background of the current record's row when it is not selected (unset: the grid's).
+    std::optional<QColor> ActiveRowColor;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

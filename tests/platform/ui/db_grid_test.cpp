@@ -602,5 +602,21 @@ TEST_F(DbGridTest, ColumnsInPixelsWithTheirCellColour) {
     EXPECT_EQ(grid.item(grid.ActiveRow(), 0)->background(), grid.palette().highlight());
 }
 
+// The current record's row takes the grid's cursor-row colour; the others keep their own,
+// and the colour follows the cursor.
+TEST_F(DbGridFieldTextTest, ActiveRowColorPaintsOnlyTheCurrentRow) {
+    const QColor tint(0xB9, 0xF8, 0xFF);
+    grid.ActiveRowColor = tint;
+    grid.RefreshRows();
+    const int active = grid.ActiveRow();
+    for (int c = 0; c < grid.columnCount(); ++c)
+        EXPECT_EQ(grid.item(active, c)->background().color(), tint);
+    const int other = active == 0 ? 1 : 0;
+    EXPECT_NE(grid.item(other, 0)->background().color(), tint);
+    key(Qt::Key_Down);
+    EXPECT_EQ(grid.item(grid.ActiveRow(), 0)->background().color(), tint);
+    EXPECT_NE(grid.item(active, 0)->background().color(), tint);
+}
+
 } // namespace
 } // namespace platform::ui
