@@ -543,7 +543,9 @@ TEST_F(LineGridRulesTest, MultiStoreVendorFillAddsOnlyOrderableItemsNotOnTheOrde
             for (int s = 0; s < 5; ++s)
                 EXPECT_EQ(l.FieldByName("STOREQTY0" + std::to_string(s)).AsFloat(), 0) << code;
         }
-        if (code == "1001") EXPECT_EQ(l.FieldByName("ORDERED").AsFloat(), 24);
+        if (code == "1001") {
+            EXPECT_EQ(l.FieldByName("ORDERED").AsFloat(), 24);
+        }
     }
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(codes, (std::vector<std::string>{"1001", "1002", "1003", "1004", "V1"}));
