@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <utility>
@@ -171,8 +172,8 @@ void Binding::set_up(const std::string& library_name, const SystemLibraries& lib
         return;
     }
     // Each provided library gets its own handle above 32.
-    static ModuleHandle next_handle = 0x1000;
-    handle_ = next_handle++;
+    static std::atomic<ModuleHandle> next_handle{0x1000};
+    handle_ = next_handle.fetch_add(1);
     for (EntryPoint& entry : entries_) {
         std::string exported = entry.name;
         if (network_suffix_ && !windows_nt && exported != "NetApiBufferFree") exported += "A";

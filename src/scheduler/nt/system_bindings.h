@@ -69,7 +69,8 @@ using QueryServiceObjectSecurity = BOOL(SC_HANDLE service, SECURITY_INFORMATION 
                                         PSECURITY_DESCRIPTOR descriptor, DWORD size, DWORD* needed);
 using SetServiceObjectSecurity = BOOL(SC_HANDLE service, SECURITY_INFORMATION info,
                                       PSECURITY_DESCRIPTOR descriptor);
-// Windows 2000 functions (the text is UTF-16, as the system's wide functions take it)
+// Windows 2000 functions (the text is UTF-16, as the system's wide functions take it; the
+// identifier ConvertStringSidToSidW answers is a block released with free)
 using ConvertSidToStringSidW = BOOL(PSID sid, std::u16string* text);
 using ConvertStringSidToSidW = BOOL(const char16_t* text, PSID* sid);
 // security descriptors, access lists and identifiers

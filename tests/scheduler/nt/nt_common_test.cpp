@@ -353,17 +353,19 @@ TEST(NtCommonTest, SyncStringsMakesTheMirrorEqualToTheTarget) {
         const char* name;
         List source;
         List target;
+        List mirror; // the mirror afterwards, from a mirror equal to the source
     };
     const Row rows[] = {
-        {"unchanged", {"a", "b"}, {"a", "b"}},
-        {"all new", {}, {"a", "b"}},
-        {"all gone", {"a", "b"}, {}},
-        {"first deleted", {"a", "b", "c"}, {"b", "c"}},
-        {"middle deleted", {"a", "b", "c"}, {"a", "c"}},
-        {"last deleted", {"a", "b", "c"}, {"a", "b"}},
-        {"two deleted in a row", {"a", "b", "c", "d"}, {"a", "d"}},
-        {"deleted and added", {"a", "b", "c"}, {"c", "x", "a", "y"}},
-        {"added in target order", {"m"}, {"z", "m", "a"}},
+        {"unchanged", {"a", "b"}, {"a", "b"}, {"a", "b"}},
+        {"all new", {}, {"a", "b"}, {"a", "b"}},
+        {"all gone", {"a", "b"}, {}, {}},
+        {"first deleted", {"a", "b", "c"}, {"b", "c"}, {"b", "c"}},
+        {"middle deleted", {"a", "b", "c"}, {"a", "c"}, {"a", "c"}},
+        {"last deleted", {"a", "b", "c"}, {"a", "b"}, {"a", "b"}},
+        {"two deleted in a row", {"a", "b", "c", "d"}, {"a", "d"}, {"a", "d"}},
+        {"deleted and added", {"a", "b", "c"}, {"c", "x", "a", "y"}, {"a", "c", "x", "y"}},
+        {"added in target order", {"m"}, {"z", "m", "a"}, {"m", "z", "a"}},
+        {"replaced", {"a"}, {"b"}, {"b"}},
     };
     const SystemBindings bindings;
     const TNTPersistent component(bindings);
@@ -371,16 +373,17 @@ TEST(NtCommonTest, SyncStringsMakesTheMirrorEqualToTheTarget) {
         SCOPED_TRACE(row.name);
         List mirror = row.source;
         component.SyncStrings(row.source, row.target, mirror);
+        EXPECT_EQ(mirror, row.mirror);
         List sorted_mirror = mirror;
         List sorted_target = row.target;
         std::sort(sorted_mirror.begin(), sorted_mirror.end());
         std::sort(sorted_target.begin(), sorted_target.end());
         EXPECT_EQ(sorted_mirror, sorted_target);
     }
-    // Deleted at the source's index, added at the end in target order.
-    List mirror = {"a", "b", "c"};
-    component.SyncStrings({"a", "b", "c"}, {"c", "x", "a", "y"}, mirror);
-    EXPECT_EQ(mirror, (List{"a", "c", "x", "y"}));
+    // The deletions are made at the source's indexes of a mirror that holds other texts there.
+    List mirror = {"A0", "B1", "C2"};
+    component.SyncStrings({"a", "b", "c"}, {"a", "c"}, mirror);
+    EXPECT_EQ(mirror, (List{"A0", "C2"}));
     // Names compare without regard to case.
     mirror = {"Tcpip"};
     component.SyncStrings({"Tcpip"}, {"TCPIP"}, mirror);
