@@ -37,7 +37,9 @@ protected:
     }
     // A fresh launch record naming the demo manager, signed with the program directory's key.
     void sign_launch() {
-        ASSERT_TRUE(shared::ensure_launch_key(prog));
+        // The demo store may have made the key already.
+        shared::ensure_launch_key(prog);
+        ASSERT_TRUE(platform::fs::file_exists(shared::launch_key_path(prog)));
         platform::SystemClock now;
         shared::TLRUNTag record(office, shared::kLRUNFileName, prog, now);
         record.AllocBuf(shared::kLRUNTagSize);

@@ -26,6 +26,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/screen/screen_info.h"
+#include "platform/fs/files.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/lruntag.h"
 #include "shared/settings/setup_context.h"
@@ -63,7 +64,9 @@ protected:
         touch_text = testsupport::read_whole_file(term + "/touch.ini");
     }
     void sign_launch(const platform::Clock& at) {
-        ASSERT_TRUE(shared::ensure_launch_key(programs));
+        // The demo store may have made the key already.
+        shared::ensure_launch_key(programs);
+        ASSERT_TRUE(platform::fs::file_exists(shared::launch_key_path(programs)));
         shared::TLRUNTag record(office, shared::kLRUNFileName, programs, at);
         record.AllocBuf(shared::kLRUNTagSize);
         record.writeeofmarker(26);
@@ -255,7 +258,8 @@ TEST_F(ProgramTest, TheProgramStartedWithASignedLaunchEndsOnSigtermAsFileCloseDo
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString(build_paths::termsetup_program()), {});
     ASSERT_TRUE(process.waitForStarted());
-    EXPECT_FALSE(process.waitForFinished(4000)) << process.readAllStandardError().toStdString();
+    ASSERT_FALSE(process.waitForFinished(4000)) << process.readAllStandardError().toStdString();
+    ASSERT_GT(process.processId(), 0); // never signal our own process group
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

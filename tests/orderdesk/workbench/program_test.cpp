@@ -63,7 +63,8 @@ TEST_F(ProgramTest, SignedLaunchShowsTheWindowAndEndsOnSigterm) {
     sign_launch();
     QProcess process;
     start(process);
-    EXPECT_FALSE(process.waitForFinished(4000)) << process.readAllStandardError().toStdString();
+    ASSERT_FALSE(process.waitForFinished(4000)) << process.readAllStandardError().toStdString();
+    ASSERT_GT(process.processId(), 0); // never signal our own process group
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -82,6 +83,7 @@ TEST_F(ProgramTest, TheRunsWorkingTableLastsUntilTheProgramEnds) {
         created = platform::fs::file_exists(working) || process.waitForFinished(100);
     ASSERT_TRUE(platform::fs::file_exists(working)) << process.readAllStandardError().toStdString();
     EXPECT_EQ(process.state(), QProcess::Running);
+    ASSERT_GT(process.processId(), 0); // never signal our own process group
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

@@ -120,7 +120,8 @@ TEST_F(ProgramTest, SignedLaunchShowsTheFormAndEndsOnSigterm) {
     const std::string heads = testsupport::read_whole_file(data + "/RECHEAD.DBF");
     QProcess process;
     start(process);
-    EXPECT_FALSE(process.waitForFinished(4000)) << process.readAllStandardError().toStdString();
+    ASSERT_FALSE(process.waitForFinished(4000)) << process.readAllStandardError().toStdString();
+    ASSERT_GT(process.processId(), 0); // never signal our own process group
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -468,6 +469,7 @@ TEST_F(ProgramTest, EachRunningCopyHoldsItsOwnWorkingTableAndDeletesItAtExit) {
     ASSERT_TRUE(wait_until(both_held))
         << first.readAllStandardError().toStdString() << second.readAllStandardError().toStdString();
     // A copy that is killed leaves its table behind; the next start takes that name again.
+    ASSERT_GT(first.processId(), 0); // never signal our own process group
     ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
     ASSERT_TRUE(first.waitForFinished(30000));
     ASSERT_TRUE(wait_until([&] { return !both_held(); }));
@@ -478,6 +480,7 @@ TEST_F(ProgramTest, EachRunningCopyHoldsItsOwnWorkingTableAndDeletesItAtExit) {
     ASSERT_TRUE(wait_until(both_held)) << third.readAllStandardError().toStdString();
     EXPECT_FALSE(platform::fs::file_exists(alt + "/PWR0002.DBF"));
     for (QProcess* copy : {&second, &third}) {
+        ASSERT_GT(copy->processId(), 0); // never signal our own process group
         ::kill(static_cast<pid_t>(copy->processId()), SIGTERM);
         ASSERT_TRUE(copy->waitForFinished(30000));
         EXPECT_EQ(copy->exitCode(), 0);
