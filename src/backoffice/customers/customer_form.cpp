@@ -109,7 +109,11 @@ TFrmCustman::~TFrmCustman() {
         Table1->AfterCancel = nullptr;
     }
     fields_.reset();
-    if (TableTERMHIST) TableTERMHIST->Close();
+    updates_.reset();
+    if (TableTERMHIST) {
+        TableTERMHIST->AfterInsert = nullptr;
+        TableTERMHIST->Close();
+    }
 }
 
 QLabel* TFrmCustman::LabelOf(const QWidget* control) const {
@@ -394,6 +398,7 @@ void TFrmCustman::FormCreate(bool called_from_menu) {
         shared::TInventTag application(setup.DataDir, "ApplTag.Dat");
         CreateReceivables = application.readreceivables_entries();
         InitCustomerFieldCodes();
+        create_update_writer();
         Table1->SetDatabaseName(CustomerDataDir);
         TempTable->SetDatabaseName(CustomerDataDir);
         TableTERMHIST->SetDatabaseName(setup.DataDir);

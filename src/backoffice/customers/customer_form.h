@@ -25,6 +25,8 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +38,11 @@ class QLabel;
 class QWidget;
 
 namespace platform::data {
+class DataSet;
 class Field;
+} // namespace platform::data
+namespace shared {
+class FeedRecord;
 }
 namespace platform::ui {
 class DBCheckBox;
@@ -48,7 +54,14 @@ class DBText;
 namespace bo {
 
 class TCustomer_Tablefields;
+class TUpdatesTablefields;
 struct Session;
+
+// The change code of a CUSTOMER.DBF field in the customer change lines (names matched without
+// case; the promotion and search slots PROMOCOD00..SEARCH09 take "M0:".."S9:"); empty for a
+// field that is not recorded. Answers from the field-code table that InitCustomerFieldCodes
+// builds (empty before it and after FreeCustomerFieldCodes).
+std::string CustomerFieldCode(std::string_view field_name);
 
 inline constexpr int kCustomersMenuCode = 39;
 inline constexpr const char* kCustomerFormCaption = "Customer Maintenance";
@@ -193,6 +206,26 @@ public:
     void Table1UpdatableFldChange(platform::data::Field& field);
     void WriteCustomerChangeRecord();
     void WriteCustomerDeleteMark();
+    // The field's entry (its change code and the value text) stored in the lists, replacing
+    // the entry of the same code in place; a field without a code does nothing.
+    static void LogCustomerFieldChange(std::string_view field_name, const std::string& value,
+                                       std::vector<std::string>& list, std::vector<std::string>& keys);
+    static void RecordCustomerChange(const std::string& code, const std::string& value,
+                                     std::vector<std::string>& list, std::vector<std::string>& keys);
+    // The value text of a field as the change line holds it (nullopt: not recorded, an empty
+    // date).
+    static std::optional<std::string> CustomerChangeValue(const platform::data::Field& field);
+    // The lists rebuilt from every field of the current row, in field order.
+    void CollectAllFields(platform::data::DataSet& table);
+    void TableTERMHISTAfterInsert();
+    // The customer change line of the current row as the post writes it (the sorted change
+    // list, or every field after an insert-state post).
+    std::unique_ptr<shared::FeedRecord> CustomerChangeLine();
+    // The change list (change code + value text) and its keys, in order.
+    std::vector<std::string> ChangeList;
+    std::vector<std::string> ChangeKeys;
+    // The writer of the change lines and of the TERMHIST.DBF marks.
+    TUpdatesTablefields* UpdatesFields() const { return updates_.get(); }
 
     // Whether the form's data-source and post handling is switched on (off while the new row
     // is stored by Table1AfterInsert).
@@ -212,6 +245,7 @@ private:
     template <class Step> void step(const char* prefix, Step&& body);
     void open_customer_table();
     void open_termhist_table();
+    void create_update_writer();
     void attach_field_handlers();
     void set_read_only(QWidget* control, bool read_only);
     bool quillan_outside_head_office() const;
@@ -219,6 +253,11 @@ private:
 
     const Session* user_ = nullptr;
     std::unique_ptr<TCustomer_Tablefields> fields_;
+    std::unique_ptr<TUpdatesTablefields> updates_;
+    std::vector<std::string> change_fields_; // the field name of each ChangeList entry
+    // A new customer stored at once by Table1AfterInsert: its next post counts as made in
+    // insert state.
+    bool new_row_pending_ = false;
     std::vector<std::pair<const QWidget*, QLabel*>> labels_;
     std::vector<QWidget*> state_controls_;  // follow the state unless AutoEdit
     std::vector<QWidget*> always_controls_; // follow the state whatever AutoEdit says

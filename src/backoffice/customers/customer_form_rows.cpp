@@ -274,6 +274,8 @@ void TFrmCustman::Table1AfterInsert() {
     }
     if (pd::Field* f = Table1->FindField("CreateDate")) f->SetAsDateTime(env_.clock->now());
     if (pd::Field* f = Table1->FindField("ModifyDate")) f->Clear();
+    // Not left empty: the scroll that follows the insert would store the row again for it.
+    if (pd::Field* f = Table1->FindField("inactive")) f->SetAsBoolean(false);
     ClearChangeLists();
     PageControl1Change();
     // Stored at once, without the form's handling, and back into edit state.
@@ -286,6 +288,7 @@ void TFrmCustman::Table1AfterInsert() {
         throw;
     }
     handlers_on_ = true;
+    new_row_pending_ = true;
     SetFieldsReadOnly();
 }
 
@@ -304,14 +307,22 @@ void TFrmCustman::DataSource1UpdateData() {
 
 void TFrmCustman::Table1BeforePost() {
     if (!handlers_on_) return;
-    PostedInsert = Inserting();
+    PostedInsert = Inserting() || new_row_pending_;
     if (Editing())
         if (pd::Field* f = Table1->FindField("ModifyDate")) f->SetAsDateTime(env_.clock->now());
 }
 
 void TFrmCustman::Table1AfterPost() {
     if (!handlers_on_) return;
-    WriteCustomerChangeRecord();
+    // The row is stored: a change line that cannot be written is told to the user here, as
+    // the table's retried post would replace the message with one of its own.
+    try {
+        WriteCustomerChangeRecord();
+    } catch (const std::exception& e) {
+        ClearChangeLists();
+        ui().error("Error", e.what());
+        return;
+    }
     ClearChangeLists();
 }
 
@@ -320,6 +331,7 @@ void TFrmCustman::Table1AfterCancel() {
         const std::string code = Table1->FieldByName("CODE").AsString();
         if (platform::trim(code).empty()) Table1->Delete();
     }
+    new_row_pending_ = false;
     ClearChangeLists();
     PageControl1Change();
 }
@@ -332,6 +344,7 @@ void TFrmCustman::Table1AfterScroll() {
     if (!handlers_on_ || in_scroll_ || !Table1->Active() || Table1->IsEmpty() || Inserting()) return;
     in_scroll_ = true;
     try {
+        if (!Editing()) new_row_pending_ = false;
         ClearChangeLists();
         PageControl1Change();
         pd::Field* inactive = Table1->FindField("inactive");
@@ -439,11 +452,5 @@ void TFrmCustman::SetupBusinessName() {}
 void TFrmCustman::SetupProvince() {}
 void TFrmCustman::SetupLicenseTabs() {}
 void TFrmCustman::SetupShipToTab() {}
-void TFrmCustman::InitCustomerFieldCodes() {}
-void TFrmCustman::FreeCustomerFieldCodes() {}
-void TFrmCustman::ClearChangeLists() {}
-void TFrmCustman::Table1UpdatableFldChange(pd::Field&) {}
-void TFrmCustman::WriteCustomerChangeRecord() {}
-void TFrmCustman::WriteCustomerDeleteMark() {}
 
 } // namespace bo

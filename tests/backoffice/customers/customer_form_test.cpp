@@ -456,6 +456,8 @@ TEST_F(CustomerFormTest, QuillanDeleteRuleOutsideHeadOffice) {
     EXPECT_TRUE(ui.calls_of(pu::CallKind::Confirmation).empty());
     window.reset();
     setup.SysHeadOffice = true;
+    // Head-office mode marks deletes in TERMHIST.DBF (built from its layout when missing).
+    ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/TERMHIST.DEF", dir.file("TERMHIST.DEF"), true));
     auto& office = open();
     EXPECT_TRUE(office.DBNavigator1->Button(pu::NavigateButton::Delete)->isVisibleTo(&office));
     ui.expect(ModalResult::Yes);
