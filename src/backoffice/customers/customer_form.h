@@ -39,6 +39,7 @@ class QWidget;
 
 namespace platform::data {
 class DataSet;
+class DataSource;
 class Field;
 } // namespace platform::data
 namespace shared {
@@ -48,12 +49,18 @@ namespace platform::ui {
 class DBCheckBox;
 class DBComboBox;
 class DBEdit;
+class DBGrid;
+class DBNavigator;
 class DBText;
 } // namespace platform::ui
 
 namespace bo {
 
 class TCustomer_Tablefields;
+class TI_CUSTAGtype;
+class TTableCustOff;
+class TTableLicense;
+class TTableShipAddr;
 class TUpdatesTablefields;
 struct Session;
 
@@ -133,8 +140,40 @@ public:
     // The label beside each control, by the control's name.
     QLabel* LabelOf(const QWidget* control) const;
 
+    // --- the Notes, Ship To Addresses, License, Offense, Brantel and Custom Data tabs ---
+    QWidget* tsNotes;
+    QWidget* tsShipTo;
+    QWidget* tsLicense;
+    QWidget* tsOffense;
+    QWidget* tsBrantel;
+    QWidget* tsCustomData;
+    platform::ui::DBEdit* dbedNotes[6];  // notes1..notes6 (dbedNotes1..dbedNotes6)
+    QLabel* lblNotes[6];
+    platform::ui::DBEdit* dbedPal_Num;
+    platform::ui::DBEdit* dbedGun_Club;
+    platform::ui::DBEdit* dbedBirthPlace;
+    platform::ui::DBEdit* dbedGunClubMem;
+    platform::ui::DBEdit* dbedShipSeq;     // seq_
+    platform::ui::DBEdit* dbedShipAddr[8]; // address00..address07
+    platform::ui::DBNavigator* DBNavigatorShipTo;
+    platform::ui::DBGrid* DBGridLicense;
+    platform::ui::DBGrid* DBGridOffense;
+    platform::ui::DBEdit* DBEditSearch[10]; // SEARCH00..SEARCH09 (Custom Data)
+    // Whether the tab is one the page control shows.
+    bool TabShown(QWidget* tab) const;
+
     // --- the tables (owned) ---
     TOrvantaTable* TableTERMHIST = nullptr;
+    std::unique_ptr<TTableShipAddr> TableShipAddr;
+    std::unique_ptr<TTableLicense> TableLicense;
+    std::unique_ptr<TTableCustOff> TableCustOff;
+    std::unique_ptr<platform::data::DataSource> DataSourceShipAddr;
+    std::unique_ptr<platform::data::DataSource> DataSourceLicense;
+    std::unique_ptr<platform::data::DataSource> DataSourceOffense;
+    // The form's language texts (I_CUSMAN.<language>) when they are usable, else null.
+    std::unique_ptr<TI_CUSTAGtype> CustomerTexts;
+    // The promotion statuses N/A, Awarded, Redeemed.
+    std::string TextPromoStatus[3] = {"N/A", "Awarded", "Redeemed"};
 
     // --- form state ---
     int UserNumber = 0;
@@ -198,6 +237,20 @@ public:
     void SetupProvince();
     void SetupLicenseTabs();
     void SetupShipToTab();
+    // A text on a label (with ":"), a button, panel, group box or tab sheet; empty: unchanged.
+    void SetControlCaption(QWidget* control, const std::string& text);
+    void SetupCustomFieldLabel(int n); // 1 to 10
+    void LoadProvinceItems();
+    void DataSourceShipAddrStateChange();
+    void SetShipToReadOnly(bool read_only);
+    void dbedBrantelKeyPress(char& key);
+    void dbedPostalCodeKeyPress(char& key);
+    // The ship-to, licence and offence rows of the current customer.
+    void SetDetailRanges();
+    // The Dunmere internal/external and billing-cycle texts, and the Quillan membership
+    // combos by index.
+    void AttachDunmereConversions();
+    void AttachQuillanConversions();
     // The customer change records: field codes, the change lists, the collection and the
     // writes after a post and before a delete (nothing written yet).
     void InitCustomerFieldCodes();
@@ -246,6 +299,9 @@ private:
     void open_customer_table();
     void open_termhist_table();
     void create_update_writer();
+    void build_more_tabs();
+    void show_tab(QWidget* tab, bool shown);
+    void bind_or_hide(QWidget* control, const char* field, bool disable_only = false);
     void attach_field_handlers();
     void set_read_only(QWidget* control, bool read_only);
     bool quillan_outside_head_office() const;

@@ -341,6 +341,8 @@ void TFrmCustman::Table1BeforeDelete() {
 }
 
 void TFrmCustman::Table1AfterScroll() {
+    // The ship-to, licence and offence rows follow the current customer.
+    if (handlers_on_ && !in_scroll_ && Table1->Active() && !Inserting()) SetDetailRanges();
     if (!handlers_on_ || in_scroll_ || !Table1->Active() || Table1->IsEmpty() || Inserting()) return;
     in_scroll_ = true;
     try {
@@ -411,46 +413,6 @@ std::string TFrmCustman::NewCustomerCode() {
 
 // ---- the steps of the form's other parts ----
 
-void TFrmCustman::LoadLanguageTexts() {
-    TextAlreadyExists = kTextAlreadyExists;
-    TextDeleteRecord = kTextDeleteRecord;
-    TextAirMileInvalid = kTextAirMileInvalid;
-}
-
-void TFrmCustman::SetupFieldLabels() {
-    // Each field's display label is its control's label without the closing ":".
-    for (const auto& [control, label] : labels_) {
-        auto* data = dynamic_cast<const pu::DataControl*>(control);
-        if (!data || !Table1->Active()) continue;
-        pd::Field* field = Table1->FindField(data->DataField());
-        if (!field || !platform::same_text(field->DisplayLabel(), field->FieldName())) continue;
-        std::string caption = platform::trim(label->text().toStdString());
-        if (!caption.empty() && caption.back() == ':') caption.pop_back();
-        field->SetDisplayLabel(platform::trim(caption));
-    }
-}
-
-void TFrmCustman::SetupOptionalFields() {
-    // A control whose field the table lacks is hidden with its label.
-    if (!Table1->Active()) return;
-    for (const auto& [control, label] : labels_) {
-        auto* data = dynamic_cast<const pu::DataControl*>(control);
-        if (!data || Table1->FindField(data->DataField())) continue;
-        const_cast<QWidget*>(control)->setVisible(false);
-        label->setVisible(false);
-    }
-    for (QWidget* w : std::initializer_list<QWidget*>{DBEdit9, DBEdit10, DBEdit11, DBEdit17})
-        if (auto* data = dynamic_cast<pu::DataControl*>(w); data && !Table1->FindField(data->DataField()))
-            w->setVisible(false);
-    const bool tobacco = Table1->FindField("TOBACCO") && MonthlyTobaccoLimit > 0;
-    dbedTobaccoPurchases->setVisible(tobacco);
-    LabelOf(dbedTobaccoPurchases)->setVisible(tobacco);
-}
-
-void TFrmCustman::SetupNotesTab() {}
-void TFrmCustman::SetupBusinessName() {}
-void TFrmCustman::SetupProvince() {}
-void TFrmCustman::SetupLicenseTabs() {}
-void TFrmCustman::SetupShipToTab() {}
+// LoadLanguageTexts, the field labels, the optional fields and the tabs: customer_form_texts.cpp.
 
 } // namespace bo
