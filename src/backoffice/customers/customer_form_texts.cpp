@@ -617,10 +617,10 @@ void TFrmCustman::AttachQuillanConversions() {
         f->OnGetText = [combo](pd::Field& field, std::string& text, bool) {
             if (field.IsNull()) return;
             const std::int64_t i = field.AsInteger();
-            text = i >= 0 && i < combo->ItemCount() ? combo->Items(static_cast<int>(i)) : std::string();
+            text = i >= 0 && i < combo->count() ? combo->itemText(static_cast<int>(i)).toStdString() : std::string();
         };
         f->OnSetText = [combo](pd::Field& field, std::string_view text) {
-            field.SetAsInteger(std::max(0, combo->IndexOf(std::string(text))));
+            field.SetAsInteger(std::max(0, combo->findText(QString::fromUtf8(text.data(), static_cast<int>(text.size())))));
         };
     }
 }
