@@ -19,6 +19,7 @@
 #include "shared/settings/setup_context.h"
 #include "shared/tables/orvanta_table.h"
 #include "shared/tables/rounding.h"
+#include "shared/tables/table_classes_customer.h"
 #include "shared/tables/updates_tablefields.h"
 
 namespace bo {
@@ -195,6 +196,8 @@ void TFrmCustman::WriteCustomerChangeRecord() {
             form.new_row_pending_ = false;
         }
     } done{*this};
+    // Pending ship-to edits are stored with the customer.
+    if (TableShipAddr && TableShipAddr->Active()) TableShipAddr->CheckBrowseMode();
     if (!updates_ || !Table1->Active()) return;
     const std::string code = Table1->FieldByName("CODE").AsString();
     if (env_.setup->SysHeadOffice) {
