@@ -12,6 +12,7 @@
 
 #include "backoffice/language/main_services.h"
 #include "build_paths.h"
+#include "child_process.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
@@ -321,6 +322,56 @@ TEST_F(CustChangeLineTest, FailuresOfTheFeedsAndOfReceipts) {
     EXPECT_NE(errors()[1].find("FAX"), std::string::npos) << errors()[1];
     EXPECT_EQ(file("T1/UPDATES/UPDATES.CUS"), t1);
     EXPECT_EQ(file("receipts.dat"), "<none>");
+}
+
+TEST_F(CustChangeLineTest, AnotherWriterHoldingTheCustomerFeedLock) {
+    // The holder finishes while the post waits: its pending line and then the post's line.
+    testsupport::ChildProcess holder;
+    holder.start(testsupport::helper_path("CUS_LOCK_HOLDER"), {dir.file("T1"), "183,41,C9,A1"});
+    ASSERT_EQ(holder.read_line(10000), "held");
+    bool released = false;
+    clock.set_on_sleep([&](int sleeps) {
+        if (sleeps != 3 || released) return;
+        holder.write_line("go");
+        released = holder.read_line(10000) == std::optional<std::string>("released");
+    });
+    auto& w = open();
+    key(pu::vk::F3);
+    field("PHONE").SetAsString("555-0100");
+    key(pu::vk::F2);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(holder.wait(), 0);
+    const std::string line = cust_change_line("C1", {"A555-0100", "K1"});
+    EXPECT_EQ(file("T1/UPDATES/UPDATES.CUS"), cust_change_line("C9", {"A1"}) + line);
+    EXPECT_EQ(file("T1/UPDATES/PENDING.CUS"), "<none>");
+    EXPECT_EQ(file("T2/UPDATES/UPDATES.CUS"), line);
+
+    // A holder that keeps the lock past the wait: that terminal gets nothing this time (the
+    // diagnostic log names it), the others and receipts.dat do; the next post brings the
+    // pending line and its own line, in order.
+    clock.set_on_sleep({});
+    testsupport::ChildProcess stuck;
+    stuck.start(testsupport::helper_path("CUS_LOCK_HOLDER"), {dir.file("T1"), "183,41,C8,B2"});
+    ASSERT_EQ(stuck.read_line(10000), "held");
+    key(pu::vk::F3);
+    field("PHONE").SetAsString("555-0200");
+    key(pu::vk::F2);
+    EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
+    const std::string second = cust_change_line("C1", {"A555-0200", "K1"});
+    EXPECT_EQ(file("T1/UPDATES/UPDATES.CUS"), cust_change_line("C9", {"A1"}) + line);
+    EXPECT_EQ(file("T2/UPDATES/UPDATES.CUS"), line + second);
+    EXPECT_EQ(file("receipts.dat"), line + second);
+    const std::string log = file("storedesk20240605.txt");
+    EXPECT_NE(log.find("T1"), std::string::npos) << log;
+    stuck.write_line("go");
+    EXPECT_EQ(stuck.read_line(10000), "released");
+    EXPECT_EQ(stuck.wait(), 0);
+    key(pu::vk::F3);
+    field("FAX").SetAsString("555-0300");
+    key(pu::vk::F2);
+    EXPECT_EQ(file("T1/UPDATES/UPDATES.CUS"), cust_change_line("C9", {"A1"}) + line + cust_change_line("C8", {"B2"}) +
+                                                  cust_change_line("C1", {"B555-0300", "K1"}));
+    (void)w;
 }
 
 } // namespace
