@@ -9,6 +9,7 @@
 
 #include "backoffice/customers/customer_form.h"
 #include "backoffice/language/main_services.h"
+#include "platform/core/error.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
@@ -222,17 +223,24 @@ void TFrmCustman::WriteCustomerChangeRecord() {
             env_.services->WriteDiagnosticLog(std::string("Customer change line for ") + code +
                                               " not written to UPDATES.CUS: " + e.what());
     }
-    updates_->WriteReceiptsRecord(*line);
+    // receipts.dat and, under real-time updating, the registers' item feeds: a failure of one
+    // does not keep the line from the other; the failures then reach the user together.
+    std::string failures;
+    try {
+        updates_->WriteReceiptsRecord(*line);
+    } catch (const platform::Error& e) {
+        failures = e.what();
+    }
     if (TransferToHeadOffice == kRealTimeCustomerUpdates) {
         updates_->SetUpdateFileExt("PLU");
         try {
             updates_->WriteUpdateLine(*line);
-        } catch (...) {
-            updates_->SetUpdateFileExt("CUS");
-            throw;
+        } catch (const platform::Error& e) {
+            failures += (failures.empty() ? "" : "\r\n") + std::string(e.what());
         }
         updates_->SetUpdateFileExt("CUS");
     }
+    if (!failures.empty()) throw platform::Error(failures);
 }
 
 void TFrmCustman::WriteCustomerDeleteMark() {

@@ -374,4 +374,22 @@ TEST_F(CustChangeLineTest, AnotherWriterHoldingTheCustomerFeedLock) {
     (void)w;
 }
 
+TEST_F(CustChangeLineTest, ReceiptsFailureStillFeedsTheRegisters) {
+    store_settings(3);
+    testsupport::make_dirs(dir.file("receipts.dat"));
+    auto& w = open();
+    key(pu::vk::F3);
+    field("PHONE").SetAsString("555-0100");
+    key(pu::vk::F2);
+    ASSERT_EQ(errors().size(), 1u) << testing::PrintToString(errors());
+    EXPECT_NE(errors()[0].find("receipts.dat"), std::string::npos) << errors()[0];
+    const std::string line = cust_change_line("C1", {"A555-0100", "K1"});
+    for (const char* t : {"T1", "T2"}) {
+        EXPECT_EQ(file(std::string(t) + "/UPDATES/UPDATES.CUS"), line);
+        EXPECT_EQ(file(std::string(t) + "/UPDATES/UPDATES.PLU"), line);
+    }
+    EXPECT_EQ(w.UpdatesFields()->UpdateFileExt(), ".CUS");
+    EXPECT_TRUE(w.ChangeList.empty());
+}
+
 } // namespace
