@@ -33,6 +33,10 @@
 #include "shared/tables/next_customer_number.h"
 #include "shared/tables/orvanta_table.h"
 #include "shared/tables/table_creation.h"
+#include "shared/tables/table_classes_customer.h"
+#include "shared/tables/updates_tablefields.h"
+#include "backoffice/language/lang_records.h"
+#include "platform/data/data_source.h"
 
 namespace bo {
 
@@ -74,6 +78,7 @@ TFrmCustman::TFrmCustman(const MaintenanceEnv& env, const Session* user, QWidget
     TableTERMHIST = termhist.get();
     AdoptTables(std::move(table), std::move(temp), std::move(termhist));
     build_controls();
+    build_more_tabs();
     SetCodeControl(DBEdit3, "CODE");
 
     // The form's own handling of the data source, the table and the keys.
@@ -109,7 +114,11 @@ TFrmCustman::~TFrmCustman() {
         Table1->AfterCancel = nullptr;
     }
     fields_.reset();
-    if (TableTERMHIST) TableTERMHIST->Close();
+    updates_.reset();
+    if (TableTERMHIST) {
+        TableTERMHIST->AfterInsert = nullptr;
+        TableTERMHIST->Close();
+    }
 }
 
 QLabel* TFrmCustman::LabelOf(const QWidget* control) const {
@@ -394,6 +403,7 @@ void TFrmCustman::FormCreate(bool called_from_menu) {
         shared::TInventTag application(setup.DataDir, "ApplTag.Dat");
         CreateReceivables = application.readreceivables_entries();
         InitCustomerFieldCodes();
+        create_update_writer();
         Table1->SetDatabaseName(CustomerDataDir);
         TempTable->SetDatabaseName(CustomerDataDir);
         TableTERMHIST->SetDatabaseName(setup.DataDir);
@@ -419,13 +429,14 @@ void TFrmCustman::FormCreate(bool called_from_menu) {
     // 10. The optional tabs.
     SetupNotesTab();
     SetupBusinessName();
-    if (platform::fs::file_exists(platform::fs::join(setup.DataDir, "province.dbf"))) SetupProvince();
+    SetupProvince();
     // 11. The look-up cursor, the field handlers and the editions.
     step("k ", [&] {
         if (!Table1->Active()) return;
         TempTable->Open();
         fields_ = std::make_unique<TCustomer_Tablefields>(Table1, TempTable);
         attach_field_handlers();
+        if (env_.services && env_.services->isClientDunmere()) AttachDunmereConversions();
         if (env_.services && env_.services->isClientDunmere())
             for (QWidget* w : std::initializer_list<QWidget*>{dbedAccount_, dbedAffil_, dbcmbxInt_Ext, dbcmbxBillCycle}) {
                 w->setVisible(true);
@@ -439,6 +450,7 @@ void TFrmCustman::FormCreate(bool called_from_menu) {
         if (env_.services && env_.services->isClientQuillan()) {
             MainServices::FillMembershipSiteItems(*dbcmbxMemberShip);
             MainServices::FillMembershipTypeItems(*dbcmbxMemberType);
+            AttachQuillanConversions();
             for (pu::DBComboBox* c : {dbcmbxMemberShip, dbcmbxMemberType}) {
                 const bool present = Table1->FindField(c->DataField()) != nullptr;
                 c->setVisible(present);
@@ -533,6 +545,10 @@ void TFrmCustman::FormKeyPress(char& key) {
     QWidget* focus = focusWidget();
     if (focus == DBEdit3)
         DBEdit3KeyPress(key);
+    else if (focus == dbedPal_Num || focus == dbedGun_Club || focus == dbedBirthPlace || focus == dbedGunClubMem)
+        dbedBrantelKeyPress(key);
+    else if (focus == dbedPostalCode)
+        dbedPostalCodeKeyPress(key);
     else if (focus == Edit2)
         Edit2KeyPress(key);
 }

@@ -25,6 +25,8 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,19 +38,37 @@ class QLabel;
 class QWidget;
 
 namespace platform::data {
+class DataSet;
+class DataSource;
 class Field;
+} // namespace platform::data
+namespace shared {
+class FeedRecord;
 }
 namespace platform::ui {
 class DBCheckBox;
 class DBComboBox;
 class DBEdit;
+class DBGrid;
+class DBNavigator;
 class DBText;
 } // namespace platform::ui
 
 namespace bo {
 
 class TCustomer_Tablefields;
+class TI_CUSTAGtype;
+class TTableCustOff;
+class TTableLicense;
+class TTableShipAddr;
+class TUpdatesTablefields;
 struct Session;
+
+// The change code of a CUSTOMER.DBF field in the customer change lines (names matched without
+// case; the promotion and search slots PROMOCOD00..SEARCH09 take "M0:".."S9:"); empty for a
+// field that is not recorded. Answers from the field-code table that InitCustomerFieldCodes
+// builds (empty before it and after FreeCustomerFieldCodes).
+std::string CustomerFieldCode(std::string_view field_name);
 
 inline constexpr int kCustomersMenuCode = 39;
 inline constexpr const char* kCustomerFormCaption = "Customer Maintenance";
@@ -120,8 +140,40 @@ public:
     // The label beside each control, by the control's name.
     QLabel* LabelOf(const QWidget* control) const;
 
+    // --- the Notes, Ship To Addresses, License, Offense, Brantel and Custom Data tabs ---
+    QWidget* tsNotes;
+    QWidget* tsShipTo;
+    QWidget* tsLicense;
+    QWidget* tsOffense;
+    QWidget* tsBrantel;
+    QWidget* tsCustomData;
+    platform::ui::DBEdit* dbedNotes[6];  // notes1..notes6 (dbedNotes1..dbedNotes6)
+    QLabel* lblNotes[6];
+    platform::ui::DBEdit* dbedPal_Num;
+    platform::ui::DBEdit* dbedGun_Club;
+    platform::ui::DBEdit* dbedBirthPlace;
+    platform::ui::DBEdit* dbedGunClubMem;
+    platform::ui::DBEdit* dbedShipSeq;     // seq_
+    platform::ui::DBEdit* dbedShipAddr[8]; // address00..address07
+    platform::ui::DBNavigator* DBNavigatorShipTo;
+    platform::ui::DBGrid* DBGridLicense;
+    platform::ui::DBGrid* DBGridOffense;
+    platform::ui::DBEdit* DBEditSearch[10]; // SEARCH00..SEARCH09 (Custom Data)
+    // Whether the tab is one the page control shows.
+    bool TabShown(QWidget* tab) const;
+
     // --- the tables (owned) ---
     TOrvantaTable* TableTERMHIST = nullptr;
+    std::unique_ptr<TTableShipAddr> TableShipAddr;
+    std::unique_ptr<TTableLicense> TableLicense;
+    std::unique_ptr<TTableCustOff> TableCustOff;
+    std::unique_ptr<platform::data::DataSource> DataSourceShipAddr;
+    std::unique_ptr<platform::data::DataSource> DataSourceLicense;
+    std::unique_ptr<platform::data::DataSource> DataSourceOffense;
+    // The form's language texts (I_CUSMAN.<language>) when they are usable, else null.
+    std::unique_ptr<TI_CUSTAGtype> CustomerTexts;
+    // The promotion statuses N/A, Awarded, Redeemed.
+    std::string TextPromoStatus[3] = {"N/A", "Awarded", "Redeemed"};
 
     // --- form state ---
     int UserNumber = 0;
@@ -185,6 +237,20 @@ public:
     void SetupProvince();
     void SetupLicenseTabs();
     void SetupShipToTab();
+    // A text on a label (with ":"), a button, panel, group box or tab sheet; empty: unchanged.
+    void SetControlCaption(QWidget* control, const std::string& text);
+    void SetupCustomFieldLabel(int n); // 1 to 10
+    void LoadProvinceItems();
+    void DataSourceShipAddrStateChange();
+    void SetShipToReadOnly(bool read_only);
+    void dbedBrantelKeyPress(char& key);
+    void dbedPostalCodeKeyPress(char& key);
+    // The ship-to, licence and offence rows of the current customer.
+    void SetDetailRanges();
+    // The Dunmere internal/external and billing-cycle texts, and the Quillan membership
+    // combos by index.
+    void AttachDunmereConversions();
+    void AttachQuillanConversions();
     // The customer change records: field codes, the change lists, the collection and the
     // writes after a post and before a delete (nothing written yet).
     void InitCustomerFieldCodes();
@@ -193,6 +259,26 @@ public:
     void Table1UpdatableFldChange(platform::data::Field& field);
     void WriteCustomerChangeRecord();
     void WriteCustomerDeleteMark();
+    // The field's entry (its change code and the value text) stored in the lists, replacing
+    // the entry of the same code in place; a field without a code does nothing.
+    static void LogCustomerFieldChange(std::string_view field_name, const std::string& value,
+                                       std::vector<std::string>& list, std::vector<std::string>& keys);
+    static void RecordCustomerChange(const std::string& code, const std::string& value,
+                                     std::vector<std::string>& list, std::vector<std::string>& keys);
+    // The value text of a field as the change line holds it (nullopt: not recorded, an empty
+    // date).
+    static std::optional<std::string> CustomerChangeValue(const platform::data::Field& field);
+    // The lists rebuilt from every field of the current row, in field order.
+    void CollectAllFields(platform::data::DataSet& table);
+    void TableTERMHISTAfterInsert();
+    // The customer change line of the current row as the post writes it (the sorted change
+    // list, or every field after an insert-state post).
+    std::unique_ptr<shared::FeedRecord> CustomerChangeLine();
+    // The change list (change code + value text) and its keys, in order.
+    std::vector<std::string> ChangeList;
+    std::vector<std::string> ChangeKeys;
+    // The writer of the change lines and of the TERMHIST.DBF marks.
+    TUpdatesTablefields* UpdatesFields() const { return updates_.get(); }
 
     // Whether the form's data-source and post handling is switched on (off while the new row
     // is stored by Table1AfterInsert).
@@ -212,6 +298,10 @@ private:
     template <class Step> void step(const char* prefix, Step&& body);
     void open_customer_table();
     void open_termhist_table();
+    void create_update_writer();
+    void build_more_tabs();
+    void show_tab(QWidget* tab, bool shown);
+    void bind_or_hide(QWidget* control, const char* field, bool disable_only = false);
     void attach_field_handlers();
     void set_read_only(QWidget* control, bool read_only);
     bool quillan_outside_head_office() const;
@@ -219,6 +309,11 @@ private:
 
     const Session* user_ = nullptr;
     std::unique_ptr<TCustomer_Tablefields> fields_;
+    std::unique_ptr<TUpdatesTablefields> updates_;
+    std::vector<std::string> change_fields_; // the field name of each ChangeList entry
+    // A new customer stored at once by Table1AfterInsert: its next post counts as made in
+    // insert state.
+    bool new_row_pending_ = false;
     std::vector<std::pair<const QWidget*, QLabel*>> labels_;
     std::vector<QWidget*> state_controls_;  // follow the state unless AutoEdit
     std::vector<QWidget*> always_controls_; // follow the state whatever AutoEdit says

@@ -274,6 +274,8 @@ void TFrmCustman::Table1AfterInsert() {
     }
     if (pd::Field* f = Table1->FindField("CreateDate")) f->SetAsDateTime(env_.clock->now());
     if (pd::Field* f = Table1->FindField("ModifyDate")) f->Clear();
+    // Not left empty: the scroll that follows the insert would store the row again for it.
+    if (pd::Field* f = Table1->FindField("inactive")) f->SetAsBoolean(false);
     ClearChangeLists();
     PageControl1Change();
     // Stored at once, without the form's handling, and back into edit state.
@@ -286,6 +288,7 @@ void TFrmCustman::Table1AfterInsert() {
         throw;
     }
     handlers_on_ = true;
+    new_row_pending_ = true;
     SetFieldsReadOnly();
 }
 
@@ -304,14 +307,22 @@ void TFrmCustman::DataSource1UpdateData() {
 
 void TFrmCustman::Table1BeforePost() {
     if (!handlers_on_) return;
-    PostedInsert = Inserting();
+    PostedInsert = Inserting() || new_row_pending_;
     if (Editing())
         if (pd::Field* f = Table1->FindField("ModifyDate")) f->SetAsDateTime(env_.clock->now());
 }
 
 void TFrmCustman::Table1AfterPost() {
     if (!handlers_on_) return;
-    WriteCustomerChangeRecord();
+    // The row is stored: a change line that cannot be written is told to the user here, as
+    // the table's retried post would replace the message with one of its own.
+    try {
+        WriteCustomerChangeRecord();
+    } catch (const std::exception& e) {
+        ClearChangeLists();
+        ui().error("Error", e.what());
+        return;
+    }
     ClearChangeLists();
 }
 
@@ -320,6 +331,7 @@ void TFrmCustman::Table1AfterCancel() {
         const std::string code = Table1->FieldByName("CODE").AsString();
         if (platform::trim(code).empty()) Table1->Delete();
     }
+    new_row_pending_ = false;
     ClearChangeLists();
     PageControl1Change();
 }
@@ -329,9 +341,12 @@ void TFrmCustman::Table1BeforeDelete() {
 }
 
 void TFrmCustman::Table1AfterScroll() {
+    // The ship-to, licence and offence rows follow the current customer.
+    if (handlers_on_ && !in_scroll_ && Table1->Active() && !Inserting()) SetDetailRanges();
     if (!handlers_on_ || in_scroll_ || !Table1->Active() || Table1->IsEmpty() || Inserting()) return;
     in_scroll_ = true;
     try {
+        if (!Editing()) new_row_pending_ = false;
         ClearChangeLists();
         PageControl1Change();
         pd::Field* inactive = Table1->FindField("inactive");
@@ -398,52 +413,6 @@ std::string TFrmCustman::NewCustomerCode() {
 
 // ---- the steps of the form's other parts ----
 
-void TFrmCustman::LoadLanguageTexts() {
-    TextAlreadyExists = kTextAlreadyExists;
-    TextDeleteRecord = kTextDeleteRecord;
-    TextAirMileInvalid = kTextAirMileInvalid;
-}
-
-void TFrmCustman::SetupFieldLabels() {
-    // Each field's display label is its control's label without the closing ":".
-    for (const auto& [control, label] : labels_) {
-        auto* data = dynamic_cast<const pu::DataControl*>(control);
-        if (!data || !Table1->Active()) continue;
-        pd::Field* field = Table1->FindField(data->DataField());
-        if (!field || !platform::same_text(field->DisplayLabel(), field->FieldName())) continue;
-        std::string caption = platform::trim(label->text().toStdString());
-        if (!caption.empty() && caption.back() == ':') caption.pop_back();
-        field->SetDisplayLabel(platform::trim(caption));
-    }
-}
-
-void TFrmCustman::SetupOptionalFields() {
-    // A control whose field the table lacks is hidden with its label.
-    if (!Table1->Active()) return;
-    for (const auto& [control, label] : labels_) {
-        auto* data = dynamic_cast<const pu::DataControl*>(control);
-        if (!data || Table1->FindField(data->DataField())) continue;
-        const_cast<QWidget*>(control)->setVisible(false);
-        label->setVisible(false);
-    }
-    for (QWidget* w : std::initializer_list<QWidget*>{DBEdit9, DBEdit10, DBEdit11, DBEdit17})
-        if (auto* data = dynamic_cast<pu::DataControl*>(w); data && !Table1->FindField(data->DataField()))
-            w->setVisible(false);
-    const bool tobacco = Table1->FindField("TOBACCO") && MonthlyTobaccoLimit > 0;
-    dbedTobaccoPurchases->setVisible(tobacco);
-    LabelOf(dbedTobaccoPurchases)->setVisible(tobacco);
-}
-
-void TFrmCustman::SetupNotesTab() {}
-void TFrmCustman::SetupBusinessName() {}
-void TFrmCustman::SetupProvince() {}
-void TFrmCustman::SetupLicenseTabs() {}
-void TFrmCustman::SetupShipToTab() {}
-void TFrmCustman::InitCustomerFieldCodes() {}
-void TFrmCustman::FreeCustomerFieldCodes() {}
-void TFrmCustman::ClearChangeLists() {}
-void TFrmCustman::Table1UpdatableFldChange(pd::Field&) {}
-void TFrmCustman::WriteCustomerChangeRecord() {}
-void TFrmCustman::WriteCustomerDeleteMark() {}
+// LoadLanguageTexts, the field labels, the optional fields and the tabs: customer_form_texts.cpp.
 
 } // namespace bo

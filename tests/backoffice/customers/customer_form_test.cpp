@@ -136,7 +136,11 @@ TEST_F(CustomerFormTest, OpensWithItsControlsAndKeysOnAnEmptyTable) {
     auto& w = open();
     EXPECT_EQ(w.Caption(), "Customer Maintenance");
     EXPECT_TRUE(w.OpeningErrors().empty()) << testing::PrintToString(w.OpeningErrors());
-    EXPECT_EQ(w.PageControl1->count(), 2);
+    // The tabs shown over the full layout (notes and custom data fields, no ship-to table).
+    std::vector<std::string> tabs;
+    for (int i = 0; i < w.PageControl1->count(); ++i)
+        if (w.PageControl1->isTabVisible(i)) tabs.push_back(w.PageControl1->tabText(i).toStdString());
+    EXPECT_EQ(tabs, (std::vector<std::string>{"General", "A/R", "Notes", "Custom Data"}));
     EXPECT_EQ(w.LabelOf(w.DBEdit3)->text().toStdString(), "Customer Code:");
     EXPECT_EQ(w.DBComboBox1->ItemCount(), 53);
     EXPECT_EQ(w.DBNavigator1->Button(pu::NavigateButton::Insert)->text().toStdString(), "Add");
@@ -456,6 +460,8 @@ TEST_F(CustomerFormTest, QuillanDeleteRuleOutsideHeadOffice) {
     EXPECT_TRUE(ui.calls_of(pu::CallKind::Confirmation).empty());
     window.reset();
     setup.SysHeadOffice = true;
+    // Head-office mode marks deletes in TERMHIST.DBF (built from its layout when missing).
+    ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/TERMHIST.DEF", dir.file("TERMHIST.DEF"), true));
     auto& office = open();
     EXPECT_TRUE(office.DBNavigator1->Button(pu::NavigateButton::Delete)->isVisibleTo(&office));
     ui.expect(ModalResult::Yes);

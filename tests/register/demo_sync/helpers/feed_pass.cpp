@@ -3,6 +3,7 @@
 // Usage: feed_pass <store folder> [<terminal number>, default 2]
 // Prints "ready" once the dialog is prepared; then each line "pass" on stdin runs one feed
 // pass and prints "PASSED", and "price <code>" prints "PRICE <price>" from the register's item
+// table, or "MISSING"; "customer <code>" prints "PHONE <phone>" from the register's customer
 // table, or "MISSING"; "settings" prints "LINK <link mode> BATCH <feed batch limit>" as the
 // synchronisation reads them from the store record; "tax <tax> <code>" prints "TAX <rate>" from
 // the store record the register's settings reader loads. Prints "failed: <why>" and exits 1 on a failure. The end of input ends
@@ -64,6 +65,15 @@ int main(int argc, char** argv) {
                 float rate = 0;
                 if (block) std::memcpy(&rate, block + rates.offset + 4 * (tax * 12 + code), sizeof rate);
                 std::cout << "TAX " << platform::float_to_str(rate) << std::endl;
+            } else if (line.rfind("customer ", 0) == 0) {
+                // "customer <code>": the phone of the register's customer record.
+                reg::TTableCustomer customers(till.settings);
+                customers.Open();
+                if (customers.FindKey(line.substr(9)))
+                    std::cout << "PHONE " << customers.FieldByName("PHONE").AsString() << std::endl;
+                else
+                    std::cout << "MISSING" << std::endl;
+                customers.Close();
             } else if (line.rfind("price ", 0) == 0) {
                 reg::TTablePlu items(till.settings);
                 items.Open();

@@ -1,0 +1,264 @@
+// The customer form's change records: every changed customer field is collected under its
+// change code while the user edits; after a post one customer change line "183,41" goes to
+// every terminal's UPDATES.CUS, to receipts.dat and, when the store updates customers in real
+// time ("Transfer To Head Office" 3), to every terminal's UPDATES.PLU; in head-office mode the
+// TERMHIST.DBF rows of the customer are marked instead (see customer_form.h).
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+#include "backoffice/customers/customer_form.h"
+#include "backoffice/language/main_services.h"
+#include "platform/core/error.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/data/table.h"
+#include "platform/text/format.h"
+#include "platform/text/strings.h"
+#include "platform/time/datetime.h"
+#include "shared/feed/feed_line.h"
+#include "shared/settings/setup_context.h"
+#include "shared/tables/orvanta_table.h"
+#include "shared/tables/rounding.h"
+#include "shared/tables/table_classes_customer.h"
+#include "shared/tables/updates_tablefields.h"
+
+namespace bo {
+
+namespace pd = platform::data;
+
+namespace {
+
+// The field-code table, one per process, by upper-case field name.
+std::map<std::string, std::string>& field_codes() {
+    static std::map<std::string, std::string> codes;
+    return codes;
+}
+
+constexpr const char* kCustomerChangeKind = "183,41";
+constexpr const char* kCustomerMarkKind = "183,99";
+// The store settings choice "YES - REAL TIME UPDATING (PLU/CUSTOMER)".
+constexpr int kRealTimeCustomerUpdates = 3;
+// The update writer serves at most this many terminal directories.
+constexpr std::size_t kMaxChangeLineTerminals = 30;
+
+// TERMHIST.DBF rows are found by kind and code: the table is put on its index REC_ID
+// (REC_ID + CODE) for the marks and back on the form's index afterwards.
+class TermhistOnKindIndex {
+public:
+    explicit TermhistOnKindIndex(pd::Table& table) : table_(table), index_(table.IndexName()) {
+        if (table_.Active()) table_.SetIndexName("REC_ID");
+    }
+    ~TermhistOnKindIndex() {
+        try {
+            if (table_.Active()) table_.SetIndexName(index_);
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    pd::Table& table_;
+    std::string index_;
+};
+
+} // namespace
+
+std::string CustomerFieldCode(std::string_view field_name) {
+    const auto& codes = field_codes();
+    const auto it = codes.find(platform::upper_text(field_name));
+    return it == codes.end() ? std::string() : it->second;
+}
+
+void TFrmCustman::InitCustomerFieldCodes() {
+    auto& codes = field_codes();
+    codes.clear();
+    static const std::pair<const char*, const char*> kCodes[] = {
+        {"STORE_", "1"},      {"LASTNAME", "2"},    {"FIRSTNAME", "3"},   {"ADDRESS00", "4"},
+        {"ADDRESS01", "5"},   {"ADDRESS02", "6"},   {"ADDRESS03", "7"},   {"CONTACT00", "8"},
+        {"CONTACT01", "9"},   {"PHONE", "A"},       {"FAX", "B"},         {"GSTEXEMPT", "C"},
+        {"PSTEXEMPT", "D"},   {"STATUS", "E"},      {"LASTSALE", "F"},    {"BALANCE", "G"},
+        {"LIMIT", "H"},       {"TYPE", "I"},        {"MAINTAIN", "J"},    {"UPD_STAT", "K"},
+        {"JOINJDATE", "L"},   {"BIRTHDATE", "M"},   {"PTS_AWRD", "N"},    {"PTS_REDM", "O"},
+        {"PTS_BAL", "P"},     {"LP_JDATE", "Q"},    {"LP_STORE", "R"},    {"TOT_TRANS", "S"},
+        {"TOT_PURCH", "T"},   {"TOT_COST", "U"},    {"RUNGP", "V"},       {"MEMBER", "W"},
+        {"CHEQALLOW", "X"},   {"AIRMILES_", "Y"},   {"MEMBERSHIP", "Z1:"}, {"MEMBERTYPE", "Z2:"},
+        {"INACTIVE", "Z3:"},  {"POSTALCODE", "Z4:"}, {"EXPIRY", "e"},     {"EMAIL", "m"},
+        {"TX3EXEMPT", "n"},   {"TX4EXEMPT", "o"},   {"SHIFTSCAN", "p"},
+    };
+    for (const auto& [field, code] : kCodes)
+        codes[field] = code;
+    static const std::pair<const char*, const char*> kSlots[] = {
+        {"PROMOCOD%.2d", "M%d:"}, {"PROMODAT%.2d", "N%d:"}, {"PROMOQTY%.2d", "O%d:"}, {"PROMOSOL%.2d", "P%d:"},
+        {"PROMONEG%.2d", "Q%d:"}, {"PROMOSTA%.2d", "R%d:"}, {"SEARCH%.2d", "S%d:"},
+    };
+    for (const auto& [field, code] : kSlots)
+        for (int n = 0; n <= 9; ++n)
+            codes[platform::format_bo(field, {std::int64_t{n}})] = platform::format_bo(code, {std::int64_t{n}});
+    for (int n = 1; n <= 6; ++n)
+        codes[platform::format_bo("NOTES%d", {std::int64_t{n}})] = platform::format_bo("%%NOTES%d:", {std::int64_t{n}});
+}
+
+void TFrmCustman::FreeCustomerFieldCodes() {
+    field_codes().clear();
+}
+
+void TFrmCustman::ClearChangeLists() {
+    ChangeList.clear();
+    ChangeKeys.clear();
+    change_fields_.clear();
+}
+
+void TFrmCustman::RecordCustomerChange(const std::string& code, const std::string& value,
+                                       std::vector<std::string>& list, std::vector<std::string>& keys) {
+    if (code.empty()) return;
+    const std::string key = code + std::to_string(static_cast<unsigned char>(code[0]));
+    const auto it = std::find(keys.begin(), keys.end(), key);
+    if (it != keys.end()) {
+        list[static_cast<std::size_t>(it - keys.begin())] = code + value;
+        return;
+    }
+    keys.push_back(key);
+    list.push_back(code + value);
+}
+
+void TFrmCustman::LogCustomerFieldChange(std::string_view field_name, const std::string& value,
+                                         std::vector<std::string>& list, std::vector<std::string>& keys) {
+    const std::string code = CustomerFieldCode(field_name);
+    if (!code.empty()) RecordCustomerChange(code, value, list, keys);
+}
+
+std::optional<std::string> TFrmCustman::CustomerChangeValue(const pd::Field& field) {
+    switch (field.DataType()) {
+    case pd::FieldType::Boolean:
+        return std::string(field.AsBoolean() ? "1" : "0");
+    case pd::FieldType::Float:
+    case pd::FieldType::Currency:
+        if (field.IsNull()) return std::string();
+        return platform::format_bo("%g", {RoundToCents(field.AsFloat())});
+    case pd::FieldType::Date:
+    case pd::FieldType::DateTime: {
+        if (field.IsNull()) return std::nullopt;
+        const platform::TDateTime value = field.AsDateTime();
+        if (value == 0) return std::nullopt;
+        return platform::format_date_time("yyyymmdd", value);
+    }
+    default:
+        return field.AsString();
+    }
+}
+
+void TFrmCustman::Table1UpdatableFldChange(pd::Field& field) {
+    const std::string code = CustomerFieldCode(field.FieldName());
+    if (code.empty()) return;
+    const std::optional<std::string> value = CustomerChangeValue(field);
+    if (!value) return;
+    const std::size_t before = ChangeList.size();
+    RecordCustomerChange(code, *value, ChangeList, ChangeKeys);
+    if (ChangeList.size() > before) change_fields_.push_back(field.FieldName());
+}
+
+void TFrmCustman::CollectAllFields(pd::DataSet& table) {
+    ClearChangeLists();
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        pd::Field& f = table.Fields(i);
+        if (platform::same_text(f.FieldName(), "code")) continue;
+        Table1UpdatableFldChange(f);
+    }
+}
+
+void TFrmCustman::TableTERMHISTAfterInsert() {
+    if (!env_.setup->SysHeadOffice || !TableTERMHIST->Active()) return;
+    if (pd::Field* kind = TableTERMHIST->FindField("REC_ID")) kind->SetAsString(kCustomerChangeKind);
+}
+
+std::unique_ptr<shared::FeedRecord> TFrmCustman::CustomerChangeLine() {
+    const std::string code = Table1->FieldByName("CODE").AsString();
+    if (PostedInsert) CollectAllFields(*Table1);
+    std::vector<std::size_t> order(ChangeList.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (!PostedInsert)
+        std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            return platform::compare_text(ChangeList[a], ChangeList[b]) < 0;
+        });
+    auto line = std::make_unique<shared::FeedRecord>(shared::kTaggedRecordCode, 41);
+    line->add_key("CODE", code);
+    for (std::size_t i : order)
+        line->add(i < change_fields_.size() ? change_fields_[i] : ChangeList[i], ChangeList[i]);
+    return line;
+}
+
+void TFrmCustman::WriteCustomerChangeRecord() {
+    // The lists are emptied and the insert mark cleared whatever happens below.
+    struct Done {
+        TFrmCustman& form;
+        ~Done() {
+            form.ClearChangeLists();
+            form.PostedInsert = false;
+            form.new_row_pending_ = false;
+        }
+    } done{*this};
+    // Pending ship-to edits are stored with the customer.
+    if (TableShipAddr && TableShipAddr->Active()) TableShipAddr->CheckBrowseMode();
+    if (!updates_ || !Table1->Active()) return;
+    const std::string code = Table1->FieldByName("CODE").AsString();
+    if (env_.setup->SysHeadOffice) {
+        shared::FeedRecord key(shared::kTaggedRecordCode, 41);
+        key.add_key("CODE", code);
+        const TermhistOnKindIndex on_kind(*TableTERMHIST);
+        updates_->PostUpdate(kCustomerChangeKind, key, false, "*");
+        updates_->PostUpdate(kCustomerMarkKind, key, false, "*");
+        return;
+    }
+    if (ChangeList.empty() || platform::trim(code).empty()) return;
+    const std::unique_ptr<shared::FeedRecord> line = CustomerChangeLine();
+    // A value the feed cannot hold is refused, naming its field, before anything is written.
+    shared::encode_feed_lines(*line);
+    try {
+        updates_->SetUpdateFileExt("CUS");
+        updates_->WriteUpdateLine(*line);
+    } catch (const platform::Error& e) {
+        // No program reads UPDATES.CUS: the failure goes to the diagnostic log only, and the
+        // head-office and item feed writes go on.
+        if (env_.services)
+            env_.services->WriteDiagnosticLog(std::string("Customer change line for ") + code +
+                                              " not written to UPDATES.CUS: " + e.what());
+    }
+    // receipts.dat and, under real-time updating, the registers' item feeds: a failure of one
+    // does not keep the line from the other; the failures then reach the user together.
+    std::string failures;
+    try {
+        updates_->WriteReceiptsRecord(*line);
+    } catch (const platform::Error& e) {
+        failures = e.what();
+    }
+    if (TransferToHeadOffice == kRealTimeCustomerUpdates) {
+        updates_->SetUpdateFileExt("PLU");
+        try {
+            updates_->WriteUpdateLine(*line);
+        } catch (const platform::Error& e) {
+            failures += (failures.empty() ? "" : "\r\n") + std::string(e.what());
+        }
+        updates_->SetUpdateFileExt("CUS");
+    }
+    if (!failures.empty()) throw platform::Error(failures);
+}
+
+void TFrmCustman::WriteCustomerDeleteMark() {
+    if (!updates_ || !env_.setup->SysHeadOffice || !Table1->Active()) return;
+    shared::FeedRecord key(shared::kTaggedRecordCode, 41);
+    key.add_key("CODE", Table1->FieldByName("CODE").AsString());
+    const TermhistOnKindIndex on_kind(*TableTERMHIST);
+    updates_->PostUpdate(kCustomerChangeKind, key, false, "~");
+}
+
+// The update writer of the form: its terminal list (at most 30) and the CUS extension.
+void TFrmCustman::create_update_writer() {
+    updates_ = std::make_unique<TUpdatesTablefields>(TableTERMHIST, TableTERMHIST, *env_.setup, *env_.clock, ui());
+    std::vector<std::string> dirs = TerminalDirs;
+    if (dirs.size() > kMaxChangeLineTerminals) dirs.resize(kMaxChangeLineTerminals);
+    updates_->SetDirectories(std::move(dirs));
+    updates_->SetUpdateFileExt("CUS");
+    TableTERMHIST->AfterInsert = [this](pd::DataSet&) { TableTERMHISTAfterInsert(); };
+}
+
+} // namespace bo
