@@ -31,9 +31,9 @@ SkEvents sk_held(desktop::KeySym modifier, const SkEvents& inner) {
     out.push_back({"up", modifier});
     return out;
 }
-SkEvents sk_join(std::initializer_list<SkEvents> parts) {
+SkEvents sk_join(std::initializer_list<SkEvents> groups) {
     SkEvents out;
-    for (const SkEvents& p : parts)
+    for (const SkEvents& p : groups)
         out.insert(out.end(), p.begin(), p.end());
     return out;
 }
