@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "platform/desktop/desktop_windows.h"
+#include "platform/desktop/input_synth.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/native/peer_channel.h"
@@ -118,6 +119,8 @@ TaskwardenWindow::TaskwardenWindow(TaskwardenOptions options, EngineSetup setup,
     runner_ = std::make_unique<ProgramRunner>(launcher_, *desktop_, clock_, pump_,
                                               engine_.state().folders.data_folder);
     ActionTable actions = engine_.actions();
+    input_ = std::make_unique<platform::desktop::UnsupportedInputSynth>();
+    runner_->send_keys = [this](std::string_view keys) { SendKeys(keys); };
     InstallProgramActions(actions, *runner_);
     engine_.set_actions(std::move(actions));
 }

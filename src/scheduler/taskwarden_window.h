@@ -33,6 +33,7 @@ class Clock;
 }
 namespace platform::desktop {
 class DesktopWindows;
+class InputSynth;
 }
 namespace platform::native {
 class PeerListener;
@@ -157,6 +158,11 @@ public:
     platform::desktop::DesktopWindows& desktop() { return *desktop_; }
     // What the Run Task and reminder actions and LaunchGui start programs with.
     ProgramRunner& runner() { return *runner_; }
+    // The keyboard and mouse the send-keys scripts type with (none by default).
+    void set_input(std::unique_ptr<platform::desktop::InputSynth> input);
+    // Sends a send-keys script with the preferences and the formats of the start; a failure
+    // is written as a detail line. Answers the script's result.
+    int SendKeys(std::string_view script);
 
     // EngineHost
     void PostOwnMessage(int message) override;
@@ -204,6 +210,7 @@ private:
     std::unique_ptr<platform::native::SingleCopyLock> marker_;
     std::unique_ptr<platform::desktop::DesktopWindows> desktop_;
     std::unique_ptr<ProgramRunner> runner_;
+    std::unique_ptr<platform::desktop::InputSynth> input_;
     std::vector<int> taken_;
     int timer_id_ = 0;
     int version_code_ = kUnknownVersionCode;

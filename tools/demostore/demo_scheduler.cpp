@@ -23,6 +23,14 @@ void write_demo_scheduler(const std::string& directory, const std::string& offic
         "TaskName=Weekly sales summary\r\nRepeatType=0\r\nDate=01/01/28\r\nTime=06:00:00\r\n"
         "Enabled=1\r\nExecuted=0\r\nRunNowFlag=1\r\nUseCredentials=1\r\nProgramName=\"" +
             program + "\"\r\nParams=daily /d yesterday Weekly\r\nWorkingDir=" + office + "\r\nAction2=0\r\n");
+    // Typed by the tray instance only (logged on, no stored account) into the window that has
+    // the focus five seconds after its start: the back office's sign-in.
+    platform::fs::write_file(folder + "/Events/" + kDemoKeysEventFileName,
+                             "[EventInfo]\r\nCronID=01/01/26 06:30:00\r\nCronType=1\r\n"
+                             "TaskName=Type the back-office sign-in\r\nRepeatType=0\r\nDate=01/01/28\r\n"
+                             "Time=06:30:00\r\nEnabled=1\r\nExecuted=0\r\nRunNowFlag=1\r\nUseCredentials=0\r\n"
+                             "RunLoggedOff=0\r\nRunLoggedOn=1\r\nProgramName=\r\nParams=\r\n"
+                             "SendKeys=" + std::string(kDemoSignInKeys) + "\r\nAction2=0\r\n");
 }
 
 } // namespace demostore

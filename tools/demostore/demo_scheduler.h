@@ -8,6 +8,11 @@
 //                                   sales summary program with "daily /d yesterday Weekly" in
 //                                   the back office's start directory DIR/office, where the
 //                                   report Weekly.pdf appears
+//   DIR/scheduler/Events/2026116300.INI
+//                                   "Type the back-office sign-in": a Run Task without a
+//                                   program, run now by the tray instance only, whose keys wait
+//                                   five seconds and type user 1 and password manager1 into the
+//                                   window that has the focus then (the back office's sign-in)
 // The key file LRUN.KEY of the program directory (DIR/programs) is made when missing, so the
 // scheduler can sign the launch record the program signs in by.
 #pragma once
@@ -20,6 +25,9 @@ inline constexpr const char* kSchedulerFolderName = "scheduler";
 // The event's file: the stem of its CronID 01/01/26 06:00:00 (year, month, day, hour,
 // minute and second without leading zeros) and ".INI".
 inline constexpr const char* kDemoEventFileName = "202611600.INI";
+// The send-keys event of CronID 01/01/26 06:30:00 and its keys.
+inline constexpr const char* kDemoKeysEventFileName = "2026116300.INI";
+inline constexpr const char* kDemoSignInKeys = "{WAIT 5000}1{TAB}manager1~";
 
 // `salesdigest` is the sales summary program's path; with none the event names the bare
 // program name, found in the scheduler's own folder.
