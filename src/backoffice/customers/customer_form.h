@@ -32,13 +32,18 @@
 #include "backoffice/language/maintenance_form.h"
 
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QWidget;
 
 namespace platform::data {
 class Field;
 }
+namespace platform::report {
+class TPrinter;
+}
 namespace platform::ui {
+class Button;
 class DBCheckBox;
 class DBComboBox;
 class DBEdit;
@@ -48,6 +53,7 @@ class DBText;
 namespace bo {
 
 class TCustomer_Tablefields;
+struct ReportingContext;
 struct Session;
 
 inline constexpr int kCustomersMenuCode = 39;
@@ -117,6 +123,15 @@ public:
     platform::ui::DBCheckBox* dbchkbxInactive;
     platform::ui::DBEdit* DBEdit5; // BALANCE (A/R)
     platform::ui::DBEdit* dbedTobaccoPurchases;
+    // The A/R tab's "Reports" group: "Sales History" (Button2).
+    QGroupBox* gbxReports = nullptr;
+    platform::ui::Button* Button2 = nullptr;
+    // The report preview's context and the printer of the reports the form opens (null:
+    // the report kit's own preview, the default printer).
+    ReportingContext* Reporting = nullptr;
+    platform::report::TPrinter* Printer = nullptr;
+    // "Sales History": the transaction summary for the current customer, shown modally.
+    void Button2Click();
     // The label beside each control, by the control's name.
     QLabel* LabelOf(const QWidget* control) const;
 
@@ -208,6 +223,7 @@ protected:
 
 private:
     void build_controls();
+    void build_ar_reports(QGridLayout& grid, int row);
     void add_row(QGridLayout& grid, int row, int column, QWidget* control, const char* caption);
     template <class Step> void step(const char* prefix, Step&& body);
     void open_customer_table();
