@@ -128,7 +128,8 @@ void TFormSalesdigest1::SetDefaults() {
     } catch (const std::exception& error) {
         ShowError(error.what());
     }
-    SetLookUp("CATEGORY", "CUSTOMER.DBF", "CODE", "Name");
+    // The customer table has no Name field: a CATEGORY level prints its value alone.
+    SetLookUp("CATEGORY", "CUSTOMER.DBF", "CODE", "");
     SetLookUp("CLERK_", UserTableName, "USER", "NAME");
     if (setup.SysHeadOffice) {
         SetLookUp("STORE_", "STORES.DBF", "STORE_", "Name");

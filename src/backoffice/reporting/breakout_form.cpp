@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -227,8 +228,13 @@ void BreakoutReportForm::build_controls() {
     int top = 19, left = 7;
     for (const TransTypeBoxSpec& spec : design_.type_boxes) {
         QCheckBox* box = check_box(GroupBox2, "TransCheckBox" + std::to_string(spec.number), spec.caption,
-                                   {left, top, 146, 18});
+                                   {left, top, 148, 18});
+        // The long captions fit the 150-pixel columns in the small type.
+        QFont small = box->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        box->setFont(small);
         connect(box, &QCheckBox::clicked, this, [this, box] { TransCheckBoxClick(box); });
+        box->setToolTip(q(spec.caption));
         type_boxes_.push_back({box, spec.number, spec.code});
         top += 18;
         if (top > GroupBox2->height() - 19) {
@@ -519,7 +525,10 @@ void BreakoutReportForm::LoadTypeCaptions() {
         const std::string caption = value.find(',') != std::string::npos ? shared::GetField(1, value) : value;
         if (caption.empty()) continue;
         for (const TypeBoxEntry& t : type_boxes_)
-            if (t.code == code) t.box->setText(q(caption));
+            if (t.code == code) {
+                t.box->setText(q(caption));
+                t.box->setToolTip(q(caption));
+            }
     }
     int top = 19, left = 7, tab = 1;
     QWidget* previous = GroupBox2CheckBox1;
