@@ -28,6 +28,7 @@
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/report/printer.h"
+#include "platform/report/report.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
@@ -485,6 +486,62 @@ TEST_F(TransactionSummaryTest, PrintNowRunsOnceAndCloses) {
     table.SetTableName("TmpSINV.DBF");
     table.Open();
     EXPECT_EQ(table.RecordCount(), 2) << "the work table keeps every row of the range";
+}
+
+TEST_F(TransactionSummaryTest, PrintToFileAsksForTheFileAndRestoresThePage) {
+    write_orders();
+    add_sale("1", platform::encode_date(2024, 3, 15), 3, 0, "C1");
+    auto form = make();
+    platform::report::Report& report = *form->QuickRep1;
+    report.page.set_custom_size(7, 9);
+    report.page.right_mm = 10;
+    const auto size = report.font.size;
+    const std::string path = dir.file("chosen.PRN");
+    ui.expect_file(path);
+    form->Button2Click();
+    EXPECT_TRUE(error_texts().empty()) << ui.transcript();
+    EXPECT_TRUE(platform::fs::file_exists(path));
+    EXPECT_EQ(form->OutputsDone, 1);
+    const auto files = ui.calls_of(pu::CallKind::FileDialog);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].file.mode, pu::FileDialogMode::Save);
+    EXPECT_EQ(report.page.width_in(), 7);
+    EXPECT_EQ(report.page.right_mm, 10);
+    EXPECT_EQ(report.font.size, size);
+    EXPECT_TRUE(form->FileOutput.empty());
+    // A cancelled dialog runs nothing.
+    ui.expect_file(std::nullopt);
+    form->Button2Click();
+    EXPECT_EQ(form->OutputsDone, 1);
+}
+
+TEST_F(TransactionSummaryTest, DigitsKeyFilterAndRangeLabels) {
+    const struct {
+        char typed;
+        bool kept;
+    } keys[] = {{'5', true}, {'0', true}, {' ', false}, {'/', false}, {'A', false},
+                {'~', false}, {'\b', true}, {'\x7f', true}, {':', false}};
+    for (const auto& k : keys) {
+        char key = k.typed;
+        bo::BreakoutReportForm::MaskEdit1Filter1KeyPress(key);
+        EXPECT_EQ(key != 0, k.kept) << static_cast<int>(k.typed);
+    }
+    write_orders();
+    auto form = make();
+    bo::TFilterGroupInfo* clerk = form->FilterRow("Clerk");
+    EXPECT_TRUE(clerk->EditMask1->isHidden());
+    EXPECT_TRUE(form->Panel3Label4->isHidden());
+    clerk->writeChecked(true);
+    EXPECT_FALSE(clerk->EditMask1->isHidden());
+    EXPECT_FALSE(form->Panel3Label4->isHidden());
+    EXPECT_EQ(form->Panel3Label3->text().toStdString(), "Low Range");
+    EXPECT_EQ(form->FilterRow("Customer")->EditMask1->maxLength(), 14);
+    EXPECT_EQ(form->DateFilterObj->EditMask1->EditMask(), "!99/99/9999;1;_");
+    // The form fits the screen with its buttons inside it.
+    EXPECT_LE(form->width(), 1024);
+    EXPECT_LE(form->height(), 768);
+    EXPECT_LE(form->BitBtn1->mapTo(form.get(), QPoint(form->BitBtn1->width(), form->BitBtn1->height())).y(),
+              form->height());
 }
 
 // --- the unattended run ---
