@@ -44,8 +44,8 @@ BreakoutFormDesign transaction_summary_design() {
 
 } // namespace
 
-const std::vector<TransTypeBoxSpec>& TransactionSummaryTypeBoxes() {
-    static const std::vector<TransTypeBoxSpec> boxes{
+const std::vector<TransTypeBoxInfo>& TransactionSummaryTypeBoxes() {
+    static const std::vector<TransTypeBoxInfo> boxes{
         {1, "Sale", 0},
         {22, "Refunds", 1},
         {2, "Layaway", 2},
@@ -225,21 +225,21 @@ int TFormSalesdigest1::store_bound(bool high) const {
 bool TFormSalesdigest1::InFilterRange(int store, int type) const {
     if (store < store_bound(false) || store > store_bound(true)) return false;
     if (GroupBox2CheckBox1->isChecked()) return true;
-    for (const TransTypeBoxSpec& spec : TransactionSummaryTypeBoxes())
-        if (spec.code == type) {
-            const QCheckBox* box = TypeBox(spec.number);
+    for (const TransTypeBoxInfo& box_info : TransactionSummaryTypeBoxes())
+        if (box_info.code == type) {
+            const QCheckBox* box = TypeBox(box_info.number);
             return box && !box->isHidden() && box->isChecked();
         }
     return false;
 }
 
 int TFormSalesdigest1::BuildSalesFile() {
-    TransactionWorkTableSpec spec;
-    spec.data_dir = Setup().DataDir;
-    spec.settings_dir = SettingsDir();
-    spec.clock = Env().clock;
-    spec.store_low = store_bound(false);
-    spec.store_high = store_bound(true);
+    TransactionWorkTableRequest request;
+    request.data_dir = Setup().DataDir;
+    request.settings_dir = SettingsDir();
+    request.clock = Env().clock;
+    request.store_low = store_bound(false);
+    request.store_high = store_bound(true);
     if (DateFilterObj && DateFilterObj->readChecked()) {
         const platform::TDateTime today = platform::date_of(Env().clock->now());
         bool failed = false;
@@ -252,15 +252,15 @@ int TFormSalesdigest1::BuildSalesFile() {
             }
             return today;
         };
-        spec.low_date = read(DateFilterObj->readLoText());
-        if (!failed) spec.high_date = read(DateFilterObj->readHiText());
+        request.low_date = read(DateFilterObj->readLoText());
+        if (!failed) request.high_date = read(DateFilterObj->readHiText());
         if (failed) return 0;
-        spec.date_range = true;
+        request.date_range = true;
     }
-    spec.type_passes = [this](int type) { return InFilterRange(store_bound(false), type); };
-    spec.step = [this] { Ui().pump_events(0); };
+    request.type_passes = [this](int type) { return InFilterRange(store_bound(false), type); };
+    request.step = [this] { Ui().pump_events(0); };
     try {
-        BuildTransactionWorkTable(spec);
+        BuildTransactionWorkTable(request);
     } catch (const std::exception& error) {
         ShowError(error.what());
         return 0;

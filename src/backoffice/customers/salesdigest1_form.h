@@ -81,6 +81,6 @@ private:
 };
 
 // The type boxes of the transaction summary, in code order.
-const std::vector<TransTypeBoxSpec>& TransactionSummaryTypeBoxes();
+const std::vector<TransTypeBoxInfo>& TransactionSummaryTypeBoxes();
 
 } // namespace bo

@@ -68,23 +68,23 @@ void copy_value(const Field& from, Field& to) {
 
 } // namespace
 
-bool InFilterRange(const TransactionWorkTableSpec& spec, int store, int type) {
-    if (store < spec.store_low || store > spec.store_high) return false;
-    return !spec.type_passes || spec.type_passes(type);
+bool InFilterRange(const TransactionWorkTableRequest& request, int store, int type) {
+    if (store < request.store_low || store > request.store_high) return false;
+    return !request.type_passes || request.type_passes(type);
 }
 
-int BuildTransactionWorkTable(const TransactionWorkTableSpec& spec) {
-    if (spec.settings_dir.find('"') != std::string::npos)
-        throw platform::Error("The settings directory cannot hold a double quote: " + spec.settings_dir);
+int BuildTransactionWorkTable(const TransactionWorkTableRequest& request) {
+    if (request.settings_dir.find('"') != std::string::npos)
+        throw platform::Error("The settings directory cannot hold a double quote: " + request.settings_dir);
     // This process's own name for the table while it is written.
     const std::string own_name =
         "TS" + std::to_string(QCoreApplication::applicationPid() % 1000000) + ".DBF";
-    const std::string own_path = join_path(spec.settings_dir, own_name);
-    const std::string final_path = join_path(spec.settings_dir, kTransactionWorkTable);
+    const std::string own_path = join_path(request.settings_dir, own_name);
+    const std::string final_path = join_path(request.settings_dir, kTransactionWorkTable);
 
-    platform::data::Table invoices(spec.clock);
-    platform::data::Table stores(spec.clock);
-    platform::data::Table work(spec.clock);
+    platform::data::Table invoices(request.clock);
+    platform::data::Table stores(request.clock);
+    platform::data::Table work(request.clock);
     const auto close_all = [&] {
         close_quietly(work);
         close_quietly(stores);
@@ -92,30 +92,30 @@ int BuildTransactionWorkTable(const TransactionWorkTableSpec& spec) {
     };
     int written = 0;
     try {
-        invoices.SetDatabaseName(spec.data_dir);
+        invoices.SetDatabaseName(request.data_dir);
         invoices.SetTableName("salesdigest.DBF");
         invoices.Open();
         invoices.SetIndexName("JDATE");
         invoices.CancelRange();
-        if (spec.date_range) {
-            const bool one_day = spec.low_date == spec.high_date;
-            const FieldValue low_store = one_day ? FieldValue(std::int64_t{spec.store_low}) : FieldValue();
-            const FieldValue high_store = FieldValue(std::int64_t{one_day ? spec.store_high : 999});
-            invoices.SetRange({FieldValue(spec.low_date), low_store, FieldValue()},
-                              {FieldValue(spec.high_date), high_store, FieldValue(invoices.HighSortValue())});
+        if (request.date_range) {
+            const bool one_day = request.low_date == request.high_date;
+            const FieldValue low_store = one_day ? FieldValue(std::int64_t{request.store_low}) : FieldValue();
+            const FieldValue high_store = FieldValue(std::int64_t{one_day ? request.store_high : 999});
+            invoices.SetRange({FieldValue(request.low_date), low_store, FieldValue()},
+                              {FieldValue(request.high_date), high_store, FieldValue(invoices.HighSortValue())});
         }
 
         if (platform::fs::file_exists(own_path)) platform::fs::remove_file(own_path, platform::fs::OnFailure::Throw);
         {
-            platform::data::Query create(spec.clock);
+            platform::data::Query create(request.clock);
             create.SQL().Add(std::string("CREATE TABLE \"") + own_path + "\" (" + kWorkColumns + ")");
             create.ExecSQL();
         }
-        work.SetDatabaseName(spec.settings_dir);
+        work.SetDatabaseName(request.settings_dir);
         work.SetTableName(own_name);
         work.Open();
 
-        stores.SetDatabaseName(spec.data_dir);
+        stores.SetDatabaseName(request.data_dir);
         stores.SetTableName("STORES.DBF");
         stores.Open();
         stores.SetIndexName("STORE#");
@@ -133,7 +133,7 @@ int BuildTransactionWorkTable(const TransactionWorkTableSpec& spec) {
         while (!invoices.Eof()) {
             const int store = store_field ? static_cast<int>(store_field->AsInteger()) : 0;
             const int type = type_field ? static_cast<int>(type_field->AsInteger()) : 0;
-            if (InFilterRange(spec, store, type)) {
+            if (InFilterRange(request, store, type)) {
                 work.Append();
                 for (auto& [from, to] : copied)
                     copy_value(*from, *to);
@@ -142,7 +142,7 @@ int BuildTransactionWorkTable(const TransactionWorkTableSpec& spec) {
                 work.Post();
                 ++written;
             }
-            if (spec.step) spec.step();
+            if (request.step) request.step();
             invoices.Next();
         }
         close_all();

@@ -18,7 +18,7 @@ namespace bo {
 
 inline constexpr const char* kTransactionWorkTable = "TmpSINV.DBF";
 
-struct TransactionWorkTableSpec {
+struct TransactionWorkTableRequest {
     std::string data_dir;     // salesdigest.DBF and STORES.DBF
     std::string settings_dir; // where TmpSINV.DBF goes
     platform::Clock* clock = nullptr;
@@ -34,10 +34,10 @@ struct TransactionWorkTableSpec {
 };
 
 // The row test: the store within the bounds (both included) and the type passing.
-bool InFilterRange(const TransactionWorkTableSpec& spec, int store, int type);
+bool InFilterRange(const TransactionWorkTableRequest& request, int store, int type);
 
 // Builds the work table; the number of rows written. Engine and file errors reach the
 // caller (the tables are closed and the unfinished file removed first).
-int BuildTransactionWorkTable(const TransactionWorkTableSpec& spec);
+int BuildTransactionWorkTable(const TransactionWorkTableRequest& request);
 
 } // namespace bo

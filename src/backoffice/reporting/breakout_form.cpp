@@ -226,16 +226,16 @@ void BreakoutReportForm::build_controls() {
     connect(GroupBox2CheckBox1, &QCheckBox::clicked, this, [this] { GroupBox2CheckBox1Click(); });
     connect(GroupBox2CheckBox1, &QCheckBox::toggled, this, [this] { all_types_changed(); });
     int top = 19, left = 7;
-    for (const TransTypeBoxSpec& spec : design_.type_boxes) {
-        QCheckBox* box = check_box(GroupBox2, "TransCheckBox" + std::to_string(spec.number), spec.caption,
+    for (const TransTypeBoxInfo& box_info : design_.type_boxes) {
+        QCheckBox* box = check_box(GroupBox2, "TransCheckBox" + std::to_string(box_info.number), box_info.caption,
                                    {left, top, 148, 18});
         // The long captions fit the 150-pixel columns in the small type.
         QFont small = box->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
         box->setFont(small);
         connect(box, &QCheckBox::clicked, this, [this, box] { TransCheckBoxClick(box); });
-        box->setToolTip(q(spec.caption));
-        type_boxes_.push_back({box, spec.number, spec.code});
+        box->setToolTip(q(box_info.caption));
+        type_boxes_.push_back({box, box_info.number, box_info.code});
         top += 18;
         if (top > GroupBox2->height() - 19) {
             top = 19;

@@ -76,7 +76,7 @@ std::vector<std::string> ProgramArguments();
 bool HasBatchSwitch(const std::vector<std::string>& args);
 
 // One transaction-type box of a report: its number (TransCheckBoxN), design caption and code.
-struct TransTypeBoxSpec {
+struct TransTypeBoxInfo {
     int number;
     const char* caption;
     int code;
@@ -89,7 +89,7 @@ struct BreakoutFormDesign {
     std::string main_section;       // the main section of DEFAULT.EXQ and of the report's INI
     std::string report_ini;         // the report's order file in the data directory
     std::string low_caption = "Low Range", high_caption = "High Range";
-    std::vector<TransTypeBoxSpec> type_boxes; // in layout (code) order
+    std::vector<TransTypeBoxInfo> type_boxes; // in layout (code) order
 };
 
 class BreakoutReportForm : public platform::ui::Form {

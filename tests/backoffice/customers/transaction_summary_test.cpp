@@ -156,8 +156,8 @@ protected:
     }
     static std::vector<std::string> checked_types(const bo::TFormSalesdigest1& form) {
         std::vector<std::string> boxes;
-        for (const bo::TransTypeBoxSpec& spec : bo::TransactionSummaryTypeBoxes())
-            if (form.TypeBox(spec.number)->isChecked()) boxes.push_back(spec.caption);
+        for (const bo::TransTypeBoxInfo& box_info : bo::TransactionSummaryTypeBoxes())
+            if (form.TypeBox(box_info.number)->isChecked()) boxes.push_back(box_info.caption);
         return boxes;
     }
 };
@@ -285,10 +285,10 @@ TEST_F(TransactionSummaryTest, SystemIniCaptionsRenameAndHideTypeBoxes) {
     EXPECT_EQ(sale->text().toStdString(), "Sales");
     EXPECT_FALSE(sale->isHidden());
     EXPECT_EQ(sale->pos(), QPoint(7, 19));
-    for (const bo::TransTypeBoxSpec& spec : bo::TransactionSummaryTypeBoxes()) {
-        if (spec.number == 1) continue;
-        EXPECT_TRUE(form->TypeBox(spec.number)->isHidden()) << spec.caption;
-        EXPECT_FALSE(form->TypeBox(spec.number)->isChecked()) << spec.caption;
+    for (const bo::TransTypeBoxInfo& box_info : bo::TransactionSummaryTypeBoxes()) {
+        if (box_info.number == 1) continue;
+        EXPECT_TRUE(form->TypeBox(box_info.number)->isHidden()) << box_info.caption;
+        EXPECT_FALSE(form->TypeBox(box_info.number)->isChecked()) << box_info.caption;
     }
     EXPECT_EQ(form->GroupBox2->width(), 7 + 157);
     EXPECT_TRUE(form->GroupBox2CheckBox1->isChecked()) << "All follows the Sale box";
@@ -598,13 +598,13 @@ TEST_F(TransactionSummaryTest, ASecondBackOfficeNeverSeesAHalfBuiltWorkTable) {
     testsupport::ChildProcess other;
     other.start(testsupport::helper_path("WORK_TABLE_BUILDER"), {data, work, "15"});
     ASSERT_EQ(other.read_line(), "ready");
-    bo::TransactionWorkTableSpec spec;
-    spec.data_dir = data;
-    spec.settings_dir = work;
-    spec.clock = &clock;
+    bo::TransactionWorkTableRequest request;
+    request.data_dir = data;
+    request.settings_dir = work;
+    request.clock = &clock;
     ASSERT_TRUE(other.write_line("go"));
     for (int i = 0; i < 15; ++i) {
-        EXPECT_EQ(bo::BuildTransactionWorkTable(spec), 300);
+        EXPECT_EQ(bo::BuildTransactionWorkTable(request), 300);
         pd::Table table(&clock);
         table.SetDatabaseName(work);
         table.SetTableName("TmpSINV.DBF");

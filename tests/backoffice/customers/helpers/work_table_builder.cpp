@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     platform::SystemClock clock;
-    bo::TransactionWorkTableSpec spec;
-    spec.data_dir = argv[1];
-    spec.settings_dir = argv[2];
-    spec.clock = &clock;
+    bo::TransactionWorkTableRequest request;
+    request.data_dir = argv[1];
+    request.settings_dir = argv[2];
+    request.clock = &clock;
     const int count = std::stoi(argv[3]);
     std::cout << "ready" << std::endl;
     std::string line;
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     int rows = 0;
     try {
         for (int i = 0; i < count; ++i)
-            rows = bo::BuildTransactionWorkTable(spec);
+            rows = bo::BuildTransactionWorkTable(request);
     } catch (const std::exception& error) {
         std::cout << "error " << error.what() << std::endl;
         return 1;
