@@ -886,8 +886,26 @@ void fill_invoice_summaries(const std::string& data, platform::Clock& clock) {
         sales.field("TOTAL").SetAsFloat(total);
         sales.field("PAYAMOUNT", r.tender - 1).SetAsFloat(total);
         sales.field("QTY").SetAsFloat(1);
+        // Two sales of the account customer, for the customer form's "Sales History".
+        if (number == kFirstSampleInvoice || number == kFirstSampleInvoice + 6)
+            sales.field("CUSTCODE").SetAsString(kAccountCustomerCode);
         sales.post();
     }
+}
+
+// The transaction summary's report orders (salesdigest1.INI): by date and receipt, the one the
+// customer form's "Sales History" chooses, and by store and clerk.
+void write_transaction_summary_layout(const std::string& data) {
+    platform::IniFile ini(join(data, "salesdigest1.INI"));
+    ini.WriteString("SIVDETAIL", "BreakoutCount", "2");
+    ini.WriteString("SIVDETAIL", "Breakout1", "Date/Receipt#");
+    ini.WriteString("SIVDETAIL", "Breakout2", "Store/Clerk");
+    ini.WriteString("SIVDETAIL01", "FieldCount", "2");
+    ini.WriteString("SIVDETAIL01", "Field1", "Date,JDATE");
+    ini.WriteString("SIVDETAIL01", "Field2", "Receipt#,POSNUM");
+    ini.WriteString("SIVDETAIL02", "FieldCount", "2");
+    ini.WriteString("SIVDETAIL02", "Field1", "Store,STORE_");
+    ini.WriteString("SIVDETAIL02", "Field2", "Clerk,CLERK_");
 }
 
 // The store's journal of yesterday in the combined poll directory, as the end-of-day program
@@ -1450,6 +1468,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         fill_invoice_summaries(data, *clock);
         write_past_journal(poll, *clock);
         write_sales_summary_layout(data);
+        write_transaction_summary_layout(data);
         write_quick_add_layout(data);
         fill_purchase_orders(data, *clock);
         fill_receipts(data, *clock);

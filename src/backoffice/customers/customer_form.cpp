@@ -291,7 +291,8 @@ void TFrmCustman::build_controls() {
     dbedTobaccoPurchases = edit(tsAR, "dbedTobaccoPurchases", "TOBACCO");
     add_row(*ar, 0, 0, DBEdit5, "Account Balance:");
     add_row(*ar, 1, 0, dbedTobaccoPurchases, "Tobacco Purchases (grams):");
-    ar->setRowStretch(2, 1);
+    build_ar_reports(*ar, 2);
+    ar->setRowStretch(3, 1);
     ar->setColumnStretch(2, 1);
 
     state_controls_ = {DBEdit1,  DBEdit4,  DBEdit21, dbedBus_Name,  DBComboBox3,    DBEdit2,

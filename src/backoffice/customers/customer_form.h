@@ -34,6 +34,7 @@
 #include "backoffice/language/maintenance_form.h"
 
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QWidget;
 
@@ -45,7 +46,11 @@ class Field;
 namespace shared {
 class FeedRecord;
 }
+namespace platform::report {
+class TPrinter;
+}
 namespace platform::ui {
+class Button;
 class DBCheckBox;
 class DBComboBox;
 class DBEdit;
@@ -62,6 +67,7 @@ class TTableCustOff;
 class TTableLicense;
 class TTableShipAddr;
 class TUpdatesTablefields;
+struct ReportingContext;
 struct Session;
 
 // The change code of a CUSTOMER.DBF field in the customer change lines (names matched without
@@ -137,6 +143,15 @@ public:
     platform::ui::DBCheckBox* dbchkbxInactive;
     platform::ui::DBEdit* DBEdit5; // BALANCE (A/R)
     platform::ui::DBEdit* dbedTobaccoPurchases;
+    // The A/R tab's "Reports" group: "Sales History" (Button2).
+    QGroupBox* gbxReports = nullptr;
+    platform::ui::Button* Button2 = nullptr;
+    // The report preview's context and the printer of the reports the form opens (null:
+    // the report kit's own preview, the default printer).
+    ReportingContext* Reporting = nullptr;
+    platform::report::TPrinter* Printer = nullptr;
+    // "Sales History": the transaction summary for the current customer, shown modally.
+    void Button2Click();
     // The label beside each control, by the control's name.
     QLabel* LabelOf(const QWidget* control) const;
 
@@ -294,6 +309,7 @@ protected:
 
 private:
     void build_controls();
+    void build_ar_reports(QGridLayout& grid, int row);
     void add_row(QGridLayout& grid, int row, int column, QWidget* control, const char* caption);
     template <class Step> void step(const char* prefix, Step&& body);
     void open_customer_table();

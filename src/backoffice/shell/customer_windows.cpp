@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 
 #include "backoffice/customers/customer_form.h"
+#include "backoffice/reporting/reporting_context.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/maintenance_windows.h"
 #include "backoffice/shell/menu_util.h"
@@ -14,8 +15,11 @@ void RegisterCustomerWindows(TForm1& main) {
     WindowClass customers = MaintenanceWindowClass<TFrmCustman>(
         "TFrmCustman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
             TFrmCustman::SetCalledFromMenu(from_menu);
-            return new TFrmCustman(MaintenanceEnv{&m.Setup(), &m.GetClock(), &m.Ui(), &m.Services()},
-                                   &m.CurrentSession());
+            auto* form = new TFrmCustman(MaintenanceEnv{&m.Setup(), &m.GetClock(), &m.Ui(), &m.Services()},
+                                         &m.CurrentSession());
+            form->Reporting = &m.Reporting();
+            form->Printer = m.Reporting().printer;
+            return form;
         });
     // From the menu: a maximised window with the entry's help context.
     customers.special = [create = customers.create](TForm1& owner,

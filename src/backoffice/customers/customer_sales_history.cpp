@@ -1,0 +1,40 @@
+// The customer form's A/R reports: "Sales History" opens the transaction summary for the
+// current customer.
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+
+#include "backoffice/customers/customer_form.h"
+#include "backoffice/customers/salesdigest1_form.h"
+#include "platform/data/field.h"
+#include "platform/ui/controls.h"
+#include "shared/tables/orvanta_table.h"
+
+namespace bo {
+
+void TFrmCustman::build_ar_reports(QGridLayout& grid, int row) {
+    gbxReports = new QGroupBox("Reports", tsAR);
+    gbxReports->setObjectName("gbxReports");
+    auto* line = new QHBoxLayout(gbxReports);
+    Button2 = new platform::ui::Button(gbxReports, "Button2", "Sales History");
+    line->addWidget(Button2);
+    line->addStretch(1);
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    grid.addWidget(gbxReports, row, 0, 1, 2);
+}
+
+void TFrmCustman::Button2Click() {
+    std::string code;
+    if (Table1 && Table1->Active() && !Table1->IsEmpty())
+        if (platform::data::Field* field = Table1->FindField("CODE")) code = field->AsString();
+    BreakoutFormEnv env;
+    env.setup = env_.setup;
+    env.clock = env_.clock;
+    env.ui = env_.ui;
+    env.reporting = Reporting;
+    env.printer = Printer;
+    TFormSalesdigest1 form(std::move(env), this);
+    form.SetCustomerFilter(code, false);
+}
+
+} // namespace bo
