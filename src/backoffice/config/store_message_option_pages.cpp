@@ -170,7 +170,8 @@ public:
         }
         if (caption && *caption) {
             auto* label = new QLabel(QString::fromUtf8(caption), owner);
-            label->setWordWrap(true);
+            // A caption with its own line break keeps it; a long one wraps.
+            label->setWordWrap(std::strchr(caption, '\n') == nullptr);
             label->setBuddy(control);
             form_layout_->addRow(label, control);
         } else {
@@ -604,8 +605,9 @@ void StoreMessagePages::build_directory_security_pages() {
     StringGrid1 = msg_make_grid("StringGrid1", 2, kStoreTerminalEntries + 1, {"Terminal #", "Sales File Directory"});
     StringGrid1->setColumnWidth(0, 150);
     StringGrid1->setColumnWidth(1, 250);
-    StringGrid1->setFixedWidth(350 + 20);
-    StringGrid1->setMinimumHeight(20 * 20);
+    // Both columns whole beside the scroll bar.
+    StringGrid1->setFixedWidth(150 + 250 + 24);
+    StringGrid1->setMinimumHeight(28 * 20);
     StringGrid1->setTabKeyNavigation(true);
     // A double click picks a folder: it does not open the cell's editor.
     StringGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
@@ -707,8 +709,8 @@ void StoreMessagePages::build_option_page1() {
     page.check("CheckBoxGrp1C5", "Suppress Blank Lines", StoreTagField::suppress_blanks_on_validation);
     page.end_group();
     page.group("Poll File Handling");
-    page.text("EditGrp13E1", "Output Poll File Extension (default=DAT)", StoreTagField::OutputPollFileExtension, 3);
-    platform::ui::Edit* input = page.edit("EditGrp13E2", "Input Poll File Extension (default=DAT)", 3,
+    page.text("EditGrp13E1", "Output Poll File Extension\n(default=DAT)", StoreTagField::OutputPollFileExtension, 3);
+    platform::ui::Edit* input = page.edit("EditGrp13E2", "Input Poll File Extension\n(default=DAT)", 3,
                                           &TStor_frm::Edit2Change);
     ApplicationRows12.push_back(msg_app_text(input, shared::ApplTagField::input_poll_extension, 3));
     platform::ui::Edit* backups =
