@@ -17,15 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
+#include "shared/layouts/tablesmith.h"
 #include "shared/settings/appltag.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/settings/systag.h"
+#include "shared/tables/history_fields.h"
 #include "temp_dir.h"
 
 namespace {
@@ -677,6 +680,76 @@ TEST_F(StoreMessagePagesTest, TheRecalculationButtonsSayTheyAreNotAvailableUntil
     pages().Button1->click();
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(f.AnyChanged());
+}
+
+TEST_F(StoreMessagePagesTest, PrefixCellsAreCutTo16AndTheTenderNamesAreShownOnly) {
+    write_store(2);
+    auto& f = open();
+    auto& tenders = *pages().StringGrid10;
+    auto& cashiers = *pages().StringGrid11;
+    EXPECT_EQ(tenders.Cells(0, 0), "#");
+    EXPECT_EQ(tenders.Cells(3, 0), "On Account");
+    EXPECT_EQ(cashiers.Cells(2, 0), "Cashier Totals");
+    EXPECT_EQ(tenders.Cells(0, 12), "12");
+    EXPECT_FALSE(tenders.item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(tenders.item(1, 2)->flags() & Qt::ItemIsEditable);
+    struct Case {
+        QTableWidget* grid;
+        int col, row;
+        std::string typed;
+        StoreTagField field;
+        int element;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {&tenders, 2, 1, std::string(20, 'P'), StoreTagField::PI_tender_string, 0, std::string(16, 'P')},
+        {&tenders, 3, 7, "ROA-7", StoreTagField::PI_roa_string, 6, "ROA-7"},
+        {&tenders, 4, 12, "", StoreTagField::PI_total_string, 11, ""},
+        {&cashiers, 2, 12, std::string(17, 'C'), StoreTagField::PI_cashier_string, 11, std::string(16, 'C')},
+    };
+    for (const Case& c : cases) {
+        if (c.row == 1) {
+            EXPECT_FALSE(f.Changed(StoreRecord::Application));
+        }
+        type_cell(*c.grid, c.col, c.row, c.typed);
+    }
+    EXPECT_TRUE(f.Changed(StoreRecord::Store));
+    // The grids share one handler: an edit in row 1 also marks the application record.
+    EXPECT_TRUE(f.Changed(StoreRecord::Application));
+    f.SaveTerminal();
+    const shared::TStoreTag s = saved();
+    for (const Case& c : cases) {
+        const platform::BinaryField& at = shared::storetag_field(c.field);
+        const char* bytes = reinterpret_cast<const char*>(s.image().data()) + at.offset + c.element * at.width;
+        EXPECT_EQ(std::string(bytes, strnlen(bytes, at.width)), c.stored) << at.name;
+    }
+    EXPECT_EQ(s.readPI_roa_string(5), "ROA5") << "a cell not typed into";
+    EXPECT_EQ(s.readpay_type(0), "T1");
+}
+
+TEST_F(StoreMessagePagesTest, TheNextCodesAreTheSystemVariablesAndAreWrittenWithThem) {
+    ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/SYSVARS.DEF", data() + "/SYSVARS.DEF", true));
+    shared::TablesmithOptions options;
+    options.marker_directory = data();
+    ASSERT_EQ(shared::build_table("SYSVARS", data(), options).status, shared::BuildStatus::Built);
+    write_store(2);
+    auto& f = open();
+    ASSERT_NE(f.SystemVariables(), nullptr);
+    EXPECT_EQ(text("Page14Edit4"), "");
+    type("Page14Edit4", "S100");
+    type("Page14Edit5", "P200");
+    EXPECT_TRUE(f.Changed(StoreRecord::SystemVariables));
+    f.SaveTerminal();
+    EXPECT_FALSE(f.AnyChanged()) << ui.transcript();
+    form.reset();
+    bo::T_SysVarstype stored(ctx, clock);
+    EXPECT_FALSE(stored.StyleCode.empty());
+    EXPECT_FALSE(stored.PluCode.empty());
+    EXPECT_TRUE(stored.PluNum.empty()) << "an empty box writes no code";
+    open();
+    EXPECT_EQ(text("Page14Edit4"), stored.StyleCode);
+    EXPECT_EQ(text("Page14Edit5"), stored.PluCode);
+    EXPECT_EQ(text("Page14Edit6"), "");
 }
 
 } // namespace
