@@ -273,6 +273,12 @@ void write_store_record(const std::string& data, const std::string& poll,
     store.writeTerminalDirs(0, poll);
     for (std::size_t n = 0; n < terminals.size(); ++n)
         store.writeTerminalDirs(static_cast<int>(n + 1), terminals[n]);
+    // The security levels the store configuration's "Security" page shows: the set-up and
+    // maintenance functions want a manager's level (the sign-in levels of the register and the
+    // store summary, elements 0 and 2, stay open).
+    for (const auto& [element, level] : {std::pair{1, 3}, std::pair{8, 5}, std::pair{12, 9}, std::pair{17, 9},
+                                         std::pair{19, 9}, std::pair{20, 9}})
+        store.writeprogram_SecLev(element, static_cast<std::int8_t>(level));
     for (const DemoTender& t : kTenders) {
         store.writepay_type(t.pay_type - 1, t.name);
         store.writetender_maximum(t.pay_type - 1, t.maximum);

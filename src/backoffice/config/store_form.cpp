@@ -27,6 +27,7 @@
 #include "backoffice/config/save_failure.h"
 #include "backoffice/config/settings_frame.h"
 #include "backoffice/config/split_control.h"
+#include "backoffice/config/store_message_option_pages.h"
 #include "backoffice/config/store_tax_tender_pages.h"
 #include "backoffice/language/lang_records.h"
 #include "backoffice/language/language_code.h"
@@ -183,15 +184,6 @@ void TStoreRootData::Populate() {
     void Name::Populate() {                                                                                  \
         CopyGroup = group;                                                                                   \
     }
-BO_STORE_POPULATE(TStrPage5Data, 5)
-BO_STORE_POPULATE(TStrPage6Data, 6)
-BO_STORE_POPULATE(TStrPage7Data, 7)
-BO_STORE_POPULATE(TStrPage8Data, 8)
-BO_STORE_POPULATE(TStrPage9Data, 9)
-BO_STORE_POPULATE(TStrPage11Data, 11)
-BO_STORE_POPULATE(TStrPage12Data, 12)
-BO_STORE_POPULATE(TStrPage13Data, 13)
-BO_STORE_POPULATE(TStrPage14Data, 14)
 BO_STORE_POPULATE(TStrACCPageData, 14)
 BO_STORE_POPULATE(TStrPage15Data, 15)
 BO_STORE_POPULATE(TStrPage16Data, 16)
@@ -509,6 +501,7 @@ TStor_frm::TStor_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, pla
     store_node_->StoreDirectory = without_trailing_backslash(data_dir_);
     root_data_->AddChild(store_node_);
     GeneralPages->Bind(*store_node_);
+    MessagePages->Bind(*store_node_);
     // 13.
     if (TreeView->topLevelItemCount() == 0) {
         Mnu1Refresh1->setEnabled(false);
@@ -643,7 +636,6 @@ void TStor_frm::build_controls() {
     QWidget* page8 = NotebookPage("Page8");
     ComboBox8 = new QComboBox(page8);
     ComboBox8->setObjectName(QStringLiteral("ComboBox8"));
-    layouts["Page8"]->addRow(QStringLiteral("First Fiscal Month:"), ComboBox8);
     QWidget* page14 = NotebookPage("Page14");
     gbxSupportCashRounding = new QGroupBox(QStringLiteral("Cash Rounding"), page14);
     gbxSupportCashRounding->setObjectName(QStringLiteral("gbxSupportCashRounding"));
@@ -656,6 +648,9 @@ void TStor_frm::build_controls() {
     rounding->addRow(chkbxSupportCashRounding);
     rounding->addRow(lblCashRoundingProductCode, edCashRoundingProductCode);
     layouts["Page14"]->addRow(gbxSupportCashRounding);
+    // The prefix, message, directory, security and option pages (they take ComboBox8 and the
+    // cash rounding group into their layouts).
+    MessagePages = std::make_unique<StoreMessagePages>(*this);
 
     // The form's own controls report their changes.
     QObject::connect(Edit4, &QLineEdit::textChanged, this, [this] { Edit4Change(); });

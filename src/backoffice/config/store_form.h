@@ -68,6 +68,7 @@ namespace bo {
 
 class SettingsFrameWiring;
 class StoreGeneralPages;
+class StoreMessagePages;
 class TI_CUSTAGtype;
 class T_SysVarstype;
 class TSplitControl;
@@ -202,15 +203,7 @@ protected:
         void Populate() override;                                                                            \
     };
 // TStrPage2Data, TStrPage3Data and TStrPage4Data: store_tax_tender_pages.h.
-BO_STORE_PAGE(TStrPage5Data)
-BO_STORE_PAGE(TStrPage6Data)
-BO_STORE_PAGE(TStrPage7Data)
-BO_STORE_PAGE(TStrPage8Data)
-BO_STORE_PAGE(TStrPage9Data)
-BO_STORE_PAGE(TStrPage11Data)
-BO_STORE_PAGE(TStrPage12Data)
-BO_STORE_PAGE(TStrPage13Data)
-BO_STORE_PAGE(TStrPage14Data)
+// TStrPage5Data to TStrPage14Data: store_message_option_pages.h.
 BO_STORE_PAGE(TStrACCPageData)
 BO_STORE_PAGE(TStrPage15Data)
 BO_STORE_PAGE(TStrPage16Data)
@@ -301,6 +294,8 @@ public:
     std::array<std::array<TaxCell, 4>, 10> TaxGrid{};
     // The controls of the store, "Tax Tables", "Tender Types" and "Tender Authorization" pages.
     std::unique_ptr<StoreGeneralPages> GeneralPages;
+    // The controls of the prefix, message, directory, security and option pages.
+    std::unique_ptr<StoreMessagePages> MessagePages;
 
     PrintScale Scale = PrintScale::FitToPage;
     // The images of the last print, in order.

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -316,8 +317,9 @@ TEST_F(StoreFormTest, OkOnTheStoreQuestionSavesEverythingChangedAndAsksNoMore) {
     f.Edit4->SetText("12");
     f.Edit4Change();
     f.Edit2Change();
-    f.SystemVariables()->StyleCode = "S100";
-    f.EditSysVarChange();
+    // "Next Style Code" ("Misc Options Page 3") hands its text to the system variables.
+    f.findChild<QLineEdit*>("Page14Edit4")->setText(QStringLiteral("S100"));
+    EXPECT_TRUE(f.Changed(StoreRecord::SystemVariables));
     ui.expect(ModalResult::OK);
     close_form();
     EXPECT_EQ(confirmations(), std::vector<std::string>{"Save Store #:12"});
@@ -394,13 +396,17 @@ TEST_F(StoreFormTest, TheApplicationRecordAndTheReceiptNumberSaves) {
         }
     }
     EXPECT_EQ(appl[440], 7) << "the byte between is carried";
-    EXPECT_EQ(appl[461], 1);
+    // Movement history follows "Maintain Inventory Movement History" ("Misc Receipt
+    // messages"), which showed the record's 0; ticked, it is written 1.
+    EXPECT_EQ(appl[461], 0);
     EXPECT_EQ(appl[458], 1) << "one store";
     EXPECT_EQ(appl.substr(122, 8), std::string("C:\\POLL\0", 8));
 
     f.CheckBox1->setChecked(true);
+    f.findChild<QCheckBox*>("CheckBox29")->setChecked(true);
     ASSERT_TRUE(f.StoreNode()->SaveApplicationRecord());
     EXPECT_EQ(testsupport::read_whole_file(data() + "/ApplTag.Dat")[458], 2);
+    EXPECT_EQ(testsupport::read_whole_file(data() + "/ApplTag.Dat")[461], 1);
 
     f.Edit1->SetText("52");
     ASSERT_TRUE(f.StoreNode()->SaveReceiptNumber());
@@ -415,8 +421,12 @@ TEST_F(StoreFormTest, TheMembershipLettersAndIdentitySaves) {
     auto& f = open();
     EXPECT_EQ(f.Identity()->Line(1), "CORNER STORE");
     EXPECT_EQ(f.Identity()->Line(2), "1 HIGH STREET");
-    f.Identity()->SetLine(3, "SPRINGFIELD");
-    f.MemoGrp15M1Change();
+    // The header lines of "Sales Receipt messages" are the identity lines.
+    auto* header = f.findChild<QPlainTextEdit*>("MemoGrp15M1");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->toPlainText().toStdString(), "CORNER STORE\n1 HIGH STREET\n");
+    header->setPlainText("CORNER STORE\n1 HIGH STREET\nSPRINGFIELD");
+    EXPECT_TRUE(f.Changed(bo::StoreRecord::Identity));
     f.MembershipLetters()->WelcomeFile = "C:\\LETTERS\\WELCOME.DOC";
     f.MembershipLetters()->RenewalAppend = true;
     f.EditGr31E1Change();

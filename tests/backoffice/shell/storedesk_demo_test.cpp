@@ -666,20 +666,14 @@ TEST(StoreDeskDemoStore, TheManagerOpensTheStoreConfigurationAndTheRegisterReads
     EXPECT_EQ(form->MdiArea().activeSubWindow(), sub);
 
     // The link mode ("Support Network Off-Line Handling:" on the store page) and the feed batch
-    // limit (its control comes later; here through the record), saved, and read by terminal 1's
+    // limit ("Real Time Update Batch Size:" beside it), saved, and read by terminal 1's
     // synchronisation in a process of its own.
     auto* link = editor->findChild<QComboBox*>("ComboBox7");
     ASSERT_NE(link, nullptr);
     link->setCurrentIndex(3);
-    shared::TStoreTag& record = *editor->StoreRecordOpen();
-    {
-        // The layout gives the batch limit no accessor: its two bytes, little-endian.
-        const platform::BinaryField& field =
-            shared::storetag_field(shared::StoreTagField::offline_update_iterations);
-        record.image()[field.offset] = 25;
-        record.image()[field.offset + 1] = 0;
-    }
-    editor->Edit3Change();
+    auto* batch = editor->findChild<QLineEdit*>("Edit18");
+    ASSERT_NE(batch, nullptr);
+    batch->setText("25");
     editor->SaveTerminal();
     EXPECT_FALSE(editor->AnyChanged()) << ui.transcript();
     testsupport::ChildProcess till;
@@ -758,4 +752,84 @@ TEST(StoreDeskDemoStore, TheStoreTaxAndTenderPagesShowTheDemoStoreAndTheRegister
 }
 
 } // namespace
+// Setup > Store, "Terminal Directory Maintenance" and "Security": the demo store's two terminal
+// directories and its stored levels; the store page's batch size and stock relay, saved, are
+// what terminal 1's synchronisation reads in a process of its own.
+TEST(StoreDeskDemoStore, TheDirectoryAndSecurityPagesShowTheDemoStoreAndTheRegisterReadsTheRelaySaved) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    auto& form = desk.form;
+    form->setGeometry(0, 0, 1024, 768);
+    desk.hooks.create_main_menu(*form);
+    QAction* entry = nullptr;
+    bo::TMenuUtil& menus = *form->MenuUtil();
+    for (int position = 0; position < menus.Count(); ++position)
+        if (menus.Entry(position).Caption == "Store" && menus.Entry(position).Kind == bo::kMenuCodeStore)
+            entry = menus.Entry(position).MenuItem;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    QMdiSubWindow* sub = form->MdiArea().activeSubWindow();
+    ASSERT_NE(sub, nullptr) << desk.ui.transcript();
+    auto* editor = qobject_cast<bo::TStor_frm*>(sub->widget());
+    ASSERT_NE(editor, nullptr);
+    auto select = [&](const std::string& caption) {
+        QTreeWidgetItem* root = editor->TreeView->topLevelItem(0);
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0).toStdString() == caption) editor->TreeView->setCurrentItem(root->child(i));
+        return editor->NotebookView->currentWidget()->objectName().toStdString();
+    };
+    ASSERT_EQ(select("Terminal Directory Maintenance"), "Page9");
+    auto* dirs = editor->findChild<QTableWidget*>("StringGrid1");
+    ASSERT_NE(dirs, nullptr);
+    const shared::TStoreTag demo(store + "/data", "storetag.dat");
+    EXPECT_EQ(dirs->item(2, 0)->text().toStdString(), "POS 1");
+    EXPECT_EQ(dirs->item(3, 0)->text().toStdString(), "POS 2");
+    EXPECT_FALSE(demo.readTerminalDirs(1).empty());
+    EXPECT_EQ(dirs->item(2, 1)->text().toStdString(), demo.readTerminalDirs(1));
+    EXPECT_EQ(dirs->item(3, 1)->text().toStdString(), demo.readTerminalDirs(2));
+    EXPECT_EQ(dirs->item(1, 1)->text().toStdString(), demo.readTerminalDirs(0));
+    EXPECT_EQ(dirs->item(4, 1)->text().toStdString(), demo.readTerminalDirs(3));
+    EXPECT_EQ(dirs->item(33, 1)->text().toStdString(), "");
+    ASSERT_EQ(select("Security"), "Page11");
+    auto* levels = editor->findChild<QTableWidget*>("StringGrid2");
+    auto* more = editor->findChild<QTableWidget*>("StringGrid3");
+    ASSERT_NE(levels, nullptr);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(levels->item(2, 0)->text().toStdString(), "Reports");
+    EXPECT_EQ(levels->item(2, 1)->text().toStdString(), "3");
+    EXPECT_EQ(levels->item(9, 1)->text().toStdString(), "5");
+    EXPECT_EQ(levels->item(1, 1)->text().toStdString(), "0");
+    EXPECT_EQ(more->item(10, 0)->text().toStdString(), "Store Configuration");
+    EXPECT_EQ(more->item(10, 1)->text().toStdString(), "9");
+    EXPECT_FALSE(editor->AnyChanged());
+
+    // The store page's "Real Time Update Batch Size:" and "Broadcast On Hand Adjustments",
+    // stored by "Misc Options Page 2", then File > Save.
+    editor->TreeView->setCurrentItem(editor->TreeView->topLevelItem(0));
+    auto* batch = editor->findChild<QLineEdit*>("Edit18");
+    auto* relay = editor->findChild<QCheckBox*>("CheckBoxOHADJ");
+    ASSERT_NE(batch, nullptr);
+    ASSERT_NE(relay, nullptr);
+    batch->setText("25");
+    relay->setChecked(true);
+    EXPECT_TRUE(editor->Changed(bo::StoreRecord::Store));
+    editor->Mnu1Save1->trigger();
+    EXPECT_FALSE(editor->AnyChanged()) << desk.ui.transcript();
+    testsupport::ChildProcess till;
+    till.start(build_paths::item_feed_pass(), {store, "1"});
+    ASSERT_EQ(till.read_line(30000), "ready");
+    ASSERT_TRUE(till.write_line("settings"));
+    const std::string settings = till.read_line(30000).value_or("none");
+    EXPECT_TRUE(settings.size() > 9 && settings.substr(settings.size() - 9) == " BATCH 25") << settings;
+    ASSERT_TRUE(till.write_line("relay"));
+    EXPECT_EQ(till.read_line(30000), "RELAY STOCK 1");
+    till.close_stdin();
+    EXPECT_EQ(till.wait(), 0);
+    editor->Close();
+    form.reset();
+}
+
 } // namespace shell_test

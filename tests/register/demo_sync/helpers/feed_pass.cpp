@@ -6,7 +6,8 @@
 // table, or "MISSING"; "customer <code>" prints "PHONE <phone>" from the register's customer
 // table, or "MISSING"; "settings" prints "LINK <link mode> BATCH <feed batch limit>" as the
 // synchronisation reads them from the store record; "tax <tax> <code>" prints "TAX <rate>" from
-// the store record the register's settings reader loads. Prints "failed: <why>" and exits 1 on a failure. The end of input ends
+// the store record the register's settings reader loads; "relay" prints "RELAY STOCK <0 or 1>",
+// whether the synchronisation relays stock changes. Prints "failed: <why>" and exits 1 on a failure. The end of input ends
 // the process.
 #include <QApplication>
 #include <QtGlobal>
@@ -24,6 +25,7 @@
 #include "platform/time/datetime.h"
 #include "register/core/setting_numbers.h"
 #include "register/sync/part_sync_dialog.h"
+#include "register/sync/relay_to_terminals.h"
 #include "register/sync/sync_engine.h"
 #include "register/tables/table_classes.h"
 #include "shared/settings/storetag_layout.h"
@@ -55,6 +57,10 @@ int main(int argc, char** argv) {
                           << reg::StoreNumber(dialog->Engine().context(),
                                               shared::StoreTagField::offline_update_iterations)
                           << std::endl;
+            } else if (line == "relay") {
+                // "relay": whether the synchronisation relays this terminal's stock changes.
+                std::cout << "RELAY STOCK "
+                          << (reg::RelayWanted(dialog->Engine(), reg::relay_kind::Stock, {}) ? 1 : 0) << std::endl;
             } else if (line.rfind("tax ", 0) == 0) {
                 // "tax <tax 1 or 2> <tax code 1 to 10>": the rate as the register's settings
                 // reader has it in the store record.
