@@ -1,6 +1,7 @@
 // Through storedesk on a demo store: the Groups entry "Mix and Match" (menu code 33) opens
 // "Mix & Match Maintenance"; a split group saved there writes its line to the demo terminal's
-// feed, and "Add Item" (the product list answered by the script) puts a demo item in it.
+// feed, which terminal 1's feed pass applies to its own mix-and-match file, and "Add Item"
+// (the product list answered by the script) puts a demo item in it.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -22,12 +23,14 @@
 #include "backoffice/shell/storedesk_entry.h"
 #include "build_paths.h"
 #include "child_process.h"
+#include "demo_register.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "register/sync/sync_engine.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "temp_dir.h"
@@ -71,6 +74,11 @@ TEST(MixMatchDemoStore, TheManagerSavesASplitGroupAndGivesItADemoItem) {
     testsupport::TempDir tmp;
     const std::string store = tmp.file("ds");
     ASSERT_NO_FATAL_FAILURE(build_mix_demo_store(store));
+    // Each register applies its feed to its own copy of the tables.
+    testsupport::make_demo_store_synchronise(store, reg::link_mode::DirectStock);
+    testsupport::ChildProcess till;
+    till.start(build_paths::item_feed_pass(), {store, "1"});
+    ASSERT_EQ(till.read_line(30000), "ready");
     MixManagerDesk desk(store);
     ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
     pu::ScriptedUi& ui = desk.ui;
@@ -103,10 +111,11 @@ TEST(MixMatchDemoStore, TheManagerSavesASplitGroupAndGivesItADemoItem) {
 
     pu::press_key(*w, pu::vk::F2);
     w->Table1->FieldByName("CODE").SetText("12");
-    w->Table1->FieldByName("DESC").SetAsString("Two for 3.00");
-    w->Table1->FieldByName("BASE_QTY").SetAsInteger(2);
-    w->Table1->FieldByName("BASE_PRICE").SetAsFloat(3);
-    w->Table1->FieldByName("UNIT_PRICE").SetAsFloat(1.6);
+    w->Table1->FieldByName("DESC").SetAsString("Three for 1.99");
+    w->Table1->FieldByName("BASE_QTY").SetAsInteger(3);
+    w->Table1->FieldByName("BASE_PRICE").SetAsFloat(1.99);
+    w->Table1->FieldByName("UNIT_PRICE").SetAsFloat(0.70);
+    w->Table1->FieldByName("METHOD").SetAsInteger(1);
     pu::press_key(*w, pu::vk::F2);
     ASSERT_EQ(w->Table1->State(), platform::data::DataSetState::Browse) << ui.transcript();
     ASSERT_EQ(w->Table1->FieldByName("CODE").AsInteger(), 12);
@@ -118,10 +127,18 @@ TEST(MixMatchDemoStore, TheManagerSavesASplitGroupAndGivesItADemoItem) {
                                  ? testsupport::read_whole_file(terminal + "/UPDATES/UPDATES.PLU")
                                  : std::string();
     const std::string sep(1, '\xBA');
-    EXPECT_NE(feed.find("107" + sep + "20" + sep + "1" + sep + "12" + sep + "2" + sep + "300" + sep + "160" + sep +
-                        "0\r\n"),
+    EXPECT_NE(feed.find("107" + sep + "20" + sep + "1" + sep + "12" + sep + "3" + sep + "199" + sep + "70" + sep +
+                        "1\r\n"),
               std::string::npos)
         << feed;
+    // Terminal 1's feed pass gives its own file the group: split pricing, 3 for 1.99, 0.70
+    // each after, Method-2.
+    ASSERT_TRUE(till.write_line("pass"));
+    ASSERT_EQ(till.read_line(30000), "PASSED");
+    ASSERT_TRUE(till.write_line("mix 12"));
+    EXPECT_EQ(till.read_line(30000), "MIX 0 3 1.99 0.7 1");
+    till.close_stdin();
+    EXPECT_EQ(till.wait(), 0);
 
     ui.expect_dialog([](QDialog& shown) {
         auto& list = static_cast<bo::TFormProdList&>(shown);

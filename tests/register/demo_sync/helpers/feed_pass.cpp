@@ -5,7 +5,8 @@
 // pass and prints "PASSED", and "price <code>" prints "PRICE <price>" from the register's item
 // table, or "MISSING"; "settings" prints "LINK <link mode> BATCH <feed batch limit>" as the
 // synchronisation reads them from the store record; "tax <tax> <code>" prints "TAX <rate>" from
-// the store record the register's settings reader loads. Prints "failed: <why>" and exits 1 on a failure. The end of input ends
+// the store record the register's settings reader loads; "mix <group>" prints the register's
+// mix-and-match group. Prints "failed: <why>" and exits 1 on a failure. The end of input ends
 // the process.
 #include <QApplication>
 #include <QtGlobal>
@@ -24,6 +25,7 @@
 #include "register/core/setting_numbers.h"
 #include "register/sync/part_sync_dialog.h"
 #include "register/sync/sync_engine.h"
+#include "register/tables/orvanta_table.h"
 #include "register/tables/table_classes.h"
 #include "shared/settings/storetag_layout.h"
 
@@ -64,6 +66,20 @@ int main(int argc, char** argv) {
                 float rate = 0;
                 if (block) std::memcpy(&rate, block + rates.offset + 4 * (tax * 12 + code), sizeof rate);
                 std::cout << "TAX " << platform::float_to_str(rate) << std::endl;
+            } else if (line.rfind("mix ", 0) == 0) {
+                // "mix <group>": "MIX <type> <base qty> <base price> <unit price> <method>" from
+                // the register's mix-and-match file, or "MISSING".
+                reg::TOrvantaTable groups(till.settings, "mixmatch.dbf");
+                groups.Open();
+                if (groups.Locate("CODE", {platform::data::FieldValue(std::int64_t(std::stoi(line.substr(4))))})) {
+                    std::cout << "MIX";
+                    for (const char* name : {"TYPE", "BASE_QTY", "BASE_PRICE", "UNIT_PRICE", "METHOD"})
+                        std::cout << " " << platform::float_to_str(groups.FieldByName(name).AsFloat());
+                    std::cout << std::endl;
+                } else {
+                    std::cout << "MISSING" << std::endl;
+                }
+                groups.Close();
             } else if (line.rfind("price ", 0) == 0) {
                 reg::TTablePlu items(till.settings);
                 items.Open();
