@@ -175,7 +175,10 @@ TFrmMixnman::TFrmMixnman(const MaintenanceEnv& env, QWidget* parent)
     {
         auto* v = new QVBoxLayout(GroupBoxStep);
         StringGrid1 = new pu::StringGrid(GroupBoxStep, "StringGrid1");
-        StringGrid1->setMinimumHeight(11 * 22);
+        // All ten levels in sight; the narrow title column keeps " 1 :" on one line.
+        StringGrid1->setMinimumHeight(11 * 30 + 6);
+        StringGrid1->setWordWrap(false);
+        StringGrid1->setTextElideMode(Qt::ElideNone);
         StringGrid1->setMinimumWidth(20 + 3 * 55 + 40);
         v->addWidget(StringGrid1);
         PanelCalcMethod = new QWidget(GroupBoxStep);
