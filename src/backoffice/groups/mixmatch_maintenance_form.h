@@ -104,7 +104,7 @@ public:
     PricingStepsGrid& Steps() const { return *steps_; }
     GroupMemberList& Members() const { return *members_; }
     TUpdatesTablefields& Feed() const { return *updates_; }
-    // Whether the calculator (method list, button, rate column) is part of the window.
+    // Whether the window has the calculator (method list, button, rate column).
     bool CalculatorShown() const { return calculator_; }
 
     // Commands.
