@@ -153,12 +153,13 @@ inline bool label_has_control_beside(const QLabel& label) {
 }
 
 // Whether a label names a control: its text ends with ":" or it marks a mnemonic with "&"
-// (titles, notices and shown values are texts of their own).
+// before a character ("Mix & Match" between words is no mnemonic; titles, notices and shown
+// values are texts of their own).
 inline bool label_names_a_control(const QLabel& label) {
     const QString text = label.text().trimmed();
     if (text.isEmpty() || !label.pixmap().isNull()) return false;
     return text.endsWith(QLatin1Char(':')) || (label.buddy() != nullptr) ||
-           text.contains(QRegularExpression(QStringLiteral("&[^&]")));
+           text.contains(QRegularExpression(QStringLiteral("&[^&\\s]")));
 }
 
 // What a user could not use in the shown part of `window`: each button and edit box (line

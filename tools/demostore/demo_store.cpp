@@ -1102,6 +1102,36 @@ void fill_families(const std::string& data, platform::Clock& clock) {
     family.post();
 }
 
+// The mix-and-match groups: 5 is split pricing, three for 1.99 (then 0.70 each, Method-2),
+// without members yet (the window's "Add Item" gives it items); 6 is tiered stepwise pricing
+// (two at 1.50 each, five at 1.25 each).
+void fill_mix_groups(const std::string& data, platform::Clock& clock) {
+    DemoTable groups(data, "MIXMATCH", &clock);
+    groups.append();
+    groups.field("CODE").SetAsInteger(5);
+    groups.field("DESC").SetAsString("Three for 1.99");
+    groups.field("TYPE").SetAsInteger(0);
+    groups.field("METHOD").SetAsInteger(1);
+    groups.field("BASE_QTY").SetAsInteger(3);
+    groups.field("BASE_PRICE").SetAsFloat(1.99);
+    groups.field("UNIT_PRICE").SetAsFloat(0.70);
+    groups.post();
+    groups.append();
+    groups.field("CODE").SetAsInteger(6);
+    groups.field("DESC").SetAsString("Buy more, pay less");
+    groups.field("TYPE").SetAsInteger(1);
+    groups.field("METHOD").SetAsInteger(0);
+    groups.field("COST").SetAsFloat(1.00);
+    groups.field("PRICE").SetAsFloat(1.75);
+    groups.field("CALC_TYPE").SetAsInteger(0);
+    const std::pair<int, double> steps[] = {{2, 1.50}, {5, 1.25}};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        groups.field("STEP_QTY", static_cast<int>(i)).SetAsInteger(steps[i].first);
+        groups.field("STEP_PRICE", static_cast<int>(i)).SetAsFloat(steps[i].second);
+    }
+    groups.post();
+}
+
 // The style files: three sizes and two colours, the matrix "TEE" whose X axis lists the
 // colours and whose Y axis lists the sizes, the style "S00001" of the vendor V100 on it (its
 // items are made on the style window's Analysis page) and the "STYLE" counter proposing the
@@ -1289,7 +1319,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"34", "M,1Reports,21,3SubMenu,42"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
     {"1089", "M,1Sales Analysis,26,3Exe,5salesdigest"},
-    {"35", "M,1Groups,26,3SubMenu,411"},
+    {"35", "M,1Groups,26,3SubMenu,412"},
     {"1120", "M,1Departments,26,331"},
     {"1121", "M,1Sub-Departments,26,349"},
     {"1122", "M,1Categories,26,332"},
@@ -1301,6 +1331,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1128", "M,1Clerk Commissions,26,354"},
     {"1129", "M,1Discount Tables,26,346"},
     {"1130", "M,1Family Maintenance,26,347"},
+    {"1131", "M,1Mix and Match,26,333"},
     {"36", "M,1Items,26,3SubMenu,44"},
     {"1152", "M,1PLU Maintenance,26,330"},
     {"1153", "M,1Styles,26,348"},
@@ -1481,6 +1512,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_item_list_definition(data);
         fill_styles(data, *clock);
         fill_families(data, *clock);
+        fill_mix_groups(data, *clock);
         write_language_blocks(data);
         write_register_number(data);
         write_system_ini(data);

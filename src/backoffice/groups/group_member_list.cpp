@@ -4,6 +4,7 @@
 #include "backoffice/language/prod_list_form.h"
 #include "platform/data/field.h"
 #include "platform/text/strings.h"
+#include "shared/settings/sys_text.h"
 #include "shared/settings/setup_context.h"
 #include "shared/tables/orvanta_table.h"
 #include "shared/tables/text_dataset.h"
@@ -19,6 +20,11 @@ std::string text_of(const pd::DataSet& set, const char* name) {
     return field ? platform::trim(field->AsString()) : std::string();
 }
 
+// The text read as a whole number (0 for empty or unreadable text).
+long long whole_of(const std::string& text) {
+    return static_cast<long long>(shared::StrToFloatDef(text, 0));
+}
+
 } // namespace
 
 std::vector<std::string> PickProductCodes(shared::SetupContext& setup, platform::ui::UiService& ui,
@@ -30,8 +36,10 @@ std::vector<std::string> PickProductCodes(shared::SetupContext& setup, platform:
     return picker.SelectedCodes();
 }
 
-GroupMemberList::GroupMemberList(shared::SetupContext& setup, platform::Clock& clock, std::string member_field)
-    : setup_(setup), clock_(clock), member_field_(std::move(member_field)), list_(std::make_unique<TTextDataSet>()) {
+GroupMemberList::GroupMemberList(shared::SetupContext& setup, platform::Clock& clock, std::string member_field,
+                                 Match match)
+    : setup_(setup), clock_(clock), member_field_(std::move(member_field)), match_(match),
+      list_(std::make_unique<TTextDataSet>()) {
     std::vector<pd::FieldDef> defs;
     for (const auto& [name, size] : {std::pair<const char*, int>{"CODE", 16}, {"DESC", 30}}) {
         pd::FieldDef def;
@@ -69,7 +77,8 @@ void GroupMemberList::Rebuild(const std::string& group_code) {
         if (!code.empty()) {
             std::unique_ptr<TOrvantaTable> items = open_items();
             for (items->First(); !items->Eof(); items->Next()) {
-                if (text_of(*items, member_field_.c_str()) != code) continue;
+                const std::string member = text_of(*items, member_field_.c_str());
+                if (match_ == Match::WholeNumber ? whole_of(member) != whole_of(code) : member != code) continue;
                 list.Append();
                 list.FieldByName("CODE").SetAsString(text_of(*items, "CODE"));
                 list.FieldByName("DESC").SetAsString(text_of(*items, "DESC"));
@@ -117,10 +126,14 @@ std::vector<std::string> GroupMemberList::Assign(const std::string& group_code,
         std::unique_ptr<TOrvantaTable> items = open_items();
         for (const std::string& code : codes) {
             if (!items->FindKey({code})) continue;
-            if (!text_of(*items, member_field_.c_str()).empty()) continue;
+            auto in_a_group = [this, &items] {
+                const std::string member = text_of(*items, member_field_.c_str());
+                return match_ == Match::WholeNumber ? whole_of(member) != 0 : !member.empty();
+            };
+            if (in_a_group()) continue;
             // Taken under its lock and read again: another program may have given it a group.
             items->Edit();
-            if (!text_of(*items, member_field_.c_str()).empty()) {
+            if (in_a_group()) {
                 items->Cancel();
                 continue;
             }
@@ -142,7 +155,10 @@ bool GroupMemberList::RemoveSelected() {
         std::unique_ptr<TOrvantaTable> items = open_items();
         if (items->FindKey({code})) {
             items->Edit();
-            items->FieldByName(member_field_).Clear();
+            if (match_ == Match::WholeNumber)
+                items->FieldByName(member_field_).SetAsInteger(0);
+            else
+                items->FieldByName(member_field_).Clear();
             items->Post();
         }
         items->Close();

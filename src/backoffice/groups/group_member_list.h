@@ -39,7 +39,12 @@ std::vector<std::string> PickProductCodes(shared::SetupContext& setup, platform:
 
 class GroupMemberList {
 public:
-    GroupMemberList(shared::SetupContext& setup, platform::Clock& clock, std::string member_field);
+    // How the member field is compared: as trimmed text (an empty field: no group), or read as
+    // a whole number (a mix-and-match GROUP: 0 or empty is no group, removing stores 0).
+    enum class Match { Text, WholeNumber };
+
+    GroupMemberList(shared::SetupContext& setup, platform::Clock& clock, std::string member_field,
+                    Match match = Match::Text);
     ~GroupMemberList();
     GroupMemberList(const GroupMemberList&) = delete;
     GroupMemberList& operator=(const GroupMemberList&) = delete;
@@ -69,6 +74,7 @@ private:
     shared::SetupContext& setup_;
     platform::Clock& clock_;
     std::string member_field_;
+    Match match_ = Match::Text;
     std::unique_ptr<TTextDataSet> list_;
 };
 

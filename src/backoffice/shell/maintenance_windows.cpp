@@ -12,6 +12,7 @@
 #include "backoffice/groups/family_maintenance_form.h"
 #include "backoffice/groups/matrix_list_form.h"
 #include "backoffice/groups/matrix_maintenance_form.h"
+#include "backoffice/groups/mixmatch_maintenance_form.h"
 #include "backoffice/groups/style_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
 #include "backoffice/items/plu_maintenance_form.h"
@@ -162,6 +163,12 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                 "TFrmFmlyman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
                                     TFrmFmlyman::SetCalledFromMenu(from_menu);
                                     return new TFrmFmlyman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeMixMatch,
+                            MaintenanceWindowClass<TFrmMixnman>(
+                                "TFrmMixnman", 2, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmMixnman::SetCalledFromMenu(from_menu);
+                                    return new TFrmMixnman(maintenance_env(m));
                                 }));
     main.Windows().Register(kMenuCodePluMaintenance, ItemMaintenanceWindow());
     auto list_texts = std::make_shared<MatrixListTexts>();

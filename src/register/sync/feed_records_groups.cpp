@@ -215,6 +215,10 @@ int ApplyMixMatchGroupRecord(FeedPass& pass) {
     RecordView view = group->view();
     set_price_group(view, feed_number(pass.FieldText(4)), feed_number(pass.FieldText(5)) / scale,
                     feed_number(pass.FieldText(6)) / scale);
+    // The back office's split line ends with the pricing method (1 Method-2, anything else
+    // Method-1); a shorter line leaves the method as it was.
+    if (pass.FieldCount() > 7 && view.has_field("METHOD"))
+        view.set_number("METHOD", pass.FieldInt(7) == 1 ? 1 : 0);
     group->store("mix-and-match");
     return 1;
 }

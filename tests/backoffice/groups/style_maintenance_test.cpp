@@ -23,6 +23,7 @@
 #include "backoffice/language/lang_members.h"
 #include "build_paths.h"
 #include "child_process.h"
+#include "platform/data/data_errors.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"

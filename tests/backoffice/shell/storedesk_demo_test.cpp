@@ -203,6 +203,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Clerk Commissions",
                                                  "Discount Tables",
                                                  "Family Maintenance",
+                                                 "Mix and Match",
                                                  "Items",
                                                  "PLU Maintenance",
                                                  "Styles",

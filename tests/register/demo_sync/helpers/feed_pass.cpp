@@ -7,7 +7,8 @@
 // table, or "MISSING"; "settings" prints "LINK <link mode> BATCH <feed batch limit>" as the
 // synchronisation reads them from the store record; "tax <tax> <code>" prints "TAX <rate>" from
 // the store record the register's settings reader loads; "relay" prints "RELAY STOCK <0 or 1>",
-// whether the synchronisation relays stock changes. Prints "failed: <why>" and exits 1 on a failure. The end of input ends
+// whether the synchronisation relays stock changes; "mix <group>" prints the register's
+// mix-and-match group. Prints "failed: <why>" and exits 1 on a failure. The end of input ends
 // the process.
 #include <QApplication>
 #include <QtGlobal>
@@ -27,6 +28,7 @@
 #include "register/sync/part_sync_dialog.h"
 #include "register/sync/relay_to_terminals.h"
 #include "register/sync/sync_engine.h"
+#include "register/tables/orvanta_table.h"
 #include "register/tables/table_classes.h"
 #include "shared/settings/storetag_layout.h"
 
@@ -80,6 +82,20 @@ int main(int argc, char** argv) {
                 else
                     std::cout << "MISSING" << std::endl;
                 customers.Close();
+            } else if (line.rfind("mix ", 0) == 0) {
+                // "mix <group>": "MIX <type> <base qty> <base price> <unit price> <method>" from
+                // the register's mix-and-match file, or "MISSING".
+                reg::TOrvantaTable groups(till.settings, "mixmatch.dbf");
+                groups.Open();
+                if (groups.Locate("CODE", {platform::data::FieldValue(std::int64_t(std::stoi(line.substr(4))))})) {
+                    std::cout << "MIX";
+                    for (const char* name : {"TYPE", "BASE_QTY", "BASE_PRICE", "UNIT_PRICE", "METHOD"})
+                        std::cout << " " << platform::float_to_str(groups.FieldByName(name).AsFloat());
+                    std::cout << std::endl;
+                } else {
+                    std::cout << "MISSING" << std::endl;
+                }
+                groups.Close();
             } else if (line.rfind("price ", 0) == 0) {
                 reg::TTablePlu items(till.settings);
                 items.Open();
