@@ -973,6 +973,10 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
             vendors.field("ADDRESS1").SetAsString("1 Market Street");
             vendors.field("TERMS").SetAsString("Net 30");
             vendors.field("ALT_FLAG").SetAsBoolean(v.alternate);
+            // Vendor Maintenance: Acme gives 10 % by item ("Apply to PLU" after F3).
+            vendors.field("DISC_PERC").SetAsFloat(v.alternate ? 0 : 10);
+            vendors.field("DISCMETHOD").SetAsInteger(v.alternate ? 0 : 1);
+            vendors.field("CONTACT").SetAsString(v.alternate ? "Nora North" : "Adam Acme");
             vendors.post();
         }
     }
@@ -1262,7 +1266,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"34", "M,1Reports,21,3SubMenu,42"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
     {"1089", "M,1Sales Analysis,26,3Exe,5salesdigest"},
-    {"35", "M,1Groups,26,3SubMenu,411"},
+    {"35", "M,1Groups,26,3SubMenu,412"},
     {"1120", "M,1Departments,26,331"},
     {"1121", "M,1Sub-Departments,26,349"},
     {"1122", "M,1Categories,26,332"},
@@ -1274,6 +1278,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1128", "M,1Clerk Commissions,26,354"},
     {"1129", "M,1Discount Tables,26,346"},
     {"1130", "M,1Family Maintenance,26,347"},
+    {"1131", "M,1Vendors,26,337"},
     {"36", "M,1Items,26,3SubMenu,44"},
     {"1152", "M,1PLU Maintenance,26,330"},
     {"1153", "M,1Styles,26,348"},

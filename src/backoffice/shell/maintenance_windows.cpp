@@ -14,6 +14,7 @@
 #include "backoffice/groups/matrix_maintenance_form.h"
 #include "backoffice/groups/style_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
+#include "backoffice/groups/vendor_maintenance_form.h"
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
@@ -162,6 +163,12 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                 "TFrmFmlyman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
                                     TFrmFmlyman::SetCalledFromMenu(from_menu);
                                     return new TFrmFmlyman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeVendors,
+                            MaintenanceWindowClass<TFrmVendman>(
+                                "TFrmVendman", 2, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmVendman::SetCalledFromMenu(from_menu);
+                                    return new TFrmVendman(maintenance_env(m));
                                 }));
     main.Windows().Register(kMenuCodePluMaintenance, ItemMaintenanceWindow());
     auto list_texts = std::make_shared<MatrixListTexts>();
