@@ -184,8 +184,13 @@ TFrmVendman::TFrmVendman(const MaintenanceEnv& env, QWidget* parent)
     apply_row->addWidget(bbtnApplyToPlu);
     apply_row->addWidget(pbarApplyToPlu, 1);
     left->addLayout(apply_row, row++, 1);
-    bbtnApplyToPlu->hide();
-    pbarApplyToPlu->hide();
+    // Hidden controls keep their place, so the memo buttons do not move under the pointer.
+    for (QWidget* w : {static_cast<QWidget*>(bbtnApplyToPlu), static_cast<QWidget*>(pbarApplyToPlu)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+        w->hide();
+    }
 
     // The sales representatives, the discount and the web site (the optional group).
     gbxSalesReps = new QGroupBox("Sales Reps", d);
