@@ -203,6 +203,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Clerk Commissions",
                                                  "Discount Tables",
                                                  "Family Maintenance",
+                                                 "Vendors",
                                                  "Items",
                                                  "PLU Maintenance",
                                                  "Styles",
