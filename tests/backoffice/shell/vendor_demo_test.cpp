@@ -1,11 +1,15 @@
 // Through storedesk on a demo store: the Groups entry "Vendors" (menu code 37) opens the
 // vendor window on the demo vendors; V200 shows its name, and a memo saved there writes
-// NOTES\V_V200.mmo in the data directory.
+// NOTES\V_V200.mmo in the data directory; a web password typed there is kept protected and
+// reaches neither the diagnostic log, the vendor file in clear, nor a change line.
 #include <QAction>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +26,11 @@
 #include "child_process.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/form_driver.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/settings/setup_context.h"
 #include "temp_dir.h"
@@ -67,6 +74,11 @@ TEST(VendorDemoStore, TheManagerKeepsAMemoForADemoVendor) {
     testsupport::TempDir tmp;
     const std::string store = tmp.file("ds");
     ASSERT_NO_FATAL_FAILURE(build_vendor_demo_store(store));
+    {
+        // The diagnostic log on, so that the window's log lines can be read.
+        platform::IniFile options(store + "/programs/storedesk.INI");
+        options.WriteString("DIAGNOSTIC", "LOGFILE", "yes");
+    }
     VendorManagerDesk desk(store);
     ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
     auto& form = desk.form;
@@ -99,8 +111,32 @@ TEST(VendorDemoStore, TheManagerKeepsAMemoForADemoVendor) {
     const std::string memo = store + "/data/NOTES/V_V200.mmo";
     ASSERT_TRUE(platform::fs::file_exists(memo)) << desk.ui.transcript();
     EXPECT_EQ(testsupport::read_whole_file(memo), "Ships on Fridays\r\n");
+
+    // The web password: masked, stored protected under the program folder's key.
+    EXPECT_EQ(w->dbedPwd->echoMode(), QLineEdit::Password);
+    pu::press_key(*w, pu::vk::F3);
+    w->Table1->FieldByName("PWD").SetText("s3cret");
+    pu::press_key(*w, pu::vk::F2);
+    ASSERT_EQ(w->Table1->State(), platform::data::DataSetState::Browse) << desk.ui.transcript();
+    EXPECT_EQ(w->Table1->FieldByName("PWD").DisplayText(), "s3cret");
+    const std::string key = store + "/programs/VENDPWD.KEY";
+    ASSERT_TRUE(platform::fs::file_exists(key));
+    struct stat info {};
+    ASSERT_EQ(::stat(key.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
     w->Close();
     form.reset();
+    // The dated diagnostic logs (storedesk<yyyymmdd>.txt) of the office folder.
+    std::string log;
+    for (const std::string& name : platform::fs::list_directory(store + "/office"))
+        if (name.rfind("storedesk2", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".txt")
+            log += testsupport::read_whole_file(store + "/office/" + name);
+    EXPECT_NE(log.find("save Vendor memo for: V200"), std::string::npos) << log;
+    EXPECT_EQ(log.find("s3cret"), std::string::npos);
+    EXPECT_EQ(testsupport::read_whole_file(store + "/data/VENDOR.DBF").find("s3cret"), std::string::npos);
+    const std::string changes = store + "/data/PLUUPD.DAT";
+    if (platform::fs::file_exists(changes))
+        EXPECT_EQ(testsupport::read_whole_file(changes).find("s3cret"), std::string::npos);
 }
 
 } // namespace
