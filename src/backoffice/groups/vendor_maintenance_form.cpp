@@ -544,7 +544,9 @@ void TFrmVendman::SetupOptionalFields() {
     SetupDBControlField(DBEditP1E7, lblPhone, own.text(kVenPhone));
     SetupDBControlField(DBEditP1E8, lblFax, own.text(kVenFax));
     if (has_terms) SetupDBControlField(DBEditP1E9, lblTerms, own.text(kVenTerms));
-    if (DBComboBoxALT_FLAG->isVisibleTo(this) && lblAltFlag->text().isEmpty())
+    // The alternate currency's label: the language text when there is one, else the
+    // currency description it was given when the table opened.
+    if (DBComboBoxALT_FLAG->isVisibleTo(this) && !own.text(kVenAltCurrency).empty())
         SetupDBControlField(DBComboBoxALT_FLAG, lblAltFlag, own.text(kVenAltCurrency));
 }
 

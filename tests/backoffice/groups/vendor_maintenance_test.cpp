@@ -312,6 +312,109 @@ TEST_F(VendorWindowTest, TheMemoIsSavedDeletedAndDroppedPerVendor) {
     EXPECT_FALSE(platform::fs::file_exists(memo_file("ACME")));
 }
 
+std::vector<std::uint8_t>
+vendor_language_record(std::size_t size, const std::vector<std::pair<std::size_t, std::string>>& texts) {
+    std::vector<std::uint8_t> image(size, 0);
+    for (const auto& [offset, text] : texts)
+        if (offset + text.size() < size)
+            std::copy(text.begin(), text.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+    return image;
+}
+
+// L_VENMAN replaces the texts when it is longer than 247 bytes and has its code text.
+TEST_F(VendorWindowTest, TheVendorLanguageTextsRelabelTheWindow) {
+    full_vendors();
+    add_vendor("A1", [](pd::Table& t) { t.FieldByName("DISCMETHOD").SetAsInteger(1); });
+    const std::vector<std::pair<std::size_t, std::string>> own{{0, "Fournisseurs"},
+                                                               {31, "Code"},
+                                                               {167, "Representants"},
+                                                               {218, "Remise%"},
+                                                               {286, "Appliquer la remise aux articles?"},
+                                                               {346, "Methode"},
+                                                               {376, "GLOBALE"},
+                                                               {406, "PAR ARTICLE"},
+                                                               {436, "Notes"},
+                                                               {466, "Annuler"}};
+    testsupport::write_binary_file(data + "/L_VENMAN.ENG", vendor_language_record(200, own));
+    bo::TFrmVendman& english = open();
+    EXPECT_EQ(english.Caption(), "Vendor Maintenance");
+    EXPECT_EQ(english.gbxSalesReps->title().toStdString(), "Sales Reps");
+    EXPECT_EQ(english.dbcmbxDiscMethod->currentText().toStdString(), "BY ITEM");
+
+    testsupport::write_binary_file(data + "/L_VENMAN.ENG", vendor_language_record(496, own));
+    bo::TFrmVendman& w = open();
+    EXPECT_EQ(w.Caption(), "Fournisseurs");
+    EXPECT_EQ(w.gbxSalesReps->title().toStdString(), "Representants");
+    EXPECT_EQ(w.lblDisc_Perc->text().toStdString(), "Remise%");
+    EXPECT_EQ(w.lblDiscountMethod->text().toStdString(), "Methode");
+    EXPECT_EQ(w.gbxMemoOverview->title().toStdString(), "Notes");
+    EXPECT_EQ(w.bbtnMemoCancel->text().toStdString(), "Annuler");
+    EXPECT_EQ(w.lblUrl->text().toStdString(), "Website:") << "an empty text leaves the English one";
+    ASSERT_EQ(w.dbcmbxDiscMethod->ItemCount(), 2);
+    EXPECT_EQ(w.dbcmbxDiscMethod->currentText().toStdString(), "PAR ARTICLE");
+    EXPECT_EQ(field("DISCMETHOD").AsInteger(), 1);
+    EXPECT_TRUE(w.bbtnApplyToPlu->isVisibleTo(&w));
+    ui.expect(pu::ModalResult::No);
+    w.bbtnApplyToPluClick();
+    EXPECT_EQ(ui.calls().back().text, "Appliquer la remise aux articles?");
+
+    // Both method texts empty: the English methods stay.
+    std::vector<std::pair<std::size_t, std::string>> no_methods = own;
+    std::erase_if(no_methods, [](const auto& t) { return t.first == 376 || t.first == 406; });
+    testsupport::write_binary_file(data + "/L_VENMAN.ENG", vendor_language_record(496, no_methods));
+    bo::TFrmVendman& methods = open();
+    ASSERT_EQ(methods.dbcmbxDiscMethod->ItemCount(), 2);
+    EXPECT_EQ(methods.dbcmbxDiscMethod->Items(0), "OVERALL");
+    EXPECT_EQ(methods.dbcmbxDiscMethod->Items(1), "BY ITEM");
+}
+
+// The discount run takes the discount in the window, saved or not.
+TEST_F(VendorWindowTest, ApplyToPluTakesTheDiscountTypedButNotYetSaved) {
+    full_vendors();
+    add_vendor("ACME", [](pd::Table& t) {
+        t.FieldByName("DISCMETHOD").SetAsInteger(1);
+        t.FieldByName("DISC_PERC").SetAsFloat(10);
+    });
+    add_item("I1", "ACME", "", 20);
+    bo::TFrmVendman& w = open();
+    key(pu::vk::F3);
+    field("DISC_PERC").SetText("25");
+    ui.expect(pu::ModalResult::Yes);
+    w.bbtnApplyToPluClick();
+    EXPECT_EQ(stored("PLU.DBF", "I1", "ACTUALCOST"), "15");
+    EXPECT_EQ(stored("PLU.DBF", "I1", "DISC_PERC"), "25");
+    EXPECT_EQ(stored("VENDOR.DBF", "ACME", "DISC_PERC"), "10");
+    EXPECT_EQ(w.Table1->State(), pd::DataSetState::Edit);
+    key(pu::vk::Escape);
+}
+
+// F4 deletes whatever keys are held; only head-office mode records the delete.
+TEST_F(VendorWindowTest, ADeleteIsRecordedOnlyInHeadOfficeMode) {
+    full_vendors();
+    add_vendor("D1", [](pd::Table&) {});
+    add_vendor("D2", [](pd::Table&) {});
+    store_settings(true, 3, 0, "");
+    open();
+    ui.expect(pu::ModalResult::Yes);
+    pu::press_key(*window, pu::vk::F4, pu::shift::Ctrl);
+    EXPECT_EQ(field("CODE").AsString(), "D2");
+    EXPECT_FALSE(platform::fs::file_exists(data + "/PLUUPD.DAT"));
+    setup.SysHeadOffice = true;
+    open();
+    ui.expect(pu::ModalResult::Yes);
+    key(pu::vk::F4);
+    EXPECT_TRUE(window->Table1->IsEmpty());
+    pd::Table history;
+    history.SetDatabaseName(data);
+    history.SetTableName("TERMHIST");
+    history.Open();
+    ASSERT_FALSE(history.IsEmpty());
+    history.First();
+    EXPECT_EQ(history.FieldByName("REC_ID").AsString(), "183,43");
+    EXPECT_EQ(history.FieldByName("CODE").AsString(), "D2");
+    EXPECT_EQ(history.FieldByName("CHANGES").AsString(), "~");
+}
+
 TEST(VendorMemoPath, ACodeThatCouldLeaveTheNotesFolderGetsNoFile) {
     EXPECT_EQ(bo::VendorMemoPath("/d/NOTES", " ACME "), platform::fs::join("/d/NOTES", "V_ACME.mmo"));
     for (const char* code : {"", "A/B", "A\\B", "C:", "..", "A..B"})
