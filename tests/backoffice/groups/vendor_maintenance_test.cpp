@@ -415,6 +415,40 @@ TEST_F(VendorWindowTest, ADeleteIsRecordedOnlyInHeadOfficeMode) {
     EXPECT_EQ(history.FieldByName("CHANGES").AsString(), "~");
 }
 
+// A vendor table another program holds exclusively leaves the window empty and working.
+TEST_F(VendorWindowTest, ATableThatCannotBeOpenedLeavesTheWindowEmpty) {
+    full_vendors();
+    add_vendor("ACME", [](pd::Table&) {});
+    testsupport::ChildProcess holder;
+    holder.start(testsupport::helper_path("EXCLUSIVE_HOLDER"), {data + "/VENDOR.DBF"});
+    ASSERT_EQ(holder.read_line(), "ready");
+    bo::TFrmVendman& w = open();
+    EXPECT_FALSE(w.Table1->Active());
+    EXPECT_TRUE(w.MemoFileName().empty());
+    EXPECT_TRUE(ui.calls().empty()) << ui.transcript();
+    w.bbtnMemoSaveClick();
+    EXPECT_FALSE(platform::fs::directory_exists(data + "/NOTES"));
+    holder.write_line("quit");
+    holder.wait();
+}
+
+// A code that cannot name a file gets no memo: nothing loads, and a save says why.
+TEST_F(VendorWindowTest, AVendorCodeThatCannotNameAFileKeepsNoMemo) {
+    full_vendors();
+    add_vendor("../X", [](pd::Table&) {});
+    testsupport::make_dirs(data + "/NOTES");
+    testsupport::write_text_file(data + "/X.mmo", "outside");
+    bo::TFrmVendman& w = open();
+    EXPECT_TRUE(w.MemoFileName().empty());
+    EXPECT_TRUE(w.mmoOverview->toPlainText().isEmpty());
+    w.mmoOverview->setPlainText("kept nowhere");
+    w.bbtnMemoSaveClick();
+    ASSERT_FALSE(ui.calls().empty());
+    EXPECT_NE(ui.calls().back().text.find("cannot be part of a file name"), std::string::npos);
+    EXPECT_EQ(file(data + "/X.mmo"), "outside");
+    EXPECT_TRUE(platform::fs::list_directory(data + "/NOTES").empty());
+}
+
 TEST(VendorMemoPath, ACodeThatCouldLeaveTheNotesFolderGetsNoFile) {
     EXPECT_EQ(bo::VendorMemoPath("/d/NOTES", " ACME "), platform::fs::join("/d/NOTES", "V_ACME.mmo"));
     for (const char* code : {"", "A/B", "A\\B", "C:", "..", "A..B"})
