@@ -1000,6 +1000,10 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
             // The vendor's minimum order amount, shown against each store's amount of a
             // multi-store order.
             if (std::string_view(v.code) == "V100") vendors.field("MINORDAMT").SetAsFloat(100.0);
+            // Vendor Maintenance: Acme gives 10 % by item ("Apply to PLU" after F3).
+            vendors.field("DISC_PERC").SetAsFloat(v.alternate ? 0 : 10);
+            vendors.field("DISCMETHOD").SetAsInteger(v.alternate ? 0 : 1);
+            vendors.field("CONTACT").SetAsString(v.alternate ? "Nora North" : "Adam Acme");
             vendors.post();
         }
     }
@@ -1319,7 +1323,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"34", "M,1Reports,21,3SubMenu,42"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
     {"1089", "M,1Sales Analysis,26,3Exe,5salesdigest"},
-    {"35", "M,1Groups,26,3SubMenu,412"},
+    {"35", "M,1Groups,26,3SubMenu,413"},
     {"1120", "M,1Departments,26,331"},
     {"1121", "M,1Sub-Departments,26,349"},
     {"1122", "M,1Categories,26,332"},
@@ -1332,6 +1336,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1129", "M,1Discount Tables,26,346"},
     {"1130", "M,1Family Maintenance,26,347"},
     {"1131", "M,1Mix and Match,26,333"},
+    {"1132", "M,1Vendors,26,337"},
     {"36", "M,1Items,26,3SubMenu,44"},
     {"1152", "M,1PLU Maintenance,26,330"},
     {"1153", "M,1Styles,26,348"},

@@ -209,6 +209,14 @@ std::string MaintenanceForm::MasterTableDefName() const {
 
 void MaintenanceForm::open_master_table() {
     if (!Table1) return;
+    if (!RebuildsMasterTable()) {
+        TableCreationContext context{*env_.clock, ui(), {}};
+        try {
+            if (CheckTableAvailable(Table1, false, env_.setup->winprog, context)) Table1->Open();
+        } catch (const std::exception&) {
+        }
+        return;
+    }
     try {
         Table1->Open();
     } catch (const std::exception&) {

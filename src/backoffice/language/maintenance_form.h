@@ -262,6 +262,9 @@ protected:
     // Step 9: the layout name the master table is rebuilt from (default: Table1's name
     // without extension).
     virtual std::string MasterTableDefName() const;
+    // Step 9: false opens the master table through CheckTableAvailable (no rebuild, no second
+    // try); a failure then leaves the window empty, without a message.
+    virtual bool RebuildsMasterTable() const { return true; }
     // Step 10: after the master table opened (optional columns).
     virtual void AfterTableOpened() {}
     // Step 12: the member's optional fields and labels.

@@ -15,6 +15,7 @@
 #include "backoffice/groups/mixmatch_maintenance_form.h"
 #include "backoffice/groups/style_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
+#include "backoffice/groups/vendor_maintenance_form.h"
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
@@ -169,6 +170,12 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                 "TFrmMixnman", 2, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
                                     TFrmMixnman::SetCalledFromMenu(from_menu);
                                     return new TFrmMixnman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeVendors,
+                            MaintenanceWindowClass<TFrmVendman>(
+                                "TFrmVendman", 2, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmVendman::SetCalledFromMenu(from_menu);
+                                    return new TFrmVendman(maintenance_env(m));
                                 }));
     main.Windows().Register(kMenuCodePluMaintenance, ItemMaintenanceWindow());
     auto list_texts = std::make_shared<MatrixListTexts>();

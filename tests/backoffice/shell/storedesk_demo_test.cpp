@@ -204,6 +204,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Discount Tables",
                                                  "Family Maintenance",
                                                  "Mix and Match",
+                                                 "Vendors",
                                                  "Items",
                                                  "PLU Maintenance",
                                                  "Styles",
