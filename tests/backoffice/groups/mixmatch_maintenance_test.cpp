@@ -534,7 +534,9 @@ TEST(MixMatchPricing, CalculatedPricesAndWholeNumbers) {
     for (const Case& c : cases) {
         const std::optional<double> got = bo::MixCalculatedPrice(c.method, c.rate, c.price, c.cost);
         ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.method << " " << c.rate;
-        if (got) EXPECT_NEAR(*got, *c.expected, 1e-9) << c.method << " " << c.rate;
+        if (got) {
+            EXPECT_NEAR(*got, *c.expected, 1e-9) << c.method << " " << c.rate;
+        }
     }
     EXPECT_EQ(bo::MixWholeText(12.5), "12");
     EXPECT_EQ(bo::MixWholeText(37.5), "38");

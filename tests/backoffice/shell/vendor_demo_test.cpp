@@ -135,8 +135,9 @@ TEST(VendorDemoStore, TheManagerKeepsAMemoForADemoVendor) {
     EXPECT_EQ(log.find("s3cret"), std::string::npos);
     EXPECT_EQ(testsupport::read_whole_file(store + "/data/VENDOR.DBF").find("s3cret"), std::string::npos);
     const std::string changes = store + "/data/PLUUPD.DAT";
-    if (platform::fs::file_exists(changes))
+    if (platform::fs::file_exists(changes)) {
         EXPECT_EQ(testsupport::read_whole_file(changes).find("s3cret"), std::string::npos);
+    }
 }
 
 } // namespace
