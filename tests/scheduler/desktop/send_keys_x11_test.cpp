@@ -1,6 +1,7 @@
 // Send-keys scripts on a virtual X display: a script typed and clicked through XTest into the
 // typing helper, the real taskwarden in tray mode sending a run-now Run Task's keys to the
 // helper it started, and the demo store's send-keys event typing its sign-in.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -55,10 +56,17 @@ protected:
             if (!line || line->rfind(start, 0) == 0) return line;
         }
     }
-    static void end_started_helpers() {
+    // Ends the typing helpers the tray started for this test: those given `record` as their
+    // argument. Other tests run beside this one with helpers of their own.
+    static void end_started_helpers(const std::string& record) {
         platform::desktop::ProcProcessTable table;
-        for (const auto& p : table.processes())
-            if (p.program_path == build_paths::typing_helper()) scheduler::TerminateProcessById(table, p.pid);
+        for (const auto& p : table.processes()) {
+            if (p.program_path != build_paths::typing_helper()) continue;
+            std::string arguments = testsupport::read_whole_file("/proc/" + std::to_string(p.pid) + "/cmdline");
+            std::replace(arguments.begin(), arguments.end(), '\0', '\n');
+            if (arguments.find("\n" + record + "\n") != std::string::npos)
+                scheduler::TerminateProcessById(table, p.pid);
+        }
     }
 
     // The tray program started with its peer sockets and marker in this test's own folder.
@@ -140,7 +148,7 @@ TEST_F(SendKeysX11Test, TheTrayProgramSendsARunTasksKeysToTheProgramItStarted) {
 
     tray.kill();
     tray.wait();
-    end_started_helpers();
+    end_started_helpers(record);
 }
 
 TEST_F(SendKeysX11Test, TheDemoStoresKeysEventTypesTheSignInIntoTheFocusedWindow) {
