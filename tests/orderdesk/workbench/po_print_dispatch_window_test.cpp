@@ -4,6 +4,7 @@
 // "not available".
 #include <QAction>
 #include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include "../support/demo_store_fixture.h"
