@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +269,29 @@ TEST_F(MonthlyWeeklyFormTest, LastYearWeekLinesStayZeroWhenTheWeekIsNotListed) {
     EXPECT_EQ(text(f.LabelWeekLastYear[1]), "Mar 23/2025");
     EXPECT_EQ(text(f.LabelWeekLastYearAmount[1]), "0.00");
     EXPECT_EQ(text(f.LabelWeekLastYearQty[1]), "0");
+}
+
+// The window fits a 1024 x 768 screen with its grids, year lines and "Close" inside it, each
+// figure beside its caption.
+TEST_F(MonthlyWeeklyFormTest, WindowFitsTheScreen) {
+    sale("2001", encode_date(2026, 2, 10), 1, 4, 20);
+    sale("2001", encode_date(2026, 3, 16), 1, 2, 10);
+    TFormMonthlyWeekly& f = load();
+    EXPECT_LE(f.minimumSizeHint().width(), 1024);
+    EXPECT_LE(f.minimumSizeHint().height(), 768);
+    EXPECT_LE(f.width(), 1024);
+    EXPECT_LE(f.height(), 768);
+    f.show();
+    const QRect window = f.rect();
+    const auto rect_of = [&](QWidget* w) { return QRect(w->mapTo(&f, QPoint(0, 0)), w->size()); };
+    for (QWidget* w : std::initializer_list<QWidget*>{f.dbgMonthly, f.dbgWeekly, f.btnClose, f.LabelThisYtd,
+                                                      f.LabelLastYearQty, f.LabelWeekLastYearQty[3]})
+        EXPECT_TRUE(window.contains(rect_of(w))) << w->objectName().toStdString();
+    EXPECT_LT(rect_of(f.LabelThisYtd).right(), rect_of(f.LabelThisYtdAmount).left());
+    EXPECT_LT(rect_of(f.LabelWeekLastYear[0]).right(), rect_of(f.LabelWeekLastYearAmount[0]).left());
+    EXPECT_EQ(rect_of(f.LabelThisYtd).center().y(), rect_of(f.LabelThisYtdAmount).center().y());
+    pui::save_picture_if_asked(f);
+    f.hide();
 }
 
 TEST_F(MonthlyWeeklyFormTest, ItemMissingFromTheItemTableCostsNothing) {

@@ -69,6 +69,9 @@ TEST_F(QtySoldDialogTest, FirstUseShowsNeitherChoiceAndTodayAndOkGivesNoPeriod) 
         EXPECT_EQ(d.SinceDate(), today);
         EXPECT_EQ(d.UntilDate(), today);
         EXPECT_TRUE(d.dtpSince->isEnabled());
+        EXPECT_LE(d.minimumSizeHint().width(), 1024);
+        EXPECT_LE(d.minimumSizeHint().height(), 768);
+        pui::save_picture_if_asked(d);
         return press(*d.OKBtn);
     });
     EXPECT_EQ(result, pui::ModalResult::OK);
