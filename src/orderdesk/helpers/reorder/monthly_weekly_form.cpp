@@ -78,18 +78,26 @@ std::vector<ItemSale> read_item_sales(bo::TOrvantaTable* table, bo::TMonthly_Dat
     if (!table || !fields || !table->Active() || code.empty()) return rows;
     std::int64_t next = store < 0 ? 0 : store;
     const std::int64_t last = store < 0 ? kLastStore : store;
-    while (next <= last) {
-        table->FindNearest({next, code, TDateTime(0)});
-        if (table->Eof()) break;
-        const std::int64_t at = fields->STORE_().AsInteger();
-        if (at > last) break;
-        if (at < next) break; // a key that does not follow the store
-        for (; !table->Eof(); table->Next()) {
-            if (fields->STORE_().AsInteger() != at || trimmed(fields->CODE().AsString()) != code) break;
-            rows.push_back({at, std::floor(fields->JDATE().AsDateTime()), fields->QTY().AsFloat(),
-                            fields->VALUE().AsFloat()});
+    try {
+        while (next <= last) {
+            table->FindNearest({next, code, TDateTime(0)});
+            if (table->Eof()) break;
+            const std::int64_t at = fields->STORE_().AsInteger();
+            if (at > last || at < next) break; // past the stores asked, or a key that does not follow them
+            if (at != next) {
+                // No row of store `next`: search the item in the next store that has rows.
+                next = at;
+                continue;
+            }
+            for (; !table->Eof(); table->Next()) {
+                if (fields->STORE_().AsInteger() != at || trimmed(fields->CODE().AsString()) != code) break;
+                rows.push_back({at, std::floor(fields->JDATE().AsDateTime()), fields->QTY().AsFloat(),
+                                fields->VALUE().AsFloat()});
+            }
+            next = at + 1;
         }
-        next = at + 1;
+    } catch (const std::exception&) {
+        rows.clear(); // a table that cannot be read counts as one without sales
     }
     return rows;
 }

@@ -187,6 +187,9 @@ TEST_P(MonthlyWeeklyStores, OneStoreOrEveryStore) {
     sale("2001", encode_date(2026, 3, 17), 3, 1, 7);
     sale("2000", encode_date(2026, 3, 17), 2, 40, 400); // other items around the key
     sale("2002", encode_date(2026, 3, 17), 2, 40, 400);
+    sale("1000", encode_date(2026, 3, 17), 1, 60, 600); // a lower code ahead of store 1's rows
+    sale("2001", encode_date(2026, 3, 5), 5, 10, 100);  // after a store without rows
+    sale("3000", encode_date(2026, 3, 5), 6, 70, 700);
     TFormMonthlyWeekly& f = load("2001", c.store);
     const auto months = rows_of(*f.TextDataSetMonthly);
     ASSERT_EQ(months.size(), 13u);
@@ -198,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MonthlyWeeklyStores,
                          ::testing::Values(StoreCase{"Store_2", 2, "2.00", "14.00"},
                                            StoreCase{"Store_1", 1, "5.00", "50.00"},
                                            StoreCase{"Store_without_sales", 7, "0.00", "0.00"},
-                                           StoreCase{"All_stores", -1, "8.00", "71.00"}),
+                                           StoreCase{"Store_5", 5, "10.00", "100.00"},
+                                           StoreCase{"All_stores", -1, "18.00", "171.00"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // With every store, the first sale in index order is the lowest-numbered store's.
