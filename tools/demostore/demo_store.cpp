@@ -979,6 +979,30 @@ void write_past_journal(const std::string& poll, platform::Clock& clock) {
 // Two vendors (the second billed in the alternate currency), an open and a printed purchase
 // order with two lines each, and the purchase-order program's PORDERS.INI (with the vendor's
 // fax line on the first alternate purchase order layout).
+// The sales history of the demo item 1003 (bought from V100) in SALES.DBF, for the item's
+// monthly and weekly sales: this week, last month and a year ago, in both stores.
+void fill_item_sales(const std::string& data, platform::Clock& clock) {
+    const platform::TDateTime today = platform::date_of(clock.now());
+    const struct {
+        int days_ago;
+        int store;
+        double qty;
+        double value;
+    } rows[] = {{2, kStoreNumber, 3, 11.97}, {33, kStoreNumber, 5, 19.95}, {33, kSecondStoreNumber, 2, 7.98},
+                {364, kStoreNumber, 4, 15.96}};
+    DemoTable sales(data, "SALES", &clock);
+    for (const auto& r : rows) {
+        sales.append();
+        sales.field("CODE").SetAsString("1003");
+        sales.field("JDATE").SetAsDate(today - r.days_ago);
+        sales.field("STORE#").SetAsInteger(r.store);
+        sales.field("QTY").SetAsFloat(r.qty);
+        sales.field("AMOUNT").SetAsFloat(r.value);
+        sales.field("VALUE").SetAsFloat(r.value);
+        sales.post();
+    }
+}
+
 void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     {
         DemoTable vendors(data, "VENDOR", &clock);
@@ -1513,6 +1537,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_transaction_summary_layout(data);
         write_quick_add_layout(data);
         fill_purchase_orders(data, *clock);
+        fill_item_sales(data, *clock);
         fill_receipts(data, *clock);
         write_item_list_definition(data);
         fill_styles(data, *clock);

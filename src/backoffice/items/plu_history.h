@@ -6,16 +6,9 @@
 #include <vector>
 
 #include "platform/time/datetime.h"
+#include "shared/tables/history_fields.h" // FirstDayOfYear, SameWeekLastYearOf
 
 namespace bo {
-
-// 1 January of the date's year; 0 for a date not above 0 or one that cannot be decoded.
-platform::TDateTime FirstDayOfYear(platform::TDateTime date);
-
-// The first day (first_weekday 1 Sunday .. 7 Saturday) of the week holding the same day and
-// month one year earlier; 29 February counts as 28 February of the year before. 0 for a
-// date not above 0.
-platform::TDateTime SameWeekLastYearOf(int first_weekday, platform::TDateTime date);
 
 // The store the sales history shows: the own store when the store list is hidden; otherwise
 // the first tab-separated part of the selected store line as a number, -1 (all stores) when

@@ -27,31 +27,6 @@ using platform::TDateTime;
 
 // --- Pure period arithmetic ---
 
-TDateTime FirstDayOfYear(TDateTime date) {
-    if (!(date > 0)) return 0;
-    TDateTime out = 0;
-    try {
-        if (!platform::try_encode_date(platform::decode_date(date).year, 1, 1, out)) return 0;
-    } catch (const std::exception&) {
-        return 0; // a value outside the years 1 to 9999
-    }
-    return out;
-}
-
-TDateTime SameWeekLastYearOf(int first_weekday, TDateTime date) {
-    if (!(date > 0)) return 0;
-    platform::DateParts parts;
-    try {
-        parts = platform::decode_date(date);
-    } catch (const std::exception&) {
-        return 0;
-    }
-    const int day = parts.month == 2 && parts.day == 29 ? 28 : parts.day;
-    TDateTime last_year = 0;
-    if (!platform::try_encode_date(parts.year - 1, parts.month, day, last_year)) return 0;
-    return std::floor(TWeekly_DataTablefields::FirstDayOfWeek(first_weekday, last_year));
-}
-
 int HistoryStoreChoice(bool list_shown, int own_store, const std::vector<std::string>& lines,
                        int selected_line) {
     if (!list_shown) return own_store;

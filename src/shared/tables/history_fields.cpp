@@ -84,6 +84,31 @@ platform::TDateTime TWeekly_DataTablefields::FirstDayOfWeek(int first_weekday, p
     return d - static_cast<double>(back < 0 ? back + 7 : back);
 }
 
+platform::TDateTime FirstDayOfYear(platform::TDateTime date) {
+    if (!(date > 0)) return 0;
+    platform::TDateTime out = 0;
+    try {
+        if (!platform::try_encode_date(platform::decode_date(date).year, 1, 1, out)) return 0;
+    } catch (const std::exception&) {
+        return 0; // a value outside the years 1 to 9999
+    }
+    return out;
+}
+
+platform::TDateTime SameWeekLastYearOf(int first_weekday, platform::TDateTime date) {
+    if (!(date > 0)) return 0;
+    platform::DateParts parts;
+    try {
+        parts = platform::decode_date(date);
+    } catch (const std::exception&) {
+        return 0;
+    }
+    const int day = parts.month == 2 && parts.day == 29 ? 28 : parts.day;
+    platform::TDateTime last_year = 0;
+    if (!platform::try_encode_date(parts.year - 1, parts.month, day, last_year)) return 0;
+    return std::floor(TWeekly_DataTablefields::FirstDayOfWeek(first_weekday, last_year));
+}
+
 // ---- matrices ----
 
 TMatrix_Tablefields::TMatrix_Tablefields(platform::data::DataSet* table, DbTable* search_table,

@@ -53,6 +53,15 @@ public:
     static platform::TDateTime FirstDayOfWeek(int first_weekday, platform::TDateTime d);
 };
 
+// 1 January of the date's year; 0 for a date not above 0 or one that cannot be decoded.
+platform::TDateTime FirstDayOfYear(platform::TDateTime date);
+
+// The first day (first_weekday 1 Sunday .. 7 Saturday) of the week holding the same day and
+// month one year earlier; 29 February counts as 28 February of the year before. 0 for a
+// date not above 0. The item window's history and the purchase-order program's sales history
+// share this rule.
+platform::TDateTime SameWeekLastYearOf(int first_weekday, platform::TDateTime date);
+
 class TMatrix2_Tablefields;
 
 // MATRIX.DBF (tag "CODE").

@@ -222,6 +222,32 @@ TEST(SalesHistoryDatesTest, WeekAndMonthStarts) {
     EXPECT_EQ(TMonthly_DataTablefields::FirstDayOfMonth(-3), 0);
 }
 
+// The year start and last year's week the sales history windows share: 29 February counts
+// as 28 February, and the week is the first day's week of that date.
+TEST(SalesHistoryDatesTest, YearStartAndSameWeekLastYear) {
+    using platform::encode_date;
+    EXPECT_EQ(FirstDayOfYear(encode_date(2026, 3, 18) + 0.75), encode_date(2026, 1, 1));
+    EXPECT_EQ(FirstDayOfYear(encode_date(2026, 1, 1)), encode_date(2026, 1, 1));
+    EXPECT_EQ(FirstDayOfYear(0), 0);
+    EXPECT_EQ(FirstDayOfYear(-2), 0);
+    struct Case {
+        platform::TDateTime date;
+        int first_weekday;
+        platform::TDateTime expected;
+    };
+    const Case cases[] = {
+        {encode_date(2026, 3, 18), 1, encode_date(2025, 3, 16)}, // Tuesday 18 March 2025, Sunday weeks
+        {encode_date(2026, 3, 18), 2, encode_date(2025, 3, 17)}, // Monday weeks
+        {encode_date(2026, 3, 18) + 0.5, 9, encode_date(2025, 3, 16)}, // out of range: Sunday; no time of day
+        {encode_date(2028, 2, 29), 1, encode_date(2027, 2, 28)}, // a Sunday
+        {encode_date(2028, 2, 29), 2, encode_date(2027, 2, 22)},
+        {encode_date(2027, 1, 1), 1, encode_date(2025, 12, 28)},
+        {0, 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SameWeekLastYearOf(c.first_weekday, c.date), c.expected) << c.date << " " << c.first_weekday;
+}
+
 TEST_F(HistoryFieldsTest, SalesKeysWriteCodeStoreAndDate) {
     make_tables({"MONTHLY"});
     auto t = table("MONTHLY", "C_D_S") /* the tag C/D/S */;

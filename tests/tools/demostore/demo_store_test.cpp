@@ -301,6 +301,18 @@ TEST_F(DemoStoreTest, TheSalesSummaryHasTwoReportOrdersAndADozenInvoiceSummaries
     EXPECT_EQ(types, (std::set<std::string>{"0", "1", "32", "6"}));
 }
 
+// The item sales history holds the demo item 1003's sales of this week, last month and a year
+// ago in both stores, for the purchase orders' item sales window.
+TEST_F(DemoStoreTest, TheItemSalesHistoryHoldsTheDemoItemsSales) {
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    const auto rows = demostore_rows(data, "SALES.DBF", [](platform::data::Table& t) {
+        return t.FieldByName("CODE").AsString() + " " + t.FieldByName("STORE_").AsString() + " " +
+               t.FieldByName("QTY").AsString() + " " + t.FieldByName("VALUE").AsString();
+    });
+    EXPECT_EQ(rows, (std::vector<std::string>{"1003 1 3 11.97", "1003 1 5 19.95", "1003 2 2 7.98",
+                                              "1003 1 4 15.96"}));
+}
+
 // The poll directory holds one journal file, yesterday's of store 1, with that day's sales and
 // refund of store 1 as the registers printed them; the application record names the folder.
 TEST_F(DemoStoreTest, ThePollDirectoryHoldsYesterdaysJournal) {
