@@ -2,6 +2,7 @@
 // layouts, on 18 March 2026 (a Wednesday): the months and weeks listed, one store's or every
 // store's sums, the year lines, the last-year week lines, the language captions and the
 // item's cost, and the window's modal run and closing.
+#include <ostream>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -148,6 +149,7 @@ struct WeekStartCase {
     const char* first_row;
     int first_week_day;
 };
+void PrintTo(const WeekStartCase& c, std::ostream* os) { *os << c.name; }
 
 class MonthlyWeeklyWeekStart : public MonthlyWeeklyFormTest,
                                public ::testing::WithParamInterface<WeekStartCase> {};
@@ -177,6 +179,7 @@ struct StoreCase {
     const char* march_qty;
     const char* march_amount;
 };
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name << " (store " << c.store << ")"; }
 
 class MonthlyWeeklyStores : public MonthlyWeeklyFormTest, public ::testing::WithParamInterface<StoreCase> {};
 

@@ -1,5 +1,6 @@
 // The quantity-sold period dialog over the workbench's remembered choices, driven offscreen
 // through the scripted interface on 18 March 2026 (a Wednesday).
+#include <ostream>
 #include <QDateEdit>
 #include <QLabel>
 #include <QRadioButton>
@@ -86,6 +87,7 @@ struct QtySoldCase {
     double since;
     double until;
 };
+void PrintTo(const QtySoldCase& c, std::ostream* os) { *os << c.name; }
 
 class QtySoldByDate : public QtySoldDialogTest, public ::testing::WithParamInterface<QtySoldCase> {};
 
