@@ -587,36 +587,21 @@ OrderLineGrid::StoreAmountView OrderLineGrid::ShowStoreOrderAmount(int slot) {
 }
 
 bool OrderLineGrid::StoreReorderClick(int slot) {
-    if (Hourglass) Hourglass(true);
-    try {
-        pd::Table& row = working();
-        const pd::Bookmark at = row.IsEmpty() ? pd::Bookmark{} : row.GetBookmark();
-        {
-            HeldEvents held(*this);
-            FillStoreReorderQty(slot);
-            for (row.First(); !row.Eof(); row.Next())
-                SaveStoreAmounts();
-        }
-        if (!row.IsEmpty() && row.BookmarkValid(at)) row.GotoBookmark(at);
-        ShowStoreOrderAmount(slot);
-        wb_.Costing().RecalcOrderTotalsFromLines();
-    } catch (const std::exception& error) {
-        if (Hourglass) Hourglass(false);
-        if (Message) Message(std::string("re order except: ") + error.what());
-        return false;
-    }
-    if (Hourglass) Hourglass(false);
-    return true;
+    return StoreQuantityPass(slot, [&] { FillStoreReorderQty(slot); }, "re order except: ");
 }
 
 bool OrderLineGrid::StoreClearClick(int slot) {
+    return StoreQuantityPass(slot, [&] { ClearStoreQty(slot); }, "clear except: ");
+}
+
+bool OrderLineGrid::StoreQuantityPass(int slot, const std::function<void()>& change, const char* error_prefix) {
     if (Hourglass) Hourglass(true);
     try {
         pd::Table& row = working();
         const pd::Bookmark at = row.IsEmpty() ? pd::Bookmark{} : row.GetBookmark();
         {
             HeldEvents held(*this);
-            ClearStoreQty(slot);
+            change();
             for (row.First(); !row.Eof(); row.Next())
                 SaveStoreAmounts();
         }
@@ -625,7 +610,7 @@ bool OrderLineGrid::StoreClearClick(int slot) {
         wb_.Costing().RecalcOrderTotalsFromLines();
     } catch (const std::exception& error) {
         if (Hourglass) Hourglass(false);
-        if (Message) Message(std::string("clear except: ") + error.what());
+        if (Message) Message(error_prefix + std::string(error.what()));
         return false;
     }
     if (Hourglass) Hourglass(false);

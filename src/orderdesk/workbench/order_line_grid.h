@@ -163,6 +163,9 @@ public:
     bool TablePLU2FilterRecord(platform::data::DataSet& import) const;
 
 private:
+    // The store quantities changed by `change` over every working row, each row's store amounts
+    // saved, the slot's amount shown and the totals recalculated; an error is shown with its prefix.
+    bool StoreQuantityPass(int slot, const std::function<void()>& change, const char* error_prefix);
     platform::data::Table& working();
     platform::data::Table& lines();
     platform::data::Table& orders();
