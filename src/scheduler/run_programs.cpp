@@ -278,15 +278,16 @@ int RunProgram(ProgramRunner& runner, const RunLog& log, std::string_view progra
 }
 
 int StartAsUserWithShow(ProgramRunner& runner, const RunLog& log, std::string_view program,
-                        std::string_view params, std::string_view digit, const std::string& working_folder) {
+                        std::string_view params, std::string_view digit, const std::string& working_folder,
+                        const RunAsCredentials& credentials) {
     if (!runner.start_as_user) {
         say(log.always, kRunAsUserNotAvailableText);
         return kStartFailedCode;
     }
     try {
         const std::string path = ResolveProgram(program, runner.program_folder);
-        return runner.start_as_user(path, native::split_command_line(params), ShowModeFor(digit),
-                                    working_folder)
+        return runner.start_as_user(credentials, path, native::split_command_line(params), ShowModeFor(digit),
+                                    working_folder, log)
                    ? kStartedCode
                    : kStartFailedCode;
     } catch (const std::exception& error) {
@@ -324,7 +325,8 @@ int RunTaskAsUser(ProgramRunner& runner, const RunLog& log, std::string& result_
     const std::string folder = RunTaskFolder(request.program, request.folder);
     int code = 0;
     if (!request.program.empty())
-        code = StartAsUserWithShow(runner, log, request.program, request.params, request.digit, folder);
+        code = StartAsUserWithShow(runner, log, request.program, request.params, request.digit, folder,
+                                   request.run_as);
     send_keys_after(runner, log, folders, request, code);
     return finish_task(code, result_text);
 }

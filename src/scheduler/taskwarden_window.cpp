@@ -17,6 +17,8 @@
 
 #include "platform/desktop/desktop_windows.h"
 #include "platform/desktop/input_synth.h"
+#include "platform/desktop/session_control.h"
+#include "platform/desktop/user_logon.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/native/peer_channel.h"
@@ -28,6 +30,7 @@
 #include "scheduler/file_tests.h"
 #include "scheduler/program_actions.h"
 #include "scheduler/run_programs.h"
+#include "scheduler/session_actions.h"
 #include "scheduler/text_forms.h"
 #include "scheduler/window_search.h"
 
@@ -122,6 +125,13 @@ TaskwardenWindow::TaskwardenWindow(TaskwardenOptions options, EngineSetup setup,
     input_ = std::make_unique<platform::desktop::UnsupportedInputSynth>();
     runner_->send_keys = [this](std::string_view keys) { SendKeys(keys); };
     InstallProgramActions(actions, *runner_);
+    sessions_ = std::make_unique<platform::desktop::LogindSessionControl>();
+    user_logon_ = std::make_unique<platform::desktop::PamUserLogon>();
+    engine_.state().sessions = sessions_.get();
+    InstallSessionActions(actions, *runner_,
+                          SessionServices{sessions_.get(), user_logon_.get(),
+                                          [this] { engine_.state().own_shutdown = true; },
+                                          [this] { return engine_.UserLoggedOn(); }});
     engine_.set_actions(std::move(actions));
 }
 

@@ -34,6 +34,8 @@ class Clock;
 namespace platform::desktop {
 class DesktopWindows;
 class InputSynth;
+class SessionControl;
+class UserLogon;
 }
 namespace platform::native {
 class PeerListener;
@@ -211,6 +213,8 @@ private:
     std::unique_ptr<platform::desktop::DesktopWindows> desktop_;
     std::unique_ptr<ProgramRunner> runner_;
     std::unique_ptr<platform::desktop::InputSynth> input_;
+    std::unique_ptr<platform::desktop::SessionControl> sessions_;
+    std::unique_ptr<platform::desktop::UserLogon> user_logon_;
     std::vector<int> taken_;
     int timer_id_ = 0;
     int version_code_ = kUnknownVersionCode;
