@@ -687,8 +687,14 @@ void TaskwardenWindow::AddTrayIcon() {}
 void TaskwardenWindow::RemoveTrayIcon() {}
 void TaskwardenWindow::BuildTrayMenu() {}
 void TaskwardenWindow::DestroyTrayMenu() {}
-// The Terminal Services test: later work; no remote sessions are seen yet.
-void TaskwardenWindow::TerminalServicesTest() {}
+// The Terminal Services test: the flag file, a remote session, or in the service more than one
+// graphical session of the login manager.
+void TaskwardenWindow::TerminalServicesTest() {
+    guarded([&] {
+        EngineState& state = engine_.state();
+        CheckTerminalServices(state.folders, *sessions_, state.service_mode, state.terminal_services);
+    });
+}
 
 std::optional<CursorPosition> TaskwardenWindow::CursorPos() {
     if (engine_.state().service_mode || !has_display_ ||

@@ -184,7 +184,7 @@ private:
     void RemoveTrayIcon();
     void BuildTrayMenu();
     void DestroyTrayMenu();
-    // The Terminal Services test (later work): leaves the flag clear.
+    // The Terminal Services test (CheckTerminalServices over the window's login manager).
     void TerminalServicesTest();
 
     void LogAlways(std::string_view text) { engine_.LogAlways(text); }
