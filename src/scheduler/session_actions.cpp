@@ -21,6 +21,7 @@
 #include "scheduler/event_file.h"
 #include "scheduler/file_tests.h"
 #include "scheduler/folders.h"
+#include "scheduler/process_search.h"
 #include "scheduler/window_search.h"
 
 namespace scheduler {
@@ -169,7 +170,8 @@ bool CheckTerminalServices(const SchedulerFolders& folders, desktop::SessionCont
         return true;
     }
     if (!service_mode) return false;
-    mode = sessions.graphical_sessions().size() > 1;
+    desktop::RecordingProcessTable no_processes;
+    ProcessOperation(no_processes, kCountLogonProcesses, kLogonProcessName, {}, &mode, &sessions);
     if (mode) {
         CreateFlag(folders, kTsFlagName);
         return true;
@@ -399,8 +401,13 @@ void LogonViaControl(const ControlContext& context, std::string_view user, std::
 
 std::string LiteralKeys(std::string_view value) {
     std::string out;
-    for (char c : value) {
-        if (std::string_view("{}~%^+#()[]").find(c) != std::string_view::npos) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        // U+00AC alone is Ctrl+Alt+Del to the script: typed by its Windows-1252 code instead.
+        if (c == '\xC2' && i + 1 < value.size() && value[i + 1] == '\xAC') {
+            out += "{CODE 0172}";
+            ++i;
+        } else if (std::string_view("{}~%^+#").find(c) != std::string_view::npos) {
             out += '{';
             out += c;
             out += '}';

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop_windows.h"
+#include "platform/desktop/input_synth.h"
 #include "platform/desktop/session_control.h"
 #include "platform/desktop/user_logon.h"
 #include "platform/fs/files.h"
@@ -22,6 +23,7 @@
 #include "scheduler/credentials.h"
 #include "scheduler/file_tests.h"
 #include "scheduler/folders.h"
+#include "scheduler/send_keys.h"
 #include "temp_dir.h"
 
 namespace {
@@ -336,6 +338,20 @@ TEST_F(SessionActionsTest, TheLogonIsTypedLiterallyBetweenTheKeyScripts) {
     scheduler::LogonByKeys(runner, services, context, log, "NoUserName", stored("a{b}%c"), "");
     EXPECT_EQ(keys, (std::vector<std::string>{"%p", "a{{}b{}}{%}c", "{ENTER}"}));
     EXPECT_TRUE(logged("Waiting 0 Seconds."));
+
+    // Through the send-keys script the password is six plain characters: no Alt, no Enter.
+    platform::desktop::RecordingInputSynth input;
+    scheduler::SendKeyContext send_context(input, clock);
+    EXPECT_EQ(scheduler::SendKeyScript(send_context, keys[1]), scheduler::kSendKeysSent);
+    int typed = 0;
+    for (const auto& e : input.events) {
+        if (e.kind != "down") continue;
+        EXPECT_NE(e.key, 0xffe9u) << "Alt";
+        EXPECT_NE(e.key, 0xff0du) << "Enter";
+        if (e.key != 0xffe1u) ++typed; // Shift_L
+    }
+    EXPECT_EQ(typed, 6);
+    EXPECT_EQ(scheduler::LiteralKeys("x\xC2\xACy~"), "x{CODE 0172}y{~}");
 
     keys.clear();
     scheduler::LogonByKeys(runner, services, context, log, stored("ann"), stored("pw"), stored("HQ"));
