@@ -125,9 +125,18 @@ TaskwardenWindow::TaskwardenWindow(TaskwardenOptions options, EngineSetup setup,
     input_ = std::make_unique<platform::desktop::UnsupportedInputSynth>();
     runner_->send_keys = [this](std::string_view keys) { SendKeys(keys); };
     InstallProgramActions(actions, *runner_);
-    sessions_ = std::make_unique<platform::desktop::LogindSessionControl>();
-    user_logon_ = std::make_unique<platform::desktop::PamUserLogon>();
+    engine_.set_actions(std::move(actions));
+    set_sessions(std::make_unique<platform::desktop::LogindSessionControl>(),
+                 std::make_unique<platform::desktop::PamUserLogon>());
+}
+
+void TaskwardenWindow::set_sessions(std::unique_ptr<platform::desktop::SessionControl> sessions,
+                                    std::unique_ptr<platform::desktop::UserLogon> logon) {
+    if (!sessions || !logon) return;
+    sessions_ = std::move(sessions);
+    user_logon_ = std::move(logon);
     engine_.state().sessions = sessions_.get();
+    ActionTable actions = engine_.actions();
     InstallSessionActions(actions, *runner_,
                           SessionServices{sessions_.get(), user_logon_.get(),
                                           [this] { engine_.state().own_shutdown = true; },

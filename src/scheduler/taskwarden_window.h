@@ -162,6 +162,9 @@ public:
     ProgramRunner& runner() { return *runner_; }
     // The keyboard and mouse the send-keys scripts type with (none by default).
     void set_input(std::unique_ptr<platform::desktop::InputSynth> input);
+    // The login manager and the accounts the session actions use (tests put doubles here).
+    void set_sessions(std::unique_ptr<platform::desktop::SessionControl> sessions,
+                      std::unique_ptr<platform::desktop::UserLogon> logon);
     // Sends a send-keys script with the preferences and the formats of the start; a failure
     // is written as a detail line. Answers the script's result.
     int SendKeys(std::string_view script);
