@@ -322,7 +322,10 @@ int RunTask(ProgramRunner& runner, const RunLog& log, std::string& result_text,
 
 int RunTaskAsUser(ProgramRunner& runner, const RunLog& log, std::string& result_text,
                   const SchedulerFolders& folders, const RunTaskRequest& request) {
-    const std::string folder = RunTaskFolder(request.program, request.folder);
+    // With the user's profile and no working folder of its own the program starts in the
+    // user's home.
+    const bool home = request.run_as.load_profile == "1" && StripQuotes(request.folder).empty();
+    const std::string folder = home ? std::string() : RunTaskFolder(request.program, request.folder);
     int code = 0;
     if (!request.program.empty())
         code = StartAsUserWithShow(runner, log, request.program, request.params, request.digit, folder,

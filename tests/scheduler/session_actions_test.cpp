@@ -225,11 +225,22 @@ TEST_F(SessionActionsTest, ARunTaskUnderTheStoredAccountStartsAsThatUserOnTheirD
     // LoadProfile 1 without a working folder: the user's home.
     EXPECT_EQ(call.working_folder, dir.file("home/ann"));
 
+    // A program named with its folder still starts in the home; a working folder of the event
+    // wins.
+    request.program = program_folder + "/tool";
+    EXPECT_EQ(scheduler::RunTaskAsUser(runner, log, result, folders, request), 99);
+    ASSERT_EQ(launcher.calls().size(), 2u);
+    EXPECT_EQ(launcher.calls()[1].working_folder, dir.file("home/ann"));
+    request.folder = program_folder;
+    EXPECT_EQ(scheduler::RunTaskAsUser(runner, log, result, folders, request), 99);
+    ASSERT_EQ(launcher.calls().size(), 3u);
+    EXPECT_EQ(launcher.calls()[2].working_folder, program_folder);
+
     request.run_as.password = stored("wrong");
     EXPECT_EQ(scheduler::RunTaskAsUser(runner, log, result, folders, request), 50);
     EXPECT_EQ(result, "Unable to run application=50");
     EXPECT_TRUE(logged("Logon as user,ann:Failed"));
-    EXPECT_EQ(launcher.calls().size(), 1u);
+    EXPECT_EQ(launcher.calls().size(), 3u);
     EXPECT_EQ(all_lines().find("pw"), std::string::npos) << all_lines();
     EXPECT_EQ(all_lines().find("wrong"), std::string::npos);
 }
