@@ -1,7 +1,9 @@
 // The engine's action table and the dispatch of one event run by its kind.
 #include "scheduler/actions.h"
 
+#include "platform/desktop/session_control.h"
 #include "scheduler/event_file.h"
+#include "scheduler/session_actions.h"
 
 namespace scheduler {
 
@@ -57,10 +59,26 @@ ActionTable EngineActions() {
     return table;
 }
 
-void WriteSessionInfo(const RunContext&, const std::string&) {}
+void WriteSessionInfo(const RunContext& context, const std::string& flag_path) {
+    platform::desktop::UnsupportedSessionControl none;
+    WriteSessionRecord(OwnSessionRecord(context.sessions ? *context.sessions : none), flag_path);
+}
+
+// The kinds whose actions run programs, keys or session changes as the service's account.
+static bool runs_as_service(int kind) {
+    return kind == kRunTaskKind || kind == kShutdownKind || kind == kLogonKind || kind == kLockKind ||
+           kind == kRevokePrivilegeKind || kind == kGrantPrivilegeKind || kind == kLogonTestKind;
+}
 
 void DispatchEvent(const ActionTable& actions, ActionCall& run) {
     const std::string& path = run.event.event_path;
+    // Whoever can write the events folder would run programs as the service: such a file is
+    // refused.
+    if (run.context.service_mode && runs_as_service(run.event.kind) && !EventFileTrusted(path)) {
+        run.settings.result_text = kRefusedEventText;
+        log_line(run);
+        return;
+    }
     switch (run.event.kind) {
     case kReminderKind:
         if (run.context.service_mode)

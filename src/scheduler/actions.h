@@ -21,6 +21,9 @@
 namespace platform {
 class Clock;
 }
+namespace platform::desktop {
+class SessionControl;
+}
 
 namespace scheduler {
 
@@ -46,6 +49,7 @@ struct RunContext {
     std::string user_name;
     std::string instance_name;
     std::string session_tag;
+    platform::desktop::SessionControl* sessions = nullptr; // the login manager; null: none
 };
 
 struct ActionCall {
@@ -86,8 +90,8 @@ ActionTable EngineActions();
 // event's log line.
 void DispatchEvent(const ActionTable& actions, ActionCall& call);
 
-// Rewrites the session record in the instance flag file at `flag_path` (the Terminal
-// Services session of the instance). A hook that writes nothing yet.
+// Rewrites the session record in the instance flag file at `flag_path`: the instance's login
+// session, X display and X authority file (session_actions.h).
 void WriteSessionInfo(const RunContext& context, const std::string& flag_path);
 
 } // namespace scheduler

@@ -122,6 +122,7 @@ RunContext Engine::run_context() const {
     context.user_name = state_.user_name;
     context.instance_name = state_.instance_name;
     context.session_tag = state_.session_tag;
+    context.sessions = state_.sessions;
     return context;
 }
 

@@ -75,6 +75,7 @@ struct EngineState {
     bool presence_probe = false; // the wait after a presence flag file was deleted
     int tick_counter = 0;        // 0..300
     bool midnight_latch = false;
+    platform::desktop::SessionControl* sessions = nullptr; // the login manager; null: none
     bool own_shutdown = false;
     int idle_counter = 0; // seconds the cursor has not moved
     int idle_level = 0;   // whole idle minutes already announced

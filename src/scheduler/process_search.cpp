@@ -2,6 +2,7 @@
 #include "scheduler/process_search.h"
 
 #include "platform/desktop/desktop_windows.h"
+#include "platform/desktop/session_control.h"
 
 namespace scheduler {
 
@@ -24,7 +25,8 @@ bool ProgramNameMatches(std::string_view name, std::string_view program_path) {
 }
 
 int ProcessOperation(desktop::ProcessTable& table, int kind, std::string_view name,
-                     const DetailLog& log_detail, bool* terminal_services) {
+                     const DetailLog& log_detail, bool* terminal_services,
+                     desktop::SessionControl* sessions) {
     try {
         switch (kind) {
         case kProcessExists:
@@ -40,10 +42,12 @@ int ProcessOperation(desktop::ProcessTable& table, int kind, std::string_view na
                     ++ended;
             return ended > 0 ? 1 : 0;
         }
-        case kCountLogonProcesses:
-            // No logon processes run here; remote sessions are told by the login manager.
-            if (terminal_services) *terminal_services = false;
-            return 0;
+        case kCountLogonProcesses: {
+            // No logon processes run here: each graphical session of the login manager counts.
+            const int count = sessions ? static_cast<int>(sessions->graphical_sessions().size()) : 0;
+            if (terminal_services) *terminal_services = count > 1;
+            return count;
+        }
         default:
             return 0;
         }

@@ -2,6 +2,7 @@
 #include "scheduler/program_actions.h"
 
 #include "scheduler/event_access.h"
+#include "scheduler/event_file.h"
 #include "scheduler/run_programs.h"
 
 namespace scheduler {
@@ -17,6 +18,11 @@ RunTaskRequest request_of(const ActionCall& call) {
     request.digit = a.window_action;
     request.keys = a.keys;
     request.launch_user = call.context.preferences.launch_user;
+    if (!call.event.event_path.empty()) {
+        const RunTaskKeys keys = ReadRunTaskKeys(call.event.event_path);
+        request.run_as = {keys.run_as_user_name, keys.run_as_password, keys.run_as_domain,
+                          ReadRunPermissions(call.event.event_path).owner_name, keys.load_profile};
+    }
     return request;
 }
 

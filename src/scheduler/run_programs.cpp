@@ -278,15 +278,16 @@ int RunProgram(ProgramRunner& runner, const RunLog& log, std::string_view progra
 }
 
 int StartAsUserWithShow(ProgramRunner& runner, const RunLog& log, std::string_view program,
-                        std::string_view params, std::string_view digit, const std::string& working_folder) {
+                        std::string_view params, std::string_view digit, const std::string& working_folder,
+                        const RunAsCredentials& credentials) {
     if (!runner.start_as_user) {
         say(log.always, kRunAsUserNotAvailableText);
         return kStartFailedCode;
     }
     try {
         const std::string path = ResolveProgram(program, runner.program_folder);
-        return runner.start_as_user(path, native::split_command_line(params), ShowModeFor(digit),
-                                    working_folder)
+        return runner.start_as_user(credentials, path, native::split_command_line(params), ShowModeFor(digit),
+                                    working_folder, log)
                    ? kStartedCode
                    : kStartFailedCode;
     } catch (const std::exception& error) {
@@ -321,10 +322,14 @@ int RunTask(ProgramRunner& runner, const RunLog& log, std::string& result_text,
 
 int RunTaskAsUser(ProgramRunner& runner, const RunLog& log, std::string& result_text,
                   const SchedulerFolders& folders, const RunTaskRequest& request) {
-    const std::string folder = RunTaskFolder(request.program, request.folder);
+    // With the user's profile and no working folder of its own the program starts in the
+    // user's home.
+    const bool home = request.run_as.load_profile == "1" && StripQuotes(request.folder).empty();
+    const std::string folder = home ? std::string() : RunTaskFolder(request.program, request.folder);
     int code = 0;
     if (!request.program.empty())
-        code = StartAsUserWithShow(runner, log, request.program, request.params, request.digit, folder);
+        code = StartAsUserWithShow(runner, log, request.program, request.params, request.digit, folder,
+                                   request.run_as);
     send_keys_after(runner, log, folders, request, code);
     return finish_task(code, result_text);
 }

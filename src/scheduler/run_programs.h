@@ -69,6 +69,11 @@ struct RunLog {
 };
 RunLog RunLogOf(SchedulerLog& log, LogSettings& settings);
 
+// The stored account of a Run Task (credentials in their stored form).
+struct RunAsCredentials {
+    std::string user_name, password, domain, owner_name, load_profile;
+};
+
 // What the starts use; one per program, shared by the engine's thread and its workers.
 struct ProgramRunner {
     platform::native::ProcessLauncher& launcher;
@@ -80,10 +85,11 @@ struct ProgramRunner {
     std::function<bool(const std::string&)> open_document;
     // The send-keys script (a later piece of work): while empty, keys are not sent.
     std::function<void(std::string_view keys)> send_keys;
-    // The start under another account (a later piece of work): while empty, every such start
+    // The start under the stored account (session_actions.h): while empty, every such start
     // answers 50 with "Run as user is not available".
-    std::function<bool(const std::string& path, const std::vector<std::string>& arguments, ShowMode show,
-                       const std::string& working_folder)>
+    std::function<bool(const RunAsCredentials& credentials, const std::string& path,
+                       const std::vector<std::string>& arguments, ShowMode show, const std::string& working_folder,
+                       const RunLog& log)>
         start_as_user;
 
     ProgramRunner(platform::native::ProcessLauncher& launcher, platform::desktop::DesktopWindows& desktop,
@@ -118,7 +124,8 @@ int RunProgram(ProgramRunner& runner, const RunLog& log, std::string_view progra
                std::string_view digit, const std::string& working_folder = {}, int launch_user = 0);
 // The start under the stored account: 99 or 50.
 int StartAsUserWithShow(ProgramRunner& runner, const RunLog& log, std::string_view program,
-                        std::string_view params, std::string_view digit, const std::string& working_folder);
+                        std::string_view params, std::string_view digit, const std::string& working_folder,
+                        const RunAsCredentials& credentials = {});
 
 // The working folder of a Run Task: the given one (quotes removed, mapped) when it exists,
 // else the folder of the program's path; empty when neither exists.
@@ -127,6 +134,7 @@ std::string RunTaskFolder(std::string_view program, std::string_view folder);
 struct RunTaskRequest {
     std::string program, params, folder, digit, keys;
     int launch_user = 0;
+    RunAsCredentials run_as;
 };
 // The Run Task action: sets `result_text` ("" or "Unable to run application=<code>") and
 // answers the code.

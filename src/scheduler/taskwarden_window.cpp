@@ -17,6 +17,8 @@
 
 #include "platform/desktop/desktop_windows.h"
 #include "platform/desktop/input_synth.h"
+#include "platform/desktop/session_control.h"
+#include "platform/desktop/user_logon.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/native/peer_channel.h"
@@ -28,6 +30,7 @@
 #include "scheduler/file_tests.h"
 #include "scheduler/program_actions.h"
 #include "scheduler/run_programs.h"
+#include "scheduler/session_actions.h"
 #include "scheduler/text_forms.h"
 #include "scheduler/window_search.h"
 
@@ -122,6 +125,22 @@ TaskwardenWindow::TaskwardenWindow(TaskwardenOptions options, EngineSetup setup,
     input_ = std::make_unique<platform::desktop::UnsupportedInputSynth>();
     runner_->send_keys = [this](std::string_view keys) { SendKeys(keys); };
     InstallProgramActions(actions, *runner_);
+    engine_.set_actions(std::move(actions));
+    set_sessions(std::make_unique<platform::desktop::LogindSessionControl>(),
+                 std::make_unique<platform::desktop::PamUserLogon>());
+}
+
+void TaskwardenWindow::set_sessions(std::unique_ptr<platform::desktop::SessionControl> sessions,
+                                    std::unique_ptr<platform::desktop::UserLogon> logon) {
+    if (!sessions || !logon) return;
+    sessions_ = std::move(sessions);
+    user_logon_ = std::move(logon);
+    engine_.state().sessions = sessions_.get();
+    ActionTable actions = engine_.actions();
+    InstallSessionActions(actions, *runner_,
+                          SessionServices{sessions_.get(), user_logon_.get(),
+                                          [this] { engine_.state().own_shutdown = true; },
+                                          [this] { return engine_.UserLoggedOn(); }});
     engine_.set_actions(std::move(actions));
 }
 
@@ -677,8 +696,14 @@ void TaskwardenWindow::AddTrayIcon() {}
 void TaskwardenWindow::RemoveTrayIcon() {}
 void TaskwardenWindow::BuildTrayMenu() {}
 void TaskwardenWindow::DestroyTrayMenu() {}
-// The Terminal Services test: later work; no remote sessions are seen yet.
-void TaskwardenWindow::TerminalServicesTest() {}
+// The Terminal Services test: the flag file, a remote session, or in the service more than one
+// graphical session of the login manager.
+void TaskwardenWindow::TerminalServicesTest() {
+    guarded([&] {
+        EngineState& state = engine_.state();
+        CheckTerminalServices(state.folders, *sessions_, state.service_mode, state.terminal_services);
+    });
+}
 
 std::optional<CursorPosition> TaskwardenWindow::CursorPos() {
     if (engine_.state().service_mode || !has_display_ ||

@@ -34,6 +34,8 @@ class Clock;
 namespace platform::desktop {
 class DesktopWindows;
 class InputSynth;
+class SessionControl;
+class UserLogon;
 }
 namespace platform::native {
 class PeerListener;
@@ -160,6 +162,9 @@ public:
     ProgramRunner& runner() { return *runner_; }
     // The keyboard and mouse the send-keys scripts type with (none by default).
     void set_input(std::unique_ptr<platform::desktop::InputSynth> input);
+    // The login manager and the accounts the session actions use (tests put doubles here).
+    void set_sessions(std::unique_ptr<platform::desktop::SessionControl> sessions,
+                      std::unique_ptr<platform::desktop::UserLogon> logon);
     // Sends a send-keys script with the preferences and the formats of the start; a failure
     // is written as a detail line. Answers the script's result.
     int SendKeys(std::string_view script);
@@ -182,7 +187,7 @@ private:
     void RemoveTrayIcon();
     void BuildTrayMenu();
     void DestroyTrayMenu();
-    // The Terminal Services test (later work): leaves the flag clear.
+    // The Terminal Services test (CheckTerminalServices over the window's login manager).
     void TerminalServicesTest();
 
     void LogAlways(std::string_view text) { engine_.LogAlways(text); }
@@ -211,6 +216,8 @@ private:
     std::unique_ptr<platform::desktop::DesktopWindows> desktop_;
     std::unique_ptr<ProgramRunner> runner_;
     std::unique_ptr<platform::desktop::InputSynth> input_;
+    std::unique_ptr<platform::desktop::SessionControl> sessions_;
+    std::unique_ptr<platform::desktop::UserLogon> user_logon_;
     std::vector<int> taken_;
     int timer_id_ = 0;
     int version_code_ = kUnknownVersionCode;

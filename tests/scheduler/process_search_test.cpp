@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "platform/desktop/session_control.h"
 #include "temp_dir.h"
 #include "virtual_display.h"
 
@@ -54,6 +55,18 @@ TEST(ProcessSearchTest, KindsOverAFakeTable) {
     table.list.push_back({14, "C:\\Windows\\system32\\winlogon.exe"});
     EXPECT_EQ(scheduler::ProcessOperation(table, scheduler::kCountLogonProcesses, "", {}, &terminal_services),
               0);
+    EXPECT_FALSE(terminal_services);
+    // With a login manager the graphical sessions count: two turn the flag on, one off.
+    platform::desktop::RecordingSessionControl logind;
+    logind.sessions = {{"2", "ann", ":0", "", false}, {"5", "bob", ":1", "", true}};
+    EXPECT_EQ(scheduler::ProcessOperation(table, scheduler::kCountLogonProcesses, "", {}, &terminal_services,
+                                          &logind),
+              2);
+    EXPECT_TRUE(terminal_services);
+    logind.sessions.pop_back();
+    EXPECT_EQ(scheduler::ProcessOperation(table, scheduler::kCountLogonProcesses, "", {}, &terminal_services,
+                                          &logind),
+              1);
     EXPECT_FALSE(terminal_services);
     EXPECT_EQ(scheduler::ProcessOperation(table, scheduler::kProcessTerminateAll, "notepad.exe"), 1);
     EXPECT_EQ(table.terminated, (std::vector<std::int64_t>{10, 12}));

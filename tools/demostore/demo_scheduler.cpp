@@ -31,6 +31,14 @@ void write_demo_scheduler(const std::string& directory, const std::string& offic
                              "Time=06:30:00\r\nEnabled=1\r\nExecuted=0\r\nRunNowFlag=1\r\nUseCredentials=0\r\n"
                              "RunLoggedOff=0\r\nRunLoggedOn=1\r\nProgramName=\r\nParams=\r\n"
                              "SendKeys=" + std::string(kDemoSignInKeys) + "\r\nAction2=0\r\n");
+    // Locks the screen when set to run now (RunNowFlag=1) by the tray instance: through the
+    // login manager, else through the control file TWCTRL.FLG and its go flag.
+    platform::fs::write_file(folder + "/Events/" + kDemoLockEventFileName,
+                             "[EventInfo]\r\nCronID=01/01/26 07:00:00\r\nCronType=6\r\n"
+                             "TaskName=Lock the screen\r\nRepeatType=0\r\nDate=01/01/28\r\n"
+                             "Time=07:00:00\r\nEnabled=1\r\nExecuted=0\r\nRunNowFlag=0\r\nUseCredentials=0\r\n"
+                             "RunLoggedOff=0\r\nRunLoggedOn=1\r\nLock=1\r\nUsername=\r\nPassword=\r\n"
+                             "Domain=\r\n");
 }
 
 } // namespace demostore

@@ -13,6 +13,9 @@
 //                                   program, run now by the tray instance only, whose keys wait
 //                                   five seconds and type user 1 and password manager1 into the
 //                                   window that has the focus then (the back office's sign-in)
+//   DIR/scheduler/Events/202611700.INI
+//                                   "Lock the screen": a Lock/Unlock event that locks the
+//                                   screen once RunNowFlag is set to 1 (not set in the demo)
 // The key file LRUN.KEY of the program directory (DIR/programs) is made when missing, so the
 // scheduler can sign the launch record the program signs in by.
 #pragma once
@@ -27,6 +30,8 @@ inline constexpr const char* kSchedulerFolderName = "scheduler";
 inline constexpr const char* kDemoEventFileName = "202611600.INI";
 // The send-keys event of CronID 01/01/26 06:30:00 and its keys.
 inline constexpr const char* kDemoKeysEventFileName = "2026116300.INI";
+// The lock event of CronID 01/01/26 07:00:00.
+inline constexpr const char* kDemoLockEventFileName = "202611700.INI";
 inline constexpr const char* kDemoSignInKeys = "{WAIT 5000}1{TAB}manager1~";
 
 // `salesdigest` is the sales summary program's path; with none the event names the bare

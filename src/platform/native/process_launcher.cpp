@@ -172,7 +172,8 @@ int ProcessLauncher::run_command(std::string_view command_text, int timeout_ms) 
 }
 
 std::int64_t ProcessLauncher::start_program(const std::string& path, const std::vector<std::string>&,
-                                            const std::string&, const std::map<std::string, std::string>&) {
+                                            const std::string&, const std::map<std::string, std::string>&,
+                                            const LaunchAccount&) {
     throw LaunchError("program " + path + " not started: this launcher cannot start a program by its path");
 }
 
@@ -212,7 +213,8 @@ void QtProcessLauncher::start_detached(const std::string& program,
 std::int64_t QtProcessLauncher::start_program(const std::string& path,
                                               const std::vector<std::string>& arguments,
                                               const std::string& working_folder,
-                                              const std::map<std::string, std::string>& environment) {
+                                              const std::map<std::string, std::string>& environment,
+                                              const LaunchAccount& account) {
     std::error_code ec;
     if (!working_folder.empty() && !stdfs::is_directory(working_folder, ec))
         throw LaunchError("program " + path + " not started: its start folder " + working_folder +
@@ -223,6 +225,7 @@ std::int64_t QtProcessLauncher::start_program(const std::string& path,
     if (!is_executable_file(path))
         throw LaunchError("program " + path + " cannot be run: it is not an executable program",
                           LaunchFailure::NotExecutable);
+    if (!account.name.empty()) return start_as_account(path, arguments, working_folder, environment, account);
     QProcess process;
     process.setProgram(QString::fromStdString(path));
     process.setArguments(to_qt(arguments));
@@ -282,13 +285,15 @@ void RecordingLauncher::fail_if_scripted(const std::string& program) {
 std::int64_t RecordingLauncher::start_program(const std::string& path,
                                               const std::vector<std::string>& arguments,
                                               const std::string& working_folder,
-                                              const std::map<std::string, std::string>& environment) {
+                                              const std::map<std::string, std::string>& environment,
+                                              const LaunchAccount& account) {
     Call call;
     call.program = path;
     call.arguments = arguments;
     call.direct = true;
     call.working_folder = working_folder;
     call.environment = environment;
+    call.account = account;
     calls_.push_back(call);
     if (on_call_) on_call_(calls_.back());
     fail_if_scripted(path);
@@ -297,14 +302,14 @@ std::int64_t RecordingLauncher::start_program(const std::string& path,
 
 void RecordingLauncher::start_detached(const std::string& program,
                                        const std::vector<std::string>& arguments) {
-    calls_.push_back({false, program, arguments, 0, false, {}, {}});
+    calls_.push_back({false, program, arguments, 0, false, {}, {}, {}});
     if (on_call_) on_call_(calls_.back());
     fail_if_scripted(program);
 }
 
 int RecordingLauncher::run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
                                     int timeout_ms) {
-    calls_.push_back({true, program, arguments, timeout_ms, false, {}, {}});
+    calls_.push_back({true, program, arguments, timeout_ms, false, {}, {}, {}});
     if (on_call_) on_call_(calls_.back());
     fail_if_scripted(program);
     return next_code_ < exit_codes_.size() ? exit_codes_[next_code_++] : 0;

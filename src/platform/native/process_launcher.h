@@ -97,6 +97,23 @@ private:
     std::map<std::string, std::string> programs_; // keys upper-case
 };
 
+// The account a program starts as: its user, group and supplementary groups are set in the
+// new process before the program runs (this process must be allowed to: root). An empty
+// name: this process's own account.
+struct LaunchAccount {
+    std::string name;
+    std::int64_t uid = -1, gid = -1;
+    std::vector<std::int64_t> groups;
+};
+
+// Starts the program at `path` as the account, detached (its own session, no zombie left):
+// groups, group and user are set in the new process, then it changes to `working_folder` and
+// runs with this process's environment and `environment` over it. Answers its id; throws
+// LaunchError when it could not be started or the account could not be taken on.
+std::int64_t start_as_account(const std::string& path, const std::vector<std::string>& arguments,
+                              const std::string& working_folder,
+                              const std::map<std::string, std::string>& environment, const LaunchAccount& account);
+
 // Starts programs. Program names are written the Windows way; arguments are passed unchanged;
 // the program inherits the current directory and environment.
 class ProcessLauncher {
@@ -116,9 +133,11 @@ public:
     // arguments, in `working_folder` (empty: this process's own), with `environment` added to
     // this process's own; does not wait. Answers the new process's id. Throws LaunchError
     // when it cannot start; a launcher that cannot start programs this way always does.
+    // With an account the program runs as that account.
     virtual std::int64_t start_program(const std::string& path, const std::vector<std::string>& arguments,
                                        const std::string& working_folder,
-                                       const std::map<std::string, std::string>& environment = {});
+                                       const std::map<std::string, std::string>& environment = {},
+                                       const LaunchAccount& account = {});
 
     // The same for a command text, split with parse_command.
     void start_detached_command(std::string_view command_text);
@@ -137,7 +156,8 @@ public:
                      int timeout_ms) override;
     std::int64_t start_program(const std::string& path, const std::vector<std::string>& arguments,
                                const std::string& working_folder,
-                               const std::map<std::string, std::string>& environment = {}) override;
+                               const std::map<std::string, std::string>& environment = {},
+                               const LaunchAccount& account = {}) override;
 
     // Milliseconds between checks while waiting (default 20).
     void set_step_ms(int step_ms) { step_ms_ = step_ms; }
@@ -172,6 +192,7 @@ public:
         bool direct = false; // start_program: `program` is the resolved path
         std::string working_folder;
         std::map<std::string, std::string> environment;
+        LaunchAccount account;
     };
 
     void start_detached(const std::string& program, const std::vector<std::string>& arguments) override;
@@ -180,7 +201,8 @@ public:
     // Answers the scripted process ids in order, then 1000, 1001, ...
     std::int64_t start_program(const std::string& path, const std::vector<std::string>& arguments,
                                const std::string& working_folder,
-                               const std::map<std::string, std::string>& environment = {}) override;
+                               const std::map<std::string, std::string>& environment = {},
+                               const LaunchAccount& account = {}) override;
     void script_pid(std::int64_t pid) { pids_.push_back(pid); }
     // Runs at every call, after it is recorded and before a scripted failure is thrown.
     void set_on_call(std::function<void(const Call&)> hook) { on_call_ = std::move(hook); }
