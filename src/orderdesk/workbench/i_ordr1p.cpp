@@ -36,6 +36,7 @@
 #include "orderdesk/helpers/forms/po_option_dlg.h"
 #include "orderdesk/workbench/order_lifecycle.h"
 #include "orderdesk/workbench/po_print_dispatch.h"
+#include "orderdesk/workbench/receipt_report_dispatch.h"
 #include "orderdesk/workbench/style_list.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
@@ -372,6 +373,28 @@ void TForm1::build_order_screen() {
     if (QAction* entry =
             MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuPrintPurchaseOrder).name))
         connect(entry, &QAction::triggered, this, print_order);
+    // "Print Receipt" (button and Order menu) and "Purchase Order Report" (Order menu).
+    auto print_context = [this](const std::function<void(const OrderPrintContext&)>& run) {
+        if (!workbench_) return;
+        bo::ReportingContext fallback(services_.setup);
+        fallback.printer = services_.printer;
+        bo::ReportingContext& reporting = services_.reporting ? *services_.reporting : fallback;
+        run(OrderPrintContext{services_.setup, reporting, services_.ui, services_.clock});
+    };
+    auto print_receipt = [this, print_context] {
+        print_context([this](const OrderPrintContext& context) {
+            PrintOrderReceipt(*workbench_, context, [this](const char* command) { not_available(command); });
+        });
+    };
+    if (auto* receipt = findChild<QPushButton*>(ControlInfo(OrderControl::PrintReceipt).name))
+        connect(receipt, &QPushButton::clicked, this, print_receipt);
+    if (QAction* entry = MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuPrintReceipt).name))
+        connect(entry, &QAction::triggered, this, print_receipt);
+    if (QAction* entry =
+            MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuPurchaseOrderReport).name))
+        connect(entry, &QAction::triggered, this, [this, print_context] {
+            print_context([this](const OrderPrintContext& context) { PrintOrderReport(*workbench_, context); });
+        });
     viewing->addWidget(Panel23b);
 
     auto* right = new QVBoxLayout;
