@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -222,6 +223,7 @@ TEST_F(TxnSummaryReportTest, LevelSumsFollowTheTransactionTypes) {
         {"sale", {"1", 5, 7, "1015", 0, 10.00, 0.70, 10.70, 10.70}, 10.00, 0.70, 10.70, 10.70, 1},
         {"pay-out", {"2", 5, 7, "1015", 7, 0, 0, 20.00, 20.00}, 0, 0, -20.00, 20.00, 1},
         {"float out", {"3", 5, 7, "1015", 9, 5.00, 0, 5.00, 5.00}, -5.00, 0, -5.00, 5.00, 1},
+        {"float out 32", {"7", 5, 7, "1015", 32, 2.00, 0, 2.00, 2.00}, -2.00, 0, -2.00, 2.00, 1},
         {"void", {"4", 5, 7, "1015", 19, 4.00, 0.28, 4.28, 4.28}, 0, 0, 0, 0, 1},
         {"no sale", {"5", 5, 7, "1015", 15, 1.00, 0, 1.00, 1.00}, 0, 0, 0, 0, 1},
         {"unknown type", {"6", 5, 7, "1015", 40, 3.00, 0, 3.00, 3.00}, 0, 0, 0, 0, 1},
@@ -349,6 +351,35 @@ TEST_F(TxnSummaryReportTest, PageBreakPreviewPdfAndTwoRunsAgree) {
     EXPECT_NE(text.find('\f'), std::string::npos) << text;
     const std::string again = print_to_file(*form, "again");
     EXPECT_EQ(text, again);
+}
+
+TEST_F(TxnSummaryReportTest, ClerkHeadingsTakeTheClerkNameAndPageBreaksCountPages) {
+    testsupport::write_text_file(data + "/salesdigest1.INI", "[SIVDETAIL]\r\nBreakoutCount=1\r\n"
+                                                             "Breakout1=Clerk\r\n[SIVDETAIL01]\r\n"
+                                                             "FieldCount=2\r\nField1=Clerk,CLERK_\r\n"
+                                                             "Field2=Receipt#,POSNUM\r\n");
+    {
+        tsr_pd::Table users(&clock);
+        users.SetDatabaseName(data);
+        users.SetTableName("USER.DBF");
+        users.Open();
+        users.Append();
+        users.FieldByName("USER").SetAsInteger(7);
+        users.FieldByName("NAME").SetAsString("Pat Lee");
+        users.Post();
+    }
+    add_standard_rows();
+    auto form = make();
+    choose(*form, 0, true, true, false, true);
+    const std::string text = print_to_file(*form, "clerks");
+    EXPECT_TRUE(holds(text, "Clerk 7   (Pat Lee)")) << text;
+    EXPECT_TRUE(holds(text, "Total for Clerk 7   (Pat Lee) (3 Transactions)")) << text;
+    // Clerk 8 has no name: no description.
+    EXPECT_TRUE(holds(text, "Total for Clerk 8 (2 Transactions)")) << text;
+    // One page per clerk.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 1) << text;
+    EXPECT_TRUE(holds(text, "Page 2")) << text;
+    EXPECT_FALSE(holds(text, "Page 3")) << text;
 }
 
 } // namespace
