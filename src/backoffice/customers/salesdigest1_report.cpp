@@ -199,9 +199,13 @@ void TFormSalesdigest1::build_report() {
     HeadTotal = &sd_label(head, "QRLabelTotal", 530, 74, 60, pr::HAlign::Right, "Trans Total");
     HeadMedia = &sd_label(head, "QRLabelMedia", 602, 74, 46, pr::HAlign::Left, "PMT Media");
     HeadMediaAmount = &sd_label(head, "QRLabelMediaAmount", 650, 74, 50, pr::HAlign::Right, "PMT Amount");
+    // The column headings take the columns' own size, so that each stays over its column.
     for (pr::Label* label : {HeadClerk, HeadDate, HeadTimeColumn, HeadType, HeadTaxable, HeadTax1, HeadTax2,
-                             HeadTotal, HeadMedia, HeadMediaAmount})
+                             HeadTotal, HeadMedia, HeadMediaAmount}) {
         label->auto_size = true;
+        label->font.size = 8;
+    }
+    HeadValue->font.size = 8;
 
     report.font = sd_font(8);
     TitleBand1 = &report.add_band(pr::BandKind::Title, "TitleBand1");
