@@ -345,9 +345,25 @@ TEST_F(TxnSummaryReportTest, PageBreakPreviewPdfAndTwoRunsAgree) {
     EXPECT_TRUE(holds(read, "Customer: C1")) << read;
     delete reinterpret_cast<QWidget*>(reporting.open_preview);
 
-    // The text file after the preview: the same grand total.
+    // The text file after the preview: the same grand total, word for word.
     const std::string text = print_to_file(*form, "after");
     EXPECT_TRUE(holds(text, "Grand Total : (5 Transactions)")) << text;
+    const auto grand_total_words = [](const std::string& all) {
+        const std::size_t at = all.find("Grand Total");
+        std::vector<std::string> words;
+        if (at == std::string::npos) return words;
+        std::string line = all.substr(at, all.find_first_of("\r\n", at) - at), word;
+        for (char c : line + " ")
+            if (c == ' ') {
+                if (!word.empty()) words.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        return words;
+    };
+    EXPECT_EQ(grand_total_words(text), grand_total_words(read));
+    EXPECT_EQ(grand_total_words(text).size(), 10u) << text; // with -9.30, GST, "Cash" and 30.70
     EXPECT_NE(text.find('\f'), std::string::npos) << text;
     const std::string again = print_to_file(*form, "again");
     EXPECT_EQ(text, again);
