@@ -5,6 +5,7 @@
 
 #include "demo_layouts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -880,7 +881,10 @@ void fill_invoice_summaries(const std::string& data, platform::Clock& clock) {
         sales.append();
         sales.field("POSNUM").SetAsString(std::to_string(++number));
         sales.field("JDATE").SetAsDate(today - r.day);
-        sales.field("TIME").SetAsString(sample_sale_time(number));
+        // The register keeps the time as hhmmss.
+        std::string time = sample_sale_time(number);
+        time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
+        sales.field("TIME").SetAsString(time + "00");
         sales.field("STORE#").SetAsInteger(r.store);
         sales.field("TERMINAL#").SetAsInteger(r.terminal);
         sales.field("CLERK#").SetAsInteger(r.clerk);

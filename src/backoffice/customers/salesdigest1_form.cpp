@@ -39,6 +39,7 @@ BreakoutFormDesign transaction_summary_design() {
     design.main_section = kTransactionSummarySection;
     design.report_ini = kTransactionSummaryIni;
     design.type_boxes = TransactionSummaryTypeBoxes();
+    design.detail_maker = [] { return std::make_unique<TSalesDigestLevel>(); };
     return design;
 }
 
@@ -108,6 +109,7 @@ void TFormSalesdigest1::FormCreate() {
     Query1->SetDatabaseName(setup.DataDir);
     Query1->AfterScroll = [this](platform::data::DataSet&) { Query1AfterScroll(); };
     QuickRep1 = std::make_unique<platform::report::Report>("QuickRep1");
+    build_report();
 
     SetDefaults();
     PlaceOverCaller();

@@ -415,7 +415,8 @@ void BreakoutReportForm::LoadComboBox3(shared::TmyIniFile& ini) {
     breakouts_.clear();
     const long count = number_or(ini.ReadString(design_.main_section, "BreakoutCount", ""), 0);
     for (long b = 1; b <= count; ++b) {
-        auto info = std::make_unique<TCombobox3Info>();
+        auto info = design_.detail_maker ? std::make_unique<TCombobox3Info>(design_.detail_maker)
+                                         : std::make_unique<TCombobox3Info>();
         info->Caption = ini.ReadString(design_.main_section, "Breakout" + std::to_string(b), "");
         const std::string section = OrderSection(design_.main_section, static_cast<int>(b));
         const long fields = number_or(ini.ReadString(section, "FieldCount", ""), 0);
@@ -781,7 +782,7 @@ void BreakoutReportForm::DoReport(bool preview) {
             QApplication::restoreOverrideCursor();
             Ui().pump_events(0);
             if (env_.reporting) {
-                ShowReportPreview(*env_.reporting, report.prepare(), report.title);
+                PreviewReport(report);
             } else {
                 report.preview_modal(Ui());
             }
@@ -826,6 +827,10 @@ void BreakoutReportForm::DoReport(bool preview) {
     ShowPage(Default);
     Ui().pump_events(0);
     if (RunOnce) CloseForm();
+}
+
+void BreakoutReportForm::PreviewReport(platform::report::Report& report) {
+    if (env_.reporting) ShowReportPreview(*env_.reporting, report.prepare(), report.title);
 }
 
 void BreakoutReportForm::run_output(bool preview, const std::string& file) {

@@ -90,6 +90,8 @@ struct BreakoutFormDesign {
     std::string report_ini;         // the report's order file in the data directory
     std::string low_caption = "Low Range", high_caption = "High Range";
     std::vector<TransTypeBoxInfo> type_boxes; // in layout (code) order
+    // The maker of the level entries of each order (unset: plain TCombobox3DetailInfo).
+    TCombobox3Info::DetailMaker detail_maker{};
 };
 
 class BreakoutReportForm : public platform::ui::Form {
@@ -257,6 +259,8 @@ protected:
     virtual void CloseFiles() {}
     // The report title of the run.
     virtual std::string ReportTitle(const TCombobox3Info& order) const = 0;
+    // The preview of a run: the report prepared and shown in the shared preview window.
+    virtual void PreviewReport(platform::report::Report& report);
 
     // The common steps of creation: the short date format widened, the settings directory,
     // the placement over the LRUN.SYS caller, the caption "%-45s %s - [%s]".

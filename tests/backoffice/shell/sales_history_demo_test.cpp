@@ -20,6 +20,7 @@
 #include "backoffice/shell/storedesk_entry.h"
 #include "build_paths.h"
 #include "child_process.h"
+#include "platform/report/text_export.h"
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
@@ -98,6 +99,23 @@ TEST(SalesHistoryDemoStore, SalesHistoryOpensTheTransactionSummaryOnTheCustomer)
     EXPECT_NE(main->Reporting().open_preview->windowTitle().toStdString().find("Transaction Summary Report by "
                                                                                "Date/Receipt#"),
               std::string::npos);
+    // The preview's pages: C1's two invoice summaries, each on its own line, and their total.
+    const auto pages = main->Reporting().open_preview->pages();
+    ASSERT_NE(pages, nullptr);
+    platform::report::TextExportOptions as_utf8;
+    as_utf8.encoding = platform::report::TextEncoding::Utf8;
+    as_utf8.line_end = "\n";
+    const std::string text = platform::report::text_export(*pages, as_utf8);
+    for (const char* invoice : {"1001", "1007"}) {
+        const std::size_t at = text.find(invoice);
+        ASSERT_NE(at, std::string::npos) << invoice << "\n" << text;
+        const std::size_t line_start = text.rfind('\n', at) + 1;
+        const std::string line = text.substr(line_start, text.find('\n', at) - line_start);
+        EXPECT_NE(line.find(":"), std::string::npos) << line; // its hh:mm time
+    }
+    EXPECT_EQ(text.find("1002"), std::string::npos) << text;
+    EXPECT_NE(text.find("Grand Total : (2 Transactions)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Customer : C1"), std::string::npos) << text;
     main->Reporting().open_preview->close();
     customers->Close();
     main.reset();
