@@ -93,6 +93,7 @@ const std::vector<TransTypeBoxInfo>& CustomerSalesTypeBoxes() {
 TFormCustsl1::TFormCustsl1(BreakoutFormEnv env, QWidget* owner)
     : BreakoutReportForm(std::move(env), customer_sales_design(), owner) {
     CheckBox1->hide(); // no media totals in this report
+    Panel3->setTitle("Range Options");
     FormCreate();
 }
 

@@ -127,9 +127,12 @@ void TFormCustsl1::build_report() {
     ColPrice = &cs_label(header, "QRLabelPrice", kColPrice, heading + kLine, rpt::HAlign::Right, "Price");
     cs_label(header, "QRLabelQty", kColQty, heading + kLine, rpt::HAlign::Right, "Qty");
     cs_label(header, "QRLabelAmount", kColAmount, heading + kLine, rpt::HAlign::Right, "Amount");
-    cs_label(header, "QRLabelShare", kColShare, heading + kLine, rpt::HAlign::Right, "% of Total");
+    // The wide headings stand on two lines.
+    cs_label(header, "QRLabelShareUpper", kColShare, heading, rpt::HAlign::Right, "% of");
+    cs_label(header, "QRLabelShare", kColShare, heading + kLine, rpt::HAlign::Right, "Total");
     ColCost = &cs_label(header, "QRLabelCost", kColCost, heading + kLine, rpt::HAlign::Right, "Cost");
-    cs_label(header, "QRLabelAtCost", kColAtCost, heading + kLine, rpt::HAlign::Right, "Amount @ Cost");
+    cs_label(header, "QRLabelAtCostUpper", kColAtCost, heading, rpt::HAlign::Right, "Amount");
+    cs_label(header, "QRLabelAtCost", kColAtCost, heading + kLine, rpt::HAlign::Right, "@ Cost");
     cs_label(header, "QRLabelProfit", kColProfit, heading + kLine, rpt::HAlign::Right, "Profit");
     cs_label(header, "QRLabelGP", kColGp, heading + kLine, rpt::HAlign::Right, "GP%");
     // The upper line of a two-line level caption.
@@ -230,6 +233,7 @@ void TFormCustsl1::QuickRep1SetDefaults() {
     QRGroup[i]->height = kLine - 2;
     QRGFooter[i]->height = kLine - 2;
     GroupText[i]->top = 0;
+    Footer[i].value->width = kColDesc.left - 2 - kIndentStep * (last - 1);
     for (auto* label : {Footer[i].value, Footer[i].desc, Footer[i].on_hand, Footer[i].price, Footer[i].qty,
                         Footer[i].amount, Footer[i].share, Footer[i].cost, Footer[i].at_cost, Footer[i].profit,
                         Footer[i].gp})
@@ -276,6 +280,8 @@ void TFormCustsl1::QuickRep1AdjustBandHeight(int n) {
                         Footer[i].gp})
         label->top = top;
     Footer[i].value->left = indent;
+    // "Total for ..." with its description reaches up to the price column.
+    Footer[i].value->width = kColPrice.left - 2 - indent;
     Footer[i].desc->left = kColDesc.left + indent;
     Footer[i].desc->width = kColDesc.width - indent;
     if (level.myIsCode) ColOnHand->enabled = ColPrice->enabled = ColCost->enabled = true;

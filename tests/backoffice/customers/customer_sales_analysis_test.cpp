@@ -29,6 +29,7 @@
 #include "platform/data/query.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/report/pdf_output.h"
 #include "platform/report/report.h"
 #include "platform/report/text_export.h"
 #include "platform/time/clock.h"
@@ -361,7 +362,7 @@ TEST_F(CustomerSalesAnalysisTest, OnlyTheGrandTotalWhenNoLevelPrintsAndRunsRepea
                          "Store Desk Corner Store",
                          "Store: 3 Customer Sales Analysis Report by Customer/Department/Product Mar 15/2024 2:05PM",
                          "Main Street Page 1",
-                         "Price Qty Amount % of Total Cost Amount @ Cost Profit GP% Qty on Hand",
+                         "% of Amount", "Price Qty Amount Total Cost @ Cost Profit GP% Qty on Hand",
                          "Transactions : All", "Grand Total : 3 15.50 100.00 0.00 15.50 100.00"}));
     EXPECT_EQ(form->OutputsDone, 2);
 }
@@ -385,8 +386,20 @@ TEST_F(CustomerSalesAnalysisTest, ItemCodeLevelsPriceCostAndDepartmentNames) {
                         "P2 0.00 0.00 0.00 0.00 0.00 0.00",
                         "Grand Total : 5 23.00 100.00 12.00 11.00 47.83"}));
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "Product Description Price Qty Amount % of Total Cost Amount @ Cost Profit GP% Qty on Hand"),
+                        "Product Description Price Qty Amount Total Cost @ Cost Profit GP% Qty on Hand"),
               lines.end());
+    // The same pages as PDF read back by pdftotext.
+    auto pages = form->QuickRep1->prepared();
+    ASSERT_TRUE(pages);
+    const std::string pdf = dir.file("report.pdf");
+    ASSERT_TRUE(platform::report::write_pdf(*pages, pdf));
+    if (std::system("command -v pdftotext > /dev/null 2>&1") == 0) {
+        const std::string txt = dir.file("report.txt");
+        ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
+        const std::string text = squeeze(testsupport::read_whole_file(txt));
+        EXPECT_NE(text.find("P1 Cheese 6.00 3 18.00 78.26 4.00 12.00 6.00 33.33 9.00"), std::string::npos) << text;
+        EXPECT_NE(text.find("Grand Total : 5 23.00 100.00 12.00 11.00 47.83"), std::string::npos) << text;
+    }
 }
 
 TEST_F(CustomerSalesAnalysisTest, EmptyCellsOfZeroTotalsAndAnotherStoresStock) {
