@@ -423,6 +423,34 @@ TEST_F(CustomerSalesAnalysisTest, EmptyCellsOfZeroTotalsAndAnotherStoresStock) {
     EXPECT_EQ(t.amount, "");
 }
 
+TEST_F(CustomerSalesAnalysisTest, OnHandOfEachStoreAtAHeadOffice) {
+    setup.SysHeadOffice = true;
+    add_item("P1", 4, "Cheese", 4, 6, 9);
+    add_item("P2", 4, "Butter", 1, 2, 5);
+    {
+        pd::Table t(&clock);
+        t.SetDatabaseName(data);
+        t.SetTableName("PLUSTORE.DBF");
+        t.Open();
+        t.Append();
+        t.FieldByName("CODE").SetAsString("P1");
+        t.FieldByName("STORE_").SetAsInteger(7);
+        t.FieldByName("OH_QTY").SetAsFloat(4);
+        t.Post();
+    }
+    add_line("C1", "P1", 4, 1, 6, 0, 7); // another store with its record: 4 on hand
+    add_line("C1", "P2", 4, 1, 2, 0, 3); // this store: the item's own 5
+    auto form = make();
+    choose(*form, "Product");
+    for (int i = 1; i < 5; ++i)
+        form->PanelLevelCheckBox1[i]->setChecked(false);
+    const auto lines = squeezed(export_lines(*form));
+    EXPECT_TRUE(error_texts().empty()) << ui.transcript();
+    const std::vector<std::string> rows(lines.end() - 3, lines.end() - 1);
+    EXPECT_EQ(rows, (std::vector<std::string>{"P1 Cheese 6.00 1 6.00 75.00 4.00 4.00 2.00 33.33 4.00",
+                                              "P2 Butter 2.00 1 2.00 25.00 1.00 1.00 1.00 50.00 5.00"}));
+}
+
 TEST_F(CustomerSalesAnalysisTest, ThreeUnattendedFileRunsRotateThePrintFile) {
     add_line("C1", "", 1, 1, 5, 0, 3, platform::encode_date(2024, 3, 10));
     const std::string out = dir.file("out");
