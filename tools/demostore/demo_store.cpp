@@ -918,6 +918,41 @@ void write_transaction_summary_layout(const std::string& data) {
     ini.WriteString("SIVDETAIL02", "Field2", "Clerk,CLERK_");
 }
 
+// The account customer's sales profile and the customer sales analysis's report orders
+// (CUSTSAL1.INI), for the customer form's "Sales Analysis": an item line and a department sale.
+void fill_customer_profile(const std::string& data, platform::Clock& clock) {
+    const platform::TDateTime today = platform::date_of(clock.now());
+    DemoTable profile(data, "PROFILE", &clock);
+    const struct {
+        const char* code;
+        int dept;
+        double qty, amount;
+    } lines[] = {{"1001", 1, 2, 4.98}, {"", 1, 1, 3.50}};
+    for (const auto& line : lines) {
+        profile.append();
+        profile.field("STORE#").SetAsInteger(1);
+        profile.field("JDATE").SetAsDate(today - 1);
+        profile.field("CUST_ID").SetAsString(kAccountCustomerCode);
+        profile.field("CODE").SetAsString(line.code);
+        profile.field("DEPT").SetAsInteger(line.dept);
+        profile.field("QTY").SetAsFloat(line.qty);
+        profile.field("AMOUNT").SetAsFloat(line.amount);
+        profile.field("TYPE").SetAsInteger(0);
+        profile.post();
+    }
+    platform::IniFile ini(join(data, "CUSTSAL1.INI"));
+    ini.WriteString("CustSala", "BreakoutCount", "2");
+    ini.WriteString("CustSala", "Breakout1", "Customer/Department/Product");
+    ini.WriteString("CustSala", "Breakout2", "Department/Product");
+    ini.WriteString("CustSala01", "FieldCount", "3");
+    ini.WriteString("CustSala01", "Field1", "Customer,CUST_ID");
+    ini.WriteString("CustSala01", "Field2", "Department,DEPT");
+    ini.WriteString("CustSala01", "Field3", "Product,CODE");
+    ini.WriteString("CustSala02", "FieldCount", "2");
+    ini.WriteString("CustSala02", "Field1", "Department,DEPT");
+    ini.WriteString("CustSala02", "Field2", "Product,CODE");
+}
+
 // The store's journal of yesterday in the combined poll directory, as the end-of-day program
 // leaves it from the registers' JOURNAL.DAT: each sale and refund of store 1 as its register
 // prints it, under the day's name J<yymmdd>.001.
@@ -1539,6 +1574,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_past_journal(poll, *clock);
         write_sales_summary_layout(data);
         write_transaction_summary_layout(data);
+        fill_customer_profile(data, *clock);
         write_quick_add_layout(data);
         fill_purchase_orders(data, *clock);
         fill_item_sales(data, *clock);

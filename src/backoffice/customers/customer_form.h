@@ -152,6 +152,9 @@ public:
     platform::report::TPrinter* Printer = nullptr;
     // "Sales History": the transaction summary for the current customer, shown modally.
     void Button2Click();
+    // "Sales Analysis" (Button3): the customer sales analysis for the current customer.
+    platform::ui::Button* Button3 = nullptr;
+    void Button3Click();
     // The label beside each control, by the control's name.
     QLabel* LabelOf(const QWidget* control) const;
 

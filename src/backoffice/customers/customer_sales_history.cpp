@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 
 #include "backoffice/customers/customer_form.h"
+#include "backoffice/customers/custsl1_form.h"
 #include "backoffice/customers/salesdigest1_form.h"
 #include "platform/data/field.h"
 #include "platform/ui/controls.h"
@@ -18,6 +19,9 @@ void TFrmCustman::build_ar_reports(QGridLayout& grid, int row) {
     auto* line = new QHBoxLayout(gbxReports);
     Button2 = new platform::ui::Button(gbxReports, "Button2", "Sales History");
     line->addWidget(Button2);
+    Button3 = new platform::ui::Button(gbxReports, "Button3", "Sales Analysis");
+    line->addWidget(Button3);
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     line->addStretch(1);
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     grid.addWidget(gbxReports, row, 0, 1, 2);
@@ -34,6 +38,20 @@ void TFrmCustman::Button2Click() {
     env.reporting = Reporting;
     env.printer = Printer;
     TFormSalesdigest1 form(std::move(env), this);
+    form.SetCustomerFilter(code, false);
+}
+
+void TFrmCustman::Button3Click() {
+    std::string code;
+    if (Table1 && Table1->Active() && !Table1->IsEmpty())
+        if (platform::data::Field* field = Table1->FindField("CODE")) code = field->AsString();
+    BreakoutFormEnv env;
+    env.setup = env_.setup;
+    env.clock = env_.clock;
+    env.ui = env_.ui;
+    env.reporting = Reporting;
+    env.printer = Printer;
+    TFormCustsl1 form(std::move(env), this);
     form.SetCustomerFilter(code, false);
 }
 

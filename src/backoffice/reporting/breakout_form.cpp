@@ -422,7 +422,8 @@ void BreakoutReportForm::LoadComboBox3(shared::TmyIniFile& ini) {
         const long fields = number_or(ini.ReadString(section, "FieldCount", ""), 0);
         bool has_receipt = false;
         int used = 0;
-        for (long f = 1; f <= fields && used < kMaxLevels; ++f) {
+        const int most = design_.receipt_level ? kMaxLevels : kLevelPanels;
+        for (long f = 1; f <= fields && used < most; ++f) {
             const std::string line = ini.ReadString(section, "Field" + std::to_string(f), "");
             TCombobox3DetailInfo& level = info->DetailInfo(used + 1);
             level.read(line, &MasterFieldsList);
@@ -430,7 +431,7 @@ void BreakoutReportForm::LoadComboBox3(shared::TmyIniFile& ini) {
             ++used;
         }
         // Room for the receipt level: a breakout without POSNUM keeps five fields at most.
-        if (!has_receipt) {
+        if (!has_receipt && design_.receipt_level) {
             used = std::min(used, kMaxLevels - 1);
             info->DetailInfo(used + 1).read("Receipt#,POSNUM", &MasterFieldsList);
             ++used;

@@ -90,7 +90,9 @@ struct BreakoutFormDesign {
     std::string report_ini;         // the report's order file in the data directory
     std::string low_caption = "Low Range", high_caption = "High Range";
     std::vector<TransTypeBoxInfo> type_boxes; // in layout (code) order
-    // The maker of the level entries of each order (unset: plain TCombobox3DetailInfo).
+    // Whether each order gets the receipt level "Receipt#,POSNUM" when it has none.
+    bool receipt_level = true;
+    // The maker of the orders' level entries (empty: the plain entries).
     TCombobox3Info::DetailMaker detail_maker{};
 };
 
@@ -170,7 +172,7 @@ public:
     // --- the run ---
     // The whole run of one output (View: preview; otherwise print, or the text file when one
     // was chosen by "Print to &File").
-    void DoReport(bool preview);
+    virtual void DoReport(bool preview);
     void Panel2Button1Click(); // &View
     void Panel2Button2Click(); // &Print
     void Button2Click();       // Print to &File
