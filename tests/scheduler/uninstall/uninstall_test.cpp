@@ -285,3 +285,16 @@ TEST_F(UninstallProgramTest, ARunningTrayEngineOfThisUserEnds) {
 
 } // namespace
 } // namespace scheduler
+
+namespace scheduler {
+namespace {
+
+TEST(UninstallRepository, ReadmeSaysHowToRunIt) {
+    const std::string readme = uninstall_read(build_paths::readme());
+    for (const char* line : {"### The uninstaller\n", "    <clone>/build/src/apps/Uninstall/Uninstall; echo $?\n",
+                             "`CronvaleServiceLogon.service`", "`TW Tray-Icon Destroy`"})
+        EXPECT_NE(readme.find(line), std::string::npos) << line;
+}
+
+} // namespace
+} // namespace scheduler
