@@ -41,10 +41,10 @@ private:
     std::size_t at_ = 0;
 };
 
-void put_part(std::vector<unsigned char>& out, const std::optional<std::vector<unsigned char>>& part) {
-    if (!part) return put32(out, kAbsent);
-    put32(out, static_cast<std::uint32_t>(part->size()));
-    out.insert(out.end(), part->begin(), part->end());
+void put_section(std::vector<unsigned char>& out, const std::optional<std::vector<unsigned char>>& section) {
+    if (!section) return put32(out, kAbsent);
+    put32(out, static_cast<std::uint32_t>(section->size()));
+    out.insert(out.end(), section->begin(), section->end());
 }
 
 std::optional<std::vector<unsigned char>> list_block(const std::optional<std::vector<TAceRecord>>& list,
@@ -101,10 +101,10 @@ std::vector<unsigned char> MakeSelfRelative(const TSecurityDescriptor& d) {
     const WORD control = static_cast<WORD>(d.Control | kSeSelfRelative);
     out.push_back(static_cast<unsigned char>(control & 0xFF));
     out.push_back(static_cast<unsigned char>(control >> 8));
-    put_part(out, d.Owner);
-    put_part(out, d.Group);
-    put_part(out, list_block(d.Dacl, d.DaclPresent()));
-    put_part(out, list_block(d.Sacl, d.SaclPresent()));
+    put_section(out, d.Owner);
+    put_section(out, d.Group);
+    put_section(out, list_block(d.Dacl, d.DaclPresent()));
+    put_section(out, list_block(d.Sacl, d.SaclPresent()));
     return out;
 }
 
@@ -114,21 +114,21 @@ std::optional<TSecurityDescriptor> MakeAbsolute(const std::vector<unsigned char>
     d.Control = static_cast<WORD>((block[2] | (block[3] << 8)) & ~kSeSelfRelative);
     const std::vector<unsigned char> rest(block.begin() + 4, block.end());
     Reader reader(rest);
-    std::optional<std::vector<unsigned char>> parts[4];
-    for (auto& part : parts) {
+    std::optional<std::vector<unsigned char>> sections[4];
+    for (auto& section : sections) {
         std::uint32_t length = 0;
         if (!reader.get32(length)) return std::nullopt;
         if (length == kAbsent) continue;
         std::vector<unsigned char> bytes;
         if (!reader.bytes(length, bytes)) return std::nullopt;
-        part = std::move(bytes);
+        section = std::move(bytes);
     }
     if (!reader.done()) return std::nullopt;
-    d.Owner = parts[0];
-    d.Group = parts[1];
-    if (parts[2].has_value() != d.DaclPresent() || parts[3].has_value() != d.SaclPresent()) return std::nullopt;
-    if (parts[2] && !read_list(*parts[2], d.Dacl)) return std::nullopt;
-    if (parts[3] && !read_list(*parts[3], d.Sacl)) return std::nullopt;
+    d.Owner = sections[0];
+    d.Group = sections[1];
+    if (sections[2].has_value() != d.DaclPresent() || sections[3].has_value() != d.SaclPresent()) return std::nullopt;
+    if (sections[2] && !read_list(*sections[2], d.Dacl)) return std::nullopt;
+    if (sections[3] && !read_list(*sections[3], d.Sacl)) return std::nullopt;
     return d;
 }
 
@@ -467,7 +467,7 @@ void TMemorySecurity::ReadSecurity(SECURITY_INFORMATION) {
     ConvertToWorking();
 }
 
-// Only the parts the information bits name change, as the system's set functions do.
+// Only the sections the information bits name change, as the system's set functions do.
 void TMemorySecurity::WriteSecurity(SECURITY_INFORMATION info) {
     ConvertToSelfRelative();
     const std::optional<TSecurityDescriptor> written = MakeAbsolute(SelfRelative());

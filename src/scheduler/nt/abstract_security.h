@@ -13,7 +13,7 @@
 //   read and write (little-endian):
 //       offset 0  revision (1), 0
 //       offset 2  control word (16 bits)
-//       then four parts in the order owner, group, access list, audit list, each
+//       then four sections in the order owner, group, access list, audit list, each
 //         u32 length (0xFFFFFFFF: absent) and that many bytes;
 //         owner and group: the identifier's bytes (sid_layout.h);
 //         a list: u32 entry count (0xFFFFFFFF: present but null), then per entry

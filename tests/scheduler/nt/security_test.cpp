@@ -63,7 +63,7 @@ TEST_F(SecFixture, TheSelfRelativeFormRoundTripsAndRefusesDamage) {
     std::vector<unsigned char> other = block;
     other[0] = 2;
     EXPECT_FALSE(MakeAbsolute(other).has_value());
-    // A present list whose part is missing is no descriptor.
+    // A present list whose section is missing is no descriptor.
     TSecurityDescriptor null_list;
     null_list.Control = kSeDaclPresent;
     EXPECT_EQ(MakeAbsolute(MakeSelfRelative(null_list))->Dacl, std::nullopt);
