@@ -37,23 +37,24 @@ ServiceResult result_of(const QDBusError& error) {
     return ServiceResult::failed;
 }
 
-QDBusMessage call(const QString& path, const QString& interface, const QString& method,
+QDBusMessage call(const QDBusConnection& bus, const QString& path, const QString& interface, const QString& method,
                   const QList<QVariant>& arguments) {
     QDBusMessage message = QDBusMessage::createMethodCall(kSystemd, path, interface, method);
     message.setArguments(arguments);
-    return QDBusConnection::systemBus().call(message, QDBus::Block, 5000);
+    return bus.call(message, QDBus::Block, 5000);
 }
 
 // One property of a unit object; an invalid QVariant on failure.
-QVariant property(const std::string& path, const char* interface, const char* name) {
-    const QDBusMessage reply = call(QString::fromStdString(path), "org.freedesktop.DBus.Properties", "Get",
+QVariant property(const QDBusConnection& bus, const std::string& path, const char* interface, const char* name) {
+    const QDBusMessage reply = call(bus, QString::fromStdString(path), "org.freedesktop.DBus.Properties", "Get",
                                     {QString::fromLatin1(interface), QString::fromLatin1(name)});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
     return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
-std::string text_property(const std::string& path, const char* interface, const char* name) {
-    return property(path, interface, name).toString().toStdString();
+std::string text_property(const QDBusConnection& bus, const std::string& path, const char* interface,
+                          const char* name) {
+    return property(bus, path, interface, name).toString().toStdString();
 }
 
 // The first command of ExecStart (a(sasbttttuii)): its arguments joined by blanks.
@@ -102,11 +103,15 @@ std::string unit_name(const std::string& service_name) {
 
 // --- systemd ---
 
-SystemdServiceControl::SystemdServiceControl() {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    reachable_ = bus.isConnected() && bus.interface() &&
-                 bus.interface()->isServiceRegistered(QString::fromLatin1(kSystemd)).value();
+SystemdServiceControl::SystemdServiceControl() : SystemdServiceControl(QDBusConnection::systemBus()) {}
+
+SystemdServiceControl::SystemdServiceControl(const QDBusConnection& bus)
+    : bus_(std::make_unique<QDBusConnection>(bus)) {
+    reachable_ = bus_->isConnected() && bus_->interface() &&
+                 bus_->interface()->isServiceRegistered(QString::fromLatin1(kSystemd)).value();
 }
+
+SystemdServiceControl::~SystemdServiceControl() = default;
 
 bool SystemdServiceControl::reachable() {
     return reachable_;
@@ -115,14 +120,14 @@ bool SystemdServiceControl::reachable() {
 ServiceResult SystemdServiceControl::unit_path(const std::string& service, std::string* path) {
     if (!reachable_) return ServiceResult::unreachable;
     const QString name = QString::fromStdString(unit_name(service));
-    QDBusMessage reply = call(kManagerPath, kManager, "GetUnit", {name});
+    QDBusMessage reply = call(*bus_, kManagerPath, kManager, "GetUnit", {name});
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        reply = call(kManagerPath, kManager, "LoadUnit", {name});
+        reply = call(*bus_, kManagerPath, kManager, "LoadUnit", {name});
         if (reply.type() != QDBusMessage::ReplyMessage) return result_of(QDBusError(reply));
     }
     if (reply.arguments().isEmpty()) return ServiceResult::failed;
     *path = reply.arguments().first().value<QDBusObjectPath>().path().toStdString();
-    const std::string load = text_property(*path, kUnit, "LoadState");
+    const std::string load = text_property(*bus_, *path, kUnit, "LoadState");
     if (load == "not-found" || load == "error" || load.empty()) return ServiceResult::not_installed;
     return ServiceResult::ok;
 }
@@ -133,17 +138,17 @@ ServiceResult SystemdServiceControl::query(const std::string& service, ServiceCo
     if (found != ServiceResult::ok) return found;
     ServiceConfig read;
     read.name = unit_name(service);
-    read.description = text_property(path, kUnit, "Description");
-    read.command_line = first_command(property(path, kService, "ExecStart"));
-    const std::string file_state = text_property(path, kUnit, "UnitFileState");
+    read.description = text_property(*bus_, path, kUnit, "Description");
+    read.command_line = first_command(property(*bus_, path, kService, "ExecStart"));
+    const std::string file_state = text_property(*bus_, path, kUnit, "UnitFileState");
     if (file_state == "enabled" || file_state == "enabled-runtime")
         read.start = ServiceStartKind::automatic;
     else if (file_state == "masked" || file_state == "masked-runtime")
         read.start = ServiceStartKind::disabled;
     else
         read.start = ServiceStartKind::on_demand;
-    read.account = text_property(path, kService, "User");
-    for (const QString& name : property(path, kUnit, "Requires").toStringList())
+    read.account = text_property(*bus_, path, kService, "User");
+    for (const QString& name : property(*bus_, path, kUnit, "Requires").toStringList())
         read.dependencies.push_back(name.toStdString());
     if (config) *config = std::move(read);
     return ServiceResult::ok;
@@ -153,7 +158,7 @@ ServiceResult SystemdServiceControl::state(const std::string& service, ServiceSt
     std::string path;
     const ServiceResult found = unit_path(service, &path);
     if (found != ServiceResult::ok) return found;
-    const std::string active = text_property(path, kUnit, "ActiveState");
+    const std::string active = text_property(*bus_, path, kUnit, "ActiveState");
     ServiceState s = ServiceState::stopped;
     if (active == "active" || active == "reloading")
         s = ServiceState::running;
@@ -171,7 +176,7 @@ ServiceResult SystemdServiceControl::stop(const std::string& service) {
     if (found != ServiceResult::ok) return found;
     if (now == ServiceState::stopped) return ServiceResult::not_active;
     const QDBusMessage reply =
-        call(kManagerPath, kManager, "StopUnit", {QString::fromStdString(unit_name(service)), QStringLiteral("replace")});
+        call(*bus_, kManagerPath, kManager, "StopUnit", {QString::fromStdString(unit_name(service)), QStringLiteral("replace")});
     return reply.type() == QDBusMessage::ReplyMessage ? ServiceResult::ok : result_of(QDBusError(reply));
 }
 
@@ -179,7 +184,7 @@ ServiceResult SystemdServiceControl::start(const std::string& service) {
     std::string path;
     const ServiceResult found = unit_path(service, &path);
     if (found != ServiceResult::ok) return found;
-    const QDBusMessage reply = call(kManagerPath, kManager, "StartUnit",
+    const QDBusMessage reply = call(*bus_, kManagerPath, kManager, "StartUnit",
                                     {QString::fromStdString(unit_name(service)), QStringLiteral("replace")});
     return reply.type() == QDBusMessage::ReplyMessage ? ServiceResult::ok : result_of(QDBusError(reply));
 }

@@ -19,6 +19,8 @@
 
 #include <map>
 #include <memory>
+
+class QDBusConnection;
 #include <string>
 #include <vector>
 
@@ -75,6 +77,9 @@ public:
 class SystemdServiceControl final : public ServiceControl {
 public:
     SystemdServiceControl();
+    // Over another bus than the system's (a private bus of the tests).
+    explicit SystemdServiceControl(const QDBusConnection& bus);
+    ~SystemdServiceControl() override;
     bool reachable() override;
     ServiceResult query(const std::string& service, ServiceConfig* config) override;
     ServiceResult state(const std::string& service, ServiceState* state) override;
@@ -83,6 +88,7 @@ public:
 
 private:
     ServiceResult unit_path(const std::string& service, std::string* path);
+    std::unique_ptr<QDBusConnection> bus_;
     bool reachable_ = false;
 };
 
