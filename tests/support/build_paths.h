@@ -25,4 +25,5 @@ std::string idle_fakes();     // the variants of the stand-in idle-hook library 
 std::string readme();         // the source tree's README.md
 std::string taskwarden_program(); // the scheduler engine program
 std::string taskwarden_unit();    // its service unit file in the source tree
+std::string uninstall_program();   // the uninstaller
 } // namespace build_paths
