@@ -390,8 +390,8 @@ void StoreCustomerPages::build_customer_page() {
         page.end_group();
     }
 
-    // The custom customer fields: captions and print switches of the customer form texts.
-    page.column();
+    // The custom customer fields: captions and print switches of the customer form texts,
+    // below the screen positions (the page scrolls down rather than sideways).
     {
         QGroupBox* custom = page.group("Customer Maintenance Custom Fields");
         delete custom->layout();
