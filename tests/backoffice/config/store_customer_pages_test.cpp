@@ -507,6 +507,37 @@ TEST_F(StoreCustomerPagesTest, HeadOfficeModeLeavesOutTwoPagesAndTheirFields) {
     EXPECT_EQ(cust_test_diff(bytes_of("StoreTag.Dat"), before), "same");
 }
 
+TEST_F(StoreCustomerPagesTest, ACopyWritesThesePagesIntoTheClipboardButAPasteNeverChangesThem) {
+    write_store();
+    write_application(1, 1);
+    auto& f = open();
+    f.Copy1Click();
+    // The copy holds the pages' values ...
+    EXPECT_EQ(f.Clipboard().image()[cust_test_at(StoreTagField::GC_host)], 1);
+    EXPECT_EQ(f.Clipboard().image()[cust_test_at(StoreTagField::updateho_onhands)], 2);
+    for (int group : {14, 15, 16, 17})
+        EXPECT_EQ(f.GetCopyFlag(group), 0) << group;
+    // ... but a paste leaves every control of these pages as it is.
+    type("EditGr17E1", "9");
+    type("EditGr27E3", "OTHER");
+    control<QCheckBox>("CheckBox36").setChecked(false);
+    control<QComboBox>("ComboBoxGiftC1").setCurrentIndex(3);
+    control<QComboBox>("ComboBoxGrp10E1").setCurrentIndex(0);
+    f.PasteAllPagesClick();
+    for (const char* page : {"Accounts Receivable Options", "Customer Options", "Transfer To Head Office", "Gift Cards",
+                             "Staff Options"}) {
+        QTreeWidgetItem* root = f.TreeView->topLevelItem(0);
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0).toStdString() == page) f.TreeView->setCurrentItem(root->child(i));
+        f.PasteThisPageClick();
+    }
+    EXPECT_EQ(text("EditGr17E1"), "9");
+    EXPECT_EQ(text("EditGr27E3"), "OTHER");
+    EXPECT_FALSE(checked("CheckBox36"));
+    EXPECT_EQ(item("ComboBoxGiftC1"), "Mercury PrePaid");
+    EXPECT_EQ(item("ComboBoxGrp10E1"), "No");
+}
+
 TEST_F(StoreCustomerPagesTest, TheMembershipGroupWaitsForItsSettingsObject) {
     write_store();
     {
