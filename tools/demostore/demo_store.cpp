@@ -43,6 +43,7 @@
 #include "shared/layouts/layout_file.h"
 #include "shared/layouts/tablesmith.h"
 #include "shared/security/password_check.h"
+#include "shared/settings/acctag.h"
 #include "shared/settings/appltag.h"
 #include "shared/settings/storetag.h"
 #include "shared/settings/systag.h"
@@ -310,7 +311,22 @@ void write_store_record(const std::string& data, const std::string& poll,
     // The register's customer form: the row of each customer field it shows.
     for (const auto& [field, row] : kCustomerFormRows)
         store.writecust_fieldpos(field - 1, static_cast<std::int8_t>(row));
+    // A loyalty programme: a point is worth one cent, 1 point per dollar, redeemed in 100s.
+    store.writePoints_Loyalty_program(true);
+    for (const auto& [field, value] : {std::pair{shared::StoreTagField::points_single_point_value, 0.01},
+                                       std::pair{shared::StoreTagField::points_percentage, 1.0}}) {
+        // Kept in place in the record (no accessor of their own).
+        std::memcpy(store.image().data() + shared::storetag_field(field).offset, &value, sizeof value);
+    }
+    store.writepoints_redemption_multiple(100);
     if (!store.Post()) throw platform::Error("cannot write " + data + "/storetag.dat");
+    // The receivables settings: the next batch and the three transaction types.
+    shared::TACCTag receivables(data);
+    receivables.writeNextBatch(1);
+    receivables.writeInvoiceType(1);
+    receivables.writeCreditNoteType(2);
+    receivables.writeReceiptType(3);
+    if (!receivables.Post()) throw platform::Error("cannot write " + data + "/AccTag.Dat");
 }
 
 void write_application_record(const std::string& data, const std::string& poll) {
@@ -541,6 +557,10 @@ const DemoText kCustomerTexts[] = {
     {1071, 21, "Category"},
     {1092, 21, "E-Mail Address"},
     {2112, 26, "Birth Date"},
+    // Custom fields 1 and 2 of the customer form, the first printed on the receipt.
+    {1113, 21, "Loyalty Card #"},
+    {1134, 21, "Anniversary"},
+    {1323, 11, "YNNNNNNNNN"},
 };
 
 // The item texts (I_PLUMAN.ENG) of the register's price inquiry and item look-ups: field

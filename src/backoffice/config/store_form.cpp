@@ -27,6 +27,7 @@
 #include "backoffice/config/save_failure.h"
 #include "backoffice/config/settings_frame.h"
 #include "backoffice/config/split_control.h"
+#include "backoffice/config/store_customer_pages.h"
 #include "backoffice/config/store_message_option_pages.h"
 #include "backoffice/config/store_tax_tender_pages.h"
 #include "backoffice/language/lang_records.h"
@@ -179,17 +180,6 @@ void TStoreRootData::Populate() {
         AddChild(page.data);
     }
 }
-
-#define BO_STORE_POPULATE(Name, group)                                                                       \
-    void Name::Populate() {                                                                                  \
-        CopyGroup = group;                                                                                   \
-    }
-BO_STORE_POPULATE(TStrACCPageData, 14)
-BO_STORE_POPULATE(TStrPage15Data, 15)
-BO_STORE_POPULATE(TStrPage16Data, 16)
-BO_STORE_POPULATE(TStrPage17Data, 17)
-BO_STORE_POPULATE(TStrPage17bData, 15)
-#undef BO_STORE_POPULATE
 
 void TStoreRootData::ShowPage() {
     if (!form_.Current() && StoreRoot) form_.MakeCurrent(*StoreRoot);
@@ -502,6 +492,7 @@ TStor_frm::TStor_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, pla
     root_data_->AddChild(store_node_);
     GeneralPages->Bind(*store_node_);
     MessagePages->Bind(*store_node_);
+    CustomerPages->Bind(*store_node_);
     // 13.
     if (TreeView->topLevelItemCount() == 0) {
         Mnu1Refresh1->setEnabled(false);
@@ -651,6 +642,7 @@ void TStor_frm::build_controls() {
     // The prefix, message, directory, security and option pages (they take ComboBox8 and the
     // cash rounding group into their layouts).
     MessagePages = std::make_unique<StoreMessagePages>(*this);
+    CustomerPages = std::make_unique<StoreCustomerPages>(*this);
 
     // The form's own controls report their changes.
     QObject::connect(Edit4, &QLineEdit::textChanged, this, [this] { Edit4Change(); });

@@ -67,6 +67,7 @@ struct SetupContext;
 namespace bo {
 
 class SettingsFrameWiring;
+class StoreCustomerPages;
 class StoreGeneralPages;
 class StoreMessagePages;
 class TI_CUSTAGtype;
@@ -204,11 +205,7 @@ protected:
     };
 // TStrPage2Data, TStrPage3Data and TStrPage4Data: store_tax_tender_pages.h.
 // TStrPage5Data to TStrPage14Data: store_message_option_pages.h.
-BO_STORE_PAGE(TStrACCPageData)
-BO_STORE_PAGE(TStrPage15Data)
-BO_STORE_PAGE(TStrPage16Data)
-BO_STORE_PAGE(TStrPage17Data)
-BO_STORE_PAGE(TStrPage17bData)
+// TStrACCPageData, TStrPage15Data to TStrPage17bData: store_customer_pages.h.
 #undef BO_STORE_PAGE
 
 } // namespace store
@@ -296,6 +293,8 @@ public:
     std::unique_ptr<StoreGeneralPages> GeneralPages;
     // The controls of the prefix, message, directory, security and option pages.
     std::unique_ptr<StoreMessagePages> MessagePages;
+    // The receivables, customer, head-office transfer, gift card and staff pages.
+    std::unique_ptr<StoreCustomerPages> CustomerPages;
 
     PrintScale Scale = PrintScale::FitToPage;
     // The images of the last print, in order.

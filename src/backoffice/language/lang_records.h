@@ -45,6 +45,13 @@ public:
     std::string custom_caption(int n) const;
     // Whether custom field `index` (0 to 9) prints: its flag byte is "Y" (and nothing else).
     bool print_flag(int index) const;
+    // Caption n (1 to 10) into its slot: at most 20 characters, zero-terminated; the bytes
+    // after the zero and the next slot are left alone. Nothing for any other n.
+    void write_custom_caption(int n, const std::string& text);
+    // Flag `index` (0 to 9): "Y" or "N".
+    void write_print_flag(int index, bool prints);
+    // The byte after the ten flags becomes 0.
+    void end_print_flags();
 };
 
 // I_CLEAR: sales history clearing.

@@ -173,6 +173,37 @@ TEST_F(LangRecordTest, CustomerCaptionsAndPrintFlags) {
     EXPECT_EQ(record.text(73), "");
 }
 
+TEST_F(LangRecordTest, CustomerCaptionWritersKeepToTheirSlotsAndFlags) {
+    std::vector<std::uint8_t> bytes(2276, 0xAA);
+    write_binary_file(data("I_CUSMAN.ENG"), bytes);
+    bo::TI_CUSTAGtype record(ctx, ctx.DataDir, "I_CUSMAN.ENG");
+    // 25 characters: the first 20 and a zero; the next slot and the byte after the zero stay.
+    record.write_custom_caption(2, "ABCDEFGHIJKLMNOPQRSTUVWXY");
+    record.write_custom_caption(3, "Dixi\xC3\xA8me");
+    record.write_custom_caption(0, "none");
+    record.write_custom_caption(11, "none");
+    record.write_print_flag(0, true);
+    record.write_print_flag(9, false);
+    record.write_print_flag(10, true);
+    record.write_print_flag(-1, true);
+    record.end_print_flags();
+    ASSERT_TRUE(record.Post());
+    const std::string file = read_whole_file(data("I_CUSMAN.ENG"));
+    ASSERT_EQ(file.size(), 2276u);
+    std::string want(bytes.begin(), bytes.end());
+    want.replace(1134, 21, std::string("ABCDEFGHIJKLMNOPQRST") + '\0');
+    want.replace(1155, 8, std::string("Dixi\xE8me") + '\0'); // cp1252 on file
+    want[1323] = 'Y';
+    want[1332] = 'N';
+    want[1333] = '\0';
+    EXPECT_EQ(file, want);
+    bo::TI_CUSTAGtype again(ctx, ctx.DataDir, "I_CUSMAN.ENG");
+    EXPECT_EQ(again.custom_caption(2), "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(again.custom_caption(3), "Dixi\xC3\xA8me");
+    EXPECT_TRUE(again.print_flag(0));
+    EXPECT_FALSE(again.print_flag(9));
+}
+
 TEST_F(LangRecordTest, AStandardTextsMemberAlsoLoadsTheLanguageFileOfItsExtension) {
     std::vector<std::uint8_t> standard(1823, 0);
     put(standard, 17, "Oui");

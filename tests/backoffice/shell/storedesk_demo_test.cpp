@@ -834,4 +834,66 @@ TEST(StoreDeskDemoStore, TheDirectoryAndSecurityPagesShowTheDemoStoreAndTheRegis
     form.reset();
 }
 
+// Setup > Store, the receivables, customer, head-office transfer, gift card and staff pages on
+// the demo store: its custom field captions and receivables settings are shown; a caption typed
+// on "Customer Options" and saved is in the demo's I_CUSMAN.ENG, where the register reads it.
+TEST(StoreDeskDemoStore, TheCustomerOptionsPageSavesACustomCaptionIntoTheDemosCustomerTexts) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    auto& form = desk.form;
+    form->setGeometry(0, 0, 1024, 768);
+    desk.hooks.create_main_menu(*form);
+    QAction* entry = nullptr;
+    bo::TMenuUtil& menus = *form->MenuUtil();
+    for (int position = 0; position < menus.Count(); ++position)
+        if (menus.Entry(position).Caption == "Store" && menus.Entry(position).Kind == bo::kMenuCodeStore)
+            entry = menus.Entry(position).MenuItem;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    QMdiSubWindow* sub = form->MdiArea().activeSubWindow();
+    ASSERT_NE(sub, nullptr) << desk.ui.transcript();
+    auto* editor = qobject_cast<bo::TStor_frm*>(sub->widget());
+    ASSERT_NE(editor, nullptr);
+    QTreeWidgetItem* root = editor->TreeView->topLevelItem(0);
+    std::vector<std::string> captions;
+    for (int i = 0; i < root->childCount(); ++i)
+        captions.push_back(root->child(i)->text(0).toStdString());
+    for (const char* page : {"Accounts Receivable Options", "Customer Options", "Transfer To Head Office", "Gift Cards",
+                             "Staff Options"})
+        EXPECT_NE(std::find(captions.begin(), captions.end(), page), captions.end()) << page;
+    auto select = [&](const std::string& caption) {
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0).toStdString() == caption) editor->TreeView->setCurrentItem(root->child(i));
+        return editor->NotebookView->currentWidget()->objectName().toStdString();
+    };
+    ASSERT_EQ(select("Accounts Receivable Options"), "ACCPage");
+    auto* batch = editor->findChild<QLineEdit*>("Edit3P14");
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->text().toStdString(), "1");
+    ASSERT_EQ(select("Customer Options"), "Page15");
+    auto* first = editor->findChild<QLineEdit*>("EditCustom01");
+    auto* second = editor->findChild<QLineEdit*>("EditCustom02");
+    auto* printed = editor->findChild<QCheckBox*>("printCustomField1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(first->text().toStdString(), "Loyalty Card #");
+    EXPECT_TRUE(printed->isChecked());
+    EXPECT_FALSE(editor->AnyChanged());
+    second->setText("Wedding Date");
+    EXPECT_TRUE(editor->Changed(bo::StoreRecord::CustomerTexts));
+    editor->Mnu1Save1->trigger();
+    EXPECT_FALSE(editor->AnyChanged()) << desk.ui.transcript();
+    const std::string texts = testsupport::read_whole_file(store + "/data/I_CUSMAN.ENG");
+    ASSERT_GT(texts.size(), 1334u);
+    EXPECT_EQ(std::string(texts.c_str() + 1134), "Wedding Date");
+    EXPECT_EQ(std::string(texts.c_str() + 1113), "Loyalty Card #");
+    EXPECT_EQ(texts[1323], 'Y');
+    editor->Close();
+    form.reset();
+}
+
 } // namespace shell_test
