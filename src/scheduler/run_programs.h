@@ -134,7 +134,7 @@ std::string RunTaskFolder(std::string_view program, std::string_view folder);
 struct RunTaskRequest {
     std::string program, params, folder, digit, keys;
     int launch_user = 0;
-    RunAsCredentials run_as;
+    RunAsCredentials run_as{};
 };
 // The Run Task action: sets `result_text` ("" or "Unable to run application=<code>") and
 // answers the code.

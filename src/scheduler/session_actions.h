@@ -84,9 +84,9 @@ bool LoadProfileIfAvailable(const std::string& home, std::string& working_folder
 struct InteractiveStart {
     std::string user, domain, password, owner, load_profile; // password in plain text, cleared
     ShowMode show = ShowMode::Normal;
-    std::string path;
-    std::vector<std::string> arguments;
-    std::string working_folder;
+    std::string path{};
+    std::vector<std::string> arguments{};
+    std::string working_folder{};
 };
 bool StartInteractiveAs(ProgramRunner& runner, const SessionServices& services, const SchedulerFolders& folders,
                         bool terminal_services, const RunLog& log, InteractiveStart start);

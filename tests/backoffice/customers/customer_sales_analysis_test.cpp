@@ -238,7 +238,9 @@ TEST_F(CustomerSalesAnalysisTest, FilterSlotsInStoreAndHeadOfficeModes) {
         EXPECT_EQ(form->FilterRow("Customer")->EditMask1->maxLength(), 16);
         EXPECT_EQ(form->Panel3Label3->text().toStdString(), "Lo Range");
         EXPECT_EQ(form->Panel3Label4->text().toStdString(), "Hi Range");
-        if (!c.head_office) EXPECT_EQ(form->FilterRow("Product")->CheckBox1, form->CheckBox1Filter[8]);
+        if (!c.head_office) {
+            EXPECT_EQ(form->FilterRow("Product")->CheckBox1, form->CheckBox1Filter[8]);
+        }
         // The orders of CUSTSAL1.INI, at most five levels each.
         EXPECT_EQ(form->BreakoutCount(), 5);
         EXPECT_EQ(form->Breakout(3)->FieldCount, 5);

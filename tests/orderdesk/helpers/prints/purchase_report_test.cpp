@@ -224,7 +224,9 @@ TEST_F(PurchaseReportTest, TitleIsThePreviewCaptionAndAnOrderWithoutFlagsOrTerms
     EXPECT_FALSE(report_->QRMemoOrder->enabled);
     EXPECT_DOUBLE_EQ(report_->TitleBand1->height, 108);
     for (const pr::PlacedBand& band : pages->pages[0].bands)
-        if (band.name == "TitleBand1") EXPECT_DOUBLE_EQ(band.height, 108);
+        if (band.name == "TitleBand1") {
+            EXPECT_DOUBLE_EQ(band.height, 108);
+        }
     EXPECT_EQ(workbench->translated_forms, (std::vector<std::string>{"TPurchaseDetailReportForm"}));
 }
 
