@@ -2,8 +2,14 @@
 // touches only the line it changes and keeps comments, spacing and line ends elsewhere.
 #include "platform/ini/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "platform/core/error.h"
@@ -218,6 +224,35 @@ Document load_for_read(const std::string& path) {
 
 // For a change the file must be read when it exists: a failed read is an error, never a
 // reason to replace the file with a fresh one.
+// Holds the INI file's folder locked (flock on the folder itself, exclusive) while a write
+// reads, changes and saves the file, so writers in other processes never save over each
+// other's changes: each write reads the file again once it holds the lock. The save replaces
+// the file, so the file itself cannot carry the lock, and no lock file is left beside it.
+// Where the folder cannot be locked (a file system without flock) the write goes on unlocked.
+class FolderWriteLock {
+public:
+    explicit FolderWriteLock(const std::string& native) {
+        std::string folder = std::filesystem::path(native).parent_path().string();
+        if (folder.empty()) folder = ".";
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+    ~FolderWriteLock() {
+        if (fd_ >= 0) ::close(fd_); // closing lets go of the lock
+    }
+    FolderWriteLock(const FolderWriteLock&) = delete;
+    FolderWriteLock& operator=(const FolderWriteLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 Document load_for_write(const std::string& native) {
     if (!fs::file_exists(native)) return Document{};
     return parse(fs::read_file(native));
@@ -328,6 +363,7 @@ void IniFile::WriteStrings(const std::vector<IniWrite>& writes) {
 void IniFile::WriteStrings(const std::vector<IniWrite>& writes, const std::vector<IniKey>& removes) {
     if (writes.empty() && removes.empty()) return;
     const std::string native = fs::resolve(path_);
+    const FolderWriteLock lock(native);
     Document doc = load_for_write(native);
     bool changed = !writes.empty();
     for (const IniWrite& write : writes)
@@ -349,6 +385,7 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 // the key is gone afterwards). A missing file, section or key changes nothing.
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
     const std::string native = fs::resolve(path_);
+    const FolderWriteLock lock(native);
     Document doc = load_for_write(native);
     if (remove_key(doc, section, key)) save(path_, native, doc);
 }
@@ -356,6 +393,7 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
 // Removes each section of the name: its header and every line up to the next header.
 void IniFile::EraseSection(std::string_view section) {
     const std::string native = fs::resolve(path_);
+    const FolderWriteLock lock(native);
     Document doc = load_for_write(native);
     const std::string name = disk_name(section);
     bool changed = false;

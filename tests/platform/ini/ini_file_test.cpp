@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/error.h"
+#include "child_process.h"
 #include "temp_dir.h"
 
 namespace {
@@ -326,6 +329,39 @@ TEST_F(IniFileTest, AFailedBatchLeavesTheFileAsItWas) {
         EXPECT_NE(std::string(e.what()).find("store.ini"), std::string::npos) << e.what();
     }
     EXPECT_EQ(read_whole_file(blocked), "not a folder");
+}
+
+// Writers in several processes, each adding its own keys one write at a time to one file:
+// no write may save over another's, so every key of every writer is there at the end.
+TEST(IniFileProcesses, WritersInOtherProcessesLoseNoKey) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("shared.ini");
+    constexpr int kWriters = 3;
+    constexpr int kKeys = 150;
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.push_back(std::make_unique<testsupport::ChildProcess>());
+        writers.back()->start(testsupport::helper_path("INIWRITER"),
+                              {path, "W" + std::to_string(w) + "_", std::to_string(kKeys)});
+    }
+    for (auto& writer : writers)
+        ASSERT_TRUE(writer->write_line("go"));
+    for (auto& writer : writers) {
+        EXPECT_EQ(writer->read_line(60000), std::optional<std::string>("DONE"));
+        EXPECT_EQ(writer->wait(), 0);
+    }
+    const platform::IniFile ini(path);
+    int missing = 0;
+    for (int w = 0; w < kWriters; ++w)
+        for (int n = 0; n < kKeys; ++n)
+            if (ini.ReadString("Keys", "W" + std::to_string(w) + "_" + std::to_string(n), "") != std::to_string(n))
+                ++missing;
+    EXPECT_EQ(missing, 0);
+    // No lock file is left beside the INI file.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"shared.ini"});
 }
 
 } // namespace
