@@ -245,7 +245,8 @@ void TFrmCustman::SyncSearchBox() {
 }
 
 void TFrmCustman::PageControl1Change() {
-    // The Promos, Image and Discount tabs refresh here once the form has them.
+    // The Image and Discount tabs refresh here once the form has them.
+    if (tsPromos && PageControl1->currentWidget() == tsPromos) LoadPromoGrid();
 }
 
 // ---- rows ----
@@ -314,6 +315,7 @@ void TFrmCustman::Table1BeforePost() {
 
 void TFrmCustman::Table1AfterPost() {
     if (!handlers_on_) return;
+    FlushPendingAuditRows();
     // The row is stored: a change line that cannot be written is told to the user here, as
     // the table's retried post would replace the message with one of its own.
     try {
@@ -333,6 +335,7 @@ void TFrmCustman::Table1AfterCancel() {
     }
     new_row_pending_ = false;
     ClearChangeLists();
+    DropPendingAuditRows();
     PageControl1Change();
 }
 
