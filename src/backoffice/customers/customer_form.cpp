@@ -575,6 +575,16 @@ void TFrmCustman::Edit2KeyPress(char& key) {
 }
 
 void TFrmCustman::FormClose(pu::CloseAction& action) {
+    // A pending discount row is stored without the customer's controls hearing of it.
+    if (TableCustDisc && TableCustDisc->Active()) {
+        Table1->DisableControls();
+        try {
+            PostPendingDiscount();
+        } catch (const std::exception& e) {
+            ui().error("Error", e.what());
+        }
+        Table1->EnableControls();
+    }
     if (Table1 && Table1->Active()) {
         if (Inserting() || Editing()) {
             if (Table1->FieldCount() > 0 && Table1->Fields(0).AsString().empty()) {

@@ -24,6 +24,7 @@
 
 #include <QTabWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "backoffice/language/maintenance_form.h"
+#include "platform/ui/db_grid.h"
 
 class QGridLayout;
 class QGroupBox;
@@ -362,6 +364,38 @@ public:
     // one taken over (reset first); -1 when every slot is active. `date` becomes the slot's
     // kept date where it has one.
     int FindPromoSlot(const std::string& code, bool add, double& date);
+
+    // --- the Discount tab and "Refresh Head Office" (customer_discounts.cpp) ---
+    QWidget* tsDiscount = nullptr;
+    platform::ui::DBGrid* dbgCustDisc = nullptr;
+    platform::ui::Button* bbtntsDiscountAdd = nullptr;    // "Add"
+    platform::ui::Button* bbtntsDiscountRemove = nullptr; // "Remove "
+    platform::ui::Button* bbtnRefresHeadOffice = nullptr; // "Refresh Head Office"
+    // custdisc (CustDISC.DBF of the data directory) with its calculated desc, PriceOrig and
+    // PriceNew; the item table of the look-ups.
+    std::unique_ptr<TOrvantaTable> TableCustDisc;
+    std::unique_ptr<platform::data::DataSource> DataSourceCustDisc;
+    std::unique_ptr<TTablePlu> TablePlu;
+    // custdisc's insert guard: on, TableCustDiscAfterInsert cancels every insert.
+    bool CustDiscInsertGuard = true;
+    void BuildDiscountTab();
+    void SetupDiscountTab();
+    int SelectCustomerDiscounts(const std::string& customer_code);
+    bool CustDiscExists(const std::string& customer_code, const std::string& product_code);
+    void AddCustomerDiscount();
+    double CalcDiscountPrice();
+    void SetupDiscountGrid();
+    static void AddDiscountGridColumn(std::vector<platform::ui::DBGrid::Column>& grid, const std::string& field_name,
+                                      bool read_only);
+    void RefreshHeadOffice();
+    void TableCustDiscCalcFields();
+    void TableCustDiscAfterInsert();
+    void bbtntsDiscountAddClick();
+    void bbtntsDiscountRemoveClick();
+    void bbtnRefresHeadOfficeClick();
+    // A pending edit of the discount row is posted (before the customer table scrolls and on
+    // close) while the Discount tab is there.
+    void PostPendingDiscount();
 
     // Whether the form's data-source and post handling is switched on (off while the new row
     // is stored by Table1AfterInsert).

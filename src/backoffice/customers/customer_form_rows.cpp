@@ -245,8 +245,10 @@ void TFrmCustman::SyncSearchBox() {
 }
 
 void TFrmCustman::PageControl1Change() {
-    // The Image and Discount tabs refresh here once the form has them.
+    // The Image tab refreshes here once the form has it.
     if (tsPromos && PageControl1->currentWidget() == tsPromos) LoadPromoGrid();
+    if (tsDiscount && TableCustDisc && PageControl1->currentWidget() == tsDiscount && Table1->Active())
+        SelectCustomerDiscounts(Table1->IsEmpty() ? std::string() : Table1->FieldByName("CODE").AsString());
 }
 
 // ---- rows ----

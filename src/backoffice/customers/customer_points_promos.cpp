@@ -165,6 +165,7 @@ void TFrmCustman::BuildLoyaltyTabs() {
     TextDataSet1->BeforeInsert = [this](pd::DataSet&) { TextDataSet1BeforeInsert(); };
 
     FormCustQuery1 = new TFormCustQuery1(ui(), *env_.clock, env_.setup->ShortDateFormat, this);
+    BuildDiscountTab();
 }
 
 void TFrmCustman::SetupLoyaltyTabs() {
@@ -261,6 +262,7 @@ void TFrmCustman::SetupLoyaltyTabs() {
         ui().error("Error", e.what());
     }
     DBGrid3->SetReadOnly(!PromoGridEditable());
+    SetupDiscountTab();
 }
 
 bool TFrmCustman::PromoGridEditable() const {

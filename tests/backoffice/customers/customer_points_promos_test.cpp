@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "backoffice/customers/cust_query_form.h"
 #include "backoffice/customers/customer_form.h"
+#include "backoffice/items/product_lookup.h"
 #include "backoffice/language/main_services.h"
 #include "build_paths.h"
 #include "platform/data/data_source.h"
@@ -490,6 +492,217 @@ TEST_F(PointsPromosTest, QuantityKeysAndTheDialogsPages) {
         EXPECT_EQ(d.Caption(), "Delete Promo");
     }, false);
     w.Button7->click();
+}
+
+
+// The Discount tab over CustDisc.DBF and PLU.DBF, and "Refresh Head Office".
+class CustDiscountsTest : public PointsPromosTest {
+protected:
+    void SetUp() override {
+        PointsPromosTest::SetUp();
+        for (const char* table : {"PLU", "DEPT", "VENDOR", "CUSTDISC"}) {
+            ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/" + table + ".DEF",
+                                                dir.file(std::string(table) + ".DEF"), true));
+            shared::TablesmithOptions options;
+            options.marker_directory = dir.path();
+            options.clock = &clock;
+            ASSERT_EQ(shared::build_table(table, dir.path(), options).status, shared::BuildStatus::Built);
+        }
+        // The table tool names the file CUSTDISC.DBF; the store's drive ignores case.
+        if (!platform::fs::file_exists(dir.file("CustDisc.DBF"))) {
+            platform::fs::rename_file(dir.file("CUSTDISC.DBF"), dir.file("CustDisc.DBF"));
+            if (platform::fs::file_exists(dir.file("CUSTDISC.CDX")))
+                platform::fs::rename_file(dir.file("CUSTDISC.CDX"), dir.file("CustDisc.CDX"));
+        }
+        add_item("P1", "Coffee", 19.99);
+        add_item("P2", "Sample", 0);
+        add_item("P4", "Mug", 5);
+        add_discount("C1", "P1", 15);
+        add_discount("C1", "P2", 10);
+        add_discount("C1", "P4", 0);
+        add_discount("C1", "PX", 20); // its item is gone
+        add_discount("C2", "P1", 5);
+        add_customer("C1", 5, 5, 0);
+        add_customer("C2", 0, 0, 0);
+    }
+    void add_item(const std::string& code, const std::string& desc, double price) {
+        pd::Table t;
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("PLU.DBF");
+        t.Open();
+        t.Append();
+        t.FieldByName("CODE").SetAsString(code);
+        t.FieldByName("DESC").SetAsString(desc);
+        t.FieldByName("PRICE").SetAsFloat(price);
+        t.FieldByName("STATUS").SetAsInteger(0);
+        t.Post();
+    }
+    void add_discount(const std::string& customer, const std::string& code, double disc) {
+        pd::Table t;
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("CustDisc.DBF");
+        t.Open();
+        t.Append();
+        t.FieldByName("CUSTCODE").SetAsString(customer);
+        t.FieldByName("CODE").SetAsString(code);
+        t.FieldByName("DISC").SetAsFloat(disc);
+        t.Post();
+    }
+    // The shown rows: code, description, price, discount, new price.
+    std::vector<std::vector<std::string>> shown_discounts() {
+        std::vector<std::vector<std::string>> rows;
+        pd::DataSet& t = *window->TableCustDisc;
+        for (t.First(); !t.Eof(); t.Next())
+            rows.push_back({t.FieldByName("CODE").AsString(), t.FieldByName("desc").AsString(),
+                            t.FieldByName("PriceOrig").DisplayText(), t.FieldByName("DISC").DisplayText(),
+                            t.FieldByName("PriceNew").DisplayText()});
+        return rows;
+    }
+    // Answers the product look-up by choosing the item (empty: Cancel).
+    void choose_product(const std::string& code) {
+        ui.expect_dialog([code](QDialog& d) {
+            auto& lookup = static_cast<bo::ProductLookupForm&>(d);
+            if (code.empty()) {
+                lookup.Button2Click();
+            } else {
+                EXPECT_TRUE(lookup.Table1->Locate("CODE", {code}));
+                lookup.Button1Click();
+            }
+            return lookup.GetModalResult();
+        });
+    }
+};
+
+TEST_F(PointsPromosTest, WithoutCustDiscTheDiscountTabIsAbsent) {
+    add_customer("C1", 0, 0, 0);
+    auto& w = open();
+    EXPECT_FALSE(w.TabShown(w.tsDiscount));
+    EXPECT_EQ(w.TableCustDisc, nullptr);
+    EXPECT_TRUE(w.bbtnRefresHeadOffice->isVisibleTo(&w));
+}
+
+TEST_F(CustDiscountsTest, RowsPricesAndTheCustomersRange) {
+    auto& w = open();
+    ASSERT_TRUE(w.OpeningErrors().empty()) << testing::PrintToString(w.OpeningErrors());
+    ASSERT_TRUE(w.TabShown(w.tsDiscount));
+    w.PageControl1->setCurrentWidget(w.tsDiscount);
+    EXPECT_EQ(w.SelectCustomerDiscounts("C1"), 4);
+    EXPECT_EQ(shown_discounts(), (std::vector<std::vector<std::string>>{
+                                     {"P1", "Coffee", "19.99", "15.000", "16.99"},
+                                     {"P2", "Sample", "0.00", "10.000", "0.00"},
+                                     {"P4", "Mug", "5.00", "0.000", "5.00"},
+                                     {"PX", "", "", "20.000", ""}}));
+    // The grid's columns: only the percentage is typed.
+    std::vector<std::string> columns;
+    for (const auto& c : w.dbgCustDisc->Columns())
+        columns.push_back(c.field_name + (c.read_only ? " ro" : " rw"));
+    EXPECT_EQ(columns, (std::vector<std::string>{"code ro", "desc ro", "PriceOrig ro", "disc rw", "PriceNew ro"}));
+    // Moving to the next customer shows only that customer's rows; a typed percentage
+    // pending in the grid is stored before the move.
+    w.TableCustDisc->First();
+    w.TableCustDisc->Edit();
+    w.TableCustDisc->FieldByName("DISC").SetAsFloat(25);
+    w.Table1->Next();
+    EXPECT_EQ(w.Table1->FieldByName("CODE").AsString(), "C2");
+    EXPECT_EQ(shown_discounts(), (std::vector<std::vector<std::string>>{{"P1", "Coffee", "19.99", "5.000", "18.99"}}));
+    w.Table1->Prior();
+    EXPECT_EQ(shown_discounts()[0], (std::vector<std::string>{"P1", "Coffee", "19.99", "25.000", "14.99"}));
+    // An insert begun in the grid is given up.
+    w.TableCustDisc->Append();
+    EXPECT_EQ(w.TableCustDisc->State(), pd::DataSetState::Browse);
+    EXPECT_EQ(w.TableCustDisc->RecordCount(), 4);
+}
+
+TEST_F(CustDiscountsTest, AddingThroughTheLookUpAndRemovingWithTheQuestion) {
+    auto& w = open();
+    w.PageControl1->setCurrentWidget(w.tsDiscount);
+    w.Table1->Last(); // C2
+    ASSERT_EQ(w.Table1->FieldByName("CODE").AsString(), "C2");
+    choose_product("P4");
+    w.bbtntsDiscountAdd->click();
+    choose_product("P4"); // twice: still one row
+    w.bbtntsDiscountAdd->click();
+    choose_product(""); // cancelled: nothing
+    w.bbtntsDiscountAdd->click();
+    EXPECT_EQ(shown_discounts(), (std::vector<std::vector<std::string>>{{"P1", "Coffee", "19.99", "5.000", "18.99"},
+                                                                       {"P4", "Mug", "5.00", "", "5.00"}}));
+    EXPECT_TRUE(w.CustDiscInsertGuard);
+    // Remove: No keeps the row, Yes deletes it.
+    ASSERT_TRUE(w.CustDiscExists("C2", "P1"));
+    ui.clear();
+    ui.expect(pu::ModalResult::No);
+    w.bbtntsDiscountRemove->click();
+    const auto asked = ui.calls_of(pu::CallKind::Confirmation);
+    ASSERT_EQ(asked.size(), 1u) << ui.transcript();
+    EXPECT_EQ(asked[0].text, "Delete Record\rP1: Coffee\rfor customer C2:  Lane, ");
+    EXPECT_EQ(asked[0].default_button, pu::ModalResult::No);
+    EXPECT_EQ(w.SelectCustomerDiscounts("C2"), 2);
+    ASSERT_TRUE(w.CustDiscExists("C2", "P1"));
+    ui.expect(pu::ModalResult::Yes);
+    w.bbtntsDiscountRemove->click();
+    EXPECT_EQ(w.SelectCustomerDiscounts("C2"), 1);
+    EXPECT_FALSE(w.CustDiscExists("C2", "P1"));
+    // The stored rows: nothing was added to another customer.
+    w.Close();
+    window.reset();
+    pd::Table t;
+    t.SetDatabaseName(dir.path());
+    t.SetTableName("CustDisc.DBF");
+    t.Open();
+    std::vector<std::string> stored_rows;
+    for (t.First(); !t.Eof(); t.Next())
+        stored_rows.push_back(t.FieldByName("CUSTCODE").AsString() + "/" + t.FieldByName("CODE").AsString());
+    EXPECT_EQ(stored_rows, (std::vector<std::string>{"C1/P1", "C1/P2", "C1/P4", "C1/PX", "C2/P4"}));
+}
+
+TEST_F(CustDiscountsTest, RefreshHeadOfficeSendsTheWholeRecordToReceiptsOnly) {
+    {
+        shared::TStoreTag store(dir.path(), "StoreTag.Dat");
+        store.writeTerminalDirs(1, dir.file("term1"));
+        store.Post();
+    }
+    testsupport::make_dirs(dir.file("term1"));
+    auto& w = open();
+    ASSERT_EQ(w.Table1->FieldByName("CODE").AsString(), "C1");
+    w.bbtnRefresHeadOffice->click();
+    const std::string receipts = testsupport::read_whole_file(dir.file("receipts.dat"));
+    ASSERT_EQ(std::count(receipts.begin(), receipts.end(), '\n'), 1) << receipts;
+    EXPECT_EQ(receipts.rfind("183\xBA" "41\xBA" "C1\xBA", 0), 0u) << receipts;
+    // Every coded field, in the table's order (empty dates are not recorded).
+    std::vector<std::string> want;
+    for (int i = 0; i < w.Table1->FieldCount(); ++i) {
+        pd::Field& f = w.Table1->Fields(i);
+        const std::string code = bo::CustomerFieldCode(f.FieldName());
+        if (code.empty()) continue;
+        if ((f.DataType() == pd::FieldType::Date || f.DataType() == pd::FieldType::DateTime) && f.IsNull()) continue;
+        want.push_back(code);
+    }
+    std::vector<std::string> entries;
+    std::string line = receipts.substr(0, receipts.find_first_of("\r\n"));
+    for (std::size_t at = 0, next; at != std::string::npos; at = next == std::string::npos ? next : next + 1) {
+        next = line.find('\xBA', at);
+        entries.push_back(line.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    }
+    ASSERT_EQ(entries.size(), want.size() + 3);
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(entries[i + 3].substr(0, want[i].size()), want[i]) << i;
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "2Lane"), entries.end());
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "P5"), entries.end());
+    EXPECT_FALSE(platform::fs::directory_exists(dir.file("term1/UPDATES")));
+    EXPECT_EQ(w.Table1->State(), pd::DataSetState::Browse);
+}
+
+TEST_F(CustDiscountsTest, RefreshHeadOfficeWithAnEmptyCodeAndInHeadOfficeMode) {
+    add_customer("", 0, 0, 0);
+    auto& w = open();
+    w.Table1->First();
+    ASSERT_EQ(w.Table1->FieldByName("CODE").AsString(), "");
+    w.RefreshHeadOffice();
+    EXPECT_FALSE(platform::fs::file_exists(dir.file("receipts.dat")));
+    window.reset();
+    setup.SysHeadOffice = true;
+    auto& office = open();
+    EXPECT_FALSE(office.bbtnRefresHeadOffice->isVisibleTo(&office));
 }
 
 } // namespace
