@@ -223,11 +223,11 @@ void TFrmCustman::SetupLoyaltyTabs() {
     columns.push_back(Col{"INDEX", "#", 0, true, {}, 50, kWhite});
     columns.push_back(Col{"PROMOCODE", "Product Code", 16, false, {}, 0, kWhite});
     columns.push_back(Col{"PROMODATE", "Effective Date", 12, false, {}, 0, kWhite});
-    columns.push_back(Col{"PROMOSTAT", "Status", 10, false, {}, 0, kWhite});
+    columns.push_back(Col{"PROMOSTAT", "Status", 10, false, {}, 0, kWhite,
+                          {statuses[0], statuses[1], statuses[2]}});
     columns.push_back(Col{"PROMONEG", "Discount Product Code", 20, false, {}, 0, kWhite});
     columns.push_back(Col{"PROMOQTY", "Prepaid Qty", 10, false, {}, 0, kWhite});
     columns.push_back(Col{"PROMOSOLD", "Quantity Sold", 12, false, {}, 0, kWhite});
-    (void)statuses;
     DBGrid3->SetColumns(std::move(columns));
     try {
         if (!TextDataSet1->Active()) TextDataSet1->Open();

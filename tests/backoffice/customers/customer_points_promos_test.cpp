@@ -318,7 +318,9 @@ TEST_F(PointsPromosTest, AddingAndDeletingPromotionsFollowTheSlotRules) {
         EXPECT_EQ(stored("C1", "PROMOQTY" + n), c.want_qty);
         EXPECT_EQ(stored("C1", "PROMOSOL" + n), c.want_sold);
         EXPECT_EQ(stored("C1", "PROMOSTA" + n), c.want_status);
-        if (!c.want_log.empty()) EXPECT_EQ(stored("C1", "PROMONEG" + n), "D10");
+        if (!c.want_log.empty()) {
+            EXPECT_EQ(stored("C1", "PROMONEG" + n), "D10");
+        }
         {
             pd::Table t;
             t.SetDatabaseName(dir.path());
@@ -368,6 +370,7 @@ TEST_F(PointsPromosTest, TheGridHoldsTenSlotsAndWritesThroughWhenUnlocked) {
     EXPECT_EQ(titles, (std::vector<std::string>{"#", "Product Code", "Effective Date", "Status",
                                                 "Discount Product Code", "Prepaid Qty", "Quantity Sold"}));
     EXPECT_EQ(columns[0].pixel_width, 50);
+    EXPECT_EQ(columns[3].pick_list, (std::vector<std::string>{"N/A", "Awarded", "Redeemed"}));
     for (const auto& c : columns)
         EXPECT_EQ(c.color, QColor(255, 255, 255)) << c.field_name;
     // Statuses and dates as shown: slot 0 "Awarded", slot 1 holds 7: empty.
