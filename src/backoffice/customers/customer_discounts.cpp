@@ -44,6 +44,11 @@ namespace {
 constexpr const char* kCustDiscFile = "CustDisc.DBF";
 constexpr const char* kHighProductCode = "zzzzzzzzzzzzzzz"; // fifteen z
 
+// The display labels of custdisc's fields (also the grid's titles).
+constexpr std::pair<const char*, const char*> kCustDiscLabels[] = {
+    {"CUSTCODE", "Customer"}, {"CODE", "Product Code"}, {"DISC", "Discount%"},
+    {"PriceOrig", "Price"},   {"PriceNew", "Price"},    {"desc", "Description"}};
+
 std::string two_decimals(const pd::Field& field) {
     return field.IsNull() ? std::string() : platform::format_c("%.2f", field.AsFloat());
 }
@@ -88,9 +93,7 @@ void TFrmCustman::SetupDiscountTab() {
     TableCustDisc->OnCalcFields = [this](pd::DataSet&) { TableCustDiscCalcFields(); };
     TableCustDisc->AfterInsert = [this](pd::DataSet&) { TableCustDiscAfterInsert(); };
     TableCustDisc->AfterOpen = [this](pd::DataSet& set) {
-        for (const auto& [name, label] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"CUSTCODE", "Customer"}, {"CODE", "Product Code"}, {"DISC", "Discount%"},
-                 {"PriceOrig", "Price"}, {"PriceNew", "Price"}, {"desc", "Description"}})
+        for (const auto& [name, label] : kCustDiscLabels)
             if (pd::Field* f = set.FindField(name)) f->SetDisplayLabel(label);
         if (pd::Field* f = set.FindField("desc")) f->SetDisplayWidth(30);
         if (pd::Field* f = set.FindField("PriceOrig"))
@@ -116,6 +119,8 @@ void TFrmCustman::AddDiscountGridColumn(std::vector<pu::DBGrid::Column>& grid, c
     column.field_name = field_name;
     column.read_only = read_only;
     column.color = QColor(255, 255, 255);
+    for (const auto& [name, label] : kCustDiscLabels)
+        if (platform::same_text(name, field_name)) column.title = label;
     grid.push_back(column);
 }
 

@@ -90,7 +90,7 @@ void TFrmCustman::BuildLoyaltyTabs() {
         auto* e = new pu::DBEdit(parent, name);
         e->SetDataSource(&DataSource1);
         e->SetDataField(field);
-        e->setReadOnly(true);
+        e->SetReadOnly(true); // shown only, whatever the record's state
         return e;
     };
     tsLoyalty = new QWidget;
@@ -212,9 +212,11 @@ void TFrmCustman::SetupLoyaltyTabs() {
     if (dbedArLpJDate && LabelOf(dbedArLpJDate) && LabelOf(dbedLpJDate))
         LabelOf(dbedArLpJDate)->setText(LabelOf(dbedLpJDate)->text());
     // The last-sale store edits: the last-sale date edit's width plus 30.
-    const int store_width = std::max(dbedLpJDate->minimumWidth(), dbedLpJDate->sizeHint().width()) + 30;
+    const int date_width = std::max(dbedLpJDate->minimumWidth(), dbedLpJDate->sizeHint().width());
+    for (pu::DBEdit* e : {dbedLpJDate, dbedArLpJDate})
+        if (e) e->setFixedWidth(date_width);
     for (pu::DBEdit* e : {dbedLpStore, dbedArLpStore})
-        if (e) e->setMinimumWidth(store_width);
+        if (e) e->setFixedWidth(date_width + 30);
 
     // The promotion grid: white columns, the status's pick list, the form's read-only mode.
     auto& statuses = TextPromoStatus;

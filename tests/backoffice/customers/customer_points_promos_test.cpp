@@ -1,5 +1,6 @@
 // The customer form's Loyalty and Promos tabs offscreen over tables built by tablesmith: the
 // points award, the promotion slots, the grid, the promotion list and the two audit logs.
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -176,6 +177,22 @@ TEST_F(PointsPromosTest, AwardingPointsPostsTheCountersAndLogsTheChange) {
     ASSERT_TRUE(w.OpeningErrors().empty()) << testing::PrintToString(w.OpeningErrors());
     EXPECT_TRUE(w.TabShown(w.tsLoyalty));
     EXPECT_TRUE(w.TabShown(w.tsPromos));
+    // The shown-only counters with their labels; the last-sale store edits 30 wider than the
+    // last-sale date's.
+    for (const auto& [edit, label] : std::vector<std::pair<platform::ui::DBEdit*, std::string>>{
+             {w.dbedPtsBal, "Points Balance:"}, {w.dbedPtsRedm, "Points Redeemed:"},
+             {w.dbedPtsAwrd, "Points Awarded:"}, {w.dbedTotPurch, "Total Purchases:"},
+             {w.dbedTotCost, "Cost of Purchases:"}, {w.dbedTotTrans, "# of Transactions:"},
+             {w.dbedLpStore, "Last Sale Store#:"}, {w.dbedLpJDate, "Last Sale Date :"},
+             {w.dbedJoinJDate, "Date Joined:"}, {w.dbedArLpStore, "Last Sale Store#:"}}) {
+        EXPECT_TRUE(edit->isReadOnly()) << label;
+        ASSERT_NE(w.LabelOf(edit), nullptr) << label;
+        EXPECT_EQ(w.LabelOf(edit)->text().toStdString(), label);
+    }
+    EXPECT_EQ(w.dbedLpStore->minimumWidth(), w.dbedLpJDate->minimumWidth() + 30);
+    EXPECT_EQ(w.dbedArLpStore->minimumWidth(), w.dbedArLpJDate->minimumWidth() + 30);
+    EXPECT_FALSE(w.dbcmbxBlockRed->isHidden());
+    EXPECT_EQ(w.dbcmbxBlockRed->ItemCount(), 2);
     award("-5", "returned goods");
     EXPECT_EQ(w.Table1->State(), pd::DataSetState::Browse);
     EXPECT_EQ(stored("C1", "PTS_BAL"), "5");
@@ -598,8 +615,9 @@ TEST_F(CustDiscountsTest, RowsPricesAndTheCustomersRange) {
     // The grid's columns: only the percentage is typed.
     std::vector<std::string> columns;
     for (const auto& c : w.dbgCustDisc->Columns())
-        columns.push_back(c.field_name + (c.read_only ? " ro" : " rw"));
-    EXPECT_EQ(columns, (std::vector<std::string>{"code ro", "desc ro", "PriceOrig ro", "disc rw", "PriceNew ro"}));
+        columns.push_back(c.field_name + (c.read_only ? " ro " : " rw ") + c.title);
+    EXPECT_EQ(columns, (std::vector<std::string>{"code ro Product Code", "desc ro Description", "PriceOrig ro Price",
+                                                 "disc rw Discount%", "PriceNew ro Price"}));
     // Moving to the next customer shows only that customer's rows; a typed percentage
     // pending in the grid is stored before the move.
     w.TableCustDisc->First();
