@@ -680,6 +680,32 @@ void write_language_blocks(const std::string& data) {
                              std::string_view(reinterpret_cast<const char*>(secure.data()), secure.size()));
 }
 
+// The loyalty demo: C1's points, the promotion list PROMOS.DAT (its text, the prepaid
+// product, the discount product) and one customer discount (CustDisc.DBF).
+void fill_loyalty_demo(const std::string& data, platform::Clock& clock) {
+    {
+        platform::data::Table customers(&clock);
+        customers.SetDatabaseName(data);
+        customers.SetTableName("CUSTOMER.DBF");
+        customers.Open();
+        if (customers.Locate("CODE", {std::string(kAccountCustomerCode)})) {
+            customers.Edit();
+            customers.FieldByName("PTS_AWRD").SetAsFloat(120);
+            customers.FieldByName("PTS_REDM").SetAsFloat(20);
+            customers.FieldByName("PTS_BAL").SetAsFloat(100);
+            customers.Post();
+        }
+    }
+    platform::fs::write_file(join(data, "PROMOS.DAT"), "Coffee club: prepaid coffee,1004,1003\r\n"
+                                                       "Bread card: prepaid bread,1001,1005\r\n");
+    DemoTable discounts(data, "CUSTDISC", &clock);
+    discounts.append();
+    discounts.field("CUSTCODE").SetAsString(kAccountCustomerCode);
+    discounts.field("CODE").SetAsString("1004");
+    discounts.field("DISC").SetAsFloat(10);
+    discounts.post();
+}
+
 void fill_tables(const std::string& data, platform::Clock& clock, const BuildOptions& options) {
     {
         DemoTable dept(data, "DEPT", &clock);
@@ -759,6 +785,7 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             customers.post();
         }
     }
+    fill_loyalty_demo(data, clock);
     {
         DemoTable kits(data, "KITDETS", &clock);
         for (const DemoKitLine& k : kKitLines) {

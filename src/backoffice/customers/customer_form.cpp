@@ -22,6 +22,7 @@
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/ui_service.h"
@@ -482,6 +483,7 @@ void TFrmCustman::FormCreate(bool called_from_menu) {
     });
     // 15. The optional fields and the General tab.
     SetupOptionalFields();
+    SetupLoyaltyTabs();
     PageControl1->setCurrentWidget(tsGeneral);
 }
 
@@ -532,6 +534,7 @@ bool TFrmCustman::MayAskDelete() {
 void TFrmCustman::FormKeyDown(int& key, pu::ShiftState shift) {
     if (key == pu::vk::F9 && shift == pu::shift::Alt) {
         PromoUnlocked = true;
+        if (DBGrid3) DBGrid3->SetReadOnly(!PromoGridEditable());
         key = 0;
         return;
     }
@@ -572,6 +575,16 @@ void TFrmCustman::Edit2KeyPress(char& key) {
 }
 
 void TFrmCustman::FormClose(pu::CloseAction& action) {
+    // A pending discount row is stored without the customer's controls hearing of it.
+    if (TableCustDisc && TableCustDisc->Active()) {
+        Table1->DisableControls();
+        try {
+            PostPendingDiscount();
+        } catch (const std::exception& e) {
+            ui().error("Error", e.what());
+        }
+        Table1->EnableControls();
+    }
     if (Table1 && Table1->Active()) {
         if (Inserting() || Editing()) {
             if (Table1->FieldCount() > 0 && Table1->Fields(0).AsString().empty()) {

@@ -24,6 +24,7 @@
 
 #include <QTabWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "backoffice/language/maintenance_form.h"
+#include "platform/ui/db_grid.h"
 
 class QGridLayout;
 class QGroupBox;
@@ -62,6 +64,9 @@ class DBText;
 namespace bo {
 
 class TCustomer_Tablefields;
+class TFormCustQuery1;
+class TTablePlu;
+class TTextDataSet;
 class TI_CUSTAGtype;
 class TTableCustOff;
 class TTableLicense;
@@ -297,6 +302,103 @@ public:
     std::vector<std::string> ChangeKeys;
     // The writer of the change lines and of the TERMHIST.DBF marks.
     TUpdatesTablefields* UpdatesFields() const { return updates_.get(); }
+
+    // --- the Loyalty and Promos tabs: points and prepaid promotions (customer_points_promos.cpp) ---
+    QWidget* tsLoyalty = nullptr;
+    QWidget* tsPromos = nullptr;
+    platform::ui::DBEdit* dbedPtsBal = nullptr;
+    platform::ui::DBEdit* dbedPtsRedm = nullptr;
+    platform::ui::DBEdit* dbedPtsAwrd = nullptr;
+    platform::ui::DBEdit* dbedTotPurch = nullptr;
+    platform::ui::DBEdit* dbedTotCost = nullptr;
+    platform::ui::DBEdit* dbedTotTrans = nullptr;
+    platform::ui::DBEdit* dbedLpStore = nullptr;
+    platform::ui::DBEdit* dbedLpJDate = nullptr;
+    platform::ui::DBEdit* dbedJoinJDate = nullptr;
+    platform::ui::DBComboBox* dbcmbxBlockRed = nullptr; // "Disable Points Redemption:"
+    platform::ui::DBEdit* dbedArLpStore = nullptr;      // the A/R tab's last-sale store
+    platform::ui::DBEdit* dbedArLpJDate = nullptr;      // the A/R tab's last-sale date
+    platform::ui::Button* Button5 = nullptr;            // "Award Points"
+    platform::ui::Button* Button6 = nullptr;            // "Add Promo"
+    platform::ui::Button* Button7 = nullptr;            // "Delete Promo"
+    platform::ui::DBGrid* DBGrid3 = nullptr;
+    std::unique_ptr<TTextDataSet> TextDataSet1;
+    std::unique_ptr<platform::data::DataSource> DSTextDataSet1;
+    // The points and promotions dialog, made once with the form.
+    TFormCustQuery1* FormCustQuery1 = nullptr;
+    // The audit logs of the customer data directory (opened on first use).
+    std::unique_ptr<TOrvantaTable> TableAtPoint;
+    std::unique_ptr<TOrvantaTable> TableAtPromo;
+    void BuildLoyaltyTabs();
+    void SetupLoyaltyTabs();
+    void LoadPromoGrid();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void TextDataSet1BeforeInsert();
+    void TextDataSet1PROMOCODESetText(platform::data::Field& field, std::string_view text);
+    void TextDataSet1PROMODATESetText(platform::data::Field& field, std::string_view text);
+    void TextDataSet1PROMOQTYSetText(platform::data::Field& field, std::string_view text);
+    void TextDataSet1PROMOSOLDSetText(platform::data::Field& field, std::string_view text);
+    void TextDataSet1PROMONEGSetText(platform::data::Field& field, std::string_view text);
+    void TextDataSet1PROMOSTATSetText(platform::data::Field& field, std::string_view text);
+    void TextDataSet1PROMOSTATGetText(platform::data::Field& field, std::string& text);
+    // Whether the promotion grid takes typing (the promotion-edit right and Alt+F9).
+    bool PromoGridEditable() const;
+    // Opens a log table of the customer data directory when its layout is there; whether it
+    // is open.
+    bool OpenAuditTable(TOrvantaTable& table, const char* name);
+    // An audit row waiting for the customer record's post (the record was already in edit).
+    struct PendingAuditRow {
+        bool promo = false;
+        std::string custcode, code, reason;
+        int type = 0;
+        double qty = 0, old_bal = 0, new_bal = 0;
+        double when = 0;
+    };
+    std::vector<PendingAuditRow> PendingAuditRows;
+    // TextDataSet1's insert guard: on, every insert is given up silently.
+    bool PromoInsertGuard = true;
+    void WriteAuditRow(const PendingAuditRow& row);
+    // After the customer's post: the waiting rows are written; after a cancel: dropped.
+    void FlushPendingAuditRows();
+    void DropPendingAuditRows() { PendingAuditRows.clear(); }
+    // The slot of a promotion being added: the code's slot, else an empty one, else a used-up
+    // one taken over (reset first); -1 when every slot is active. `date` becomes the slot's
+    // kept date where it has one.
+    int FindPromoSlot(const std::string& code, bool add, double& date);
+
+    // --- the Discount tab and "Refresh Head Office" (customer_discounts.cpp) ---
+    QWidget* tsDiscount = nullptr;
+    platform::ui::DBGrid* dbgCustDisc = nullptr;
+    platform::ui::Button* bbtntsDiscountAdd = nullptr;    // "Add"
+    platform::ui::Button* bbtntsDiscountRemove = nullptr; // "Remove "
+    platform::ui::Button* bbtnRefresHeadOffice = nullptr; // "Refresh Head Office"
+    // custdisc (CustDISC.DBF of the data directory) with its calculated desc, PriceOrig and
+    // PriceNew; the item table of the look-ups.
+    std::unique_ptr<TOrvantaTable> TableCustDisc;
+    std::unique_ptr<platform::data::DataSource> DataSourceCustDisc;
+    std::unique_ptr<TTablePlu> TablePlu;
+    // custdisc's insert guard: on, TableCustDiscAfterInsert cancels every insert.
+    bool CustDiscInsertGuard = true;
+    void BuildDiscountTab();
+    void SetupDiscountTab();
+    int SelectCustomerDiscounts(const std::string& customer_code);
+    bool CustDiscExists(const std::string& customer_code, const std::string& product_code);
+    void AddCustomerDiscount();
+    double CalcDiscountPrice();
+    void SetupDiscountGrid();
+    static void AddDiscountGridColumn(std::vector<platform::ui::DBGrid::Column>& grid, const std::string& field_name,
+                                      bool read_only);
+    void RefreshHeadOffice();
+    void TableCustDiscCalcFields();
+    void TableCustDiscAfterInsert();
+    void bbtntsDiscountAddClick();
+    void bbtntsDiscountRemoveClick();
+    void bbtnRefresHeadOfficeClick();
+    // A pending edit of the discount row is posted (before the customer table scrolls and on
+    // close) while the Discount tab is there.
+    void PostPendingDiscount();
 
     // Whether the form's data-source and post handling is switched on (off while the new row
     // is stored by Table1AfterInsert).

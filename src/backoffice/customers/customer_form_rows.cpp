@@ -245,7 +245,10 @@ void TFrmCustman::SyncSearchBox() {
 }
 
 void TFrmCustman::PageControl1Change() {
-    // The Promos, Image and Discount tabs refresh here once the form has them.
+    // The Image tab refreshes here once the form has it.
+    if (tsPromos && PageControl1->currentWidget() == tsPromos) LoadPromoGrid();
+    if (tsDiscount && TableCustDisc && PageControl1->currentWidget() == tsDiscount && Table1->Active())
+        SelectCustomerDiscounts(Table1->IsEmpty() ? std::string() : Table1->FieldByName("CODE").AsString());
 }
 
 // ---- rows ----
@@ -314,6 +317,7 @@ void TFrmCustman::Table1BeforePost() {
 
 void TFrmCustman::Table1AfterPost() {
     if (!handlers_on_) return;
+    FlushPendingAuditRows();
     // The row is stored: a change line that cannot be written is told to the user here, as
     // the table's retried post would replace the message with one of its own.
     try {
@@ -333,6 +337,7 @@ void TFrmCustman::Table1AfterCancel() {
     }
     new_row_pending_ = false;
     ClearChangeLists();
+    DropPendingAuditRows();
     PageControl1Change();
 }
 

@@ -167,6 +167,7 @@ void TFrmCustman::build_more_tabs() {
     }
     notes->setRowStretch(6, 1);
     PageControl1->addTab(tsNotes, "Notes");
+    BuildLoyaltyTabs();
 
     // Ship To Addresses: its own table, data source and navigator.
     DataSourceShipAddr = std::make_unique<pd::DataSource>();
@@ -292,8 +293,10 @@ void TFrmCustman::LoadLanguageTexts() {
     SetControlCaption(tsGeneral, text(cus_text::TabGeneral));
     SetControlCaption(tsAR, text(cus_text::TabAR));
     SetControlCaption(tsCustomData, text(cus_text::TabCustomData));
-    // The Loyalty, Promos and Image tabs, the report buttons and the dialogs take their texts
-    // (TabLoyalty, TabPromos, TabImage ...) where those tabs are built.
+    SetControlCaption(tsLoyalty, text(cus_text::TabLoyalty));
+    SetControlCaption(tsPromos, text(cus_text::TabPromos));
+    // The Image tab, the report buttons and the dialogs take their texts (TabImage ...) where
+    // those are built.
     CustomerTexts = std::move(texts);
 }
 

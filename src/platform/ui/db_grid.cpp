@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QComboBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -80,12 +81,32 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override {
+        if (const std::vector<std::string>* picks = pick_list(index.column())) {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            for (const std::string& text : *picks)
+                combo->addItem(QString::fromStdString(text));
+            return combo;
+        }
         auto* editor = new MaskEdit(parent);
         editor->setFrame(false);
         if (data::Field* f = grid_.ColumnField(index.column())) editor->SetEditMask(f->EditMask());
         return editor;
     }
     void setEditorData(QWidget* widget, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            data::Field* f = grid_.ColumnField(index.column());
+            std::string text = index.data().toString().toStdString();
+            if (f && index.row() == grid_.ActiveRow()) {
+                try {
+                    text = f->Text();
+                } catch (const std::exception&) {
+                }
+            }
+            combo->setEditText(QString::fromStdString(text));
+            return;
+        }
         auto* editor = static_cast<MaskEdit*>(widget);
         data::Field* f = grid_.ColumnField(index.column());
         if (f && index.row() == grid_.ActiveRow()) {
@@ -98,6 +119,10 @@ public:
         editor->SetText(index.data().toString().toStdString());
     }
     void setModelData(QWidget* widget, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            model->setData(index, combo->currentText());
+            return;
+        }
         auto* editor = static_cast<MaskEdit*>(widget);
         const std::string text = editor->IsMasked() && editor->IsBlank() ? std::string() : editor->Text();
         model->setData(index, QString::fromStdString(text));
@@ -121,6 +146,13 @@ public:
     }
 
 private:
+    const std::vector<std::string>* pick_list(int column) const {
+        const auto& columns = grid_.Columns();
+        if (column < 0 || column >= static_cast<int>(columns.size())) return nullptr;
+        const auto& picks = columns[static_cast<std::size_t>(column)].pick_list;
+        return picks.empty() ? nullptr : &picks;
+    }
+
     DBGrid& grid_;
     bool forwarding_ = false;
 };

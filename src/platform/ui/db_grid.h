@@ -55,6 +55,9 @@ public:
         std::optional<data::Alignment> alignment{}; // of cells and title; unset: the field's
         int pixel_width = 0;                        // pixels, in place of width when positive
         std::optional<QColor> color{};              // of the cells; unset: the grid's
+        // A pick list: the cell is edited in a combo box offering these texts (any text may
+        // still be typed); empty: the masked edit.
+        std::vector<std::string> pick_list{};
     };
 
     explicit DBGrid(QWidget* parent = nullptr, const std::string& name = {});

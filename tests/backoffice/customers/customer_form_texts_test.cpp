@@ -194,7 +194,10 @@ TEST_F(CustFormTextsTest, LanguageTextsReplaceTheCaptionsAndLabels) {
                    {1113 + 21 * 2, "Groesse"},
                    {1979, "Karte ungueltig"},
                    {1526, "Vergeben"},
-                   {1334, "Allgemein"}});
+                   {1334, "Allgemein"},
+                   {1366, "Treue"},
+                   {1382, "Aktionen"},
+                   {1763, "Punktestand"}});
     auto& w = open();
     EXPECT_EQ(w.Caption(), "Kundenpflege");
     EXPECT_EQ(label(w.DBEdit3), "Kundennummer:");
@@ -204,6 +207,10 @@ TEST_F(CustFormTextsTest, LanguageTextsReplaceTheCaptionsAndLabels) {
     EXPECT_EQ(w.TextPromoStatus[1], "Vergeben");
     EXPECT_EQ(w.TextPromoStatus[2], "Redeemed");
     EXPECT_EQ(w.PageControl1->tabText(w.PageControl1->indexOf(w.tsGeneral)).toStdString(), "Allgemein");
+    EXPECT_EQ(w.PageControl1->tabText(w.PageControl1->indexOf(w.tsLoyalty)).toStdString(), "Treue");
+    EXPECT_EQ(w.PageControl1->tabText(w.PageControl1->indexOf(w.tsPromos)).toStdString(), "Aktionen");
+    EXPECT_EQ(label(w.dbedPtsBal), "Punktestand:");
+    EXPECT_EQ(w.DBGrid3->Columns()[3].pick_list, (std::vector<std::string>{"N/A", "Vergeben", "Redeemed"}));
     // Custom data: only the fields with a text show.
     EXPECT_TRUE(w.TabShown(w.tsCustomData));
     EXPECT_EQ(label(w.DBEditSearch[0]), "Farbe:");
@@ -216,6 +223,18 @@ TEST_F(CustFormTextsTest, LanguageTextsReplaceTheCaptionsAndLabels) {
     language_file({{31, "Kundennummer"}});
     auto& again = open();
     EXPECT_FALSE(again.TabShown(again.tsCustomData));
+}
+
+TEST_F(CustFormTextsTest, WithoutPromotionSlotsOrTheRedemptionBlock) {
+    customers({"PROMOCODE", "PROMODATE", "PROMOQTY", "PROMOSOLD", "PROMONEG", "PROMOSTAT", "BLOCK_RED"});
+    add_customer("C1");
+    auto& w = open();
+    EXPECT_TRUE(w.OpeningErrors().empty()) << testing::PrintToString(w.OpeningErrors());
+    EXPECT_TRUE(w.TabShown(w.tsLoyalty));
+    EXPECT_FALSE(w.TabShown(w.tsPromos));
+    EXPECT_TRUE(w.dbcmbxBlockRed->isHidden());
+    EXPECT_TRUE(w.LabelOf(w.dbcmbxBlockRed)->isHidden());
+    EXPECT_EQ(w.dbcmbxBlockRed->DataField(), "");
 }
 
 TEST_F(CustFormTextsTest, MissingOptionalFieldsHideOrDisableTheirControls) {

@@ -3,6 +3,7 @@
 // and in a .DBF), and cell edits posted to the table.
 #include "platform/ui/db_grid.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -440,6 +441,41 @@ TEST_F(DbGridFieldTextTest, CellEditorStartsFromTheEditTextAndWritesThroughSetTe
     EXPECT_EQ(set_texts, std::vector<std::string>{"2"});
     EXPECT_EQ(ds->FieldByName("STATUS").AsInteger(), 2);
     EXPECT_EQ(grid.CellText(0, 1), "CLOSED");
+}
+
+TEST_F(DbGridFieldTextTest, PickListColumnEditsInAComboOfItsTexts) {
+    std::vector<std::string> set_texts;
+    ds->FieldByName("STATUS").OnSetText = [&](data::Field& f, std::string_view t) {
+        set_texts.emplace_back(t);
+        static const char* const kWords[] = {"OPEN", "PRINTED", "CLOSED"};
+        for (int i = 0; i < 3; ++i)
+            if (t == kWords[i]) return f.SetAsInteger(i);
+        f.Clear();
+    };
+    DBGrid::Column status{"STATUS"};
+    status.pick_list = {"OPEN", "PRINTED", "CLOSED"};
+    grid.SetColumns({DBGrid::Column{"CODE"}, status});
+    QCoreApplication::processEvents();
+    grid.setCurrentCell(0, 1);
+    grid.editItem(grid.item(0, 1));
+    auto* combo = grid.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(1).toStdString(), "PRINTED");
+    EXPECT_TRUE(combo->isEditable());
+    EXPECT_EQ(combo->currentText().toStdString(), "1"); // the field's edit text
+    combo->setCurrentIndex(2);
+    ASSERT_NE(combo->lineEdit(), nullptr);
+    press_key(*combo->lineEdit(), vk::Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(set_texts, std::vector<std::string>{"CLOSED"});
+    EXPECT_EQ(ds->FieldByName("STATUS").AsInteger(), 2);
+    // A column without a pick list keeps the masked edit.
+    grid.setCurrentCell(0, 0);
+    grid.editItem(grid.item(0, 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid.findChildren<QComboBox*>().size(), 0u);
+    EXPECT_NE(grid.findChild<QLineEdit*>(), nullptr);
 }
 
 TEST_F(DbGridFieldTextTest, KeyPressHandlerSeesEachTypedCharacterOnceAndMayDropOrReplaceIt) {

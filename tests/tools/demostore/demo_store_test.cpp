@@ -274,6 +274,27 @@ TEST_F(DemoStoreTest, TheHouseGiftCardAndTheCustomersAreThere) {
                          }));
 }
 
+TEST_F(DemoStoreTest, TheLoyaltyDemoHasPointsPromotionsAndADiscount) {
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    const auto points = demostore_rows(data, "CUSTOMER.DBF", [](platform::data::Table& t) {
+        return t.FieldByName("CODE").AsString() + " " + t.FieldByName("PTS_BAL").AsString() + " " +
+               t.FieldByName("PTS_AWRD").AsString() + " " + t.FieldByName("PTS_REDM").AsString();
+    });
+    EXPECT_EQ(points, (std::vector<std::string>{std::string(demostore::kAccountCustomerCode) + " 100 120 20",
+                                                std::string(demostore::kPlainCustomerCode) + "   ",
+                                                std::string(demostore::kExemptCustomerCode) + "   "}));
+    EXPECT_EQ(platform::fs::read_file(data + "/PROMOS.DAT"),
+              "Coffee club: prepaid coffee,1004,1003\r\nBread card: prepaid bread,1001,1005\r\n");
+    const auto discounts = demostore_rows(data, "CUSTDISC.DBF", [](platform::data::Table& t) {
+        return t.FieldByName("CUSTCODE").AsString() + " " + t.FieldByName("CODE").AsString() + " " +
+               t.FieldByName("DISC").AsString();
+    });
+    EXPECT_EQ(discounts, std::vector<std::string>{std::string(demostore::kAccountCustomerCode) + " 1004 10"});
+    // The audit logs start empty; the form fills them.
+    for (const char* log : {"AT_POINT.DBF", "AT_PROMO.DBF"})
+        EXPECT_TRUE(demostore_rows(data, log, [](platform::data::Table&) { return std::string(); }).empty()) << log;
+}
+
 TEST_F(DemoStoreTest, TheSalesSummaryHasTwoReportOrdersAndADozenInvoiceSummaries) {
     ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
     platform::IniFile layout(data + "/salesdigest.INI");
