@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,7 @@ struct TaxRowsCase {
     orderdesk::TaxCodeRates rates;
     std::vector<std::string> rows;
 };
+void PrintTo(const TaxRowsCase& c, std::ostream* os) { *os << c.name; }
 
 class PurchaseReportTaxRowsTest : public PurchaseReportTest, public ::testing::WithParamInterface<TaxRowsCase> {};
 
