@@ -477,48 +477,9 @@ void TFormCustsl1::DoReport(bool preview) {
     report.title = ReportTitle(*order);
     report.set_data_set(&query);
     report.set_clock(Env().clock);
-    try {
-        if (preview) {
-            QApplication::restoreOverrideCursor();
-            Ui().pump_events(0);
-            if (report.page.width_in() < 8) report.page.set_custom_size(8.5, 11);
-            if (Env().reporting)
-                ShowReportPreview(*Env().reporting, report.prepare(), report.title);
-            else
-                report.preview_modal(Ui());
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        } else if (!FileOutput.empty()) {
-            struct FaceBack {
-                platform::report::Report& report;
-                platform::report::PageSetup page;
-                double size;
-                std::vector<std::pair<platform::report::TextItem*, double>> items{};
-                ~FaceBack() {
-                    report.page = page;
-                    report.font.size = size;
-                    for (auto& [item, item_size] : items)
-                        item->font.size = item_size;
-                }
-            } face_back{report, report.page, report.font.size};
-            if (report.page.width_in() < 8) report.page.set_custom_size(8.5, 11);
-            report.page.right_mm = 0;
-            report.font.size = 6;
-            for (const auto& band : report.bands())
-                for (const auto& item : band->items())
-                    if (auto* text = dynamic_cast<platform::report::TextItem*>(item.get())) {
-                        face_back.items.emplace_back(text, text->font.size);
-                        text->font.size = 6;
-                    }
-            report.export_text(FileOutput);
-        } else if (Env().printer) {
-            report.print(*Env().printer);
-        } else {
-            report.print();
-        }
-        ++OutputsDone;
-    } catch (const std::exception& error) {
-        ShowError(error.what());
-    }
+    // The preview shows a page at least 8 inches wide.
+    if (preview && report.page.width_in() < 8) report.page.set_custom_size(8.5, 11);
+    OutputReport(report, preview);
     report.set_data_set(nullptr);
     back();
     Ui().pump_events(0);

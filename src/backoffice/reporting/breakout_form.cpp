@@ -778,6 +778,19 @@ void BreakoutReportForm::DoReport(bool preview) {
     report.set_data_set(&query);
     report.set_clock(env_.clock);
     ProgressBar1->hide();
+    OutputReport(report, preview);
+    report.set_data_set(nullptr);
+    query.Close();
+    CloseFiles();
+    ShowPage(Default);
+    Ui().pump_events(0);
+    if (RunOnce) CloseForm();
+}
+
+// The run's one output: the preview, the text file (a page at least 8 inches wide, no right
+// margin, 6-point type; the report's own face comes back afterwards) or the printer. An error
+// is shown; each output made counts in OutputsDone.
+void BreakoutReportForm::OutputReport(platform::report::Report& report, bool preview) {
     try {
         if (preview) {
             QApplication::restoreOverrideCursor();
@@ -789,8 +802,6 @@ void BreakoutReportForm::DoReport(bool preview) {
             }
             QApplication::setOverrideCursor(Qt::WaitCursor);
         } else if (!FileOutput.empty()) {
-            // The text file: a page at least 8 inches wide, no right margin, 6-point type;
-            // the report's own face comes back afterwards.
             struct FaceBack {
                 platform::report::Report& report;
                 platform::report::PageSetup page;
@@ -822,12 +833,6 @@ void BreakoutReportForm::DoReport(bool preview) {
     } catch (const std::exception& error) {
         ShowError(error.what());
     }
-    report.set_data_set(nullptr);
-    query.Close();
-    CloseFiles();
-    ShowPage(Default);
-    Ui().pump_events(0);
-    if (RunOnce) CloseForm();
 }
 
 void BreakoutReportForm::PreviewReport(platform::report::Report& report) {

@@ -263,6 +263,8 @@ protected:
     virtual std::string ReportTitle(const TCombobox3Info& order) const = 0;
     // The preview of a run: the report prepared and shown in the shared preview window.
     virtual void PreviewReport(platform::report::Report& report);
+    // The preview, the text file FileOutput or the printer, as the run asks.
+    void OutputReport(platform::report::Report& report, bool preview);
 
     // The common steps of creation: the short date format widened, the settings directory,
     // the placement over the LRUN.SYS caller, the caption "%-45s %s - [%s]".
