@@ -114,12 +114,7 @@ void TFormSalesdigest1::FormCreate() {
     SetDefaults();
     PlaceOverCaller();
 
-    for (const std::string& arg : args_) {
-        long number = 0;
-        if (shared::ini_text_to_integer(arg, number) && number >= 0 && number < BreakoutCount())
-            ComboBox3->SetItemIndex(static_cast<int>(number));
-    }
-    if (HasBatchSwitch(args_)) ArmUnattendedRun(DateFilterObj);
+    TakeStartArguments(DateFilterObj);
 }
 
 void TFormSalesdigest1::SetDefaults() {

@@ -906,6 +906,15 @@ void BreakoutReportForm::CloseForm() {
 
 // --- the unattended run ---
 
+void BreakoutReportForm::TakeStartArguments(TFilterGroupInfo* date_row) {
+    for (const std::string& arg : args_) {
+        long number = 0;
+        if (shared::ini_text_to_integer(arg, number) && number >= 0 && number < BreakoutCount())
+            ComboBox3->SetItemIndex(static_cast<int>(number));
+    }
+    if (HasBatchSwitch(args_)) ArmUnattendedRun(date_row);
+}
+
 void BreakoutReportForm::ArmUnattendedRun(TFilterGroupInfo* date_row) {
     UncheckAllFilterRows();
     if (!DateRange.empty() && date_row) {

@@ -184,6 +184,9 @@ public:
     // --- the unattended run ---
     // Unchecks every row, sets the Date row from DateRange and starts the one-shot timer.
     void ArmUnattendedRun(TFilterGroupInfo* date_row);
+    // The program's arguments: a number picks that report order, the batch switch arms the
+    // unattended run over the Date row.
+    void TakeStartArguments(TFilterGroupInfo* date_row);
     void Timer1Timer();
 
     // --- state ---
