@@ -44,8 +44,9 @@ TEST_F(DemoTypeAheadTest, CodesTypedAheadWhileTheRegisterIsBusyRingInTheOrderTyp
     type("cashier2");
     key("Return");
     // The sign-in closes and the register goes on starting: the first codes are typed at once,
-    // before the entry prompt is up.
-    ASSERT_TRUE(demo_program_wait([&] { return is_main_name(focused_window_name()); }, 20000))
+    // before the entry prompt is up. The display has no window manager, so the focus the closed
+    // sign-in leaves may fall to the screen; it is handed to the register's window then.
+    ASSERT_TRUE(demo_program_wait([&] { return focus_window(is_main_name); }, 20000))
         << "the sign-in did not close" << demo_program_log_tail(term);
     burst({"1003", "4001"});
     ASSERT_TRUE(demo_program_wait([&] { return open_sale_codes().size() == 2; }, 20000))
