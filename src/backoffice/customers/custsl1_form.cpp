@@ -45,26 +45,6 @@ std::string cs_rtrim(const std::string& text) {
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
-ParamType cs_param_type(std::uint8_t code) {
-    switch (code) {
-    case 2:
-    case 3:
-    case 4:
-        return ParamType::Integer;
-    case 5:
-        return ParamType::Boolean;
-    case 6:
-        return ParamType::Float;
-    case 7:
-        return ParamType::Currency;
-    case 9:
-        return ParamType::Date;
-    case 11:
-        return ParamType::DateTime;
-    default:
-        return ParamType::String;
-    }
-}
 
 BreakoutFormDesign customer_sales_design() {
     BreakoutFormDesign design;
@@ -362,7 +342,7 @@ bool TFormCustsl1::BuildSQLScript(platform::data::Query& query) {
         dept_type = MasterFieldsList.Objects(index)->DataType;
     for (std::size_t n = 0; n < reps.size(); ++n) {
         platform::data::Param& dept = query.ParamByName("RDEPT" + std::to_string(n + 1));
-        dept.SetDataType(cs_param_type(dept_type));
+        dept.SetDataType(FilterParamType(dept_type));
         if (dept_type == 1)
             dept.SetAsString(std::to_string(reps[n].first));
         else if (dept_type >= 2 && dept_type <= 4)
@@ -377,7 +357,7 @@ bool TFormCustsl1::BuildSQLScript(platform::data::Query& query) {
     const platform::TDateTime today = platform::date_of(Env().clock->now());
     const auto bind = [&](TFilterGroupInfo& row, const std::string& name, const std::string& text, bool low) {
         platform::data::Param& param = query.ParamByName(name);
-        param.SetDataType(cs_param_type(row.myDataType));
+        param.SetDataType(FilterParamType(row.myDataType));
         switch (row.myDataType) {
         case 2:
         case 3:

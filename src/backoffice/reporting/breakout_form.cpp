@@ -78,7 +78,23 @@ bool one_or_missing(const std::string& text) {
     return number_or(text, 1) == 1;
 }
 
-ParamType param_type(std::uint8_t code) {
+
+// A number typed into a filter: only digits, "-" and "." make one; anything else is 0.
+double lenient_number(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789-.") != std::string::npos) return 0;
+    return shared::StrToFloatDef(text, 0);
+}
+
+} // namespace
+
+// An empty date edit: its first seven characters are the mask's literals and blanks (after
+// the trailing blanks are cut, only blanks and separators remain).
+bool IsEmptyDateText(const std::string& text) {
+    if (text.compare(0, 7, "  /  / ") == 0) return true;
+    return text.find_first_not_of(" /") == std::string::npos;
+}
+
+ParamType FilterParamType(std::uint8_t code) {
     switch (code) {
     case 1:
         return ParamType::String;
@@ -99,21 +115,6 @@ ParamType param_type(std::uint8_t code) {
     default:
         return ParamType::String;
     }
-}
-
-// A number typed into a filter: only digits, "-" and "." make one; anything else is 0.
-double lenient_number(const std::string& text) {
-    if (text.empty() || text.find_first_not_of("0123456789-.") != std::string::npos) return 0;
-    return shared::StrToFloatDef(text, 0);
-}
-
-} // namespace
-
-// An empty date edit: its first seven characters are the mask's literals and blanks (after
-// the trailing blanks are cut, only blanks and separators remain).
-bool IsEmptyDateText(const std::string& text) {
-    if (text.compare(0, 7, "  /  / ") == 0) return true;
-    return text.find_first_not_of(" /") == std::string::npos;
 }
 
 std::vector<std::string> ProgramArguments() {
@@ -680,7 +681,7 @@ bool BreakoutReportForm::BuildSelection(platform::data::Query& query, const Sele
     const platform::TDateTime today = platform::date_of(env_.clock->now());
     const auto bind = [&](TFilterGroupInfo& row, const std::string& name, const std::string& text, bool low) {
         platform::data::Param& param = query.ParamByName(name);
-        param.SetDataType(param_type(row.myDataType));
+        param.SetDataType(FilterParamType(row.myDataType));
         switch (row.myDataType) {
         case 2:
         case 3:

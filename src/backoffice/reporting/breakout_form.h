@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,7 +37,8 @@ class Clock;
 }
 namespace platform::data {
 class Query;
-}
+enum class ParamType;
+} // namespace platform::data
 namespace platform::report {
 class Report;
 class TPrinter;
@@ -74,6 +76,8 @@ struct BreakoutFormEnv {
 std::vector<std::string> ProgramArguments();
 // Whether one of the arguments is "/RB" in any case.
 bool HasBatchSwitch(const std::vector<std::string>& args);
+// The query parameter type for a master field's data type code (text for a code it does not know).
+platform::data::ParamType FilterParamType(std::uint8_t code);
 
 // One transaction-type box of a report: its number (TransCheckBoxN), design caption and code.
 struct TransTypeBoxInfo {
