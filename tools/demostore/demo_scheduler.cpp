@@ -39,6 +39,12 @@ void write_demo_scheduler(const std::string& directory, const std::string& offic
                              "Time=07:00:00\r\nEnabled=1\r\nExecuted=0\r\nRunNowFlag=0\r\nUseCredentials=0\r\n"
                              "RunLoggedOff=0\r\nRunLoggedOn=1\r\nLock=1\r\nUsername=\r\nPassword=\r\n"
                              "Domain=\r\n");
+    platform::fs::write_file(
+        folder + "/" + kDemoHelpFileName,
+        "Task scheduler help\n\n"
+        "Click keys of a send-keys script take screen pixels: {LEFTCLICK x,y}, {RIGHTCLICK x,y},\n"
+        "{DOUBLECLICK x,y}. To find them, start cursorpeek, drag its black ring over the point and\n"
+        "read X,Y on its panel; Left Click, Right Click and Double Click try the point.\n");
 }
 
 } // namespace demostore

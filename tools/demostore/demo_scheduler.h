@@ -16,6 +16,8 @@
 //   DIR/scheduler/Events/202611700.INI
 //                                   "Lock the screen": a Lock/Unlock event that locks the
 //                                   screen once RunNowFlag is set to 1 (not set in the demo)
+//   DIR/scheduler/taskwarden.HLP   the scheduler's help text, opened by the coordinate tool's
+//                                   "Task scheduler help" link when cursorpeek is copied beside it
 // The key file LRUN.KEY of the program directory (DIR/programs) is made when missing, so the
 // scheduler can sign the launch record the program signs in by.
 #pragma once
@@ -32,6 +34,8 @@ inline constexpr const char* kDemoEventFileName = "202611600.INI";
 inline constexpr const char* kDemoKeysEventFileName = "2026116300.INI";
 // The lock event of CronID 01/01/26 07:00:00.
 inline constexpr const char* kDemoLockEventFileName = "202611700.INI";
+// The help file the coordinate tool's link opens from its own folder.
+inline constexpr const char* kDemoHelpFileName = "taskwarden.HLP";
 inline constexpr const char* kDemoSignInKeys = "{WAIT 5000}1{TAB}manager1~";
 
 // `salesdigest` is the sales summary program's path; with none the event names the bare
