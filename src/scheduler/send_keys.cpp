@@ -355,11 +355,8 @@ private:
         if (!x || !y) return;
         const desktop::ScreenSize screen = c_.input.screen_size();
         if (screen.width <= 0 || screen.height <= 0) throw ESendKeyError("The screen size cannot be read");
-        const auto scale = [](long long v, int size) {
-            const double scaled = static_cast<double>(v) / size * 65535.0;
-            return static_cast<int>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-        };
-        c_.input.mouse_move(scale(*x, screen.width), scale(*y, screen.height));
+        const desktop::AbsolutePoint at = desktop::ToAbsolutePoint(*x, *y, screen);
+        c_.input.mouse_move(at.x, at.y);
         for (int k = 0; k < times; ++k) {
             c_.input.mouse_button(button, true);
             c_.input.mouse_button(button, false);

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <cmath>
 #include <string_view>
 
 namespace platform::desktop {
@@ -13,6 +14,14 @@ namespace platform::desktop {
 KeySym keysym_of_character(char32_t ch) {
     if (ch < 0x100) return static_cast<KeySym>(ch);
     return 0x01000000u + static_cast<KeySym>(ch);
+}
+
+AbsolutePoint ToAbsolutePoint(long long x, long long y, const ScreenSize& screen) {
+    // nearbyint rounds in the default mode: to nearest, halves to even.
+    const auto scale = [](long long v, int size) {
+        return static_cast<int>(std::nearbyint(static_cast<double>(v) / size * 65535.0));
+    };
+    return {scale(x, screen.width), scale(y, screen.height)};
 }
 
 // ---- the recording double ----

@@ -48,6 +48,18 @@ struct ScreenSize {
     int height = 0;
 };
 
+// A point in the absolute mouse range: 0 to 65535 on each axis of the primary screen.
+struct AbsolutePoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const AbsolutePoint&, const AbsolutePoint&) = default;
+};
+
+// Screen pixel (x, y) in the absolute mouse range: x / width x 65535 and y / height x 65535
+// in floating point, rounded to the nearest integer, halves to even. A point off the screen
+// gives values outside 0 to 65535, kept as computed. The screen's size must be above 0.
+AbsolutePoint ToAbsolutePoint(long long x, long long y, const ScreenSize& screen);
+
 class InputSynth {
 public:
     virtual ~InputSynth() = default;

@@ -47,11 +47,8 @@ QRect work_area() {
 } // namespace
 
 AbsoluteMousePoint ToAbsoluteMousePoint(int x, int y, const platform::desktop::ScreenSize& screen) {
-    // nearbyint rounds in the default mode: to nearest, halves to even.
-    const auto scale = [](int v, int size) {
-        return static_cast<int>(std::nearbyint(static_cast<double>(v) / size * 65535.0));
-    };
-    return {scale(x, screen.width), scale(y, screen.height)};
+    const platform::desktop::AbsolutePoint at = platform::desktop::ToAbsolutePoint(x, y, screen);
+    return {at.x, at.y};
 }
 
 bool SendTestClick(platform::desktop::InputSynth& input, TestClickKind kind, int x, int y) {

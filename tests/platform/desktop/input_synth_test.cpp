@@ -46,6 +46,26 @@ TEST(InputDoubleTest, TheLayoutGivesKeyAndShiftStateAndCapsLockToggles) {
     EXPECT_EQ(input.events, expected);
 }
 
+TEST(AbsolutePointTest, PixelsScaleToTheAbsoluteRangeRoundingHalvesToEven) {
+    struct Case {
+        long long x, y;
+        desktop::ScreenSize screen;
+        desktop::AbsolutePoint want;
+    };
+    const Case cases[] = {
+        {0, 0, {1024, 768}, {0, 0}},
+        {1024, 768, {1024, 768}, {65535, 65535}},
+        {100, 200, {1024, 768}, {6400, 17066}},
+        {512, 384, {1024, 768}, {32768, 32768}},  // 32767.5 both ways: to the even 32768
+        {1, 3, {6, 6}, {10922, 32768}},           // 10922.5 goes down to the even neighbour
+        {-10, 2000, {1024, 768}, {-640, 170664}}, // off the screen: kept as computed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " on " << c.screen.width << "x" << c.screen.height);
+        EXPECT_EQ(desktop::ToAbsolutePoint(c.x, c.y, c.screen), c.want);
+    }
+}
+
 TEST(InputUnsupportedTest, WithoutADisplayNothingIsSent) {
     const std::unique_ptr<desktop::InputSynth> input = desktop::open_input_synth(":9999");
     EXPECT_FALSE(input->supported());
