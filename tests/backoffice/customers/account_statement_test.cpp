@@ -616,6 +616,48 @@ TEST_F(AccountStatementTest, BoxesAreThickOnlyForThePrinter) {
     EXPECT_DOUBLE_EQ(widths[1], 1);
 }
 
+TEST_F(AccountStatementTest, ALongStatementRepeatsTheColumnsAndHeadsLaterPages) {
+    add_customer("C1", "JONES", "MARY");
+    for (int i = 0; i < 70; ++i)
+        add_line({"C1", st_day(2024, 3, 1) + i % 28, 0, 9, 1, 0, 10, "L" + std::to_string(100 + i)});
+    auto report = make_report();
+    ASSERT_TRUE(report->PrintStatement("C1", st_day(2024, 3, 31), false, true).ok);
+    ASSERT_EQ(previews.size(), 1u);
+    std::vector<std::string> pages;
+    std::size_t start = 0;
+    for (std::size_t at; (at = previews[0].find('\f', start)) != std::string::npos; start = at + 1)
+        pages.push_back(previews[0].substr(start, at - start));
+    pages.push_back(previews[0].substr(start));
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_FALSE(has(pages[0], "Page No:"));
+    EXPECT_TRUE(has(pages[0], "Amount Paid:"));
+    for (std::size_t p = 1; p < pages.size(); ++p) {
+        EXPECT_TRUE(has(pages[p], "Page No:")) << p;
+        EXPECT_TRUE(has(pages[p], "Account Name")) << p;
+        EXPECT_TRUE(has(pages[p], "JONES, MARY")) << p;
+        EXPECT_FALSE(has(pages[p], "Amount Paid:")) << p;
+    }
+    for (const std::string& page : pages)
+        EXPECT_TRUE(has(page, "Receipt Type"));
+    for (int i = 0; i < 70; ++i)
+        EXPECT_TRUE(has(previews[0], "L" + std::to_string(100 + i))) << i;
+    EXPECT_TRUE(has(pages.back(), "Final Balance"));
+    EXPECT_TRUE(has(pages.back(), "700.00"));
+}
+
+TEST_F(AccountStatementTest, AMissingTableIsRebuiltFromItsLayout) {
+    add_customer("C1", "JONES", "MARY");
+    for (const char* file : {"STATMAST.DBF", "STATMAST.CDX"})
+        std::filesystem::remove(dir.file(file));
+    auto report = make_report();
+    report->OutputMode = StatementOutput::Print;
+    const bo::StatementOutcome out = report->PrintStatement("C1", st_day(2024, 3, 31), true, true);
+    ASSERT_TRUE(out.ok) << out.error << ui.transcript();
+    EXPECT_TRUE(std::filesystem::exists(dir.file("STATMAST.DBF")));
+    ASSERT_EQ(statements().size(), 1u);
+    EXPECT_EQ(statements()[0].number, 1405);
+}
+
 // --- a line held by another program ---
 
 TEST_F(AccountStatementTest, ALockedLineFailsThatClosingOnlyAndNothingIsHalfWritten) {
