@@ -1326,6 +1326,43 @@ void fill_styles(const std::string& data, platform::Clock& clock) {
 
 // The receiving program's tables: two stores, the route from the north store, the "RECEIPTS"
 // counter, an open purchase-order receipt of three lines and a posted one of one line.
+// The account customer's receivables: two posted invoices and two posted receipts that make
+// its balance, and the statement settings naming the store's PDF folder.
+void fill_account_lines(const std::string& directory, const std::string& data, platform::Clock& clock) {
+    struct DemoArLine {
+        int days_ago;
+        int dr_cr; // 0 invoice (charge), 1 receipt (payment)
+        const char* reference;
+        const char* narrative;
+        double amount, tax, total;
+    };
+    const DemoArLine lines[] = {
+        {40, 0, "INV1001", "INVOICE", 55.05, 4.95, 60.00},
+        {30, 1, "RCT2001", "RECEIPT", 0, 0, 50.00},
+        {20, 0, "INV1002", "INVOICE", 36.70, 3.30, 40.00},
+        {10, 1, "RCT2002", "RECEIPT", 0, 0, 25.00},
+    };
+    const platform::TDateTime today = platform::date_of(clock.now());
+    DemoTable ar(data, "AR", &clock);
+    for (const DemoArLine& l : lines) {
+        ar.append();
+        ar.field("CUSTCODE").SetAsString(kAccountCustomerCode);
+        ar.field("JDATE").SetAsDate(today - l.days_ago);
+        ar.field("TRANSTYPE").SetAsInteger(l.dr_cr == 0 ? 1 : 2);
+        ar.field("DR_CR").SetAsInteger(l.dr_cr);
+        ar.field("NARRATIVE").SetAsString(l.narrative);
+        ar.field("REFERENCE").SetAsString(l.reference);
+        ar.field("AMOUNT").SetAsFloat(l.amount);
+        ar.field("TAXAMTS", 0).SetAsFloat(l.tax);
+        ar.field("TOTAMT").SetAsFloat(l.total);
+        ar.field("POSTED_AR").SetAsBoolean(true);
+        ar.field("HISTORY").SetAsBoolean(false);
+        ar.post();
+    }
+    platform::IniFile ini(join(data, "ArStatement.ini"));
+    ini.WriteString("general", "PdfDir", join(directory, "statements"));
+}
+
 void fill_receipts(const std::string& data, platform::Clock& clock) {
     {
         DemoTable stores(data, "STORES", &clock);
@@ -1626,6 +1663,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         fill_purchase_orders(data, *clock);
         fill_item_sales(data, *clock);
         fill_receipts(data, *clock);
+        fill_account_lines(directory, data, *clock);
         write_item_list_definition(data);
         fill_styles(data, *clock);
         fill_families(data, *clock);

@@ -274,6 +274,24 @@ TEST_F(DemoStoreTest, TheHouseGiftCardAndTheCustomersAreThere) {
                          }));
 }
 
+TEST_F(DemoStoreTest, TheAccountCustomersLinesMakeItsBalanceAndTheStatementFolderIsNamed) {
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    const platform::TDateTime today = platform::date_of(demostore_clock().now());
+    double balance = 0;
+    const auto lines = demostore_rows(data, "AR.DBF", [&](platform::data::Table& t) {
+        EXPECT_TRUE(t.FieldByName("POSTED_AR").AsBoolean());
+        EXPECT_FALSE(t.FieldByName("HISTORY").AsBoolean());
+        const double total = t.FieldByName("TOTAMT").AsFloat();
+        balance += t.FieldByName("DR_CR").AsInteger() == 0 ? total : -total;
+        return t.FieldByName("CUSTCODE").AsString() + " " + t.FieldByName("REFERENCE").AsString() + " " +
+               std::to_string(static_cast<int>(today - platform::date_of(t.FieldByName("JDATE").AsDate())));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"C1 INV1001 40", "C1 RCT2001 30", "C1 INV1002 20", "C1 RCT2002 10"}));
+    EXPECT_DOUBLE_EQ(balance, demostore::kAccountCustomerBalance);
+    platform::IniFile ini(data + "/ArStatement.ini");
+    EXPECT_EQ(ini.ReadString("general", "PdfDir", ""), store + "/statements");
+}
+
 TEST_F(DemoStoreTest, TheLoyaltyDemoHasPointsPromotionsAndADiscount) {
     ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
     const auto points = demostore_rows(data, "CUSTOMER.DBF", [](platform::data::Table& t) {
