@@ -797,6 +797,25 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
     }
     fill_loyalty_demo(data, clock);
     {
+        // The receivables transaction types the demo's A/R settings name (1, 2 and 3).
+        DemoTable types(data, "ARTYPES", &clock);
+        const struct {
+            int code;
+            const char* name;
+            const char* abbreviation;
+            int credit, receipt;
+        } kArTypes[] = {{1, "INVOICE", "INV", 0, 0}, {2, "CREDIT NOTE", "CRN", 1, 0}, {3, "RECEIPT", "RCT", 1, 1}};
+        for (const auto& t : kArTypes) {
+            types.append();
+            types.field("TYPECODE").SetAsInteger(t.code);
+            types.field("NAME").SetAsString(t.name);
+            types.field("ABR_NAME").SetAsString(t.abbreviation);
+            types.field("AR_TYPE").SetAsInteger(t.credit);
+            types.field("ENTRY_TYPE").SetAsInteger(t.receipt);
+            types.post();
+        }
+    }
+    {
         DemoTable kits(data, "KITDETS", &clock);
         for (const DemoKitLine& k : kKitLines) {
             kits.append();

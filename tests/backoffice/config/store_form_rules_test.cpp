@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -619,6 +620,31 @@ TEST_F(StoreRulesTest, TheReceivablesChoiceOpensTheTypesTableAndTheGridEditsItDi
     again.First();
     EXPECT_EQ(again.FieldByName("AR_TYPE").AsInteger(), 1);
     EXPECT_EQ(again.FieldByName("ENTRY_TYPE").AsInteger(), 0);
+}
+
+TEST_F(StoreRulesTest, AMissingTypesTableIsBuiltFromItsLayoutWhenTheReceivablesAreChosen) {
+    ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/ARTYPES.DEF", data() + "/ARTYPES.DEF", true));
+    ASSERT_TRUE(platform::fs::copy_file(build_paths::tablesmith_program(), data() + "/tablesmith", true));
+    std::filesystem::permissions(data() + "/tablesmith", std::filesystem::perms::owner_all);
+    ASSERT_FALSE(platform::fs::file_exists(data() + "/ARTYPES.DBF"));
+    // The table tool runs in real time: the wait for it runs on the system clock.
+    platform::SystemClock real;
+    bo::TStor_frm f(ctx, ui, real, nullptr, nullptr, false);
+    f.CustomerPages->ComboBoxGrp10E1->setCurrentIndex(2);
+    EXPECT_TRUE(platform::fs::file_exists(data() + "/ARTYPES.DBF")) << ui.transcript();
+    EXPECT_TRUE(f.ArTypes().Active()) << ui.transcript();
+    EXPECT_TRUE(ui.calls_of(CallKind::Error).empty()) << ui.transcript();
+    EXPECT_EQ(f.Rules->DBGrid1->DataSource() != nullptr, true);
+}
+
+TEST_F(StoreRulesTest, WithoutTheLayoutTheTypesTableReportsWhatIsMissing) {
+    auto& f = open();
+    f.CustomerPages->ComboBoxGrp10E1->setCurrentIndex(1);
+    EXPECT_FALSE(f.ArTypes().Active());
+    EXPECT_FALSE(f.CustomerPages->ReceivablesPanel->isHidden());
+    const auto shown = ui.calls_of(CallKind::Error);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown[0].text.find("ARTYPES.DEF"), std::string::npos) << ui.transcript();
 }
 
 TEST_F(StoreRulesTest, HeadOfficeModeKeepsTheGiftCardAndTransferControlsAndRules) {
