@@ -795,6 +795,9 @@ void StoreFormRules::wire_receivables() {
     DBNavigator1 = new platform::ui::DBNavigator(nullptr, "DBNavigator1");
     DBGrid1->setMinimumHeight(140);
     DBGrid1->SetVisibleRows(6);
+    // Both within the page at 1024 x 768 (the navigator's buttons stay visible).
+    DBGrid1->setMaximumWidth(560);
+    DBNavigator1->setMaximumWidth(560);
     if (c.ReceivablesPanel) {
         if (auto* form_layout = qobject_cast<QFormLayout*>(c.ReceivablesPanel->layout())) {
             form_layout->addRow(DBGrid1);
