@@ -319,6 +319,10 @@ void write_store_record(const std::string& data, const std::string& poll,
         std::memcpy(store.image().data() + shared::storetag_field(field).offset, &value, sizeof value);
     }
     store.writepoints_redemption_multiple(100);
+    // Purchases from the demo vendor are priced in US dollars, 1.25 of the store's currency
+    // each ("Recalculate Costs" converts the items' alternate costs with it).
+    store.writepurch_exchange_desc("USD");
+    store.writepurch_exchange_rate(1.25);
     if (!store.Post()) throw platform::Error("cannot write " + data + "/storetag.dat");
     // The receivables settings: the next batch and the three transaction types.
     shared::TACCTag receivables(data);
@@ -739,6 +743,12 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             if (std::string_view(i.code) == "1003" || std::string_view(i.code) == "1004") {
                 plu.field("VENDOR").SetAsString("V100");
                 plu.field("VENDCODE1").SetAsString(std::string("AC-") + i.code);
+                // Their costs in the vendor's currency: the bar singly, the coffee by the case of 12.
+                const bool by_case = std::string_view(i.code) == "1004";
+                plu.field("ALT_COST").SetAsFloat(by_case ? 48.0 : 0.8);
+                plu.field("O_CASES").SetAsFloat(by_case ? 1 : 0);
+                plu.field("O_UNITS").SetAsFloat(by_case ? 12 : 0);
+                plu.field("FREIGHT").SetAsFloat(by_case ? 0.1 : 0.05);
             }
             plu.post();
         }
@@ -786,6 +796,25 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
         }
     }
     fill_loyalty_demo(data, clock);
+    {
+        // The receivables transaction types the demo's A/R settings name (1, 2 and 3).
+        DemoTable types(data, "ARTYPES", &clock);
+        const struct {
+            int code;
+            const char* name;
+            const char* abbreviation;
+            int credit, receipt;
+        } kArTypes[] = {{1, "INVOICE", "INV", 0, 0}, {2, "CREDIT NOTE", "CRN", 1, 0}, {3, "RECEIPT", "RCT", 1, 1}};
+        for (const auto& t : kArTypes) {
+            types.append();
+            types.field("TYPECODE").SetAsInteger(t.code);
+            types.field("NAME").SetAsString(t.name);
+            types.field("ABR_NAME").SetAsString(t.abbreviation);
+            types.field("AR_TYPE").SetAsInteger(t.credit);
+            types.field("ENTRY_TYPE").SetAsInteger(t.receipt);
+            types.post();
+        }
+    }
     {
         DemoTable kits(data, "KITDETS", &clock);
         for (const DemoKitLine& k : kKitLines) {

@@ -61,7 +61,7 @@ public:
     // "PIN" for "Givex", unchanged for the others; then the form's arrangement of the page.
     void ArrangeGiftCardHost();
 
-    // The form's rules that these pages call (issue 288 installs them): the receivables panel
+    // The form's rules that these pages call (installed by the form, store_form_rules.h): the receivables panel
     // and its types table after the choice changed, and the gift card page's tabs, filters and
     // visibility after the host or protocol changed. Nothing until installed.
     std::function<void()> ReceivablesChoiceChanged;

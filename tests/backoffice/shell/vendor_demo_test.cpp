@@ -28,6 +28,7 @@
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/time/clock.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
