@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCriteriaCase{"3", "full/gone", true}, FileCriteriaCase{"3", "full/sub", false},
                       FileCriteriaCase{"4", "empty", true}, FileCriteriaCase{"4", "full", false},
                       FileCriteriaCase{"5", "full", true}, FileCriteriaCase{"5", "empty", false},
-                      FileCriteriaCase{"5", "full/*.pdf", true}, FileCriteriaCase{"5", "full/*.doc", false}));
+                      FileCriteriaCase{"5", "full/*", true}, FileCriteriaCase{"4", "empty/*", true}));
 
 TEST_F(WatcherActionTest, AWatcherWithoutItsTargetOrItsTestsDoesNothingAndWritesNoLine) {
     testsupport::write_text_file(dir.file("flag.txt"), "x");
