@@ -4,8 +4,12 @@
 // X11 mapping: a passive grab of the key on the root window (XGrabKey), made for every
 // combination of Caps Lock and Num Lock as well, so that those states do not hide the key.
 // A key another client has grabbed is refused (BadAccess): it is not taken and the answer is
-// false. Presses arrive on the layer's own display connection: the owner watches socket()
-// and calls dispatch_pending() when it is readable. Without a display nothing can be taken.
+// false. The presses are read from the input extension's raw key events (XInput 2.1 and
+// later) with the Ctrl and Alt keys held at that moment, since the server's keyboard map keeps
+// Ctrl+Alt+F1 ... F12 for switching terminals and hands no key press of them to any client;
+// without the extension, from the grab's key presses. Presses arrive on the layer's own display
+// connection: the owner watches socket() and calls dispatch_pending() when it is readable.
+// Without a display nothing can be taken.
 #pragma once
 
 #include <functional>

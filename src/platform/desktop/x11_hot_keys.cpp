@@ -1,10 +1,12 @@
 // The hot keys as passive key grabs on the X root window.
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,10 @@ constexpr unsigned int kHotKeyLockStates[] = {0, LockMask, Mod2Mask, LockMask | 
 
 class X11HotKeys final : public HotKeys {
 public:
-    explicit X11HotKeys(Display* display) : display_(display), root_(DefaultRootWindow(display)) {}
+    explicit X11HotKeys(Display* display) : display_(display), root_(DefaultRootWindow(display)) {
+        select_raw_keys();
+        read_modifier_keys();
+    }
     ~X11HotKeys() override {
         for (auto& [id, grab] : grabs_)
             ungrab(grab);
@@ -74,13 +79,37 @@ public:
 
     void dispatch_pending() override {
         std::vector<int> pressed;
+        const auto press = [&](unsigned int code, unsigned int mask) {
+            for (const auto& [id, grab] : grabs_)
+                if (grab.code == code && grab.mask == mask) pressed.push_back(id);
+        };
         while (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
-            if (event.type != KeyPress) continue;
-            const unsigned int mask = event.xkey.state & (ControlMask | Mod1Mask);
-            for (const auto& [id, grab] : grabs_)
-                if (grab.code == event.xkey.keycode && grab.mask == mask) pressed.push_back(id);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+                read_modifier_keys();
+            } else if (event.type == KeyPress && xi_opcode_ < 0) {
+                press(event.xkey.keycode, event.xkey.state & (ControlMask | Mod1Mask));
+            } else if (event.type == KeyPress || event.type == KeyRelease) {
+                // While a grab of ours is active the keys' events come here and not as raw
+                // events: they keep the held keys right.
+                if (event.type == KeyPress)
+                    down_.insert(event.xkey.keycode);
+                else
+                    down_.erase(event.xkey.keycode);
+            } else if (event.type == GenericEvent && event.xcookie.extension == xi_opcode_ &&
+                       XGetEventData(display_, &event.xcookie)) {
+                const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+                const auto code = static_cast<unsigned int>(raw->detail);
+                if (raw->evtype == XI_RawKeyPress) {
+                    press(code, held_mask());
+                    down_.insert(code);
+                } else if (raw->evtype == XI_RawKeyRelease) {
+                    down_.erase(code);
+                }
+                XFreeEventData(display_, &event.xcookie);
+            }
         }
         for (int id : pressed)
             deliver(id);
@@ -99,6 +128,45 @@ private:
         return mask;
     }
 
+    // The keyboard's own key events, before the server's keyboard map acts on them: the server
+    // keeps Ctrl+Alt+F1 ... F12 for switching terminals and delivers no key press of them to
+    // anybody, not even to the grab. Where the input extension offers them (2.1 and later),
+    // presses are read from them, the grab only holding the key; otherwise from the grab.
+    void select_raw_keys() {
+        int opcode = 0, event = 0, error = 0;
+        if (!XQueryExtension(display_, "XInputExtension", &opcode, &event, &error)) return;
+        int major = 2, minor = 2;
+        if (XIQueryVersion(display_, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1)) return;
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawKeyRelease);
+        XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof(bits)), bits};
+        if (XISelectEvents(display_, root_, &mask, 1) != Success) return;
+        xi_opcode_ = opcode;
+    }
+
+    // The keys that hold Control and Alt (Mod1) on the current keyboard map.
+    void read_modifier_keys() {
+        control_keys_.clear();
+        alt_keys_.clear();
+        XModifierKeymap* map = XGetModifierMapping(display_);
+        if (!map) return;
+        for (int i = 0; i < map->max_keypermod; ++i) {
+            if (const KeyCode c = map->modifiermap[ControlMapIndex * map->max_keypermod + i]) control_keys_.insert(c);
+            if (const KeyCode c = map->modifiermap[Mod1MapIndex * map->max_keypermod + i]) alt_keys_.insert(c);
+        }
+        XFreeModifiermap(map);
+    }
+
+    unsigned int held_mask() const {
+        unsigned int mask = 0;
+        for (unsigned int code : down_) {
+            if (control_keys_.count(code)) mask |= ControlMask;
+            if (alt_keys_.count(code)) mask |= Mod1Mask;
+        }
+        return mask;
+    }
+
     void ungrab(const Grab& grab) {
         for (unsigned int locks : kHotKeyLockStates)
             XUngrabKey(display_, grab.code, grab.mask | locks, root_);
@@ -107,6 +175,9 @@ private:
     Display* display_;
     Window root_;
     std::map<int, Grab> grabs_;
+    int xi_opcode_ = -1; // the input extension's, when its raw key events are read
+    std::set<unsigned int> down_;
+    std::set<unsigned int> control_keys_, alt_keys_;
 };
 
 } // namespace
