@@ -62,7 +62,8 @@ std::vector<TrayMenuItem> TrayMenuItems(const HotKeySettings& keys) {
         {"", 0},
         {"&Preferences", kPreferencesCommand},
         {"&View All Events" + HotKeyLabel(keys.gui_modifier, keys.gui_hot_key), kViewEventsCommand},
-        {"Schedule New &Event" + HotKeyLabel(keys.new_event_modifier, keys.new_event_hot_key), kNewEventCommand},
+        {"Schedule New &Event" + HotKeyLabel(keys.new_event_modifier, keys.new_event_hot_key),
+         kNewEventCommand},
         {"", 0},
         {"E&xit", kExitCommand},
     };

@@ -238,7 +238,8 @@ public:
           result_(call.settings.result_text) {}
 
     void Run() {
-        const std::string& criteria = call_.window_criteria.empty() ? std::string("0") : call_.window_criteria;
+        const std::string& criteria =
+            call_.window_criteria.empty() ? std::string("0") : call_.window_criteria;
         const bool with_task = keys_.action1 == "1";
         WindowId window = Find();
         if (criteria == "0") {

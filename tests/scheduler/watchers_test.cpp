@@ -108,11 +108,13 @@ protected:
             typed_at.push_back(clock.now());
         };
         scheduler::InstallWatcherActions(table, services);
-        write_event(kTargetId, "CronType=1\nTaskName=target\nRepeatType=0\nRunNowFlag=0\nEnabled=1\nNextRun=x");
+        write_event(kTargetId,
+                    "CronType=1\nTaskName=target\nRepeatType=0\nRunNowFlag=0\nEnabled=1\nNextRun=x");
     }
 
     std::string path_of(const std::string& id) const {
-        return platform::fs::resolve(scheduler::event_file_path(folders, scheduler::EventFileName(id, clock)));
+        return platform::fs::resolve(
+            scheduler::event_file_path(folders, scheduler::EventFileName(id, clock)));
     }
     void write_event(const std::string& id, const std::string& keys) const {
         testsupport::write_text_file(path_of(id), watcher_ini("CronID=" + id + "\n" + keys));
@@ -154,9 +156,9 @@ protected:
 TEST_F(WatcherActionTest, AFileWatcherFiresOnceWhenItsFileAppearsAndKeepsItsStateInItsFile) {
     const std::string watched = dir.file("drop");
     std::filesystem::create_directories(watched);
-    write_event(kWatcherId, "CronType=8\nTaskName=drop watch\nRepeatType=0\nWatchFileName=" + watched +
-                                "\\*.csv\nCriteria=0\nFirstOccurance=1\nContinueProcessing=1\nRunTask1=" +
-                                kTargetId);
+    write_event(kWatcherId,
+                "CronType=8\nTaskName=drop watch\nRepeatType=0\nWatchFileName=" + watched +
+                    "\\*.csv\nCriteria=0\nFirstOccurance=1\nContinueProcessing=1\nRunTask1=" + kTargetId);
 
     EXPECT_EQ(run(), "No Criteria Match");
     EXPECT_EQ(key(kWatcherId, "CriteriaMatch"), "0");
@@ -188,7 +190,8 @@ TEST_F(WatcherActionTest, AFileWatcherWithoutContinueProcessingDisablesItselfAft
     const std::string watched = dir.file("flag.txt");
     write_event(kWatcherId, "CronType=8\nTaskName=w\nRepeatType=0\nWatchFileName=" + watched +
                                 "\nCriteria=0\nFirstOccurance=1\nContinueProcessing=0\nNextRun=05/01/26 "
-                                "09:31:00\nRunTask1=" + kTargetId);
+                                "09:31:00\nRunTask1=" +
+                                kTargetId);
     testsupport::write_text_file(watched, "x");
     EXPECT_EQ(run(), "Criteria Match-Running Event");
     EXPECT_EQ(key(kWatcherId, "Enabled"), "0");
@@ -199,9 +202,10 @@ TEST_F(WatcherActionTest, AFileWatcherWithoutContinueProcessingDisablesItselfAft
 TEST_F(WatcherActionTest, FirstOccuranceZeroAndARunNowWatcherFireOnEveryMatchingCheck) {
     const std::string watched = dir.file("flag.txt");
     testsupport::write_text_file(watched, "x");
-    write_event(kWatcherId, "CronType=8\nTaskName=w\nRepeatType=0\nWatchFileName=" + watched +
-                                "\nCriteria=0\nCriteriaMatch=1\nFirstOccurance=0\nContinueProcessing=1\nRunTask1=" +
-                                kTargetId);
+    write_event(
+        kWatcherId,
+        "CronType=8\nTaskName=w\nRepeatType=0\nWatchFileName=" + watched +
+            "\nCriteria=0\nCriteriaMatch=1\nFirstOccurance=0\nContinueProcessing=1\nRunTask1=" + kTargetId);
     EXPECT_EQ(run(), "Criteria Match-Running Event");
     EXPECT_TRUE(target_run_now());
 
@@ -216,9 +220,10 @@ TEST_F(WatcherActionTest, FirstOccuranceZeroAndARunNowWatcherFireOnEveryMatching
 
 TEST_F(WatcherActionTest, AnEmptyFolderWatcherOnAMissingFolderEmptiesItsStateAndFiresOnceTheFolderComes) {
     const std::string watched = dir.file("inbox");
-    write_event(kWatcherId, "CronType=8\nTaskName=w\nRepeatType=0\nWatchFileName=" + watched +
-                                "\nCriteria=4\nCriteriaMatch=1\nFirstOccurance=1\nContinueProcessing=1\nRunTask1=" +
-                                kTargetId);
+    write_event(
+        kWatcherId,
+        "CronType=8\nTaskName=w\nRepeatType=0\nWatchFileName=" + watched +
+            "\nCriteria=4\nCriteriaMatch=1\nFirstOccurance=1\nContinueProcessing=1\nRunTask1=" + kTargetId);
     EXPECT_EQ(run(), "Folder does not exist");
     EXPECT_EQ(key(kWatcherId, "CriteriaMatch"), "");
     EXPECT_FALSE(target_run_now());
@@ -254,8 +259,8 @@ TEST_P(FileCriteriaTest, EachCriteriaMatchesItsKindOfEntry) {
     std::filesystem::create_directories(dir.file("empty"));
     testsupport::write_text_file(dir.file("full/report.pdf"), "x");
     write_event(kWatcherId, "CronType=8\nTaskName=w\nRepeatType=0\nWatchFileName=" + dir.file(c.watched) +
-                                "\nCriteria=" + c.criteria + "\nFirstOccurance=1\nContinueProcessing=1\nRunTask1=" +
-                                kTargetId);
+                                "\nCriteria=" + c.criteria +
+                                "\nFirstOccurance=1\nContinueProcessing=1\nRunTask1=" + kTargetId);
     EXPECT_EQ(run(), c.matched ? "Criteria Match-Running Event" : "No Criteria Match");
     EXPECT_EQ(key(kWatcherId, "CriteriaMatch"), c.matched ? "1" : "0");
     EXPECT_EQ(target_run_now(), c.matched);
@@ -264,8 +269,10 @@ TEST_P(FileCriteriaTest, EachCriteriaMatchesItsKindOfEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Criteria, FileCriteriaTest,
     ::testing::Values(FileCriteriaCase{"0", "full/*.PDF", true}, FileCriteriaCase{"0", "full/*.doc", false},
-                      FileCriteriaCase{"1", "full/*.doc", true}, FileCriteriaCase{"1", "full/report.pdf", false},
-                      FileCriteriaCase{"2", "full/sub", true}, FileCriteriaCase{"2", "full/report.pdf", false},
+                      FileCriteriaCase{"1", "full/*.doc", true},
+                      FileCriteriaCase{"1", "full/report.pdf", false},
+                      FileCriteriaCase{"2", "full/sub", true},
+                      FileCriteriaCase{"2", "full/report.pdf", false},
                       FileCriteriaCase{"3", "full/gone", true}, FileCriteriaCase{"3", "full/sub", false},
                       FileCriteriaCase{"4", "empty", true}, FileCriteriaCase{"4", "full", false},
                       FileCriteriaCase{"5", "full", true}, FileCriteriaCase{"5", "empty", false},
@@ -273,8 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WatcherActionTest, AWatcherWithoutItsTargetOrItsTestsDoesNothingAndWritesNoLine) {
     testsupport::write_text_file(dir.file("flag.txt"), "x");
-    write_event(kWatcherId, "CronType=8\nTaskName=w\nWatchFileName=" + dir.file("flag.txt") +
-                                "\nCriteria=0\nRunTask1=0");
+    write_event(kWatcherId,
+                "CronType=8\nTaskName=w\nWatchFileName=" + dir.file("flag.txt") + "\nCriteria=0\nRunTask1=0");
     EXPECT_EQ(run(), "");
     EXPECT_EQ(key(kWatcherId, "CriteriaMatch"), "<missing>");
     write_event(kWatcherId, "CronType=10\nTaskName=p\nProcessname=init\nProcessCriteria=0\nRunTask1=" +
@@ -317,8 +324,8 @@ TEST_F(WatcherActionTest, AProcessWatcherEndsARunningChildAndRunsItsTarget) {
 
 struct ProcessWatchCase {
     std::string criteria, action;
-    bool running;      // the watched program runs
-    bool answers;      // its window answers
+    bool running; // the watched program runs
+    bool answers; // its window answers
     bool has_window;
     std::string result;
     bool target;
@@ -336,36 +343,41 @@ TEST_P(ProcessWatchTest, TheCriteriaAndActionGiveTheResultAndTheRun) {
     if (c.running) recorded_processes.list = {{4242, "/opt/tools/NOTEPAD.EXE"}};
     if (c.has_window) windows.list = {{7, "Untitled", "np", 4242, true, false}};
     windows.answers = c.answers;
-    write_event(kWatcherId, "CronType=10\nTaskName=p\nRepeatType=0\nProcessname=notepad.exe\nProcessCriteria=" +
-                                c.criteria + "\nProcessAction=" + c.action + "\nRunTask1=" + kTargetId);
+    write_event(kWatcherId,
+                "CronType=10\nTaskName=p\nRepeatType=0\nProcessname=notepad.exe\nProcessCriteria=" +
+                    c.criteria + "\nProcessAction=" + c.action + "\nRunTask1=" + kTargetId);
     EXPECT_EQ(run(), c.result);
     EXPECT_EQ(target_run_now(), c.target);
-    EXPECT_EQ(recorded_processes.terminated, c.ended ? std::vector<std::int64_t>{4242} : std::vector<std::int64_t>{});
+    EXPECT_EQ(recorded_processes.terminated,
+              c.ended ? std::vector<std::int64_t>{4242} : std::vector<std::int64_t>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProcessWatchTest,
     ::testing::Values(
-        ProcessWatchCase{"0", "1", true, true, false, "Process exists - running action::Terminated-Running Event",
-                         true, true},
-        ProcessWatchCase{"0", "2", true, true, false, "Process exists - running action:-Running Event", true, false},
+        ProcessWatchCase{"0", "1", true, true, false,
+                         "Process exists - running action::Terminated-Running Event", true, true},
+        ProcessWatchCase{"0", "2", true, true, false, "Process exists - running action:-Running Event", true,
+                         false},
         ProcessWatchCase{"0", "1", false, true, false, "Process does not exist - no action", false, false},
         ProcessWatchCase{"1", "2", true, true, false, "Process exists - no action", false, false},
-        ProcessWatchCase{"1", "2", false, true, false, "Process does not exists - runnng action:-Running Event",
-                         true, false},
-        ProcessWatchCase{"1", "1", false, true, false, "Process does not exists - runnng action:", false, false},
+        ProcessWatchCase{"1", "2", false, true, false,
+                         "Process does not exists - runnng action:-Running Event", true, false},
+        ProcessWatchCase{"1", "1", false, true, false, "Process does not exists - runnng action:", false,
+                         false},
         ProcessWatchCase{"2", "1", true, true, false, "Process Found:Window Handle not found", false, false},
         ProcessWatchCase{"2", "1", true, true, true, "Process responded ok", false, false},
-        ProcessWatchCase{"2", "1", true, false, true, "Process not responded::Terminate Process-Running Event", true,
-                         true},
+        ProcessWatchCase{"2", "1", true, false, true,
+                         "Process not responded::Terminate Process-Running Event", true, true},
         ProcessWatchCase{"2", "2", true, false, true, "Process not responded:-Running Event", true, false}));
 
 TEST_F(WatcherActionTest, AProcessThatCannotBeSignalledIsNotTerminatedAndNothingRuns) {
     recorded_processes.list = {{4242, "/opt/tools/notepad.exe"}};
     recorded_processes.refused = {4242};
-    write_event(kWatcherId, "CronType=10\nTaskName=p\nRepeatType=0\nProcessname=notepad.exe\nProcessCriteria=0\n"
-                            "ProcessAction=1\nRunTask1=" +
-                                std::string(kTargetId));
+    write_event(kWatcherId,
+                "CronType=10\nTaskName=p\nRepeatType=0\nProcessname=notepad.exe\nProcessCriteria=0\n"
+                "ProcessAction=1\nRunTask1=" +
+                    std::string(kTargetId));
     EXPECT_EQ(run(), "Process exists - running action::Not Terminated");
     EXPECT_FALSE(target_run_now());
 }
@@ -408,10 +420,12 @@ TEST_F(WatcherActionTest, AWatcherOnceActsOnOneWindowOnly) {
 }
 
 TEST_F(WatcherActionTest, AKeysWatcherBringsTheWindowForwardWaitsTheDelayAndSendsTheKeys) {
-    testsupport::write_text_file(folders.data_folder + "/Preferences.ini", "[Preferences]\r\nKeypressDelay=3\r\n");
-    write_event(kWatcherId, "CronType=2\nWindowTitle=Notepad\nAction1=1\nSendKeys1=abc~\nWindowOnce=0\nRepeatType=0"
-                            "\nRunTask1=" +
-                                std::string(kTargetId));
+    testsupport::write_text_file(folders.data_folder + "/Preferences.ini",
+                                 "[Preferences]\r\nKeypressDelay=3\r\n");
+    write_event(kWatcherId,
+                "CronType=2\nWindowTitle=Notepad\nAction1=1\nSendKeys1=abc~\nWindowOnce=0\nRepeatType=0"
+                "\nRunTask1=" +
+                    std::string(kTargetId));
     windows.list = titled_windows("Notepad", 1);
     windows.list.insert(windows.list.begin(), {50, "Editor", "e", 9, true, false});
     windows.active = 50;
@@ -455,7 +469,8 @@ TEST_F(WatcherActionTest, TheMissingAndHungWindowCriteriaAct) {
     EXPECT_EQ(run(), "Window does not exist - running action:Run Other Event");
     EXPECT_TRUE(target_run_now());
 
-    write_event(kWatcherId, "CronType=2\nWindowTitle=Backup\nWindowCriteria=2\nAction1=4\nWindowOnce=1\nRepeatType=0");
+    write_event(kWatcherId,
+                "CronType=2\nWindowTitle=Backup\nWindowCriteria=2\nAction1=4\nWindowOnce=1\nRepeatType=0");
     recorded_processes.list = {{101, "/opt/backup"}};
     EXPECT_EQ(run(), "Window does not exist - no action");
     windows.list = titled_windows("Backup", 1);
@@ -491,7 +506,8 @@ TEST_F(WatcherActionTest, EnableDisableOfAMissingTargetChangesNothing) {
 }
 
 TEST_F(WatcherActionTest, ThePrivilegeProgramGetsTheUserAndDomainAsSeparateArguments) {
-    write_event(kWatcherId, "CronType=253\nTaskName=grant\nPrivilegeUserName=ann smith\nPrivilegeDomain=SHOP");
+    write_event(kWatcherId,
+                "CronType=253\nTaskName=grant\nPrivilegeUserName=ann smith\nPrivilegeDomain=SHOP");
     EXPECT_EQ(run(), "Setting ann smith:Failed to run Privilege.exe");
     EXPECT_TRUE(launcher.calls().empty());
 
@@ -513,8 +529,8 @@ TEST_F(WatcherActionTest, TheLogonTestLeavesTheFlagOfItsOutcome) {
     ASSERT_TRUE(scheduler::ScrambleCredential(folders, "ann", user));
     ASSERT_TRUE(scheduler::ScrambleCredential(folders, "s3cret", password));
     ASSERT_TRUE(scheduler::ScrambleCredential(folders, "SHOP", domain));
-    write_event(kWatcherId, "CronType=254\nTaskName=t\nRunAsUserName=" + user + "\nRunAsPassword=" + password +
-                                "\nRunAsDomain=" + domain);
+    write_event(kWatcherId, "CronType=254\nTaskName=t\nRunAsUserName=" + user +
+                                "\nRunAsPassword=" + password + "\nRunAsDomain=" + domain);
     logon.passwords["ann"] = "s3cret";
     run();
     EXPECT_TRUE(scheduler::FlagExists(folders, scheduler::kLogonOkFlagName));

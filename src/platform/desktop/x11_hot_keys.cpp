@@ -136,7 +136,8 @@ private:
         int opcode = 0, event = 0, error = 0;
         if (!XQueryExtension(display_, "XInputExtension", &opcode, &event, &error)) return;
         int major = 2, minor = 2;
-        if (XIQueryVersion(display_, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1)) return;
+        if (XIQueryVersion(display_, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1))
+            return;
         unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
         XISetMask(bits, XI_RawKeyPress);
         XISetMask(bits, XI_RawKeyRelease);
@@ -152,8 +153,10 @@ private:
         XModifierKeymap* map = XGetModifierMapping(display_);
         if (!map) return;
         for (int i = 0; i < map->max_keypermod; ++i) {
-            if (const KeyCode c = map->modifiermap[ControlMapIndex * map->max_keypermod + i]) control_keys_.insert(c);
-            if (const KeyCode c = map->modifiermap[Mod1MapIndex * map->max_keypermod + i]) alt_keys_.insert(c);
+            if (const KeyCode c = map->modifiermap[ControlMapIndex * map->max_keypermod + i])
+                control_keys_.insert(c);
+            if (const KeyCode c = map->modifiermap[Mod1MapIndex * map->max_keypermod + i])
+                alt_keys_.insert(c);
         }
         XFreeModifiermap(map);
     }

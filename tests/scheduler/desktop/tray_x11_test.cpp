@@ -98,10 +98,11 @@ testsupport::VirtualDisplay* TrayProgramX11Test::screen_ = nullptr;
 std::optional<std::string> TrayProgramX11Test::reason_;
 
 TEST_F(TrayProgramX11Test, TheListHotKeyStartsTheEditorAndAFileWatcherSetsItsTargetToRunNow) {
-    testsupport::write_text_file(dir.file("Preferences.ini"),
-                                 "[Preferences]\r\nPDT=1\r\nLogFile=true\r\nLogFileName=" + dir.file("tw.log") +
-                                     "\r\nLogEventsOnly=false\r\nGUIModifier=3\r\nGUIHotKey=12\r\n"
-                                     "NewEventModifier=0\r\nNewEventHotKey=0\r\n");
+    testsupport::write_text_file(
+        dir.file("Preferences.ini"),
+        "[Preferences]\r\nPDT=1\r\nLogFile=true\r\nLogFileName=" + dir.file("tw.log") +
+            "\r\nLogEventsOnly=false\r\nGUIModifier=3\r\nGUIHotKey=12\r\n"
+            "NewEventModifier=0\r\nNewEventHotKey=0\r\n");
     std::filesystem::create_directories(dir.file("Events"));
     std::filesystem::copy_file(build_paths::taskwarden_keys_program(), dir.file("taskwarden"));
     const std::string editor_record = dir.file("editor-args.txt");
@@ -111,13 +112,14 @@ TEST_F(TrayProgramX11Test, TheListHotKeyStartsTheEditorAndAFileWatcherSetsItsTar
 
     start_tray();
     ASSERT_GT(tray.pid(), 0);
-    ASSERT_TRUE(testsupport::wait_until([&] { return log().find("TW Tray-Icon Start") != std::string::npos; },
-                                        15000))
+    ASSERT_TRUE(
+        testsupport::wait_until([&] { return log().find("TW Tray-Icon Start") != std::string::npos; }, 15000))
         << log();
 
     // Ctrl+Alt+F12: the event list, and no editor window is open, so the editor starts.
     ASSERT_EQ(screen_->xdotool({"key", "ctrl+alt+F12"}), 0);
-    EXPECT_TRUE(testsupport::wait_until([&] { return platform::fs::file_exists(editor_record); }, 10000)) << log();
+    EXPECT_TRUE(testsupport::wait_until([&] { return platform::fs::file_exists(editor_record); }, 10000))
+        << log();
     EXPECT_EQ(testsupport::read_whole_file(editor_record), "0 \n");
 
     // A file watcher on a file that now exists, asked to run now, and its target.
@@ -127,20 +129,24 @@ TEST_F(TrayProgramX11Test, TheListHotKeyStartsTheEditorAndAFileWatcherSetsItsTar
                            "RunNowFlag=0\r\nUseCredentials=0\r\nOwnerName=" +
                                me + "\r\nProgramName=" + dir.file("target-job") + "\r\n");
     testsupport::write_text_file(dir.file("drop/sales.csv"), "1\n");
-    write_event("02/03/26 08:00:01", "CronType=8\r\nTaskName=drop-watch\r\nRepeatType=0\r\nDate=01/01/28\r\n"
-                                     "RunNowFlag=1\r\nUseCredentials=0\r\nOwnerName=" +
-                                         me + "\r\nWatchFileName=" + dir.file("drop") +
-                                         "\\*.csv\r\nCriteria=0\r\nFirstOccurance=1\r\nContinueProcessing=1\r\n"
-                                         "RunTask1=" + target_id + "\r\n");
+    write_event("02/03/26 08:00:01",
+                "CronType=8\r\nTaskName=drop-watch\r\nRepeatType=0\r\nDate=01/01/28\r\n"
+                "RunNowFlag=1\r\nUseCredentials=0\r\nOwnerName=" +
+                    me + "\r\nWatchFileName=" + dir.file("drop") +
+                    "\\*.csv\r\nCriteria=0\r\nFirstOccurance=1\r\nContinueProcessing=1\r\n"
+                    "RunTask1=" +
+                    target_id + "\r\n");
     testsupport::write_text_file(dir.file("Events/update.flg"), "");
 
     EXPECT_TRUE(testsupport::wait_until(
         [&] { return !line_with(",FileWatcher (", "Criteria Match-Running Event").empty(); }, 15000))
         << log();
-    EXPECT_TRUE(testsupport::wait_until([&] { return !line_with(",Run Task (", ",watched-target,").empty(); }, 15000))
+    EXPECT_TRUE(
+        testsupport::wait_until([&] { return !line_with(",Run Task (", ",watched-target,").empty(); }, 15000))
         << log();
     EXPECT_TRUE(testsupport::wait_until([&] { return platform::fs::file_exists(target_marker); }, 10000));
-    EXPECT_NE(testsupport::read_whole_file(dir.file("Events/" + event_name("02/03/26 08:00:01"))).find("CriteriaMatch=1"),
+    EXPECT_NE(testsupport::read_whole_file(dir.file("Events/" + event_name("02/03/26 08:00:01")))
+                  .find("CriteriaMatch=1"),
               std::string::npos);
     // The editor started once only.
     EXPECT_EQ(testsupport::read_whole_file(editor_record), "0 \n");

@@ -15,6 +15,7 @@
 #include "platform/native/process_launcher.h"
 #include "platform/time/clock.h"
 #include "platform/ui/window_messages.h"
+#include "scheduler/run_programs.h"
 #include "scheduler/taskwarden_window.h"
 #include "scheduler/tray_menu.h"
 #include "temp_dir.h"
@@ -42,7 +43,8 @@ TEST_P(TrayHotKeyLabelTest, TheLabelNamesTheModifiersAndTheFunctionKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, TrayHotKeyLabelTest,
-                         ::testing::Values(HotKeyLabelCase{3, 12, " (Ctrl+Alt+F12)"}, HotKeyLabelCase{1, 5, " (Ctrl+F5)"},
+                         ::testing::Values(HotKeyLabelCase{3, 12, " (Ctrl+Alt+F12)"},
+                                           HotKeyLabelCase{1, 5, " (Ctrl+F5)"},
                                            HotKeyLabelCase{2, 1, " (Alt+F1)"}, HotKeyLabelCase{0, 7, " (F7)"},
                                            HotKeyLabelCase{3, 0, ""}, HotKeyLabelCase{1, 13, ""},
                                            HotKeyLabelCase{1, -1, ""}));
@@ -92,9 +94,9 @@ protected:
     int quits = 0;
 
     void write_preferences(const std::string& extra, const std::string& pdt = "1") const {
-        testsupport::write_text_file(dir.file("Preferences.ini"), "[Preferences]\r\nPDT=" + pdt + "\r\nLogFile=true\r\nLogFileName=" +
-                                                                      dir.file("tw.log") + "\r\nLogEventsOnly=false\r\n" +
-                                                                      extra);
+        testsupport::write_text_file(dir.file("Preferences.ini"),
+                                     "[Preferences]\r\nPDT=" + pdt + "\r\nLogFile=true\r\nLogFileName=" +
+                                         dir.file("tw.log") + "\r\nLogEventsOnly=false\r\n" + extra);
     }
     void install_editor() const {
         testsupport::write_text_file(dir.file("Scheduler"), "#!/bin/sh\nexit 0\n");
@@ -140,7 +142,8 @@ TEST_F(TrayWindowTest, TheMenuLabelsAndTheHotKeysComeFromThePreferences) {
     EXPECT_EQ(window->tray_menu_items()[5].text, "Schedule New &Event (Ctrl+F5)");
     const desktop::RecordingHotKeys::Key ctrl_alt_f12{desktop::kHotKeyControl | desktop::kHotKeyAlt, 12};
     const desktop::RecordingHotKeys::Key ctrl_f5{desktop::kHotKeyControl, 5};
-    EXPECT_EQ(hot_keys->taken, (std::map<int, desktop::RecordingHotKeys::Key>{{3025, ctrl_alt_f12}, {3026, ctrl_f5}}));
+    EXPECT_EQ(hot_keys->taken,
+              (std::map<int, desktop::RecordingHotKeys::Key>{{3025, ctrl_alt_f12}, {3026, ctrl_f5}}));
 }
 
 TEST_F(TrayWindowTest, AKeyOfNoneGivesNoLabelAndNoHotKeyAndATakenKeyStaysUntaken) {
@@ -231,6 +234,25 @@ TEST_F(TrayWindowTest, PreferencesBringsItsOpenWindowForwardAndExitClosesTheEngi
     pump();
     EXPECT_TRUE(window->closed());
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(TrayWindowTest, HelpOpensTheHelpFileBesideTheProgramWithTheDesktopsOpener) {
+    write_preferences("");
+    start();
+    std::vector<std::string> opened;
+    window->runner().open_document = [&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    };
+    window->DoCommand(scheduler::kHelpCommand);
+    EXPECT_TRUE(opened.empty());
+    testsupport::write_text_file(dir.file("taskwarden.HLP"), "help");
+    window->DoCommand(scheduler::kHelpCommand);
+    EXPECT_EQ(opened, std::vector<std::string>{dir.path() + "\\taskwarden.HLP"});
+    // A right click without a tray menu of its own (no desktop tray here) does nothing.
+    window->OnMessage(platform::ui::WM_SCHEDULER_TRAY_CALLBACK, 0, scheduler::kTrayRightButtonDown);
+    EXPECT_TRUE(launcher.calls().empty());
+    EXPECT_FALSE(window->closed());
 }
 
 TEST_F(TrayWindowTest, TheIconFileBesideTheProgramIsUsedAndAMissingOneGivesTheOwnIcon) {
