@@ -3,6 +3,7 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -111,6 +112,7 @@ public:
                 XFreeEventData(display_, &event.xcookie);
             }
         }
+        forget_released_keys();
         for (int id : pressed)
             deliver(id);
     }
@@ -159,6 +161,21 @@ private:
                 alt_keys_.insert(c);
         }
         XFreeModifiermap(map);
+    }
+
+    // A release that went to another client's grab never comes here: once every event is read,
+    // the keys the server no longer holds down are let go. The server's answer follows every
+    // event sent before it, so the check counts only when no event came in meanwhile.
+    void forget_released_keys() {
+        if (xi_opcode_ < 0 || down_.empty()) return;
+        char keys[32] = {};
+        XQueryKeymap(display_, keys);
+        if (XPending(display_) > 0) return;
+        for (auto it = down_.begin(); it != down_.end();) {
+            const unsigned int code = *it;
+            const bool held = code < 256 && (keys[code / 8] & (1 << (code % 8))) != 0;
+            it = held ? std::next(it) : down_.erase(it);
+        }
     }
 
     unsigned int held_mask() const {
