@@ -151,7 +151,9 @@ protected:
             EXPECT_EQ(d.windowTitle().toStdString(), "Cost Recalculation");
             auto* question = d.findChild<QLabel*>(QStringLiteral("LabelQuestion"));
             EXPECT_NE(question, nullptr);
-            if (question) EXPECT_EQ(question->text().toStdString(), "Are you sure you want to recalculate item costing?");
+            if (question) {
+                EXPECT_EQ(question->text().toStdString(), "Are you sure you want to recalculate item costing?");
+            }
             return answer;
         });
     }
@@ -207,7 +209,9 @@ TEST_F(StoreRulesTest, ATaxCodeOverrideBoxKeepsOnlyOneToTenAndTheFocus) {
         box->setText(QString::fromLatin1(c.typed));
         EXPECT_EQ(box->text().toStdString(), c.kept);
         EXPECT_TRUE(f.Changed(bo::StoreRecord::Store)) << "set in every case";
-        if (std::string(c.kept).empty()) EXPECT_EQ(f.focusWidget(), box);
+        if (std::string(c.kept).empty()) {
+            EXPECT_EQ(f.focusWidget(), box);
+        }
     }
 }
 
