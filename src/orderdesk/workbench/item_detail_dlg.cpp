@@ -336,8 +336,9 @@ void TPO_ItemDetailDlg::build_controls() {
     SalesButton->setObjectName("SalesButton");
     OKBtn = new QPushButton("OK", this);
     OKBtn->setObjectName("OKBtn");
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
+    auto* cancel = new pui::Button(this, "CancelBtn", "Cancel");
+    cancel->Cancel = true; // Esc cancels
+    CancelBtn = cancel;
     buttons->addWidget(SalesButton);
     buttons->addStretch();
     buttons->addWidget(OKBtn);

@@ -17,6 +17,8 @@
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/text/strings.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/tables/orvanta_query.h"
@@ -146,6 +148,17 @@ TEST_F(ItemDetailWindowTest, TheFieldRulesOfTheRecord) {
              EXPECT_FALSE(d.Record().FieldByName("PLU_CHANG").AsBoolean());
              plu.SetText("0123456789");
              EXPECT_TRUE(d.Record().FieldByName("PLU_CHANG").AsBoolean());
+         }},
+        {"Enter in the discount box puts the unit cost less that percentage in the actual cost box",
+         [](TPO_ItemDetailDlg& d) {
+             IddSet(d, "UNIT_COST", 10);
+             IddSet(d, "disc_perc", 15);
+             d.Box("ACTUALCOST")->setText("0.00");
+             char key = '\r';
+             d.EditKeyPress(d.Box("disc_perc"), key);
+             EXPECT_EQ(key, 0);
+             EXPECT_EQ(d.Box("ACTUALCOST")->Text(), "8.50");
+             EXPECT_TRUE(static_cast<pui::Button*>(d.CancelBtn)->Cancel);
          }},
         {"money shows two decimals, empty as 0.00",
          [](TPO_ItemDetailDlg& d) {
