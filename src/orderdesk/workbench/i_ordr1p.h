@@ -113,6 +113,36 @@ public:
     void Options1Click();
     // "Print Labels": the label printing dialog over the current order's lines.
     void PrintLabels1Click();
+    // ---- printing the order (i_ordr1p_printing.cpp) ----
+    // "Print Purchase Order" (outstanding false) and "Print Outstanding": the order saved, the
+    // layout of the edition and POFORMAT printed on the ordered quantities, then an open order
+    // printed (its lines sent to the order file, STATUS 1). Buttons and the order menus come
+    // back on every way out.
+    void PrintPurchaseOrder1Click(bool outstanding = false);
+    // The same with the direct-print mark (no control calls it).
+    void DirectPrintPurchaseOrder1Click();
+    // "Print Staff Copy (Standard Format)": nothing saved, changed or written.
+    void MnuPrintStaffCopyClick();
+    // "Print Receipt" and "Purchase Order Report".
+    void DMPrintOrder1Click();
+    void DMReceivingReport1Click();
+    // "Printer Setup": the program's printer chosen for the print forms.
+    void DMPrintSetupClick();
+    // "Sort" (hidden): the line sort numbers emptied.
+    void SpeedButton3Click();
+    // Key presses in the line grid: no action.
+    void DBGrid2KeyDown(int&, platform::ui::ShiftState) {}
+    // The PDF copy's name for the current order today (the first free number).
+    std::string POExportFileName();
+    // The codes of the line grid's selected rows in selection order (empty codes skipped).
+    std::vector<std::string> SelectedLineCodes();
+    // The item detail dialog on the current working line (kItemDetailSalesOnly: only its
+    // "Sales" window); 1 when
+    // confirmed and written back.
+    int RunItemDetailDialog(int mode);
+    QAction* DMPrintSetup1 = nullptr; // File "Printer Setup"
+    QAction* DMPrintSetup2 = nullptr; // Order "Printer Setup"
+    QPushButton* SpeedButton3 = nullptr; // "Sort", hidden
     // Later commands: each answers "not available" until built.
     void ImportTextFile1Click();
     // "Create Multi Store P/O": a new order of TYPE 2 (head-office mode), confirmed without
@@ -533,6 +563,11 @@ private:
     std::unique_ptr<TFormStyleList> style_list_;
     QAbstractItemDelegate* vendor_delegate_ = nullptr;
     void build_item_entry();
+    // The print commands of the order screen bound to their handlers.
+    void bind_print_commands();
+    // Runs a print with the program's print context; the order menus taken out meanwhile and
+    // the buttons disabled, both back on every way out.
+    void run_print(const std::function<void(const struct OrderPrintContext&)>& print, bool save);
     // The end of "Add": the order saved, the reserve taken, the lines rebuilt, the boxes emptied.
     void finish_add(bool interactive, const std::string& reserve_code, double reserve_taken);
 };

@@ -11,6 +11,7 @@
 #include "platform/data/table.h"
 #include "platform/text/strings.h"
 #include "shared/tables/item_fields.h"
+#include "shared/tables/orvanta_table.h"
 #include "shared/tables/rounding.h"
 
 namespace orderdesk {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QCheckBox>
 #include <gtest/gtest.h>
 
 #include <memory>

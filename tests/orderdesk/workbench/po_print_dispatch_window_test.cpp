@@ -14,6 +14,7 @@
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
+#include "platform/fs/files.h"
 #include "platform/report/page_image.h"
 #include "platform/report/preview.h"
 #include "platform/ui/scripted_ui.h"
@@ -31,7 +32,12 @@ protected:
     pui::ScopedUi scoped{scripted};
     std::unique_ptr<bo::ReportingContext> reporting;
 
-    void SetUp() override { BuildDemoStore("[PORDERS]\r\n"); }
+    void SetUp() override {
+        BuildDemoStore("[PORDERS]\r\n");
+        // The program directory inside the test's folder: the PDF copies go beside it.
+        setup.winprog = dir.file("prog");
+        platform::fs::make_directory(setup.winprog);
+    }
     void TearDown() override { pr::register_preview_interface(nullptr); }
 
     // The window with the demo order PO-00001 on the order screen, POFORMAT as given (the
@@ -132,11 +138,14 @@ TEST_F(PoPrintDispatchWindowTest, TheFashionPrintOfPoformat1IsNotAvailableYet) {
     EXPECT_NE(scripted.transcript().find(kNotAvailable), std::string::npos) << scripted.transcript();
 }
 
-TEST_F(PoPrintDispatchWindowTest, APoformatOutsideZeroToThreePrintsNothing) {
+TEST_F(PoPrintDispatchWindowTest, APoformatOutsideZeroToThreePrintsNothingAndSaysSo) {
     auto form = OpenDemoOrder(7);
     PrintButton(*form)->click();
     EXPECT_TRUE(scripted.calls_of(pui::CallKind::Information).empty()) << scripted.transcript();
-    EXPECT_TRUE(scripted.calls_of(pui::CallKind::Error).empty()) << scripted.transcript();
+    const auto errors = scripted.calls_of(pui::CallKind::Error);
+    ASSERT_EQ(errors.size(), 1u) << scripted.transcript();
+    EXPECT_EQ(errors[0].text, "POFORMAT 7 is not a print format: nothing was printed");
+    EXPECT_EQ(form->TablePORDERS->FieldByName("STATUS").AsInteger(), 0);
 }
 
 } // namespace
