@@ -236,6 +236,7 @@ void TForm1::build_controls() {
     build_order_screen();
     build_item_entry();
     BindLineGrid();
+    BindItemList();
 }
 
 namespace {
@@ -775,6 +776,7 @@ void TForm1::FormCreate() {
         dirs.alternate_data_dir = setup.DosData;
         workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
         workbench_->ScreenHooks().ItemListHasLines = [this] { return !ItemList.empty(); };
+        BindItemListHooks();
         bind_line_grid_rows();
         // The product title is the system INI's program name (the built-in title when it has none).
         const std::string product_title = setup.SysProgramName.empty() ? std::string(shared::APPTitle) : setup.SysProgramName;
@@ -1284,7 +1286,7 @@ void TForm1::MMCopyOrder1Click() {
     const auto busy = MarkBusy();
     const CopiedHeader copied = RememberHeader(*TablePORDERS);
     ItemList.clear();
-    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(2);
+    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(-1);
     if (!NewOrder(true, false, true)) return;
     try {
         TablePORDERS->Edit();
@@ -1309,7 +1311,7 @@ void TForm1::Button9Click(bool back_order) {
     const CopiedHeader copied = RememberHeader(*TablePORDERS);
     const std::string description = (back_order ? kBackOrderFor : kCopyOfOrder) + copied.ponum;
     ItemList.clear();
-    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(back_order ? -1 : 2);
+    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(back_order ? 2 : -1);
     if (!NewOrder(true, false, false)) return;
     try {
         TablePORDERS->Edit();
@@ -1670,7 +1672,7 @@ void TForm1::bbtnVendCodeSortClick() {
 }
 
 void TForm1::ImportTextFile1Click() {
-    not_available("Import Text File");
+    DMImportFile1Click();
 }
 
 void TForm1::PrintLabels1Click() {
