@@ -237,6 +237,7 @@ void TForm1::build_controls() {
     build_item_entry();
     BindLineGrid();
     BindItemList();
+    BuildReorderPage();
 }
 
 namespace {
@@ -806,6 +807,7 @@ void TForm1::FormCreate() {
         OpenOrderTable();
         workbench_->CreateWorkingTable();
         SetCaption(workbench_->Title());
+        LoadReorderPage();
     } catch (const std::exception& error) {
         services_.ui.error(kOrderTitle, error.what());
         end_program();
@@ -1611,13 +1613,7 @@ void TForm1::mnuPrintScreenClick() {
 }
 
 void TForm1::Button2Click() {
-    // The reorder run fills the item list once it is built; until then nothing is pending.
-    if (ItemList.empty()) {
-        not_available("Generate");
-        return;
-    }
-    const auto busy = MarkBusy();
-    NewOrder(true, false, true);
+    GenerateFromReorderPage();
 }
 
 void TForm1::MMDeleteOrder1Click() {

@@ -97,6 +97,7 @@ struct OrderDeskServices {
 };
 
 struct TFormReOrd2Inputs;
+class ReorderPage;
 
 class TForm1 : public platform::ui::Form {
     Q_OBJECT
@@ -235,6 +236,16 @@ public:
     // Enter moves the focus to the next control and is swallowed.
     void StdKeyPress(char& key);
     SelItemList SelItemListDataSet;
+    // ---- the reorder page (i_ordr1p_reorder.cpp) ----
+    ReorderPage* TabSheet2 = nullptr;
+    void LoadReorderPage();
+    // The page shown; tag 1 when opened from an order's details.
+    void ShowReorderPage(int tag);
+    // A reorder run with the page's choices: -1 fills ItemList, 1 preview, 0 print.
+    bool RunReorderReport(int mode);
+    void GenerateFromReorderPage();
+    // "&Close" of the page: back to the order it was opened from, else the window closes.
+    void Button7Click();
 
     // "Create New", "Add": a new order. The own store must be in the store list; the
     // proposed number is confirmed in "Confirm P/O #" (closing it cancels), a taken number
@@ -242,7 +253,7 @@ public:
     void MMNewOrder1Click();
     // The opening screen's commands whose work arrives with the reorder run (each does
     // nothing until then).
-    void AutoGenerate1Click() {}
+    void AutoGenerate1Click();
     // "Next", "Prev", "First", "Last" of the order list: the clicked button's "Tag" (1, -1, -9, 9).
     void ButtonP8B4Click();
     void ButtonP8B4Click(int tag);
@@ -542,6 +553,9 @@ private:
     bool long_command_ = false;
     void end_program();
     void BindItemList();
+    void BuildReorderPage();
+    int reorder_printer_ = -1;
+    bool reorder_printer_chosen_ = false;
     void BindItemListHooks();
     ItemListCommand pending_list_mark_ = ItemListCommand::Clone;
     std::shared_ptr<platform::native::ProcessLauncher> own_launcher_;
