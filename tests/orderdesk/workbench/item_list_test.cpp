@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,12 +18,14 @@
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/item_list.h"
 #include "orderdesk/workbench/order_screen_layout.h"
+#include "orderdesk/workbench/reorder_page.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/native/process_launcher.h"
 #include "platform/text/strings.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
+#include "shared/settings/systag.h"
 #include "shared/settings/termtag.h"
 #include "shared/tables/orvanta_table.h"
 #include "shared/tables/text_dataset.h"
@@ -415,6 +418,44 @@ TEST_F(ItemListWindowTest, VendorFillAddsTheVendorsItemsOnce) {
     const int plain = LineCount("PO-00002");
     form->VendorFillSingleStore();
     EXPECT_EQ(LineCount("PO-00002"), plain);
+}
+
+} // namespace
+} // namespace orderdesk
+
+namespace orderdesk {
+namespace {
+
+// "Generate" of the reorder page on the demo store's reorder definition: one new order with
+// one line per suggested item.
+TEST_F(ItemListWindowTest, GenerateMakesOneOrderOfTheSuggestions) {
+    testsupport::write_text_file(dir.file("ponum.dat"), "PO-00060, 60\r\n");
+    shared::TSysTag tag(dir.path(), "SysTag.Dat"); // the reorder engine's set-up
+    tag.writewindows_program_directory(dir.path());
+    tag.writedata_directory(data);
+    ASSERT_TRUE(tag.Post());
+    auto form = Make();
+    form->AutoGenerate1->click();
+    ASSERT_EQ(form->PageControl3->currentWidget(), static_cast<QWidget*>(form->TabSheet2));
+    scripted.expect_dialog([](QDialog& dialog) {
+        return dialog.findChild<pui::Edit*>("edPONum") ? pui::ModalResult::OK : pui::ModalResult::Cancel;
+    });
+    form->TabSheet2->Button2->click();
+    ASSERT_EQ(form->PageControl3->currentWidget(), form->Viewing) << scripted.transcript();
+    form->DMSave1Click();
+    bo::TOrvantaTable t(setup, clock);
+    t.SetDatabaseName(data);
+    t.SetTableName("PDETAILS");
+    t.Open();
+    std::map<std::string, int> count;
+    for (t.First(); !t.Eof(); t.Next())
+        if (platform::trim(t.FieldByName("PONUM").AsString()) == "PO-00060")
+            ++count[platform::trim(t.FieldByName("CODE").AsString())];
+    t.Close();
+    EXPECT_FALSE(count.empty());
+    for (const auto& [code, n] : count)
+        EXPECT_EQ(n, 1) << code;
+    EXPECT_TRUE(form->ItemList.empty());
 }
 
 } // namespace
