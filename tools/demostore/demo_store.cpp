@@ -1200,6 +1200,20 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     ini.WriteString("VisibleFields", "PrintFaxNumber", "1"); // the first alternate layout's fax line
 }
 
+// The purchase-order program's reorder definition (i_reord2.INI): filters by vendor,
+// department and sales date, and two order types, one order for all items or one per vendor,
+// for its "Auto Generate" page.
+void write_reorder_definition(const std::string& data) {
+    platform::fs::write_file(join(data, "i_reord2.INI"),
+               "[i_reord2]\r\nTITLE=Reorder\r\nFilterCount=3\r\nFilter1=Vendor,VENDOR,10\r\n"
+               "Filter2=Department,DEPT,4,NUM\r\nFilter3=Sales Date,jdate,10,DATE\r\n"
+               "TableCount=1\r\nTable1=P:PLU\r\nBreakoutCount=2\r\nBreakout1=\r\nBreakout2=\r\n"
+               "OutputCount=3\r\nOUTPUT1=Code,P:CODE,16\r\nOUTPUT2=Description,P:DESC,20\r\n"
+               "OUTPUT3=Qty,(QTY),8,TOTAL\r\n"
+               "[i_reord201]\r\nFieldCount=1\r\nField1=Item,CODE\r\nDetailed=1\r\n"
+               "[i_reord202]\r\nFieldCount=2\r\nField1=Vendor,VENDOR\r\nField2=Item,CODE\r\nDetailed=1\r\n");
+}
+
 // The receiving program's item list (ITEMLIST.INI, section ITEMLIST): the items filtered by
 // vendor and department, listed by product or by department, for its "Auto Generate" tab.
 void write_item_list_definition(const std::string& data) {
@@ -1568,7 +1582,14 @@ void write_back_office_station(const std::string& office, const std::string& dat
     if (!sys.Post()) throw platform::Error("cannot write " + office + "/SysTag.Dat");
     shared::TTermTag station(office, "Terminal.sys");
     station.writelanguage_descriptor("ENG");
+    // The hand-held import: HANDHELD.TXT of the station, two lines per item (code, then
+    // quantity), read by the purchase-order program's "Import".
+    station.writeio_setup2(0, "HANDHELD.TXT");
+    station.writeio_port(2);
+    station.BuffPtr()[364 + 7] = 1; // the code's field
+    station.BuffPtr()[364 + 8] = 2; // the quantity's field
     if (!station.Post()) throw platform::Error("cannot write " + office + "/Terminal.sys");
+    platform::fs::write_file(join(office, "HANDHELD.TXT"), "1001\r\n6\r\n1004\r\n4\r\n");
     platform::IniFile options(join(programs, "storedesk.INI"));
     options.WriteString("CLIENT", "NAME", "Demo Store");
     options.WriteString("DIAGNOSTIC", "LOGFILE", "no");
@@ -1694,6 +1715,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         fill_receipts(data, *clock);
         fill_account_lines(directory, data, *clock);
         write_item_list_definition(data);
+        write_reorder_definition(data);
         fill_styles(data, *clock);
         fill_families(data, *clock);
         fill_mix_groups(data, *clock);

@@ -236,6 +236,8 @@ void TForm1::build_controls() {
     build_order_screen();
     build_item_entry();
     BindLineGrid();
+    BindItemList();
+    BuildReorderPage();
 }
 
 namespace {
@@ -740,6 +742,7 @@ void TForm1::FormCreate() {
         dirs.alternate_data_dir = setup.DosData;
         workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
         workbench_->ScreenHooks().ItemListHasLines = [this] { return !ItemList.empty(); };
+        BindItemListHooks();
         bind_line_grid_rows();
         // The product title is the system INI's program name (the built-in title when it has none).
         const std::string product_title = setup.SysProgramName.empty() ? std::string(shared::APPTitle) : setup.SysProgramName;
@@ -769,6 +772,7 @@ void TForm1::FormCreate() {
         OpenOrderTable();
         workbench_->CreateWorkingTable();
         SetCaption(workbench_->Title());
+        LoadReorderPage();
     } catch (const std::exception& error) {
         services_.ui.error(kOrderTitle, error.what());
         end_program();
@@ -1249,7 +1253,7 @@ void TForm1::MMCopyOrder1Click() {
     const auto busy = MarkBusy();
     const CopiedHeader copied = RememberHeader(*TablePORDERS);
     ItemList.clear();
-    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(2);
+    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(-1);
     if (!NewOrder(true, false, true)) return;
     try {
         TablePORDERS->Edit();
@@ -1274,7 +1278,7 @@ void TForm1::Button9Click(bool back_order) {
     const CopiedHeader copied = RememberHeader(*TablePORDERS);
     const std::string description = (back_order ? kBackOrderFor : kCopyOfOrder) + copied.ponum;
     ItemList.clear();
-    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(back_order ? -1 : 2);
+    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(back_order ? 2 : -1);
     if (!NewOrder(true, false, false)) return;
     try {
         TablePORDERS->Edit();
@@ -1574,13 +1578,7 @@ void TForm1::mnuPrintScreenClick() {
 }
 
 void TForm1::Button2Click() {
-    // The reorder run fills the item list once it is built; until then nothing is pending.
-    if (ItemList.empty()) {
-        not_available("Generate");
-        return;
-    }
-    const auto busy = MarkBusy();
-    NewOrder(true, false, true);
+    GenerateFromReorderPage();
 }
 
 void TForm1::MMDeleteOrder1Click() {
@@ -1635,7 +1633,7 @@ void TForm1::bbtnVendCodeSortClick() {
 }
 
 void TForm1::ImportTextFile1Click() {
-    not_available("Import Text File");
+    DMImportFile1Click();
 }
 
 void TForm1::PrintLabels1Click() {

@@ -343,7 +343,9 @@ void ItemEntry::SelItemListDataSetFilterRecord(pd::DataSet& list, ItemListComman
     }
     try {
         // 4. Units.
-        if (pd::Field* units = column("UNITS")) {
+        pd::Field* units = column("O_UNITS");
+        if (!units) units = column("UNITS");
+        if (units) {
             const double value = units->AsFloat();
             if (value > 1) {
                 wr_put_flag(lines, "O_CASES", true);
