@@ -354,7 +354,7 @@ void ItemEntry::SelItemListDataSetFilterRecord(pd::DataSet& list, ItemListComman
                 wr_put_num(lines, "O_UNITS", 1);
             }
         } else if (!existing && found(code)) {
-            wr_copy(lines, items, "O_CASES");
+            wr_put_flag(lines, "O_CASES", wr_flag(items, "O_CASES"));
             wr_copy(lines, items, "O_UNITS");
         }
         // 5. Quantity.
