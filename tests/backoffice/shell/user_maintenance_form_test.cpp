@@ -129,7 +129,7 @@ protected:
             return true;
         };
         hooks.create_main_menu = [](bo::TForm1&) {};
-        hooks.new_password_entry_user_maint = [this](int user, const std::string& typed,
+        hooks.new_password_entry_user_maint = [this](bo::TForm1&, int user, const std::string& typed,
                                                      std::string& password) {
             dialog_calls.push_back(std::to_string(user) + " " + typed);
             password = typed;
