@@ -82,6 +82,8 @@ TFormNewPasswordEntry::TFormNewPasswordEntry(const shared::SetupContext& setup, 
 
     BitBtn1 = new ui::Button(this, "BitBtn1", "OK", ui::ModalResult::OK);
     BitBtn1->setGeometry(148, 162, 86, 30);
+    // Enter on a button (the edits move on with it) presses OK.
+    BitBtn1->setDefault(true);
     BitBtn2 = new ui::Button(this, "BitBtn2", "Cancel", ui::ModalResult::Cancel);
     BitBtn2->setGeometry(242, 162, 86, 30);
     BitBtn2->Cancel = true;

@@ -313,32 +313,59 @@ TEST_F(NewPasswordDialogTest, EnterMovesOnAndAnEditTakingTheFocusHidesTheComplai
     EXPECT_EQ(dialog.Label1->geometry().center().y(), dialog.edPassword->geometry().center().y());
     EXPECT_EQ(dialog.Label2->geometry().center().y(), dialog.edReenterPassword->geometry().center().y());
 
-    // The user maintenance starts on the second entry.
+    // The user maintenance starts on the second entry. The run is scripted: the script shows
+    // the window and types into it.
+    dialog.SetUserNumber(kNpUser);
     dialog.FocusReenterPassword();
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QApplication::processEvents();
-    EXPECT_EQ(dialog.focusWidget(), dialog.edReenterPassword);
-    dialog.edPassword->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    ASSERT_EQ(dialog.focusWidget(), dialog.edPassword);
-    dialog.edPassword->SetText("abc1234");
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(dialog.edPassword, &enter);
-    QApplication::processEvents();
-    EXPECT_EQ(dialog.focusWidget(), dialog.edReenterPassword);
-    EXPECT_EQ(dialog.edPassword->Text(), "abc1234") << "Enter types nothing";
+    ui.expect_dialog([](QDialog& d) {
+        auto& dialog = dynamic_cast<bo::TFormNewPasswordEntryUserMaint&>(d);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.focusWidget(), dialog.edReenterPassword);
+        dialog.edPassword->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.focusWidget(), dialog.edPassword);
+        dialog.edPassword->SetText("abc1234");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(dialog.edPassword, &enter);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.focusWidget(), dialog.edReenterPassword);
+        EXPECT_EQ(dialog.edPassword->Text(), "abc1234") << "Enter types nothing";
 
-    dialog.ShowComplaint({bo::kNewPasswordMismatchText});
-    ASSERT_TRUE(dialog.MessageShown());
-    dialog.edPassword->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
-    EXPECT_FALSE(dialog.MessageShown());
-    dialog.ShowComplaint({bo::kNewPasswordMismatchText});
-    dialog.edReenterPassword->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
-    EXPECT_FALSE(dialog.MessageShown());
-    dialog.hide();
+        // Enter again, now on the OK button: the checks run (the entries differ).
+        dialog.edReenterPassword->SetText("abc9999");
+        QApplication::sendEvent(dialog.edReenterPassword, &enter);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.focusWidget(), dialog.BitBtn1);
+        QApplication::sendEvent(dialog.BitBtn1, &enter);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.GetModalResult(), ModalResult::None);
+        EXPECT_EQ(dialog.MessageLines(), Lines{bo::kNewPasswordMismatchText});
+        EXPECT_TRUE(dialog.MessageShown());
+        EXPECT_EQ(dialog.focusWidget(), dialog.edReenterPassword);
+        EXPECT_EQ(dialog.edReenterPassword->selectedText().toStdString(), "abc9999");
+
+        // An edit taking the focus hides the complaint.
+        dialog.edPassword->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog.MessageShown());
+        dialog.ShowComplaint({bo::kNewPasswordMismatchText});
+        dialog.edReenterPassword->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog.MessageShown());
+
+        // Enter on OK with matching entries closes the dialog.
+        dialog.edReenterPassword->SetText("abc1234");
+        dialog.BitBtn1->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QApplication::sendEvent(dialog.BitBtn1, &enter);
+        QApplication::processEvents();
+        return dialog.GetModalResult();
+    });
+    std::string returned;
+    EXPECT_EQ(dialog.Execute(returned), ModalResult::OK);
+    EXPECT_TRUE(returned == "abc1234");
 }
 
 } // namespace
