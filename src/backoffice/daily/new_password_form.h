@@ -53,8 +53,9 @@ class TFormNewPasswordEntry : public platform::ui::Form {
 public:
     // The user table is the one of the set-up's data directory; passwords are stored with
     // `passwords` (the main window's settings). The dialog runs through `ui`.
-    TFormNewPasswordEntry(const shared::SetupContext& setup, platform::Clock& clock, platform::ui::UiService& ui,
-                          PasswordSettings passwords = {}, QWidget* parent = nullptr);
+    TFormNewPasswordEntry(const shared::SetupContext& setup, platform::Clock& clock,
+                          platform::ui::UiService& ui, PasswordSettings passwords = {},
+                          QWidget* parent = nullptr);
     ~TFormNewPasswordEntry() override;
 
     // The user whose password changes; set before Execute.

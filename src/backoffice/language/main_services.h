@@ -182,7 +182,7 @@ public:
 
     // The Tidemoor edition's marine categories: created and loaded from storedesk.INI by the
     // main window at start-up in that edition, freed when it closes; null otherwise.
-    TTidemoor* Tidemoor() const { return tidemoor_.get(); }
+    const TTidemoor* Tidemoor() const { return tidemoor_.get(); }
     // A new object loaded from MainIniPath() (replacing one there was).
     TTidemoor& CreateTidemoor();
     void FreeTidemoor();

@@ -33,8 +33,8 @@ struct MemLtrFlagCase {
 
 TEST_F(MembershipLettersTest, AFlagIsSetOnlyByTheTextOne) {
     const std::vector<MemLtrFlagCase> cases = {
-        {"1", true},   {"yes", false}, {"True", false}, {"1 ", false}, {"0", false},
-        {"", false},   {"2", false},   {"01", false},   {"-1", false},
+        {"1", true}, {"yes", false}, {"True", false}, {"1 ", false}, {"0", false},
+        {"", false}, {"2", false},   {"01", false},   {"-1", false},
     };
     for (const MemLtrFlagCase& c : cases) {
         write_ini(std::string("[String]\r\nWELCOME_APPEND=") + c.text + "\r\nRENEWAL_APPEND=" + c.text +

@@ -40,6 +40,9 @@ constexpr int kNpUser = 5;
 constexpr const char* kNpCurrent = "cur1234";
 constexpr const char* kNpHistory[] = {"prev111", "prev222", "prev333", "prev444"};
 constexpr const char* kNpFifth = "prev555";
+// Accented letters are not A-Z or a-z; they count as one character each.
+constexpr const char* kNpNoPlainLetter = "\u00e9\u00e9\u00e91234";
+constexpr const char* kNpSevenAccented = "ab\u00e91234"; // seven characters, eight bytes
 
 // What one showing of the dialog did: the result of the OK click (None: kept open), the box's
 // lines and whether it was shown, whether edReenterPassword was wholly selected, and what
@@ -59,7 +62,8 @@ protected:
         testsupport::make_dirs(data());
         testsupport::make_dirs(prog());
         std::filesystem::create_symlink(build_paths::tablesmith_program(), prog() + "/tablesmith");
-        ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/USER.DEF", data() + "/USER.DEF", true));
+        ASSERT_TRUE(
+            platform::fs::copy_file(build_paths::schema_dir() + "/USER.DEF", data() + "/USER.DEF", true));
         setup.DataDir = data();
         setup.winprog = prog();
         passwords.limits = shared::PasswordHashLimits::minimum();
@@ -99,7 +103,8 @@ protected:
         std::map<std::string, std::string> fields;
         for (t.First(); !t.Eof(); t.Next()) {
             if (t.FieldByName("USER").AsInteger() != user) continue;
-            for (const char* name : {"PASSWORD", "PWD1", "PWD2", "PWD3", "PWD4", "DT_PWRESET", "TM_PWRESET", "NAME"})
+            for (const char* name :
+                 {"PASSWORD", "PWD1", "PWD2", "PWD3", "PWD4", "DT_PWRESET", "TM_PWRESET", "NAME"})
                 fields[name] = t.FieldByName(name).AsString();
         }
         return fields;
@@ -122,8 +127,9 @@ protected:
             seen.ok_click = dialog.GetModalResult();
             seen.lines = dialog.MessageLines();
             seen.shown = dialog.MessageShown();
-            seen.reenter_selected = dialog.edReenterPassword->hasSelectedText() &&
-                                    dialog.edReenterPassword->selectedText() == dialog.edReenterPassword->text();
+            seen.reenter_selected =
+                dialog.edReenterPassword->hasSelectedText() &&
+                dialog.edReenterPassword->selectedText() == dialog.edReenterPassword->text();
             if (seen.ok_click == ModalResult::None) dialog.BitBtn2->click();
             return dialog.GetModalResult();
         });
@@ -158,8 +164,8 @@ TEST_F(NewPasswordDialogTest, EntriesAreMatchedCheckedByTheRulesAndByTheHistory)
         {"abc123", "abc123", kNpRuleLines},
         {"abcdefgh1234", "abcdefgh1234", kNpRuleLines},
         {"abcdefgh123", "abcdefgh123", {}},
-        {"\xc3\xa9\xc3\xa9\xc3\xa9" "1234", "\xc3\xa9\xc3\xa9\xc3\xa9" "1234", kNpRuleLines}, // no A-Z or a-z
-        {"ab\xc3\xa9" "1234", "ab\xc3\xa9" "1234", {}}, // seven characters, eight bytes
+        {kNpNoPlainLetter, kNpNoPlainLetter, kNpRuleLines},
+        {kNpSevenAccented, kNpSevenAccented, {}},
         {"abc1234 ", "abc1234", {}},
         {"abc1234", "abc1234 ", {}},
         {"\tabc1234", "abc1234", {}},
@@ -306,8 +312,9 @@ TEST_F(NewPasswordDialogTest, EnterMovesOnAndAnEditTakingTheFocusHidesTheComplai
     EXPECT_EQ(dialog.BitBtn2->text().toStdString(), "Cancel");
     EXPECT_LE(dialog.width(), 1024);
     EXPECT_LE(dialog.height(), 768);
-    for (QWidget* control : {static_cast<QWidget*>(dialog.edPassword), static_cast<QWidget*>(dialog.edReenterPassword),
-                             static_cast<QWidget*>(dialog.BitBtn1), static_cast<QWidget*>(dialog.BitBtn2)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(dialog.edPassword), static_cast<QWidget*>(dialog.edReenterPassword),
+          static_cast<QWidget*>(dialog.BitBtn1), static_cast<QWidget*>(dialog.BitBtn2)})
         EXPECT_TRUE(dialog.rect().contains(control->geometry())) << control->objectName().toStdString();
     EXPECT_LT(dialog.Label1->geometry().right(), dialog.edPassword->geometry().left());
     EXPECT_EQ(dialog.Label1->geometry().center().y(), dialog.edPassword->geometry().center().y());

@@ -26,6 +26,8 @@ struct TidemoorCodeCase {
 };
 
 TEST_F(TidemoorTest, CodesMatchExactlyAndAnEmptyCodeMatchesNothing) {
+    // One case a line: the INI text, the code asked about, whether it is marine.
+    // clang-format off
     const std::vector<TidemoorCodeCase> cases = {
         {"[category]\r\nBoat=10\r\n", "10", true},
         {"[category]\r\nBoat=10\r\n", "", false},
@@ -41,6 +43,7 @@ TEST_F(TidemoorTest, CodesMatchExactlyAndAnEmptyCodeMatchesNothing) {
         {"[other]\r\nBoat=10\r\n", "10", false},
         {"[category]\r\nBoat=\r\n", "", false},
     };
+    // clang-format on
     for (const TidemoorCodeCase& c : cases) {
         bo::TTidemoor marine;
         marine.LoadCategories(ini("storedesk.INI", c.ini_text));
@@ -51,8 +54,9 @@ TEST_F(TidemoorTest, CodesMatchExactlyAndAnEmptyCodeMatchesNothing) {
 TEST_F(TidemoorTest, TheFourKeysFillTheirOwnCodes) {
     bo::TTidemoor marine;
     EXPECT_EQ(marine.BoatCategory(), "");
-    marine.LoadCategories(ini("storedesk.INI", "[CLIENT]\r\nNAME=Tidemoor\r\n[category]\r\nTrailer=T9\r\n"
-                                               "Motor2=M2\r\nMotor=M1\r\nBoat=B0\r\nLabour=LB\r\nParts=PT\r\n"));
+    marine.LoadCategories(ini("storedesk.INI",
+                              "[CLIENT]\r\nNAME=Tidemoor\r\n[category]\r\nTrailer=T9\r\n"
+                              "Motor2=M2\r\nMotor=M1\r\nBoat=B0\r\nLabour=LB\r\nParts=PT\r\n"));
     EXPECT_EQ(marine.BoatCategory(), "B0");
     EXPECT_EQ(marine.MotorCategory(), "M1");
     EXPECT_EQ(marine.Motor2Category(), "M2");
@@ -64,8 +68,8 @@ TEST_F(TidemoorTest, TheFourKeysFillTheirOwnCodes) {
 TEST_F(TidemoorTest, AMissingFileKeepsTheCodesAndASecondFileReplacesThem) {
     bo::TTidemoor marine;
     marine.LoadCategories(dir.file("none/storedesk.INI"));
-    for (const std::string& code : {marine.BoatCategory(), marine.MotorCategory(), marine.Motor2Category(),
-                                    marine.TrailerCategory()})
+    for (const std::string& code :
+         {marine.BoatCategory(), marine.MotorCategory(), marine.Motor2Category(), marine.TrailerCategory()})
         EXPECT_EQ(code, "");
     EXPECT_FALSE(marine.IsMarineCategory(""));
     EXPECT_FALSE(marine.IsMarineCategory("10"));

@@ -79,7 +79,8 @@ TEST(NewPasswordDemoStore, AnExpiredManagerPasswordIsReplacedAtTheRealLogin) {
     });
     ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
     EXPECT_EQ(desk.session.UserName, "MANAGER");
-    EXPECT_EQ(complaints, (std::vector<std::string>{bo::kNewPasswordLengthText, bo::kNewPasswordCharactersText}));
+    EXPECT_EQ(complaints,
+              (std::vector<std::string>{bo::kNewPasswordLengthText, bo::kNewPasswordCharactersText}));
     bool warned = false;
     for (const auto& call : desk.ui.calls_of(platform::ui::CallKind::Warning))
         warned = warned || call.text == "Password is older than 90 days\nNew Password must be created";
