@@ -855,6 +855,11 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             users.field("DT_CREATE").SetAsDate(now);
             users.field("TM_CREATE").SetAsString(platform::format_date_time("hhnnss", now));
             users.field("ID_NAME").SetAsString(u.name);
+            if (options.password_age_days > 0) {
+                const platform::TDateTime changed = now - options.password_age_days;
+                users.field("DT_PWRESET").SetAsDate(changed);
+                users.field("TM_PWRESET").SetAsString(platform::format_date_time("hhnnss", changed));
+            }
             users.post();
         }
     }
@@ -1753,6 +1758,13 @@ int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::
             options.force = true;
         } else if (args[i] == "--schema" && i + 1 < args.size()) {
             options.schema_directory = args[++i];
+        } else if (args[i] == "--password-age" && i + 1 < args.size()) {
+            const std::string& days = args[++i];
+            if (days.empty() || days.size() > 5 || days.find_first_not_of("0123456789") != std::string::npos) {
+                directory.clear();
+                break;
+            }
+            options.password_age_days = std::stoi(days);
         } else if (!args[i].empty() && args[i][0] != '-' && directory.empty()) {
             directory = args[i];
         } else {
@@ -1761,7 +1773,7 @@ int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::
         }
     }
     if (directory.empty()) {
-        err << "usage: demostore [--force] [--schema <dir>] DIR\n";
+        err << "usage: demostore [--force] [--schema <dir>] [--password-age DAYS] DIR\n";
         return 2;
     }
     const BuildResult result = build_demo_store(directory, options);

@@ -66,8 +66,8 @@ public:
     // visibility after the host or protocol changed. Nothing until installed.
     std::function<void()> ReceivablesChoiceChanged;
     std::function<void()> GiftCardArrangement;
-    // The membership letter settings object of the "Membership Letters" group (issue 285
-    // installs it). Until then the group is neither loaded nor saved.
+    // The membership letter settings object of the "Membership Letters" group (the store
+    // form installs its own). Without one the group is neither loaded nor saved.
     std::function<Tw_MemLtrtype*()> MembershipLetters;
 
     // "Accounts Receivable Options".

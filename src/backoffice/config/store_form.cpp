@@ -649,6 +649,8 @@ void TStor_frm::build_controls() {
     // cash rounding group into their layouts).
     MessagePages = std::make_unique<StoreMessagePages>(*this);
     CustomerPages = std::make_unique<StoreCustomerPages>(*this);
+    // The "Membership Letters" group loads and saves through the form's settings object.
+    CustomerPages->MembershipLetters = [this] { return MembershipLetters(); };
 
     // The form's own controls report their changes.
     QObject::connect(Edit4, &QLineEdit::textChanged, this, [this] { Edit4Change(); });

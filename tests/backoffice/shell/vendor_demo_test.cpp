@@ -30,6 +30,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"

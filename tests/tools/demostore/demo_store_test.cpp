@@ -411,6 +411,33 @@ TEST_F(DemoStoreTest, UsersSignInWithTheirPasswordsStoredInTheModernForm) {
     }
 }
 
+TEST_F(DemoStoreTest, APasswordAgeDatesEveryUsersLastPasswordChangeBack) {
+    // Without it the reset date stays empty: the back office counts from the creation.
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    const auto unset = demostore_rows(data, "USER.DBF", [](platform::data::Table& t) {
+        return std::to_string(t.FieldByName("DT_PWRESET").IsNull()) + t.FieldByName("TM_PWRESET").AsString();
+    });
+    EXPECT_EQ(unset, (std::vector<std::string>(demostore::demo_users().size(), "1")));
+
+    demostore::BuildOptions options = demostore_options(true);
+    options.password_age_days = 91;
+    ASSERT_TRUE(demostore::build_demo_store(store, options).ok);
+    const auto dated = demostore_rows(data, "USER.DBF", [](platform::data::Table& t) {
+        return platform::format_date_time("yyyy-mm-dd", t.FieldByName("DT_PWRESET").AsDate()) + " " +
+               t.FieldByName("TM_PWRESET").AsString();
+    });
+    // 91 days before 15 June 2026, 09:30:00.
+    EXPECT_EQ(dated, (std::vector<std::string>(demostore::demo_users().size(), "2026-03-16 093000")));
+
+    std::ostringstream out;
+    std::ostringstream err;
+    for (const char* days : {"", "x1", "-5", "123456"}) {
+        EXPECT_EQ(demostore::run_demostore({"--password-age", days, tmp.file("other")}, out, err), 2) << days;
+    }
+    EXPECT_EQ(demostore::run_demostore({tmp.file("other"), "--password-age"}, out, err), 2);
+    EXPECT_FALSE(platform::fs::directory_exists(tmp.file("other")));
+}
+
 struct DemoStoreRefusalCase {
     const char* name;
     bool built_before; // a demo store is already in the folder
