@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/files.h"
 #include "platform/report/text_measure.h"
 #include "print_fixture.h"
 
@@ -589,6 +590,33 @@ TEST_F(FashionPrintTest, PageTwoStartsWithThePageHeaderThenTheColumnHeader) {
     EXPECT_EQ(band_count(first, "QRBand2") + band_count(second, "QRBand2") +
                   (pages->pages.size() > 2 ? band_count(pages->pages[2], "QRBand2") : 0),
               60);
+}
+
+} // namespace
+} // namespace orderdesk_test
+
+namespace orderdesk_test {
+namespace {
+
+TEST_F(FashionPrintTest, AnAlternateCurrencyVendorPricesTheLineAndItsGridRowsByTheAlternateCost) {
+    workbench->alt_currency = true;
+    replace_lines({{.code = "ST1", .style = "ST1", .desc = "Fleece", .ordered = 6, .unit_cost = 10, .o_cost = 99,
+                    .alt_cost = 7, .in_cases = true, .linetype = 2}});
+    const auto pages = run_fashion();
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(fashion_line(*pages, "ST1").at(2), "42.00");
+    EXPECT_EQ(grid_rows(*pages), (std::vector<std::vector<std::string>>{{"21.00", "3", "Red", "1", "2"},
+                                                                        {"21.00", "3", "Blue", "3"}}));
+}
+
+TEST_F(FashionPrintTest, AMatrixTableThatCannotBeOpenedEndsThePrintWithAnError) {
+    ASSERT_TRUE(platform::fs::remove_file(dir.file("MATRIX2.DBF")));
+    TPOFashionForm form(*workbench, context);
+    EXPECT_FALSE(form.Prepare());
+    const auto errors = ui.calls_of(pui::CallKind::Error);
+    ASSERT_EQ(errors.size(), 1u) << ui.transcript();
+    EXPECT_NE(ui.transcript().find("MATRIX2.DBF"), std::string::npos) << ui.transcript();
+    EXPECT_FALSE(form.QuickRep2.prepared()); // no preview was shown
 }
 
 } // namespace
