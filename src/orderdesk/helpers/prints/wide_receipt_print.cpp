@@ -71,6 +71,7 @@ TPurchaseOrderWideReceipt::TPurchaseOrderWideReceipt(WorkbenchHost& host, const 
         box->height = 37;
     }
     receipt_place(QRLabelTitle, 403, 3, 317);
+    QRLabelTitle->height = 40; // room for the descenders of "PO Receipt"
     receipt_place(QRLabelCurrency, 488, 43, 113);
     for (BlockRow* row : {&PONumberRow, &PODateRow, &RequisitionRow, &ShipByRow, &ShipViaRow, &FOBRow,
                           &TermsRow, &Exempt1Row, &Exempt2Row, &CancelRow}) {
