@@ -177,17 +177,17 @@ void TForm1::build_controls() {
     auto* list = new QWidget(Notebook1);
     list->setObjectName("Page0");
     SearchLabel = new QLabel(QStringLiteral("Active Search"), list);
-    SearchLabel->setGeometry(8, 10, 80, 20);
+    SearchLabel->setGeometry(8, 10, 90, 20);
     Edit2b = new QLineEdit(list);
     Edit2b->setObjectName("Edit2b");
-    Edit2b->setGeometry(92, 8, 160, 22);
+    Edit2b->setGeometry(100, 8, 160, 22);
     SearchLabel->setBuddy(Edit2b);
     ComboBox1 = new QComboBox(list);
     ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setGeometry(260, 8, 120, 22);
+    ComboBox1->setGeometry(268, 8, 120, 22);
     ComboBox1->hide();
     DBGrid1 = new ui::DBGrid(list, "DBGrid1");
-    DBGrid1->setGeometry(8, 36, 510, 316);
+    DBGrid1->setGeometry(8, 36, 510, 340);
     DBGrid1->SetReadOnly(true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     const auto button = [&](const char* name, const char* text, int row) {
@@ -255,7 +255,7 @@ void TForm1::build_controls() {
     CreditValue = total("CreditCaption", "Credits:", "CreditValue", 1, CreditCaption);
     DifferenceValue = total("DifferenceCaption", "Difference:", "DifferenceValue", 2, DifferenceCaption);
     DBGrid2 = new ui::DBGrid(account, "DBGrid2");
-    DBGrid2->setGeometry(8, 114, 610, 238);
+    DBGrid2->setGeometry(8, 114, 610, 262);
     DBGrid2->SetReadOnly(true);
     DBGrid2->SetMultiSelect(true);
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -385,7 +385,12 @@ void TForm1::start_up() {
     if (TableMHeadr->Active()) TableMHeadr->First();
     TableStATMAST->SetIndexName("INV_CUST");
     open_checked(*TableStATMAST);
-    DBGrid1->SetColumns({{"CODE"}, {"LASTNAME"}, {"PHONE"}, {"BALANCE"}});
+    // The name column keeps to the grid's width, so that the balance shows beside it.
+    ui::DBGrid::Column name{"LASTNAME"};
+    name.pixel_width = 200;
+    ui::DBGrid::Column code{"CODE"};
+    code.pixel_width = 90;
+    DBGrid1->SetColumns({code, name, {"PHONE"}, {"BALANCE"}});
     DBGrid1->SetDataSource(DataSource1.get());
     DBGrid2->SetDataSource(DataSource2.get());
     build_detail_columns();
@@ -488,8 +493,11 @@ void TForm1::build_detail_columns() {
     mark.read_only = true;
     mark.color = window;
     columns.push_back(mark);
-    for (const char* name : {"TRANSTYPE", "TOTAMT", "JDATE", "BATCH_", "REFERENCE", "NARRATIVE"}) {
+    const std::pair<const char*, int> shown[] = {{"TRANSTYPE", 60}, {"TOTAMT", 80}, {"JDATE", 84},
+                                                 {"BATCH_", 60},    {"REFERENCE", 90}, {"NARRATIVE", 180}};
+    for (const auto& [name, width] : shown) {
         ui::DBGrid::Column c{name};
+        c.pixel_width = width;
         c.read_only = true;
         c.color = window;
         columns.push_back(c);

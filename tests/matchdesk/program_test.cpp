@@ -93,6 +93,8 @@ TEST_F(MatchDeskProgramTest, ASignedLaunchListsTheDemoAccountCustomerAndItsEntri
     for (int r = 0; r < 4; ++r)
         amounts.push_back(form->DBGrid2->CellText(r, 2));
     EXPECT_EQ(amounts, (std::vector<std::string>{"60.00", "-50.00", "40.00", "-25.00"}));
+    EXPECT_EQ(form->DBGrid2->CellText(0, 1), "Invoice");
+    EXPECT_EQ(form->DBGrid2->CellText(1, 1), "Receipt");
     EXPECT_FALSE(form->MatchingDisabled);
     form->DMOpeningScreen1Click();
     EXPECT_TRUE(form->Close());
@@ -117,6 +119,7 @@ TEST_F(MatchDeskProgramTest, AnUnsignedLaunchShowsTheSignInDialogAndCancelEndsWi
     EXPECT_FALSE(program.Start());
     EXPECT_EQ(program.ExitCode(), 0);
     EXPECT_EQ(scripted.calls_of(ui::CallKind::Dialog).size(), 1u) << scripted.transcript();
+    EXPECT_FALSE(title.empty());
     expect_ar_untouched();
 }
 

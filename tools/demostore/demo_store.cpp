@@ -1349,6 +1349,7 @@ void fill_account_lines(const std::string& directory, const std::string& data, p
         ar.field("CUSTCODE").SetAsString(kAccountCustomerCode);
         ar.field("JDATE").SetAsDate(today - l.days_ago);
         ar.field("TRANSTYPE").SetAsInteger(l.dr_cr == 0 ? 1 : 2);
+        ar.field("BATCH#").SetAsInteger(1);
         ar.field("DR_CR").SetAsInteger(l.dr_cr);
         ar.field("NARRATIVE").SetAsString(l.narrative);
         ar.field("REFERENCE").SetAsString(l.reference);
