@@ -12,6 +12,7 @@
 
 #include "match_fixture.h"
 #include "platform/ui/keys.h"
+#include "shared/settings/lruntag.h"
 #include "shared/tables/orvanta_table.h"
 
 namespace matchdesk_test {
@@ -110,6 +111,43 @@ TEST_F(MatchFormTest, TheWindowListsOnlyCustomersWithAnOpenPostedEntry) {
     EXPECT_EQ(f.DBGrid2->CellText(1, 1), "Receipt");
     EXPECT_FALSE(f.MainMenu1->actions().contains(f.File1->menuAction()));
     EXPECT_EQ(f.StatusPanel2->text().toStdString(), matchdesk::kStatusHint);
+}
+
+TEST_F(MatchFormTest, TheLaunchRecordNamesTheHelpFileOnlyUnderTheNameHelpfile) {
+    struct HelpCase {
+        const char* name;
+        const char* file;
+        std::string expected;
+    };
+    const HelpCase cases[] = {{"helpfile", "MATCH.HLP", "MATCH.HLP"}, {"HELPFILE", "", ""}, {"LRUN", "MATCH.HLP", ""}};
+    for (const HelpCase& c : cases) {
+        shared::TLRUNTag record(dir.path(), shared::kLRUNFileName);
+        record.AllocBuf(shared::kLRUNTagSize);
+        record.writeeofmarker(26);
+        record.writename(0, c.name);
+        record.writedata(0, c.file);
+        record.writeHelpContext(291);
+        ASSERT_TRUE(record.Post());
+        matchdesk::TForm1& f = make_form();
+        EXPECT_EQ(f.HelpFile, c.expected) << c.name;
+        EXPECT_EQ(f.HelpContext, c.expected.empty() ? 0 : 291) << c.name;
+        form.reset();
+    }
+}
+
+TEST_F(MatchFormTest, AMissingEntryTableWithoutItsLayoutStopsTheStartWithAnErrorBox) {
+    add_customer("C1", "Smith");
+    std::remove(dir.file("AR.DBF").c_str());
+    std::remove(dir.file("AR.CDX").c_str());
+    std::remove(dir.file("AR.DEF").c_str());
+    matchdesk::MatchDeskServices services{setup, ui, clock};
+    form = std::make_unique<matchdesk::TForm1>(std::move(services));
+    EXPECT_FALSE(form->StartedOk());
+    EXPECT_FALSE(form->TableMHeadr->Active());
+    EXPECT_FALSE(ui.calls_of(ui::CallKind::Error).empty()) << ui.transcript();
+    EXPECT_FALSE(platform::fs::file_exists(dir.file("AR.DBF")));
+    form->MMOrderDetails1Click(); // nothing to open
+    EXPECT_EQ(form->Page(), 0);
 }
 
 TEST_F(MatchFormTest, AnEntryWithoutABatchShowsNoTypeText) {
