@@ -1397,6 +1397,7 @@ void fill_account_lines(const std::string& directory, const std::string& data, p
         ar.field("CUSTCODE").SetAsString(kAccountCustomerCode);
         ar.field("JDATE").SetAsDate(today - l.days_ago);
         ar.field("TRANSTYPE").SetAsInteger(l.dr_cr == 0 ? 1 : 2);
+        ar.field("BATCH#").SetAsInteger(1);
         ar.field("DR_CR").SetAsInteger(l.dr_cr);
         ar.field("NARRATIVE").SetAsString(l.narrative);
         ar.field("REFERENCE").SetAsString(l.reference);
@@ -1532,11 +1533,12 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1130", "M,1Family Maintenance,26,347"},
     {"1131", "M,1Mix and Match,26,333"},
     {"1132", "M,1Vendors,26,337"},
-    {"36", "M,1Items,26,3SubMenu,44"},
+    {"36", "M,1Items,26,3SubMenu,45"},
     {"1152", "M,1PLU Maintenance,26,330"},
     {"1153", "M,1Styles,26,348"},
     {"1154", "M,1Purchase Orders,26,3Exe,5orderdesk"},
     {"1155", "M,1Customers,26,339"},
+    {"1156", "M,1Account Matching,26,3Exe,5matchdesk"},
 };
 
 // The system INI of the data directory: the program's name, the login window's title and
