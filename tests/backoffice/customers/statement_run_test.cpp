@@ -7,6 +7,7 @@
 #include "backoffice/customers/statmst1_form.h"
 
 #include <QCheckBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QPrinter>
 #include <QRadioButton>
@@ -27,6 +28,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/report/preview_window.h"
 #include "platform/report/printer.h"
+#include "platform/report/printer_setup_dialog.h"
 #include "platform/report/text_export.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
@@ -470,6 +472,43 @@ TEST_F(StatementRunTest, PrintWithPdfWritesEveryPdfFirstThenPrintsAndCloses) {
     EXPECT_EQ(history_lines(), 3);
     EXPECT_TRUE(window->FailedCustomers.empty());
     EXPECT_TRUE(window->Panel2Button2->isEnabled());
+    // The trace of switching the current printer.
+    EXPECT_EQ(log, (std::vector<std::string>{"button", "a-1", "a-2", "a-4", "a-5", "a-6", "a-7: 4", "a-8"}));
+}
+
+TEST_F(StatementRunTest, PrinterSetupChoosesThePrinterOfTheRunAndOfTheReport) {
+    add_customer("C1", 0);
+    add_line({"C1", sr_day(2024, 3, 1), "INV1", 40});
+    auto window = make_window();
+    window->ComboBox1->setCurrentIndex(window->ComboBox1->findText("Preview only"));
+    ui.expect(pu::ModalResult::OK);
+    expect_preview();
+    window->Panel2Button1->click();
+    ASSERT_NE(window->Report, nullptr);
+    EXPECT_TRUE(window->Report->PrinterName.empty());
+
+    ui.expect_dialog([](QDialog& d) {
+        auto& setup_dialog = dynamic_cast<platform::report::TPrinterSetupDialog&>(d);
+        const auto found = setup_dialog.PrinterList->findItems("Back Room", Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1);
+        if (!found.isEmpty()) setup_dialog.PrinterList->setCurrentItem(found.front());
+        return pu::ModalResult::OK;
+    });
+    window->Button3->click();
+    EXPECT_EQ(printer->PrinterName(), "Back Room");
+    EXPECT_EQ(window->Report->PrinterName, "Back Room");
+    EXPECT_EQ(window->ComboBox1->currentText().toStdString(), "Back Room");
+
+    // Cancel keeps the choice.
+    ui.expect_dialog([](QDialog&) { return pu::ModalResult::Cancel; });
+    window->Button3->click();
+    EXPECT_EQ(printer->PrinterName(), "Back Room");
+
+    // The next run prints there.
+    ui.expect(pu::ModalResult::No);
+    ui.expect(pu::ModalResult::OK);
+    window->Panel2Button2->click();
+    EXPECT_EQ(installed->opened, std::vector<std::string>{"Back Room"});
 }
 
 struct SrNoCloseCase {
@@ -619,9 +658,16 @@ TEST_F(StatementRunTest, WithoutAPrinterTheTraceSaysSoAndTheButtonsComeBack) {
     auto window = make_window();
     window->ComboBox1->setCurrentIndex(-1);
     ui.expect(pu::ModalResult::OK);
-    expect_preview();
+    bool disabled_while_running = false;
+    ui.expect_dialog([&](QDialog&) {
+        disabled_while_running = !window->Panel2Button1->isEnabled() && !window->Panel2Button2->isEnabled() &&
+                                 !window->bbtnPdf->isEnabled() && !window->BitBtn1->isEnabled();
+        previews.emplace_back();
+        return pu::ModalResult::Cancel;
+    });
     window->bbtnPdf->click();
     EXPECT_EQ(previews.size(), 1u);
+    EXPECT_TRUE(disabled_while_running);
     EXPECT_EQ(log, (std::vector<std::string>{"button", "a-1", "a-2", "a-3", "a-7: 4", "a-8"}));
     for (QWidget* button : {static_cast<QWidget*>(window->Panel2Button1), static_cast<QWidget*>(window->bbtnPdf),
                             static_cast<QWidget*>(window->BitBtn1)})
