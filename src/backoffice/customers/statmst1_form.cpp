@@ -286,6 +286,10 @@ void TFormStatmast::FormCreate() {
     row->LastField(Panel3);
     FilterGroupList.push_back(std::move(row));
     Panel3CheckBoxClick();
+    // The buttons stand below the shrunk "Filters" group.
+    const int buttons_top = Panel3->geometry().bottom() + 14;
+    for (pu::Button* button : {Panel2Button1, Panel2Button2, bbtnPdf, bbtnOption, Button3, BitBtn1})
+        button->move(button->x(), buttons_top);
 
     // The A/R system type, read once.
     try {
