@@ -792,6 +792,8 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             customers.field("BALANCE").SetAsFloat(c.balance);
             customers.field("LIMIT").SetAsFloat(c.limit);
             customers.field("GSTEXEMPT").SetAsString(c.tax1_exemption);
+            // The account customer keeps a balance: the statement run's customers.
+            customers.field("MAINTAIN").SetAsBoolean(std::string_view(c.code) == kAccountCustomerCode);
             customers.post();
         }
     }
@@ -1516,9 +1518,10 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1071", "M,1Colours,26,359"},
     {"1072", "M,1Widths,26,360"},
     {"1073", "M,1History Clearing,26,343"},
-    {"34", "M,1Reports,21,3SubMenu,42"},
+    {"34", "M,1Reports,21,3SubMenu,43"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
     {"1089", "M,1Sales Analysis,26,3Exe,5salesdigest"},
+    {"1090", "M,1Statement Printing,26,345"},
     {"35", "M,1Groups,26,3SubMenu,413"},
     {"1120", "M,1Departments,26,331"},
     {"1121", "M,1Sub-Departments,26,349"},

@@ -213,7 +213,7 @@ TEST(StoreDeskMenuWindows, EveryWindowOfTheManagersMenusOpensInsideAnOfficeScree
     for (const std::string& line : skipped)
         std::cout << "  " << line << "\n";
     std::cout << std::flush;
-    EXPECT_EQ(walked.size(), 33u);
+    EXPECT_EQ(walked.size(), 34u);
     // Exit and the six companions (their own real-window test starts them).
     EXPECT_EQ(skipped.size(), 7u);
     std::string faults;

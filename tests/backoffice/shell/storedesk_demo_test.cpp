@@ -191,6 +191,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Reports",
                                                  "Store Summary",
                                                  "Sales Analysis",
+                                                 "Statement Printing",
                                                  "Groups",
                                                  "Departments",
                                                  "Sub-Departments",

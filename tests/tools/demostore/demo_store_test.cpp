@@ -271,7 +271,13 @@ TEST_F(DemoStoreTest, TheHouseGiftCardAndTheCustomersAreThere) {
                              std::string(demostore::kPlainCustomerCode) + " BROWN 0.000000 0.000000 ",
                              std::string(demostore::kExemptCustomerCode) + " NORTH SCHOOL 0.000000 0.000000 " +
                                  demostore::kExemptCustomerNumber,
-                         }));
+                         }));    // Only the account customer keeps a balance (the statement run's "All Customers").
+    const auto keeping = demostore_rows(data, "CUSTOMER.DBF", [](platform::data::Table& t) {
+        return t.FieldByName("CODE").AsString() + (t.FieldByName("MAINTAIN").AsBoolean() ? " keeps" : " no");
+    });
+    EXPECT_EQ(keeping, (std::vector<std::string>{std::string(demostore::kAccountCustomerCode) + " keeps",
+                                                 std::string(demostore::kPlainCustomerCode) + " no",
+                                                 std::string(demostore::kExemptCustomerCode) + " no"}));
 }
 
 TEST_F(DemoStoreTest, TheAccountCustomersLinesMakeItsBalanceAndTheStatementFolderIsNamed) {
@@ -548,6 +554,9 @@ TEST_F(DemoStoreTest, TheBackOfficeStationNamesTheStoreAndItsMenuRecords) {
     EXPECT_EQ(ini.ReadString("MMENU", "1152", ""), "M,1PLU Maintenance,26,330");
     EXPECT_EQ(ini.ReadString("MMENU", "1088", ""), "M,1Store Summary,21,3Exe,5storetally");
     EXPECT_EQ(ini.ReadString("MMENU", "1068", ""), "M,1Stock Receipts,26,3Exe,5receivedesk");
+    // Reports holds three entries, the statement run (code 45) the third.
+    EXPECT_EQ(ini.ReadString("MMENU", "34", ""), "M,1Reports,21,3SubMenu,43");
+    EXPECT_EQ(ini.ReadString("MMENU", "1090", ""), "M,1Statement Printing,26,345");
 }
 
 } // namespace
