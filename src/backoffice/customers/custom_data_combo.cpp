@@ -18,6 +18,10 @@ std::string CustomDataCombo::Text() const {
     return currentText().toStdString();
 }
 
+void CustomDataCombo::ShowField() {
+    if (!Modified()) refresh();
+}
+
 void CustomDataCombo::chosen(int) {
     if (refreshing()) return;
     if (!begin_change()) return refresh();

@@ -19,6 +19,8 @@ public:
     explicit CustomDataCombo(QWidget* parent = nullptr, const std::string& name = {});
     // The text in the edit part.
     std::string Text() const;
+    // Shows the field again (after its list changed); a pending change is kept.
+    void ShowField();
 
 protected:
     void show_value(platform::data::Field* field) override;

@@ -125,6 +125,7 @@ void TFrmCustman::LoadSearchList(int list) {
     }
     if (!table.Active()) return;
     const QString shown = combo.currentText();
+    const bool typed = combo.Modified();
     combo.Clear();
     SearchCodes[list].clear();
     try {
@@ -144,7 +145,10 @@ void TFrmCustman::LoadSearchList(int list) {
         table.Close();
     } catch (const std::exception&) {
     }
-    combo.setEditText(shown);
+    if (typed)
+        combo.setEditText(shown);
+    else
+        combo.ShowField();
 }
 
 void TFrmCustman::Table1SearchGetText(pd::Field& field, std::string& text) {
