@@ -24,6 +24,7 @@
 #include "child_process.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/fs/paths.h"
 #include "platform/ini/ini_file.h"
 #include "platform/native/desktop_open.h"
 #include "platform/native/process_launcher.h"
@@ -222,6 +223,9 @@ TEST_F(AccountTabFormTest, EditionChoosesTheGroupAndTheIniName) {
     }
     edition("Dunmere Cooperative");
     auto& w = open();
+    // Without a folder of its own the INI is the working folder's.
+    w.MatchIniFolder.clear();
+    EXPECT_EQ(platform::fs::resolve(w.MatchIniPath()), std::filesystem::current_path() / "pairdesk.ini");
     EXPECT_FALSE(w.gbxArDunmere->isHidden());
     EXPECT_EQ(w.bbtnPairdesk->text().toStdString(), "Charges Matching");
     EXPECT_EQ(w.MatchIniName(), "pairdesk.ini");
@@ -289,6 +293,12 @@ TEST_F(AccountTabFormTest, AListeningProgramHearsOfEveryScrollAndOfTheClose) {
         EXPECT_EQ(listener.read_line(), "got " + update + " " + code) << "the code is written before the message";
         while (auto extra = listener.read_line(200)) EXPECT_EQ(*extra, "got " + update + " " + code);
     }
+    // A step of the search box tells the program too.
+    w.Edit2->SetText("C2");
+    w.Edit2Change();
+    ASSERT_EQ(w.Table1->FieldByName("CODE").AsString(), "C2");
+    EXPECT_EQ(listener.read_line(), "got " + update + " C2");
+    while (auto extra = listener.read_line(200)) EXPECT_EQ(*extra, "got " + update + " C2");
     w.Table1->First();
     EXPECT_EQ(listener.read_line(), "got " + update + " C1");
     while (listener.read_line(200)) {
