@@ -1414,6 +1414,57 @@ void fill_account_lines(const std::string& directory, const std::string& data, p
     ini.WriteString("general", "PdfDir", join(directory, "statements"));
 }
 
+// The customer form's Custom Data list of the second custom field ("Anniversary":
+// DIR/data/SEARCH01.DBF) and C1's picture DIR/IMAGES/C1.BMP (264 x 132, shown in a 130 x 65
+// frame on the Image tab).
+void fill_customer_lists_and_picture(const std::string& directory, const std::string& data, platform::Clock& clock) {
+    {
+        DemoTable seasons(data, "SEARCH01", &clock);
+        const std::pair<const char*, const char*> rows[] = {
+            {"SPR", "Spring"}, {"SUM", "Summer"}, {"FAL", "Fall"}, {"WIN", "Winter"}};
+        for (const auto& [code, desc] : rows) {
+            seasons.append();
+            seasons.field("CODE").SetAsString(code);
+            seasons.field("DESC").SetAsString(desc);
+            seasons.post();
+        }
+    }
+    // A 24-bit bitmap: a green field with a white band.
+    constexpr int width = 264, height = 132, row_bytes = width * 3;
+    std::string bmp(54, '\0');
+    auto put32 = [&bmp](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54 + row_bytes * height);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, row_bytes * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool band = y > height / 3 && y < 2 * height / 3;
+            bmp += band ? "\xff\xff\xff" : "\x30\x90\x30";
+        }
+    const std::string images = join(directory, "IMAGES");
+    platform::fs::make_directory(images, platform::fs::OnFailure::Throw);
+    platform::fs::write_file(join(images, "C1.BMP"), bmp);
+    platform::data::Table customers(&clock);
+    customers.SetDatabaseName(data);
+    customers.SetTableName("CUSTOMER.DBF");
+    customers.Open();
+    if (customers.Locate("CODE", {std::string(kAccountCustomerCode)})) {
+        customers.Edit();
+        customers.FieldByName("IMAGE").SetAsString("C1.BMP");
+        customers.FieldByName("SEARCH01").SetAsString("SUM");
+        customers.Post();
+    }
+}
+
 void fill_receipts(const std::string& data, platform::Clock& clock) {
     {
         DemoTable stores(data, "STORES", &clock);
@@ -1724,6 +1775,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         fill_item_sales(data, *clock);
         fill_receipts(data, *clock);
         fill_account_lines(directory, data, *clock);
+        fill_customer_lists_and_picture(directory, data, *clock);
         write_item_list_definition(data);
         write_reorder_definition(data);
         fill_styles(data, *clock);

@@ -20,6 +20,7 @@ void RegisterCustomerWindows(TForm1& main) {
                                          &m.CurrentSession());
             form->Reporting = &m.Reporting();
             form->Printer = m.Reporting().printer;
+            form->Launcher = &m.Launcher();
             return form;
         });
     // From the menu: a maximised window with the entry's help context.
