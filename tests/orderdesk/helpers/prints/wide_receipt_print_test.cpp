@@ -116,7 +116,9 @@ TEST_F(WideReceiptTest, AnOpenOrderPrintsEveryLineWithItsMarkAndTheNetCostBox) {
     // The mark column after the frame; the received and ordered columns under their titles.
     const auto all = texts(*pages);
     for (const PrintedText& t : all)
-        if (t.text == "***") EXPECT_GE(t.x, 660);
+        if (t.text == "***") {
+            EXPECT_GE(t.x, 660);
+        }
     const PrintedText* ordered_title = find(all, "Ord'd");
     const PrintedText* received_title = find(all, "Rec'd");
     ASSERT_NE(ordered_title, nullptr);
@@ -125,7 +127,9 @@ TEST_F(WideReceiptTest, AnOpenOrderPrintsEveryLineWithItsMarkAndTheNetCostBox) {
     EXPECT_NEAR(received_title->x + received_title->width, 512, 0.5);
     // The title band ends 15 units below the second exemption row.
     for (const pr::PlacedBand& band : pages->pages[0].bands)
-        if (band.name == "TitleBand1") EXPECT_DOUBLE_EQ(band.height, 293);
+        if (band.name == "TitleBand1") {
+            EXPECT_DOUBLE_EQ(band.height, 293);
+        }
 }
 
 TEST_F(WideReceiptTest, TheStyleRowsShowBothQuantitiesOfEveryItem) {
@@ -143,7 +147,9 @@ TEST_F(WideReceiptTest, TheStyleRowsShowBothQuantitiesOfEveryItem) {
                                                            {"ST1-S-RD", "Small", "Red", "1", "1"}}));
     const auto all = texts(*pages);
     for (const PrintedText& t : all)
-        if (t.text == "3" && t.font.size == 8) EXPECT_NEAR(t.x + t.width, 458, 0.5);
+        if (t.text == "3" && t.font.size == 8) {
+            EXPECT_NEAR(t.x + t.width, 458, 0.5);
+        }
 }
 
 TEST_F(WideReceiptTest, APrintedOrderLeavesOutLinesWithNothingReceived) {
