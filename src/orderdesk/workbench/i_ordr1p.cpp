@@ -1181,9 +1181,8 @@ void TForm1::CreateMultiStorePOClick() {
 bool TForm1::NewOrder(bool from_generate, bool multi_store, bool vendor_box) {
     if (!workbench_ || !TablePORDERS || !TablePORDERS->Active()) return false;
     if (from_generate && workbench_->Page() == WorkbenchPage::AutoGenerate && store_orders_by_vendor_) {
-        // The store-orders-by-vendor run takes the command over once it is built.
-        not_available("Store Orders By Vendor");
-        return false;
+        // The store-orders-by-vendor run takes the command over.
+        return CreateStoreOrdersByVendor();
     }
     if (!SaveOrderHeader()) return false;
     if (!from_generate) ItemList.clear();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backoffice/language/scanner_input.h"
+#include "orderdesk/workbench/handheld_table.h"
 #include "orderdesk/workbench/item_list.h"
 #include "orderdesk/workbench/order_line_grid.h"
 #include "orderdesk/workbench/order_workbench.h"
@@ -276,6 +277,21 @@ public:
     void GenerateFromReorderPage();
     // "&Close" of the page: back to the order it was opened from, else the window closes.
     void Button7Click();
+    // ---- the page's hand-held table and store orders (i_ordr1p_handheld.cpp) ----
+    // The hand-held method chosen: the table checked and opened, the panel shown when open.
+    void OpenHandHeldTable();
+    void TableImportPOAfterOpen();
+    // "Import": a hand-held file into the hand-held table; "Clear All".
+    void Button12Click();
+    void Button13Click();
+    // One hand-held line into the hand-held table.
+    void SelItemListButton12List(platform::data::DataSet& list);
+    // An "Active index" entry chosen (with_sender), or only the entry of the current index.
+    void ComboBox2bChange(bool with_sender = true);
+    HandHeldImportTable* HandHeldTable() const { return handheld_.get(); }
+    // "Store Orders By Vendor": one order per vendor from the open special orders; whether
+    // an order was made.
+    bool CreateStoreOrdersByVendor();
 
     // "Create New", "Add": a new order. The own store must be in the store list; the
     // proposed number is confirmed in "Confirm P/O #" (closing it cancels), a taken number
@@ -587,6 +603,9 @@ private:
     int reorder_printer_ = -1;
     bool reorder_printer_chosen_ = false;
     void BindItemListHooks();
+    void BindHandHeld();
+    std::unique_ptr<HandHeldImportTable> handheld_;
+    std::unique_ptr<platform::data::DataSource> handheld_source_;
     ItemListCommand pending_list_mark_ = ItemListCommand::Clone;
     std::shared_ptr<platform::native::ProcessLauncher> own_launcher_;
     // The line grid's handlers bound (once) and its hooks on the workbench.

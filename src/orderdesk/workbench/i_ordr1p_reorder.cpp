@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_lifecycle.h"
 #include "orderdesk/workbench/order_workbench.h"
@@ -38,6 +39,7 @@ void TForm1::BuildReorderPage() {
         reorder_printer_chosen_ = printer != nullptr;
     };
     ShowAutoGenerateForOrder = [this] { ShowReorderPage(1); };
+    BindHandHeld();
 }
 
 void TForm1::LoadReorderPage() {

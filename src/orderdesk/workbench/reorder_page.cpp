@@ -19,6 +19,7 @@
 #include "platform/fs/paths.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/strings.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/edit_mask.h"
 
 namespace orderdesk {
@@ -170,6 +171,7 @@ void ReorderPage::build() {
 
     Panel4C = new QWidget(this);
     Panel4C->setObjectName("Panel4C");
+    build_hand_held_panel();
     Panel4C->hide();
     page->addWidget(Panel4C);
 
@@ -219,6 +221,40 @@ void ReorderPage::build() {
     }
     LowRangeLabel->hide();
     HighRangeLabel->hide();
+}
+
+void ReorderPage::build_hand_held_panel() {
+    auto* panel = new QHBoxLayout(Panel4C);
+    panel->setContentsMargins(0, 0, 0, 0);
+    auto* side = new QVBoxLayout;
+    Button12 = new QPushButton("Import", Panel4C);
+    Button12->setObjectName("Button12");
+    Button13 = new QPushButton("Clear All", Panel4C);
+    Button13->setObjectName("Button13");
+    ComboBox2bLabel = new QLabel("Active index", Panel4C);
+    ComboBox2b = new QComboBox(Panel4C);
+    ComboBox2b->setObjectName("ComboBox2b");
+    ComboBox2bLabel->setBuddy(ComboBox2b);
+    side->addWidget(Button12);
+    side->addWidget(Button13);
+    side->addWidget(ComboBox2bLabel);
+    side->addWidget(ComboBox2b);
+    side->addStretch();
+    panel->addLayout(side);
+    DBGrid3 = new platform::ui::DBGrid(Panel4C, "DBGrid3");
+    DBGrid3->SetReadOnly(true);
+    DBGrid3->setMinimumHeight(120);
+    DBGrid3->setMaximumHeight(160);
+    panel->addWidget(DBGrid3, 1);
+    connect(Button12, &QPushButton::clicked, this, [this] {
+        if (OnHandHeldImport) OnHandHeldImport();
+    });
+    connect(Button13, &QPushButton::clicked, this, [this] {
+        if (OnHandHeldClear) OnHandHeldClear();
+    });
+    connect(ComboBox2b, &QComboBox::activated, this, [this] {
+        if (OnIndexChosen) OnIndexChosen();
+    });
 }
 
 bo::TFilterGroupInfo* ReorderPage::RememberedGroup(const std::string& field) const {
@@ -510,7 +546,7 @@ void ReorderPage::CheckBoxBySalesClick() {
         date(false, false);
     }
     Panel4C->setVisible(false);
-    if (hand_held && OnHandHeldShown) OnHandHeldShown();
+    if (hand_held && OnHandHeldShown) OnHandHeldShown(); // shows the panel once its table is open
 }
 
 long ReorderPage::ChosenStore() const {

@@ -24,8 +24,9 @@ namespace bo {
 class TFilterGroupInfo;
 }
 namespace platform::ui {
+class DBGrid;
 class MaskEdit;
-}
+} // namespace platform::ui
 
 namespace orderdesk {
 
@@ -117,6 +118,14 @@ public:
     QPushButton* Button4 = nullptr;       // "Printer Setup"
     QPushButton* Button7 = nullptr;       // "&Close"
     QWidget* Panel4C = nullptr;           // the hand-held panel
+    QPushButton* Button12 = nullptr;      // "Import" (into the hand-held table)
+    QPushButton* Button13 = nullptr;      // "Clear All"
+    QLabel* ComboBox2bLabel = nullptr;    // "Active index"
+    QComboBox* ComboBox2b = nullptr;
+    platform::ui::DBGrid* DBGrid3 = nullptr; // over the hand-held table
+    std::function<void()> OnHandHeldImport;  // "Import"
+    std::function<void()> OnHandHeldClear;   // "Clear All"
+    std::function<void()> OnIndexChosen;     // an "Active index" entry chosen
 
     // The filter groups in row order, and the date and vendor groups among them (or null).
     const std::vector<std::unique_ptr<bo::TFilterGroupInfo>>& FilterGroups() const { return groups_; }
@@ -134,6 +143,7 @@ protected:
 
 private:
     void build();
+    void build_hand_held_panel();
     void load_filter_defs(const std::string& definition, const ReorderPageSetup& setup);
     void restore_filter_ranges(const std::string& defaults);
     void apply_texts(const std::string& definition, const ReorderPageSetup& setup);
