@@ -1221,6 +1221,37 @@ void write_reorder_definition(const std::string& data) {
                "[i_reord202]\r\nFieldCount=2\r\nField1=Vendor,VENDOR\r\nField2=Item,CODE\r\nDetailed=1\r\n");
 }
 
+// Open customer special orders for the purchase-order program's "Store Orders By Vendor":
+// the vendor's coffee on two orders (3 and 4) and the item 1002 of no vendor; a posted one
+// that is not ordered again.
+void fill_special_orders(const std::string& data, platform::Clock& clock) {
+    const platform::TDateTime today = platform::date_of(clock.now());
+    struct Line {
+        const char* sonum;
+        const char* code;
+        double qty;
+    };
+    const std::tuple<const char*, bool, int> orders[] = {{"S0001", false, 3}, {"S0002", false, 1}, {"S0003", true, 9}};
+    const Line lines[] = {{"S0001", "1004", 3}, {"S0001", "1002", 2}, {"S0002", "1004", 4}, {"S0003", "1003", 5}};
+    DemoTable headers(data, "SORDERS", &clock);
+    for (const auto& [sonum, posted, age] : orders) {
+        headers.append();
+        headers.field("SONUM").SetAsString(sonum);
+        headers.field("POSTED#").SetAsBoolean(posted);
+        headers.field("DATE").SetAsDate(today - age);
+        headers.post();
+    }
+    DemoTable details(data, "SDETAILS", &clock);
+    for (const Line& l : lines) {
+        details.append();
+        details.field("SONUM").SetAsString(l.sonum);
+        details.field("CODE").SetAsString(l.code);
+        details.field("ORDER_QTY").SetAsFloat(l.qty);
+        details.field("O_UNITS").SetAsFloat(1);
+        details.post();
+    }
+}
+
 // The receiving program's item list (ITEMLIST.INI, section ITEMLIST): the items filtered by
 // vendor and department, listed by product or by department, for its "Auto Generate" tab.
 void write_item_list_definition(const std::string& data) {
@@ -1778,6 +1809,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         fill_customer_lists_and_picture(directory, data, *clock);
         write_item_list_definition(data);
         write_reorder_definition(data);
+        fill_special_orders(data, *clock);
         fill_styles(data, *clock);
         fill_families(data, *clock);
         fill_mix_groups(data, *clock);

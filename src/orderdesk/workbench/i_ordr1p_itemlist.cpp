@@ -19,6 +19,7 @@
 #include "backoffice/language/import_file_form.h"
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/reorder/qty_sold_dialog.h"
+#include "orderdesk/workbench/held_key_filter.h"
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/item_entry.h"
 #include "orderdesk/workbench/item_list.h"
@@ -99,6 +100,9 @@ void TForm1::BindItemList() {
     PasteFromClipboard1->setObjectName("PasteFromClipboard1");
     connect(PasteFromClipboard1, &QAction::triggered, this, [this] { DBGrid2PopupMenuPasteFromClpbrdClick(); });
     VendorFill = [this] { VendorFillSingleStore(); };
+    // A held Enter in the code or quantity box does not repeat the search and "Add".
+    HeldEnterFilter::Install(Edit1);
+    HeldEnterFilter::Install(Edit3);
     AddToExistingLine = [this](const std::string& code, double quantity) {
         return MergeIntoExistingLine(code, quantity);
     };

@@ -1,5 +1,6 @@
 // The order screen's posting commands: "Post Order" / "Post P/O", "Qty All" / "Receive All"
 // and "UnPost", over the headless posting (order_posting.h).
+#include <QMenu>
 #include <QAction>
 #include <QCoreApplication>
 
