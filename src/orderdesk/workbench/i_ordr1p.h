@@ -189,7 +189,7 @@ public:
     // the running command's mark.
     void SelItemListDataSetFilterRecord(platform::data::DataSet& list);
     ItemListCommand ItemListMark = ItemListCommand::None;
-    // The hand-held import table while its import runs (null otherwise).
+    // The reorder page's hand-held import table once it is open (null before).
     platform::data::DataSet* ImportPOTable = nullptr;
     // The keys of the window (previewed), the code box, the order list and the vendor box.
     void FormKeyDown(int& key, platform::ui::ShiftState shift);
