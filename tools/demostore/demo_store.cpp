@@ -746,7 +746,7 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
                 // Their costs in the vendor's currency: the bar singly, the coffee by the case of 12.
                 const bool by_case = std::string_view(i.code) == "1004";
                 plu.field("ALT_COST").SetAsFloat(by_case ? 48.0 : 0.8);
-                plu.field("O_CASES").SetAsFloat(by_case ? 1 : 0);
+                plu.field("O_CASES").SetAsBoolean(by_case);
                 plu.field("O_UNITS").SetAsFloat(by_case ? 12 : 0);
                 plu.field("FREIGHT").SetAsFloat(by_case ? 0.1 : 0.05);
             }

@@ -360,8 +360,8 @@ void TFrmPLUman::bind_texts(const char* field, void (TFrmPLUman::*get)(pd::Field
     if (set) f->OnSetText = [this, set](pd::Field& fld, std::string_view text) { (this->*set)(fld, text); };
 }
 
-// Yes and no texts go only to logical fields: a number field (O_CASES counts cases in this
-// layout) keeps its number text.
+// Yes and no texts go only to logical fields: a field another layout keeps as a number keeps
+// its number text.
 void TFrmPLUman::bind_yes_no(const char* field) {
     const pd::Field* f = Table1->FindField(field);
     if (f && f->DataType() == pd::FieldType::Boolean)

@@ -502,7 +502,7 @@ std::string TFormProdList::cost_text(const Field& cost) const {
         }
         if (vendor_cost) return two_decimals(*vendor_cost);
     }
-    if (Field* cases = TablePLU->FindField("O_CASES"); cases && !cases->IsNull() && cases->AsFloat() != 0)
+    if (Field* cases = TablePLU->FindField("O_CASES"); cases && !cases->IsNull() && cases->AsBoolean())
         return two_decimals(value_of("O_COST"));
     if (cost.IsNull() || cost.AsFloat() == 0) return {};
     return two_decimals(cost.AsFloat());

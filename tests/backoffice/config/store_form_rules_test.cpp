@@ -104,7 +104,7 @@ protected:
             plu.FieldByName("CODE").SetAsString(i.code);
             plu.FieldByName("DESC").SetAsString(std::string("ITEM ") + i.code);
             if (i.alt_cost >= 0) plu.FieldByName("ALT_COST").SetAsFloat(i.alt_cost);
-            plu.FieldByName("O_CASES").SetAsFloat(i.cases ? 1 : 0);
+            plu.FieldByName("O_CASES").SetAsBoolean(i.cases);
             plu.FieldByName("O_UNITS").SetAsFloat(i.units);
             plu.FieldByName("FREIGHT").SetAsFloat(i.freight);
             plu.FieldByName("O_COST").SetAsFloat(i.o_cost);

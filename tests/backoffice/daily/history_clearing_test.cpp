@@ -554,6 +554,21 @@ TEST_F(HistClearTest, InactiveItemsAreArchivedReplacingAnOlderCopy) {
     EXPECT_EQ(column("PLU_ARCH", "STATUS"), std::vector<std::string>{"1"});
 }
 
+TEST_F(HistClearTest, AnArchivedItemKeepsItsOrderInCasesFlagAndCaseSize) {
+    build("PLU");
+    build("PLU_ARCH");
+    add("PLU", {{{"CODE", std::string("C1")}, {"STATUS", std::int64_t{1}}, {"O_CASES", true}, {"O_UNITS", 12.0}},
+                {{"CODE", std::string("S2")}, {"STATUS", std::int64_t{1}}, {"O_CASES", false}}});
+    EXPECT_EQ(run({{bo::kClearInactiveItems}}), "");
+    EXPECT_EQ(engine.Cleared(), 2);
+    engine.Items().Close();
+    engine.Archive().Close();
+    EXPECT_TRUE(column("PLU", "CODE").empty());
+    EXPECT_EQ(column("PLU_ARCH", "CODE", "CODE"), (std::vector<std::string>{"C1", "S2"}));
+    EXPECT_EQ(column("PLU_ARCH", "O_CASES", "CODE"), (std::vector<std::string>{"True", "False"}));
+    EXPECT_EQ(column("PLU_ARCH", "O_UNITS", "CODE"), (std::vector<std::string>{"12", ""}));
+}
+
 TEST_F(HistClearTest, InactiveItemsStayWithoutTheArchiveLayout) {
     build("PLU");
     add("PLU", {{{"CODE", std::string("A1")}, {"STATUS", std::int64_t{1}}}});

@@ -119,7 +119,7 @@ TEST_F(PluPriceTest, CaseCostGivesTheUnitCost) {
     set(w, "COST", 0);
     set(w, "O_COST", 30);
     EXPECT_DOUBLE_EQ(get(w, "COST"), 30); // no units: counted as 1
-    set(w, "O_CASES", 1);
+    w.Table1->FieldByName("O_CASES").SetAsBoolean(true);
     set(w, "O_UNITS", 12);
     set(w, "O_COST", 24);
     EXPECT_DOUBLE_EQ(get(w, "COST"), 2.0);
@@ -130,7 +130,7 @@ TEST_F(PluPriceTest, AlternateCurrencyCostAtTheExchangeRate) {
     bo::TFrmPLUman& w = edit_item();
     set(w, "ALT_COST", 10);
     EXPECT_NEAR(get(w, "COST"), 13, 1e-9);
-    set(w, "O_CASES", 1);
+    w.Table1->FieldByName("O_CASES").SetAsBoolean(true);
     set(w, "O_UNITS", 12);
     set(w, "ALT_COST", 10.0001);
     set(w, "ALT_COST", 10);

@@ -40,18 +40,18 @@ struct Item {
     double cost1 = 0;
     double cost3 = 0;
     int status = 0;
-    double o_cases = 0;
+    bool o_cases = false;
     double o_cost = 0;
 };
 
 // A100 (V1), AB20 (V2, third vendor V3 at 2.75), AC30 (O'NEIL, ordered in cases), B400
 // (inactive), C500 (third vendor V3 without a cost).
 const std::vector<Item> kItems = {
-    {"A100", "Apple", 12, "V1", "", 1.5, 1.25, 0, 0, 0, 0},
-    {"AB20", "Banana", 3, "V2", "V3", 2, 0, 2.75, 0, 0, 0},
-    {"AC30", "Cherry", 12, "O'NEIL", "", 4, 0, 0, 0, 1, 12},
-    {"B400", "Date", 12, "V3", "", 1, 0, 0, 1, 0, 0},
-    {"C500", "Elder", 5, "V4", "V3", 3.1, 0, 0, 0, 0, 0},
+    {"A100", "Apple", 12, "V1", "", 1.5, 1.25, 0, 0, false, 0},
+    {"AB20", "Banana", 3, "V2", "V3", 2, 0, 2.75, 0, false, 0},
+    {"AC30", "Cherry", 12, "O'NEIL", "", 4, 0, 0, 0, true, 12},
+    {"B400", "Date", 12, "V3", "", 1, 0, 0, 1, false, 0},
+    {"C500", "Elder", 5, "V4", "V3", 3.1, 0, 0, 0, false, 0},
 };
 
 class ProdListTest : public bo_test::TablesTest {
@@ -81,7 +81,7 @@ protected:
             plu.FieldByName("COST1").SetAsFloat(i.cost1);
             plu.FieldByName("COST3").SetAsFloat(i.cost3);
             plu.FieldByName("STATUS").SetAsInteger(i.status);
-            plu.FieldByName("O_CASES").SetAsFloat(i.o_cases);
+            plu.FieldByName("O_CASES").SetAsBoolean(i.o_cases);
             plu.FieldByName("O_COST").SetAsFloat(i.o_cost);
             plu.Post();
         }

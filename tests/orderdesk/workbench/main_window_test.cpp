@@ -313,7 +313,7 @@ TEST_F(MainWindowTest, ReorderEngineDriverGeneratesAndPrintsTheSuggestions) {
         items.Append();
         items.FieldByName("CODE").SetValue(std::string("RE-1"));
         items.FieldByName("REORD_LVL").SetValue(40.0);
-        items.FieldByName("O_CASES").SetValue(1.0);
+        items.FieldByName("O_CASES").SetValue(true);
         items.FieldByName("O_UNITS").SetValue(12.0);
         items.Post();
     }

@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCostCase{"NetByTheCase",
                  2,
                  0,
-                 {{"BOTTLE_DEP", "0.10"}, {"O_CASES", "1"}, {"O_UNITS", "12"}},
+                 {{"BOTTLE_DEP", "0.10"}, {"O_CASES", "T"}, {"O_UNITS", "12"}},
                  "13.20",
                  "",
                  "",

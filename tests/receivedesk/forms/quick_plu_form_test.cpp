@@ -195,7 +195,7 @@ const CostCase kCostCases[] = {
     {"TaxesOfTheItemsCode", 2, 0, item({{"TAX_CODE", "3"}, {"DEPT", "1"}}), "11.30", (11.30 - 10.00) / 11.30 * 100,
      10.00},
     {"DepositPerUnitOfACase", 2, 0,
-     item({{"TAX_CODE", "3"}, {"BOTTLE_DEP", "0.10"}, {"O_CASES", "1"}, {"O_UNITS", "24"}}), "13.70",
+     item({{"TAX_CODE", "3"}, {"BOTTLE_DEP", "0.10"}, {"O_CASES", "T"}, {"O_UNITS", "24"}}), "13.70",
      (13.70 - 10.00) / 13.70 * 100, 10.00},
     {"EmptyTaxCodeTakesTheDepartments", 2, 0, item({}), "11.30", (11.30 - 10.00) / 11.30 * 100, 10.00},
     {"ANewItemKeepsItsCost", 2, 0, {}, "11.30", 0, 11.30},

@@ -523,6 +523,15 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"BottleDepositTrueIsYesAndNoStoresFalse", "COST__BTTL",
                    [](platform::data::Table& t) { t.FieldByName("COST__BTTL").SetAsBoolean(true); }, "YES",
                    "YES", "NO", "", [](platform::data::Field& f) { EXPECT_FALSE(f.AsBoolean()); }},
+        ChoiceCase{"OrderInCasesFalseIsNoAndYesStoresTrue", "O_CASES",
+                   [](platform::data::Table& t) { t.FieldByName("O_CASES").SetAsBoolean(false); }, "NO", "NO",
+                   "YES", "", [](platform::data::Field& f) { EXPECT_TRUE(f.AsBoolean()); }},
+        ChoiceCase{"OrderInCasesTrueIsYesAndNoStoresFalse", "O_CASES",
+                   [](platform::data::Table& t) { t.FieldByName("O_CASES").SetAsBoolean(true); }, "YES", "YES",
+                   "NO", "", [](platform::data::Field& f) {
+                       ASSERT_EQ(f.DataType(), platform::data::FieldType::Boolean);
+                       EXPECT_FALSE(f.AsBoolean());
+                   }},
         ChoiceCase{"TareTypeOutsideTheListSelectsNothing", "TARE_TYPE",
                    [](platform::data::Table& t) { t.FieldByName("TARE_TYPE").SetAsInteger(7); }, "", "", "",
                    "", [](platform::data::Field& f) { EXPECT_EQ(f.AsInteger(), 7); }},

@@ -475,7 +475,7 @@ TEST_F(ReorderCandidatesTest, HeadOfficeStoreRunUsesTheStoreRows) {
 
 TEST_F(ReorderCandidatesTest, ComputedColumnsOnTheReportRow) {
     add_item("K",
-             {{"REORD_LVL", 30.0}, {"O_CASES", 1.0}, {"O_UNITS", 12.0}, {"O_COST", 18.0}, {"COST", 1.5}});
+             {{"REORD_LVL", 30.0}, {"O_CASES", true}, {"O_UNITS", 12.0}, {"O_COST", 18.0}, {"COST", 1.5}});
     add_item("L", {{"REORD_LVL", 24.0}, {"O_UNITS", 12.0}, {"COST", 2.0}});
     add_item("M", {{"REORD_LVL", 5.0}, {"COST", 2.0}}); // no units
     const auto engine = make_engine();

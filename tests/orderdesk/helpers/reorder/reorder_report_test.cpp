@@ -102,17 +102,17 @@ struct HandOverCase {
 TEST_F(ReorderReportTest, HandOverLinesOfTheDetailRows) {
     const HandOverCase cases[] = {
         {"cases of 12 for 30",
-         {{"REORD_LVL", 30.0}, {"O_CASES", 1.0}, {"O_UNITS", 12.0}},
+         {{"REORD_LVL", 30.0}, {"O_CASES", true}, {"O_UNITS", 12.0}},
          0,
          false,
          {"{CODE}\t{UNITS}\t{QTY}", "A1\t12\t3"}},
         {"cases of 12 for 24",
-         {{"REORD_LVL", 24.0}, {"O_CASES", 1.0}, {"O_UNITS", 12.0}},
+         {{"REORD_LVL", 24.0}, {"O_CASES", true}, {"O_UNITS", 12.0}},
          0,
          false,
          {"{CODE}\t{UNITS}\t{QTY}", "A1\t12\t2"}},
         {"cases without units",
-         {{"REORD_LVL", 7.0}, {"O_CASES", 1.0}, {"O_UNITS", 0.0}},
+         {{"REORD_LVL", 7.0}, {"O_CASES", true}, {"O_UNITS", 0.0}},
          0,
          false,
          {"{CODE}\t{UNITS}\t{QTY}", "A1\t1\t7"}},
@@ -253,7 +253,7 @@ TEST_F(ReorderReportTest, WideColumnListsTurnThePageToLandscape) {
 }
 
 TEST_F(ReorderReportTest, ViewWaitsForThePreviewAndPrintingLeavesOneSetOfLines) {
-    add_item("A1", {{"REORD_LVL", 30.0}, {"O_CASES", 1.0}, {"O_UNITS", 12.0}});
+    add_item("A1", {{"REORD_LVL", 30.0}, {"O_CASES", true}, {"O_UNITS", 12.0}});
     add_item("A2", {{"REORD_LVL", 2.0}});
     const Lines expected{"{CODE}\t{UNITS}\t{QTY}", "A1\t12\t3", "A2\t1\t2"};
     bo::ReportingContext context(setup);
