@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_lifecycle.h"
 #include "orderdesk/workbench/order_workbench.h"
