@@ -1200,6 +1200,10 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     platform::IniFile ini(join(data, "PORDERS.INI"));
     ini.WriteString("PORDERS", "BILLTO_1", "Demo Store");
     ini.WriteString("PORDERS", "BILLTO_2", "1 Demo Street");
+    // The Electronic Order Desk files: the order export the request button appends to and the
+    // vendor's confirmation it reads back.
+    ini.WriteString("PORDERS", "File2", join(data, "EODORDER.TXT"));
+    ini.WriteString("PORDERS", "File1", join(data, "EODCONF.TXT"));
     ini.WriteString("VisibleFields", "CODE", "1");
     ini.WriteString("VisibleFields", "DESC", "1");
     ini.WriteString("VisibleFields", "UNIT_COST", "1");
@@ -1632,6 +1636,7 @@ void write_system_ini(const std::string& data) {
     platform::IniFile ini(join(data, kSystemIniName));
     ini.WriteString("String", "ProgName", "Orvanta POS");
     ini.WriteString("String", "LoginName", "Orvanta POS Login");
+    ini.WriteString("PORDERS", "EODEnable", "1"); // the purchase orders' Electronic Order Desk export
     for (const auto& [key, record] : kMenuRecords)
         ini.WriteString("MMENU", key, record);
 }

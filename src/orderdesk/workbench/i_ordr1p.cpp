@@ -237,6 +237,7 @@ void TForm1::build_controls() {
     build_item_entry();
     BindLineGrid();
     BindItemList();
+    BindVendorExport();
     BuildReorderPage();
 }
 
@@ -743,6 +744,7 @@ void TForm1::FormCreate() {
         workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
         workbench_->ScreenHooks().ItemListHasLines = [this] { return !ItemList.empty(); };
         BindItemListHooks();
+        BindVendorExportHooks();
         bind_line_grid_rows();
         // The product title is the system INI's program name (the built-in title when it has none).
         const std::string product_title = setup.SysProgramName.empty() ? std::string(shared::APPTitle) : setup.SysProgramName;
@@ -1415,6 +1417,7 @@ void TForm1::DMSave1Click() {
 
 void TForm1::DMOpeningScreen1Click() {
     DMSave1Click();
+    FreeExportWriter();
     Close();
     // A closed order shows the list's "View All" box checked (the box alone, the view stays).
     const QAction* all = ViewEntry(OrderView::All);

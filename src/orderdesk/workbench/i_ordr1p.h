@@ -267,6 +267,25 @@ public:
     // Enter moves the focus to the next control and is swallowed.
     void StdKeyPress(char& key);
     SelItemList SelItemListDataSet;
+    // ---- the vendor export and confirmations (i_ordr1p_export.cpp) ----
+    // The request button ("Send Request" / "Confirmation"): sends the order, sends it again
+    // after a question, or reads the vendor's confirmation; the details page rebuilt after.
+    void ButtonExportOrder1Click();
+    // The one enabled format, else "Select Connection" over the enabled text formats; -1 on
+    // Cancel.
+    int SelectConnection();
+    bool SendNBLRequest();
+    bool SendPharmaClickRequest();
+    // The hidden Order menu entries: back to "Send Request" / to "Confirmation".
+    void MnuAllowResendRequestClick();
+    void MnuAllowReconfirmClick();
+    std::string StripLeadingZeros(const std::string& code);
+    QAction* MnuAllowResendRequest = nullptr;
+    QAction* MnuAllowReconfirm = nullptr;
+    // The vendor-export writer while the order screen is open (null otherwise).
+    TOrdersTxt* ExportWriter() const { return export_writer_.get(); }
+    // Run on each order line as its quantity moves to CONFIRMED, before it is posted.
+    std::function<void(platform::data::DataSet& line)> OnConfirmLineMoved;
     // ---- the reorder page (i_ordr1p_reorder.cpp) ----
     ReorderPage* TabSheet2 = nullptr;
     void LoadReorderPage();
@@ -606,6 +625,16 @@ private:
     void BindHandHeld();
     std::unique_ptr<HandHeldImportTable> handheld_;
     std::unique_ptr<platform::data::DataSource> handheld_source_;
+    void BindVendorExport();
+    void BindVendorExportHooks();
+    void FreeExportWriter();
+    bool SetOrderMark(const char* field, bool value);
+    void SendVendorRequest();
+    bool HasUnpostedQuantities();
+    std::optional<std::string> AskRequestFile(const char* folder_key, const char* default_ext);
+    void ReadConfirmation();
+    void ApplyConfirmation(int connection);
+    std::unique_ptr<TOrdersTxt> export_writer_;
     ItemListCommand pending_list_mark_ = ItemListCommand::Clone;
     std::shared_ptr<platform::native::ProcessLauncher> own_launcher_;
     // The line grid's handlers bound (once) and its hooks on the workbench.

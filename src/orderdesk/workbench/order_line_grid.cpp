@@ -740,7 +740,8 @@ std::optional<std::string> OrderLineGrid::ItemOrderLineText(const std::string& c
 }
 
 bool OrderLineGrid::TablePLU2FilterRecord(pd::DataSet& import) const {
-    return platform::trim(wr_text(import, "CODE")) == filter_code_;
+    // The vendor's item status table keys its items by CSPC.
+    return platform::trim(wr_text(import, import.FindField("CSPC") ? "CSPC" : "CODE")) == filter_code_;
 }
 
 ExportLineResult OrderLineGrid::WriteSelectedItemOrderLine(pd::DataSet& list, int kind, char marker,

@@ -12,6 +12,7 @@
 #include "companion_office.h"
 #include "demo_store.h"
 #include "orderdesk/workbench/entry.h"
+#include "orderdesk/workbench/order_screen_layout.h"
 #include "orderdesk/workbench/order_settings.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
@@ -193,6 +194,40 @@ TEST_F(ProgramTest, QtyAllAndPostOrderBookTheDemoPrintedOrder) {
     const std::string feed = platform::fs::read_file(store + "/term1/UPDATES/UPDATES.PLU");
     EXPECT_NE(feed.find("183" + sep + "1" + sep + "1001" + sep + "L24\r\n"), std::string::npos);
     EXPECT_NE(feed.find("183" + sep + "1" + sep + "1002" + sep + "L6\r\n"), std::string::npos);
+}
+
+// The demo store's Electronic Order Desk export through the program's own window: "Edit" on
+// the open order, then the order screen's request button appends the order to File2 and marks
+// it exported.
+TEST_F(ProgramTest, TheEodButtonSendsTheDemoOpenOrder) {
+    sign_launch();
+    // The office's system INI, with only the Electronic Order Desk format enabled as the demo's.
+    testsupport::write_text_file(data + "/Rarevova.ini", platform::fs::read_file(data + "/Rarevova.ini") +
+                                                            "[PORDERS]\r\nEODEnable=1\r\n");
+    platform::SystemClock clock;
+    platform::ui::ScriptedUi scripted;
+    platform::ui::ScopedUi scoped(scripted);
+    shared::SetupContext setup;
+    setup.current_directory = office;
+    OrderDeskProgram program(clock, scripted, setup, false);
+    std::unique_ptr<TForm1> window(program.CreateMainWindow());
+    ASSERT_FALSE(window->EndRequested()) << scripted.transcript();
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    window->Show();
+    EXPECT_TRUE(window->Workbench()->Options().porders.EODEnable);
+    ASSERT_TRUE(window->TablePORDERS->Locate("PONUM", {std::string("PO-00001")}));
+    window->ButtonP8B8->click(); // "Edit"
+    ASSERT_EQ(window->PageControl3->currentWidget(), window->Viewing);
+    auto* send = qobject_cast<QPushButton*>(window->OrderWidget(OrderControl::EodOutFile)); // btnEODOutFile
+    ASSERT_NE(send, nullptr);
+    ASSERT_TRUE(send->isVisible());
+    EXPECT_EQ(send->text().toStdString(), "Send Request");
+    send->click();
+    EXPECT_TRUE(scripted.calls().empty()) << scripted.transcript();
+    EXPECT_EQ(platform::fs::read_file(data + "/EODORDER.TXT"), "HPO-00001\t 002\r\nD001001\t0024\r\nD001002\t0006\r\n");
+    ASSERT_TRUE(window->TablePORDERS->Locate("PONUM", {std::string("PO-00001")}));
+    EXPECT_TRUE(window->TablePORDERS->FieldByName("EXPORTED_").AsBoolean());
+    EXPECT_EQ(send->text().toStdString(), "Confirmation");
 }
 
 TEST_F(ProgramTest, WithoutALaunchRecordNobodyCanSignIn) {
