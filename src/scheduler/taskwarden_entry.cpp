@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop_windows.h"
+#include "platform/desktop/hot_keys.h"
 #include "platform/desktop/input_synth.h"
 #include "platform/native/peer_channel.h"
 #include "platform/native/process_launcher.h"
@@ -105,6 +106,7 @@ int TaskwardenMain(int argc, char** argv) {
     // The tray instance sees the user's desktop; the service has none of its own.
     if (!options.service_mode) window.set_desktop(platform::desktop::open_desktop_windows());
     if (!options.service_mode) window.set_input(platform::desktop::open_input_synth());
+    if (!options.service_mode) window.set_hot_keys(platform::desktop::open_hot_keys());
 
     // Two copies started at once: the one that did not get the name is the second.
     if (!window.Listen() && !options.restart) {

@@ -2,8 +2,15 @@
 // power and the shut-down.
 #include "scheduler/taskwarden_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
@@ -16,10 +23,13 @@
 #include <exception>
 
 #include "platform/desktop/desktop_windows.h"
+#include "platform/desktop/hot_keys.h"
 #include "platform/desktop/input_synth.h"
+#include "platform/desktop/process_table.h"
 #include "platform/desktop/session_control.h"
 #include "platform/desktop/user_logon.h"
 #include "platform/fs/files.h"
+#include "platform/fs/paths.h"
 #include "platform/ini/ini_file.h"
 #include "platform/native/peer_channel.h"
 #include "platform/native/process_launcher.h"
@@ -32,6 +42,7 @@
 #include "scheduler/run_programs.h"
 #include "scheduler/session_actions.h"
 #include "scheduler/text_forms.h"
+#include "scheduler/watchers.h"
 #include "scheduler/window_search.h"
 
 namespace scheduler {
@@ -125,6 +136,14 @@ TaskwardenWindow::TaskwardenWindow(TaskwardenOptions options, EngineSetup setup,
     input_ = std::make_unique<platform::desktop::UnsupportedInputSynth>();
     runner_->send_keys = [this](std::string_view keys) { SendKeys(keys); };
     InstallProgramActions(actions, *runner_);
+    processes_ = std::make_unique<platform::desktop::ProcProcessTable>();
+    WatcherServices watchers;
+    watchers.runner = runner_.get();
+    watchers.processes = [this] { return processes_.get(); };
+    watchers.input = [this] { return input_.get(); };
+    watchers.logon = [this] { return user_logon_.get(); };
+    watchers.send_keys = [this](std::string_view keys) { SendKeys(keys); };
+    InstallWatcherActions(actions, std::move(watchers));
     engine_.set_actions(std::move(actions));
     set_sessions(std::make_unique<platform::desktop::LogindSessionControl>(),
                  std::make_unique<platform::desktop::PamUserLogon>());
@@ -243,10 +262,7 @@ void TaskwardenWindow::StartUp() {
     // 6 and 7.
     guarded([&] { DeleteFlag(folders, kShutdownListFlagName); });
     guarded([&] {
-        if (!service) {
-            const platform::IniFile ini(preferences_path(folders));
-            state.no_tray_icon = ini.ReadString(kPreferencesSection, "HideTrayIcon", "false") == "true";
-        }
+        if (!service) state.no_tray_icon = TrayIconHidden();
         if (!state.no_tray_icon) AddTrayIcon();
     });
     // 8: the lists are the engine's. 9: the read/write test; its line goes out once the log
@@ -348,6 +364,8 @@ void TaskwardenWindow::presence_probe(std::string_view flag) {
 
 void TaskwardenWindow::Tick() {
     if (closed_) return;
+    // Presses the display connection took in with other replies wait in its queue.
+    if (hot_keys_) guarded([&] { hot_keys_->dispatch_pending(); });
     EngineState& state = engine_.state();
     const SchedulerFolders& folders = state.folders;
     const bool service = state.service_mode;
@@ -462,10 +480,17 @@ bool TaskwardenWindow::event(QEvent* event) {
     return QObject::event(event);
 }
 
-void TaskwardenWindow::OnMessage(int number, qintptr, qintptr) {
+void TaskwardenWindow::OnMessage(int number, qintptr, qintptr lparam) {
     if (closed_) return;
     if (IsIdleHookMessage(number)) {
         guarded([&] { engine_.OnHookMessage(number); });
+        return;
+    }
+    // The tray icon's own callback (never from a peer): a left click shows the event list, a
+    // right click the menu.
+    if (number == ui::WM_SCHEDULER_TRAY_CALLBACK) {
+        if (lparam == kTrayLeftButtonDown) guarded([&] { DoCommand(kViewEventsCommand); });
+        if (lparam == kTrayRightButtonDown) guarded([&] { ShowTrayMenu(); });
         return;
     }
     if (!IsWindowMessageTaken(number)) return;
@@ -499,8 +524,7 @@ void TaskwardenWindow::OnMessage(int number, qintptr, qintptr) {
 void TaskwardenWindow::on_another_started() {
     EngineState& state = engine_.state();
     if (state.service_mode) return;
-    const platform::IniFile ini(preferences_path(state.folders));
-    state.no_tray_icon = ini.ReadString(kPreferencesSection, "HideTrayIcon", "false") == "true";
+    state.no_tray_icon = TrayIconHidden();
     RemoveTrayIcon();
     if (!state.no_tray_icon) AddTrayIcon();
 }
@@ -689,13 +713,169 @@ void TaskwardenWindow::LaunchGui(std::string_view letter, std::string_view argum
         scheduler::LaunchGui(*runner_, RunLogOf(engine_.log(), engine_.log_settings()), letter, argument);
     });
 }
-// The hot keys and the tray icon: later work; the tray instance has none yet.
-void TaskwardenWindow::RegisterHotKeys(const HotKeySettings&) {}
-void TaskwardenWindow::UpdateTrayIcon() {}
-void TaskwardenWindow::AddTrayIcon() {}
-void TaskwardenWindow::RemoveTrayIcon() {}
-void TaskwardenWindow::BuildTrayMenu() {}
-void TaskwardenWindow::DestroyTrayMenu() {}
+void TaskwardenWindow::set_processes(std::unique_ptr<platform::desktop::ProcessTable> processes) {
+    if (processes) processes_ = std::move(processes);
+}
+
+void TaskwardenWindow::set_hot_keys(std::unique_ptr<platform::desktop::HotKeys> hot_keys) {
+    hot_key_watch_.reset();
+    hot_keys_ = std::move(hot_keys);
+    if (!hot_keys_) return;
+    hot_keys_->set_handler([this](int id) { OnHotKey(id); });
+    if (hot_keys_->socket() >= 0) {
+        hot_key_watch_ = std::make_unique<QSocketNotifier>(hot_keys_->socket(), QSocketNotifier::Read);
+        connect(hot_key_watch_.get(), &QSocketNotifier::activated, this, [this] {
+            guarded([&] { hot_keys_->dispatch_pending(); });
+        });
+    }
+}
+
+// Tray mode, after every reading of the preferences: the two keys given back, then taken
+// again from the settings. A key another program holds stays untaken, without a word.
+void TaskwardenWindow::RegisterHotKeys(const HotKeySettings& keys) {
+    if (engine_.state().service_mode || !hot_keys_) return;
+    hot_keys_->unregister_key(kListHotKeyId);
+    hot_keys_->unregister_key(kNewEventHotKeyId);
+    const std::vector<HotKeyGrab> grabs = HotKeyGrabs(keys);
+    if (!hot_keys_->supported()) {
+        if (!grabs.empty() && !hot_keys_noted_) LogDetail(platform::desktop::kHotKeysNotSupportedText);
+        hot_keys_noted_ = hot_keys_noted_ || !grabs.empty();
+        return;
+    }
+    for (const HotKeyGrab& grab : grabs) {
+        int modifiers = 0;
+        if (grab.modifier == 1 || grab.modifier == 3) modifiers |= platform::desktop::kHotKeyControl;
+        if (grab.modifier == 2 || grab.modifier == 3) modifiers |= platform::desktop::kHotKeyAlt;
+        hot_keys_->register_key(grab.id, modifiers, grab.key);
+    }
+}
+
+void TaskwardenWindow::OnHotKey(int id) {
+    if (closed_) return;
+    if (const int command = HotKeyCommand(id)) DoCommand(command);
+}
+
+void TaskwardenWindow::DoCommand(int id) {
+    if (closed_) return;
+    TrayCommandServices services;
+    services.desktop = desktop_.get();
+    services.program_folder = engine_.state().folders.data_folder;
+    services.launch_gui = [this](std::string_view letter, std::string_view argument) { LaunchGui(letter, argument); };
+    services.open_document = runner_->open_document;
+    services.close = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { Close(); }, Qt::QueuedConnection);
+    };
+    DoTrayCommand(id, services);
+}
+
+bool TaskwardenWindow::TrayIconHidden() {
+    try {
+        const platform::IniFile ini(preferences_path(engine_.state().folders));
+        return TrayIconHiddenValue(ini.ReadString(kPreferencesSection, "HideTrayIcon", "false"));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string TaskwardenWindow::LoadTrayIcon() {
+    try {
+        const platform::IniFile ini(preferences_path(engine_.state().folders));
+        return TrayIconFile(engine_.state().folders.data_folder, ini.ReadString(kPreferencesSection, "TrayIcon", ""));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+namespace {
+
+// The program's own icon: a clock face.
+QIcon own_tray_icon() {
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(20, 60, 120), 3));
+    painter.setBrush(QColor(230, 240, 255));
+    painter.drawEllipse(2, 2, 28, 28);
+    painter.drawLine(16, 16, 16, 7);
+    painter.drawLine(16, 16, 23, 16);
+    painter.end();
+    return QIcon(picture);
+}
+
+bool tray_possible() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+} // namespace
+
+void TaskwardenWindow::AddTrayIcon() {
+    if (engine_.state().service_mode || tray_added_) return;
+    tray_added_ = true;
+    tray_icon_file_ = LoadTrayIcon();
+    if (tray_possible()) {
+        QIcon icon = tray_icon_file_.empty() ? own_tray_icon() : QIcon(QString::fromStdString(
+                                                                      platform::fs::resolve(tray_icon_file_)));
+        tray_icon_ = std::make_unique<QSystemTrayIcon>(icon);
+        connect(tray_icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+            if (why == QSystemTrayIcon::Trigger)
+                ui::post_window_message(this, ui::WM_SCHEDULER_TRAY_CALLBACK, 0, kTrayLeftButtonDown);
+            else if (why == QSystemTrayIcon::Context)
+                ui::post_window_message(this, ui::WM_SCHEDULER_TRAY_CALLBACK, 0, kTrayRightButtonDown);
+        });
+        tray_icon_->show();
+    }
+    UpdateTrayIcon();
+    if (!tray_icon_ && !no_tray_noted_ && !engine_.log_settings().path.empty()) {
+        no_tray_noted_ = true;
+        LogDetail(kNoSystemTrayText);
+    }
+}
+
+void TaskwardenWindow::UpdateTrayIcon() {
+    if (!tray_added_) return;
+    tray_tip_ = TrayTipText(clock_.now(), formats_.short_date);
+    if (tray_icon_) tray_icon_->setToolTip(QString::fromStdString(tray_tip_));
+}
+
+void TaskwardenWindow::RemoveTrayIcon() {
+    if (tray_icon_) tray_icon_->hide();
+    tray_icon_.reset();
+    tray_added_ = false;
+}
+
+// Once, after the first reading of the preferences: the labels keep the hot keys of the start.
+void TaskwardenWindow::BuildTrayMenu() {
+    if (menu_built_ || engine_.state().service_mode) return;
+    menu_built_ = true;
+    const Preferences& p = engine_.preferences();
+    menu_items_ = TrayMenuItems({p.gui_modifier, p.gui_hot_key, p.new_event_modifier, p.new_event_hot_key});
+    if (tray_added_ && !tray_icon_ && !no_tray_noted_) {
+        no_tray_noted_ = true;
+        LogDetail(kNoSystemTrayText);
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    tray_menu_ = std::make_unique<QMenu>();
+    for (const TrayMenuItem& item : menu_items_) {
+        if (item.text.empty()) {
+            tray_menu_->addSeparator();
+            continue;
+        }
+        QAction* action = tray_menu_->addAction(QString::fromStdString(item.text));
+        const int id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] { DoCommand(id); });
+    }
+}
+
+void TaskwardenWindow::ShowTrayMenu() {
+    if (!tray_menu_) return;
+    tray_menu_->popup(QCursor::pos());
+}
+
+void TaskwardenWindow::DestroyTrayMenu() {
+    tray_menu_.reset();
+}
 // The Terminal Services test: the flag file, a remote session, or in the service more than one
 // graphical session of the login manager.
 void TaskwardenWindow::TerminalServicesTest() {

@@ -24,8 +24,12 @@
 #include "platform/ui/event_pump.h"
 #include "scheduler/engine.h"
 #include "scheduler/engine_host.h"
+#include "scheduler/tray_menu.h"
 
 class QEvent;
+class QMenu;
+class QSocketNotifier;
+class QSystemTrayIcon;
 class QTimerEvent;
 
 namespace platform {
@@ -33,7 +37,9 @@ class Clock;
 }
 namespace platform::desktop {
 class DesktopWindows;
+class HotKeys;
 class InputSynth;
+class ProcessTable;
 class SessionControl;
 class UserLogon;
 }
@@ -62,6 +68,10 @@ inline constexpr int kTickCycle = 300;
 inline constexpr int kPresenceProbeMs = 2000;
 inline constexpr int kShutdownHelperDelayMs = 500;
 inline constexpr int kResumeWaitMs = 2000;
+// The tray callback's mouse messages (WM_LBUTTONDOWN, WM_RBUTTONDOWN).
+inline constexpr int kTrayLeftButtonDown = 0x0201;
+inline constexpr int kTrayRightButtonDown = 0x0204;
+inline constexpr const char* kNoSystemTrayText = "No system tray here: the tray icon is not shown";
 
 // The power messages' codes (query suspend, suspend, the three resumes).
 inline constexpr int kPowerQuerySuspend = 0;
@@ -168,6 +178,23 @@ public:
     // Sends a send-keys script with the preferences and the formats of the start; a failure
     // is written as a detail line. Answers the script's result.
     int SendKeys(std::string_view script);
+    // The processes the watchers see and end (the machine's by default).
+    void set_processes(std::unique_ptr<platform::desktop::ProcessTable> processes);
+    // The global hot keys (none by default; the tray program takes the X server's).
+    void set_hot_keys(std::unique_ptr<platform::desktop::HotKeys> hot_keys);
+
+    // The tray: the menu's command (WM_COMMAND), a hot key's press (WM_HOTKEY), the menu at
+    // the cursor, the icon's file (empty: the program's own icon), whether the icon is hidden
+    // by the preferences, and what the tray shows.
+    void DoCommand(int id);
+    void OnHotKey(int id);
+    void ShowTrayMenu();
+    std::string LoadTrayIcon();
+    bool TrayIconHidden();
+    const std::vector<TrayMenuItem>& tray_menu_items() const { return menu_items_; }
+    bool tray_icon_added() const { return tray_added_; }
+    const std::string& tray_tip() const { return tray_tip_; }
+    const std::string& tray_icon_file() const { return tray_icon_file_; }
 
     // EngineHost
     void PostOwnMessage(int message) override;
@@ -182,7 +209,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    // The tray icon and menu (later work): they do nothing yet.
+    // The tray icon and menu.
     void AddTrayIcon();
     void RemoveTrayIcon();
     void BuildTrayMenu();
@@ -218,6 +245,18 @@ private:
     std::unique_ptr<platform::desktop::InputSynth> input_;
     std::unique_ptr<platform::desktop::SessionControl> sessions_;
     std::unique_ptr<platform::desktop::UserLogon> user_logon_;
+    std::unique_ptr<platform::desktop::ProcessTable> processes_;
+    std::unique_ptr<platform::desktop::HotKeys> hot_keys_;
+    std::unique_ptr<QSocketNotifier> hot_key_watch_;
+    std::unique_ptr<QSystemTrayIcon> tray_icon_;
+    std::unique_ptr<QMenu> tray_menu_;
+    std::vector<TrayMenuItem> menu_items_;
+    bool menu_built_ = false;
+    bool tray_added_ = false;
+    bool no_tray_noted_ = false;
+    bool hot_keys_noted_ = false;
+    std::string tray_tip_;
+    std::string tray_icon_file_;
     std::vector<int> taken_;
     int timer_id_ = 0;
     int version_code_ = kUnknownVersionCode;

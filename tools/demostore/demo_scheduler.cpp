@@ -15,7 +15,8 @@ void write_demo_scheduler(const std::string& directory, const std::string& offic
     shared::ensure_launch_key(programs);
     platform::fs::write_file(folder + "/Preferences.ini",
                              "[Preferences]\r\nPDT=1\r\nLogFile=true\r\nLogFileName=" + folder +
-                                 "/scheduler.log\r\nLogEventsOnly=false\r\nLaunchUser=1\r\n");
+                                 "/scheduler.log\r\nLogEventsOnly=false\r\nLaunchUser=1\r\n"
+                                 "GUIModifier=3\r\nGUIHotKey=12\r\nNewEventModifier=3\r\nNewEventHotKey=11\r\n");
     const std::string program = salesdigest.empty() ? std::string("salesdigest") : salesdigest;
     platform::fs::write_file(
         folder + "/Events/" + kDemoEventFileName,
@@ -45,6 +46,19 @@ void write_demo_scheduler(const std::string& directory, const std::string& offic
         "Click keys of a send-keys script take screen pixels: {LEFTCLICK x,y}, {RIGHTCLICK x,y},\n"
         "{DOUBLECLICK x,y}. To find them, start cursorpeek, drag its black ring over the point and\n"
         "read X,Y on its panel; Left Click, Right Click and Double Click try the point.\n");
+    // Every minute, the service looks for the weekly report; once it is there, its copy is made.
+    platform::fs::write_file(folder + "/Events/" + kDemoWatcherEventFileName,
+                             "[EventInfo]\r\nCronID=01/01/26 07:30:00\r\nCronType=8\r\n"
+                             "TaskName=Watch for the weekly report\r\nRepeatType=1\r\nEnabled=1\r\nExecuted=0\r\n"
+                             "RunNowFlag=0\r\nUseCredentials=1\r\nWatchFileName=" +
+                                 office + "/Weekly.pdf\r\nCriteria=0\r\nCriteriaMatch=0\r\nFirstOccurance=1\r\n"
+                                          "ContinueProcessing=1\r\nRunTask1=01/01/26 07:31:00\r\n");
+    platform::fs::write_file(folder + "/Events/" + kDemoWatchedTargetFileName,
+                             "[EventInfo]\r\nCronID=01/01/26 07:31:00\r\nCronType=1\r\n"
+                             "TaskName=Copy the weekly report\r\nRepeatType=0\r\nDate=01/01/28\r\n"
+                             "Time=07:31:00\r\nEnabled=1\r\nExecuted=0\r\nRunNowFlag=0\r\nUseCredentials=1\r\n"
+                             "ProgramName=/bin/cp\r\nParams=Weekly.pdf Weekly-copy.pdf\r\nWorkingDir=" +
+                                 office + "\r\nAction2=0\r\n");
 }
 
 } // namespace demostore

@@ -2,7 +2,8 @@
 // (taskwarden), so a new user sees a Run Task start a back-office companion unattended.
 //
 //   DIR/scheduler/Preferences.ini   LaunchUser=1 (the demo manager), the log scheduler.log
-//                                   beside it with every detail line
+//                                   beside it with every detail line, the tray's hot keys
+//                                   Ctrl+Alt+F12 (the event list) and Ctrl+Alt+F11 (a new event)
 //   DIR/scheduler/Events/202611600.INI
 //                                   "Weekly sales summary": a Run Task set to run now, of the
 //                                   sales summary program with "daily /d yesterday Weekly" in
@@ -18,6 +19,12 @@
 //                                   screen once RunNowFlag is set to 1 (not set in the demo)
 //   DIR/scheduler/taskwarden.HLP   the scheduler's help text, opened by the coordinate tool's
 //                                   "Task scheduler help" link when cursorpeek is copied beside it
+//   DIR/scheduler/Events/2026117300.INI
+//                                   "Watch for the weekly report": a file watcher checking every
+//                                   minute for DIR/office/Weekly.pdf; when it appears, it sets
+//   DIR/scheduler/Events/2026117310.INI
+//                                   "Copy the weekly report" to run now, which copies it to
+//                                   Weekly-copy.pdf beside it
 // The key file LRUN.KEY of the program directory (DIR/programs) is made when missing, so the
 // scheduler can sign the launch record the program signs in by.
 #pragma once
@@ -36,6 +43,9 @@ inline constexpr const char* kDemoKeysEventFileName = "2026116300.INI";
 inline constexpr const char* kDemoLockEventFileName = "202611700.INI";
 // The help file the coordinate tool's link opens from its own folder.
 inline constexpr const char* kDemoHelpFileName = "taskwarden.HLP";
+// The file watcher of CronID 01/01/26 07:30:00 and its target of 01/01/26 07:31:00.
+inline constexpr const char* kDemoWatcherEventFileName = "2026117300.INI";
+inline constexpr const char* kDemoWatchedTargetFileName = "2026117310.INI";
 inline constexpr const char* kDemoSignInKeys = "{WAIT 5000}1{TAB}manager1~";
 
 // `salesdigest` is the sales summary program's path; with none the event names the bare

@@ -319,6 +319,10 @@ void write_store_record(const std::string& data, const std::string& poll,
         std::memcpy(store.image().data() + shared::storetag_field(field).offset, &value, sizeof value);
     }
     store.writepoints_redemption_multiple(100);
+    // Purchases from the demo vendor are priced in US dollars, 1.25 of the store's currency
+    // each ("Recalculate Costs" converts the items' alternate costs with it).
+    store.writepurch_exchange_desc("USD");
+    store.writepurch_exchange_rate(1.25);
     if (!store.Post()) throw platform::Error("cannot write " + data + "/storetag.dat");
     // The receivables settings: the next batch and the three transaction types.
     shared::TACCTag receivables(data);
@@ -739,6 +743,12 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             if (std::string_view(i.code) == "1003" || std::string_view(i.code) == "1004") {
                 plu.field("VENDOR").SetAsString("V100");
                 plu.field("VENDCODE1").SetAsString(std::string("AC-") + i.code);
+                // Their costs in the vendor's currency: the bar singly, the coffee by the case of 12.
+                const bool by_case = std::string_view(i.code) == "1004";
+                plu.field("ALT_COST").SetAsFloat(by_case ? 48.0 : 0.8);
+                plu.field("O_CASES").SetAsFloat(by_case ? 1 : 0);
+                plu.field("O_UNITS").SetAsFloat(by_case ? 12 : 0);
+                plu.field("FREIGHT").SetAsFloat(by_case ? 0.1 : 0.05);
             }
             plu.post();
         }
@@ -782,10 +792,31 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             customers.field("BALANCE").SetAsFloat(c.balance);
             customers.field("LIMIT").SetAsFloat(c.limit);
             customers.field("GSTEXEMPT").SetAsString(c.tax1_exemption);
+            // The account customer keeps a balance: the statement run's customers.
+            customers.field("MAINTAIN").SetAsBoolean(std::string_view(c.code) == kAccountCustomerCode);
             customers.post();
         }
     }
     fill_loyalty_demo(data, clock);
+    {
+        // The receivables transaction types the demo's A/R settings name (1, 2 and 3).
+        DemoTable types(data, "ARTYPES", &clock);
+        const struct {
+            int code;
+            const char* name;
+            const char* abbreviation;
+            int credit, receipt;
+        } kArTypes[] = {{1, "INVOICE", "INV", 0, 0}, {2, "CREDIT NOTE", "CRN", 1, 0}, {3, "RECEIPT", "RCT", 1, 1}};
+        for (const auto& t : kArTypes) {
+            types.append();
+            types.field("TYPECODE").SetAsInteger(t.code);
+            types.field("NAME").SetAsString(t.name);
+            types.field("ABR_NAME").SetAsString(t.abbreviation);
+            types.field("AR_TYPE").SetAsInteger(t.credit);
+            types.field("ENTRY_TYPE").SetAsInteger(t.receipt);
+            types.post();
+        }
+    }
     {
         DemoTable kits(data, "KITDETS", &clock);
         for (const DemoKitLine& k : kKitLines) {
@@ -826,6 +857,11 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             users.field("DT_CREATE").SetAsDate(now);
             users.field("TM_CREATE").SetAsString(platform::format_date_time("hhnnss", now));
             users.field("ID_NAME").SetAsString(u.name);
+            if (options.password_age_days > 0) {
+                const platform::TDateTime changed = now - options.password_age_days;
+                users.field("DT_PWRESET").SetAsDate(changed);
+                users.field("TM_PWRESET").SetAsString(platform::format_date_time("hhnnss", changed));
+            }
             users.post();
         }
     }
@@ -1171,6 +1207,20 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     ini.WriteString("VisibleFields", "PrintFaxNumber", "1"); // the first alternate layout's fax line
 }
 
+// The purchase-order program's reorder definition (i_reord2.INI): filters by vendor,
+// department and sales date, and two order types, one order for all items or one per vendor,
+// for its "Auto Generate" page.
+void write_reorder_definition(const std::string& data) {
+    platform::fs::write_file(join(data, "i_reord2.INI"),
+               "[i_reord2]\r\nTITLE=Reorder\r\nFilterCount=3\r\nFilter1=Vendor,VENDOR,10\r\n"
+               "Filter2=Department,DEPT,4,NUM\r\nFilter3=Sales Date,jdate,10,DATE\r\n"
+               "TableCount=1\r\nTable1=P:PLU\r\nBreakoutCount=2\r\nBreakout1=\r\nBreakout2=\r\n"
+               "OutputCount=3\r\nOUTPUT1=Code,P:CODE,16\r\nOUTPUT2=Description,P:DESC,20\r\n"
+               "OUTPUT3=Qty,(QTY),8,TOTAL\r\n"
+               "[i_reord201]\r\nFieldCount=1\r\nField1=Item,CODE\r\nDetailed=1\r\n"
+               "[i_reord202]\r\nFieldCount=2\r\nField1=Vendor,VENDOR\r\nField2=Item,CODE\r\nDetailed=1\r\n");
+}
+
 // The receiving program's item list (ITEMLIST.INI, section ITEMLIST): the items filtered by
 // vendor and department, listed by product or by department, for its "Auto Generate" tab.
 void write_item_list_definition(const std::string& data) {
@@ -1326,6 +1376,95 @@ void fill_styles(const std::string& data, platform::Clock& clock) {
 
 // The receiving program's tables: two stores, the route from the north store, the "RECEIPTS"
 // counter, an open purchase-order receipt of three lines and a posted one of one line.
+// The account customer's receivables: two posted invoices and two posted receipts that make
+// its balance, and the statement settings naming the store's PDF folder.
+void fill_account_lines(const std::string& directory, const std::string& data, platform::Clock& clock) {
+    struct DemoArLine {
+        int days_ago;
+        int dr_cr; // 0 invoice (charge), 1 receipt (payment)
+        const char* reference;
+        const char* narrative;
+        double amount, tax, total;
+    };
+    const DemoArLine lines[] = {
+        {40, 0, "INV1001", "INVOICE", 55.05, 4.95, 60.00},
+        {30, 1, "RCT2001", "RECEIPT", 0, 0, 50.00},
+        {20, 0, "INV1002", "INVOICE", 36.70, 3.30, 40.00},
+        {10, 1, "RCT2002", "RECEIPT", 0, 0, 25.00},
+    };
+    const platform::TDateTime today = platform::date_of(clock.now());
+    DemoTable ar(data, "AR", &clock);
+    for (const DemoArLine& l : lines) {
+        ar.append();
+        ar.field("CUSTCODE").SetAsString(kAccountCustomerCode);
+        ar.field("JDATE").SetAsDate(today - l.days_ago);
+        ar.field("TRANSTYPE").SetAsInteger(l.dr_cr == 0 ? 1 : 2);
+        ar.field("BATCH#").SetAsInteger(1);
+        ar.field("DR_CR").SetAsInteger(l.dr_cr);
+        ar.field("NARRATIVE").SetAsString(l.narrative);
+        ar.field("REFERENCE").SetAsString(l.reference);
+        ar.field("AMOUNT").SetAsFloat(l.amount);
+        ar.field("TAXAMTS", 0).SetAsFloat(l.tax);
+        ar.field("TOTAMT").SetAsFloat(l.total);
+        ar.field("POSTED_AR").SetAsBoolean(true);
+        ar.field("HISTORY").SetAsBoolean(false);
+        ar.post();
+    }
+    platform::IniFile ini(join(data, "ArStatement.ini"));
+    ini.WriteString("general", "PdfDir", join(directory, "statements"));
+}
+
+// The customer form's Custom Data list of the second custom field ("Anniversary":
+// DIR/data/SEARCH01.DBF) and C1's picture DIR/IMAGES/C1.BMP (264 x 132, shown in a 130 x 65
+// frame on the Image tab).
+void fill_customer_lists_and_picture(const std::string& directory, const std::string& data, platform::Clock& clock) {
+    {
+        DemoTable seasons(data, "SEARCH01", &clock);
+        const std::pair<const char*, const char*> rows[] = {
+            {"SPR", "Spring"}, {"SUM", "Summer"}, {"FAL", "Fall"}, {"WIN", "Winter"}};
+        for (const auto& [code, desc] : rows) {
+            seasons.append();
+            seasons.field("CODE").SetAsString(code);
+            seasons.field("DESC").SetAsString(desc);
+            seasons.post();
+        }
+    }
+    // A 24-bit bitmap: a green field with a white band.
+    constexpr int width = 264, height = 132, row_bytes = width * 3;
+    std::string bmp(54, '\0');
+    auto put32 = [&bmp](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54 + row_bytes * height);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, row_bytes * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool band = y > height / 3 && y < 2 * height / 3;
+            bmp += band ? "\xff\xff\xff" : "\x30\x90\x30";
+        }
+    const std::string images = join(directory, "IMAGES");
+    platform::fs::make_directory(images, platform::fs::OnFailure::Throw);
+    platform::fs::write_file(join(images, "C1.BMP"), bmp);
+    platform::data::Table customers(&clock);
+    customers.SetDatabaseName(data);
+    customers.SetTableName("CUSTOMER.DBF");
+    customers.Open();
+    if (customers.Locate("CODE", {std::string(kAccountCustomerCode)})) {
+        customers.Edit();
+        customers.FieldByName("IMAGE").SetAsString("C1.BMP");
+        customers.FieldByName("SEARCH01").SetAsString("SUM");
+        customers.Post();
+    }
+}
+
 void fill_receipts(const std::string& data, platform::Clock& clock) {
     {
         DemoTable stores(data, "STORES", &clock);
@@ -1430,9 +1569,10 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1071", "M,1Colours,26,359"},
     {"1072", "M,1Widths,26,360"},
     {"1073", "M,1History Clearing,26,343"},
-    {"34", "M,1Reports,21,3SubMenu,42"},
+    {"34", "M,1Reports,21,3SubMenu,43"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
     {"1089", "M,1Sales Analysis,26,3Exe,5salesdigest"},
+    {"1090", "M,1Statement Printing,26,345"},
     {"35", "M,1Groups,26,3SubMenu,413"},
     {"1120", "M,1Departments,26,331"},
     {"1121", "M,1Sub-Departments,26,349"},
@@ -1447,11 +1587,12 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1130", "M,1Family Maintenance,26,347"},
     {"1131", "M,1Mix and Match,26,333"},
     {"1132", "M,1Vendors,26,337"},
-    {"36", "M,1Items,26,3SubMenu,44"},
+    {"36", "M,1Items,26,3SubMenu,45"},
     {"1152", "M,1PLU Maintenance,26,330"},
     {"1153", "M,1Styles,26,348"},
     {"1154", "M,1Purchase Orders,26,3Exe,5orderdesk"},
     {"1155", "M,1Customers,26,339"},
+    {"1156", "M,1Account Matching,26,3Exe,5matchdesk"},
 };
 
 // The system INI of the data directory: the program's name, the login window's title and
@@ -1502,7 +1643,14 @@ void write_back_office_station(const std::string& office, const std::string& dat
     if (!sys.Post()) throw platform::Error("cannot write " + office + "/SysTag.Dat");
     shared::TTermTag station(office, "Terminal.sys");
     station.writelanguage_descriptor("ENG");
+    // The hand-held import: HANDHELD.TXT of the station, two lines per item (code, then
+    // quantity), read by the purchase-order program's "Import".
+    station.writeio_setup2(0, "HANDHELD.TXT");
+    station.writeio_port(2);
+    station.BuffPtr()[364 + 7] = 1; // the code's field
+    station.BuffPtr()[364 + 8] = 2; // the quantity's field
     if (!station.Post()) throw platform::Error("cannot write " + office + "/Terminal.sys");
+    platform::fs::write_file(join(office, "HANDHELD.TXT"), "1001\r\n6\r\n1004\r\n4\r\n");
     platform::IniFile options(join(programs, "storedesk.INI"));
     options.WriteString("CLIENT", "NAME", "Demo Store");
     options.WriteString("DIAGNOSTIC", "LOGFILE", "no");
@@ -1626,7 +1774,10 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         fill_purchase_orders(data, *clock);
         fill_item_sales(data, *clock);
         fill_receipts(data, *clock);
+        fill_account_lines(directory, data, *clock);
+        fill_customer_lists_and_picture(directory, data, *clock);
         write_item_list_definition(data);
+        write_reorder_definition(data);
         fill_styles(data, *clock);
         fill_families(data, *clock);
         fill_mix_groups(data, *clock);
@@ -1664,6 +1815,13 @@ int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::
             options.force = true;
         } else if (args[i] == "--schema" && i + 1 < args.size()) {
             options.schema_directory = args[++i];
+        } else if (args[i] == "--password-age" && i + 1 < args.size()) {
+            const std::string& days = args[++i];
+            if (days.empty() || days.size() > 5 || days.find_first_not_of("0123456789") != std::string::npos) {
+                directory.clear();
+                break;
+            }
+            options.password_age_days = std::stoi(days);
         } else if (!args[i].empty() && args[i][0] != '-' && directory.empty()) {
             directory = args[i];
         } else {
@@ -1672,7 +1830,7 @@ int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::
         }
     }
     if (directory.empty()) {
-        err << "usage: demostore [--force] [--schema <dir>] DIR\n";
+        err << "usage: demostore [--force] [--schema <dir>] [--password-age DAYS] DIR\n";
         return 2;
     }
     const BuildResult result = build_demo_store(directory, options);

@@ -124,6 +124,10 @@ struct BuildOptions {
     platform::Clock* clock = nullptr; // dates the tables and users; the system clock when null
     // Hash limits of the stored passwords: the production limits unless a test lowers them.
     bool minimum_hash_limits = false;
+    // Days since the demo users last changed their passwords (their reset date and time); 0:
+    // never changed (the back office counts from the creation). Above 90 the back office's
+    // secure login asks each of them for a new password.
+    int password_age_days = 0;
 };
 
 struct BuildResult {
@@ -140,7 +144,7 @@ std::string past_journal_name(platform::TDateTime day);
 // with `force`), or when it cannot be written.
 BuildResult build_demo_store(const std::string& directory, const BuildOptions& options);
 
-// The command line: demostore [--force] [--schema <dir>] DIR. Answers the exit code: 0 built,
+// The command line: demostore [--force] [--schema <dir>] [--password-age DAYS] DIR. Answers the exit code: 0 built,
 // 1 refused or failed, 2 a bad command line.
 int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

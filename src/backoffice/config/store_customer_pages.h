@@ -61,13 +61,13 @@ public:
     // "PIN" for "Givex", unchanged for the others; then the form's arrangement of the page.
     void ArrangeGiftCardHost();
 
-    // The form's rules that these pages call (issue 288 installs them): the receivables panel
+    // The form's rules that these pages call (installed by the form, store_form_rules.h): the receivables panel
     // and its types table after the choice changed, and the gift card page's tabs, filters and
     // visibility after the host or protocol changed. Nothing until installed.
     std::function<void()> ReceivablesChoiceChanged;
     std::function<void()> GiftCardArrangement;
-    // The membership letter settings object of the "Membership Letters" group (issue 285
-    // installs it). Until then the group is neither loaded nor saved.
+    // The membership letter settings object of the "Membership Letters" group (the store
+    // form installs its own). Without one the group is neither loaded nor saved.
     std::function<Tw_MemLtrtype*()> MembershipLetters;
 
     // "Accounts Receivable Options".

@@ -28,9 +28,11 @@
 #include "backoffice/config/settings_frame.h"
 #include "backoffice/config/split_control.h"
 #include "backoffice/config/store_customer_pages.h"
+#include "backoffice/config/store_form_rules.h"
 #include "backoffice/config/store_message_option_pages.h"
 #include "backoffice/config/store_tax_tender_pages.h"
 #include "backoffice/language/lang_records.h"
+#include "backoffice/language/main_services.h"
 #include "backoffice/language/language_code.h"
 #include "platform/core/error.h"
 #include "platform/data/table.h"
@@ -476,6 +478,9 @@ TStor_frm::TStor_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, pla
     artypes_ = std::make_unique<platform::data::Table>();
     artypes_->SetDatabaseName(data_dir_);
     artypes_->SetTableName("artypes");
+    // The grids, lists and field rules (their A/R types grid shows the table above).
+    Rules = std::make_unique<StoreFormRules>(*this);
+    Rules->SetUp();
     // 11.
     bool dir_ok = platform::fs::directory_exists(data_dir_);
     if (!dir_ok && !data_dir_.empty()) dir_ok = platform::fs::make_directory(data_dir_, platform::fs::OnFailure::Report);
@@ -512,6 +517,7 @@ TStor_frm::TStor_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, pla
 }
 
 TStor_frm::~TStor_frm() {
+    Rules.reset();
     // No node is current while the tree empties.
     TreeView->setCurrentItem(nullptr);
     current_ = nullptr;
@@ -643,6 +649,8 @@ void TStor_frm::build_controls() {
     // cash rounding group into their layouts).
     MessagePages = std::make_unique<StoreMessagePages>(*this);
     CustomerPages = std::make_unique<StoreCustomerPages>(*this);
+    // The "Membership Letters" group loads and saves through the form's settings object.
+    CustomerPages->MembershipLetters = [this] { return MembershipLetters(); };
 
     // The form's own controls report their changes.
     QObject::connect(Edit4, &QLineEdit::textChanged, this, [this] { Edit4Change(); });
@@ -713,6 +721,7 @@ void note_change(store::TStoreRootData* store, QWidget* control, bool loading) {
 } // namespace
 
 void TStor_frm::Edit3Change(QWidget* control) {
+    if (Rules) Rules->TaxCodeOverrideCheck(control);
     note_change(current_, control, loading_);
     SetChanged(StoreRecord::Store, true);
 }

@@ -35,6 +35,7 @@ class QMenu;
 class QMenuBar;
 class QPainter;
 class QPrinter;
+class QProgressBar;
 class QStackedWidget;
 class QTreeWidget;
 
@@ -67,6 +68,9 @@ struct SetupContext;
 namespace bo {
 
 class SettingsFrameWiring;
+class StoreFormRules;
+struct RecalcOutcome;
+enum class RecalcMode : int;
 class StoreCustomerPages;
 class StoreGeneralPages;
 class StoreMessagePages;
@@ -295,6 +299,10 @@ public:
     std::unique_ptr<StoreMessagePages> MessagePages;
     // The receivables, customer, head-office transfer, gift card and staff pages.
     std::unique_ptr<StoreCustomerPages> CustomerPages;
+    // The form's own grid drawing, editors, field rules and cost recalculations.
+    std::unique_ptr<StoreFormRules> Rules;
+    // The main window's actual cost recalculation (unset: "not available").
+    std::function<RecalcOutcome(RecalcMode, QProgressBar*, double)> ActualCostRecalc;
 
     PrintScale Scale = PrintScale::FitToPage;
     // The images of the last print, in order.

@@ -86,7 +86,7 @@ public:
     platform::ui::Edit* Page14Edit4 = nullptr;
     platform::ui::Edit* Page14Edit5 = nullptr;
     platform::ui::Edit* Page14Edit6 = nullptr;
-    // "Misc Options Page 1": the cost recalculations (their work: RecalculateCosts and
+    // "Misc Options Page 1": the cost recalculations (their work, installed by the form: RecalculateCosts and
     // RecalculateActualCost).
     QPushButton* Button1 = nullptr;
     QGroupBox* gbxActualCostUpdate = nullptr;

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "backoffice/customers/customer_codes.h"
+#include "backoffice/groups/matrix_list_form.h"
+#include "backoffice/customers/cust_query_form.h"
 #include "backoffice/customers/new_cust_code_form.h"
 #include "backoffice/language/main_services.h"
 #include "backoffice/language/session.h"
@@ -34,7 +36,9 @@
 #include "shared/tables/next_customer_number.h"
 #include "shared/tables/orvanta_table.h"
 #include "shared/tables/table_creation.h"
+#include "shared/tables/table_classes.h"
 #include "shared/tables/table_classes_customer.h"
+#include "shared/tables/text_dataset.h"
 #include "shared/tables/updates_tablefields.h"
 #include "backoffice/language/lang_records.h"
 #include "platform/data/data_source.h"
@@ -104,6 +108,14 @@ TFrmCustman::TFrmCustman(const MaintenanceEnv& env, const Session* user, QWidget
 }
 
 TFrmCustman::~TFrmCustman() {
+    // The matching program hears that the form goes, once.
+    if (!match_close_posted_) {
+        match_close_posted_ = true;
+        try {
+            NotifyMatchProgram("WinMsgRequestAppClose");
+        } catch (const std::exception&) {
+        }
+    }
     // The pattern's destructor lets the tables go after this form's members are gone.
     handlers_on_ = false;
     DataSource1.OnStateChange = nullptr;
@@ -484,6 +496,11 @@ void TFrmCustman::FormCreate(bool called_from_menu) {
     // 15. The optional fields and the General tab.
     SetupOptionalFields();
     SetupLoyaltyTabs();
+    step("o ", [&] {
+        SetupAccountTab();
+        SetupSearchLists();
+        SetupImageTab();
+    });
     PageControl1->setCurrentWidget(tsGeneral);
 }
 
@@ -538,6 +555,10 @@ void TFrmCustman::FormKeyDown(int& key, pu::ShiftState shift) {
         key = 0;
         return;
     }
+    if (DBEdit_ImageName && focusWidget() == DBEdit_ImageName) {
+        DBEdit_ImageNameKeyDown(key, shift);
+        if (key == 0) return;
+    }
     if (key == pu::vk::F4 && quillan_outside_head_office()) {
         key = 0;
         return;
@@ -555,6 +576,8 @@ void TFrmCustman::FormKeyPress(char& key) {
         dbedPostalCodeKeyPress(key);
     else if (focus == Edit2)
         Edit2KeyPress(key);
+    else if (DBEdit_ImageName && focus == DBEdit_ImageName)
+        DBEdit_ImageNameKeyPress(key);
 }
 
 void TFrmCustman::DBEdit3KeyPress(char& key) {

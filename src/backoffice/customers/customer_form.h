@@ -24,6 +24,7 @@
 
 #include <QTabWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,9 +36,12 @@
 #include "backoffice/language/maintenance_form.h"
 #include "platform/ui/db_grid.h"
 
+class QAction;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QListWidget;
+class QMenu;
 class QWidget;
 
 namespace platform::data {
@@ -50,6 +54,9 @@ class FeedRecord;
 }
 namespace platform::report {
 class TPrinter;
+}
+namespace platform::native {
+class ProcessLauncher;
 }
 namespace platform::ui {
 class Button;
@@ -64,6 +71,8 @@ class DBText;
 namespace bo {
 
 class TCustomer_Tablefields;
+class CustomDataCombo;
+struct MatrixListTexts;
 class TFormCustQuery1;
 class TTablePlu;
 class TTextDataSet;
@@ -181,7 +190,7 @@ public:
     platform::ui::DBNavigator* DBNavigatorShipTo;
     platform::ui::DBGrid* DBGridLicense;
     platform::ui::DBGrid* DBGridOffense;
-    platform::ui::DBEdit* DBEditSearch[10]; // SEARCH00..SEARCH09 (Custom Data)
+    CustomDataCombo* DBEditCustom[10]; // SEARCH00..SEARCH09 (Custom Data: DBEditCustom1..10)
     // Whether the tab is one the page control shows.
     bool TabShown(QWidget* tab) const;
 
@@ -400,6 +409,77 @@ public:
     // close) while the Discount tab is there.
     void PostPendingDiscount();
 
+    // --- the A/R tab: statements and the charges matching link (customer_account_tab.cpp) ---
+    platform::ui::Button* btnArStatement = nullptr; // "A/R Statement"
+    QGroupBox* gbxStatements = nullptr;             // "Statements"
+    QListWidget* lbxStatements = nullptr;
+    platform::ui::Button* bbtnViewStatement = nullptr; // "View"
+    // The full path of each line of lbxStatements, in the same order.
+    std::vector<std::string> StatementPaths;
+    QGroupBox* gbxArDunmere = nullptr;
+    platform::ui::Button* bbtnPairdesk = nullptr; // "Charges Matching"
+    // The statement folder (the main services' PdfDir of ArStatement.ini, read when the form
+    // opens); empty: no statements are listed.
+    std::string StatementPdfDir;
+    // Starts the charges matching program (null: not started).
+    platform::native::ProcessLauncher* Launcher = nullptr;
+    // The folder of the matching INI: the current working directory unless set.
+    std::string MatchIniFolder;
+    void btnArStatementClick();
+    void bbtnViewStatementClick();
+    void lbxStatementsDblClick();
+    void bbtnPairdeskClick();
+    // The list text of one statement file: "mmm dd/yyyy", or empty without a date.
+    static std::string StatementDateText(std::string_view file_name);
+    // Whether a file name is one of the customer's statements: the code and "~" at its start,
+    // compared literally without regard to case.
+    static bool IsStatementOf(std::string_view file_name, std::string_view code);
+    std::string MatchIniName() const;
+    std::string MatchIniPath() const;
+    void WriteMatchCustomer();
+    std::int64_t ReadMatchAppHandle() const;
+    void StartPairdesk();
+    // After the current customer changed ("WinMsgCustCodeUpdate") and when the form goes
+    // ("WinMsgRequestAppClose"): the code written and the message posted, when a matching
+    // program listens.
+    void NotifyMatchProgram(const char* message_name);
+    // The list emptied and hidden with its button (the group stays).
+    void HideStatementList();
+    // The edition's group and the statement folder, when the form opens.
+    void SetupAccountTab();
+
+    // --- the Custom Data lists and the Image tab (customer_search_image.cpp) ---
+    platform::ui::Button* Button4 = nullptr; // "List Maintenance"
+    QMenu* SearchMenu = nullptr;
+    QAction* SearchEntry[10] = {};            // Search001 .. Search091, tags 0 to 9
+    // Per list: the codes and the shown texts, in CODE order.
+    std::vector<std::string> SearchCodes[10];
+    std::unique_ptr<TOrvantaTable> TableSearch;
+    std::unique_ptr<MatrixListTexts> ListTexts;
+    void Button4Click();
+    void Search001Click(int tag);
+    void LoadSearchList(int list);
+    void Table1SearchGetText(platform::data::Field& field, std::string& text);
+    void Table1SearchSetText(platform::data::Field& field, std::string_view text);
+    void SetupSearchLists();
+    QWidget* tsImage = nullptr;
+    platform::ui::DBEdit* DBEdit_ImageName = nullptr;
+    QWidget* ImageFrame = nullptr; // the picture frame (its size: 132)
+    QLabel* Image1 = nullptr;      // the picture, stretched over the frame
+    platform::ui::Button* Button9 = nullptr; // "Delete"
+    static constexpr int kImageFrameSize = 132;
+    void ShowCustomerImage();
+    void LoadImageFile(const std::string& path);
+    void DBEdit_ImageNameDblClick();
+    void DBEdit_ImageNameKeyDown(int& key, platform::ui::ShiftState shift);
+    void DBEdit_ImageNameKeyPress(char& key);
+    void Table1ImageSetText(platform::data::Field& field, std::string_view text);
+    void Table1ImageChange();
+    void Button9Click();
+    void SetupImageTab();
+    // The images folder as a native path.
+    std::string ImagesFolder() const;
+
     // Whether the form's data-source and post handling is switched on (off while the new row
     // is stored by Table1AfterInsert).
     bool HandlersOn() const { return handlers_on_; }
@@ -415,6 +495,10 @@ protected:
 private:
     void build_controls();
     void build_ar_reports(QGridLayout& grid, int row);
+    void build_ar_statements(QGridLayout& grid, int row);
+    void build_custom_data_tab();
+    void build_image_tab();
+    bool match_close_posted_ = false;
     void add_row(QGridLayout& grid, int row, int column, QWidget* control, const char* caption);
     template <class Step> void step(const char* prefix, Step&& body);
     void open_customer_table();

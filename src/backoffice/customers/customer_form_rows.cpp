@@ -229,6 +229,7 @@ void TFrmCustman::Edit2Change() {
     Table1->EnableControls();
     searching_ = saved;
     PageControl1Change();
+    NotifyMatchProgram("WinMsgCustCodeUpdate");
 }
 
 void TFrmCustman::SyncSearchBox() {
@@ -245,7 +246,7 @@ void TFrmCustman::SyncSearchBox() {
 }
 
 void TFrmCustman::PageControl1Change() {
-    // The Image tab refreshes here once the form has it.
+    if (tsImage && PageControl1->currentWidget() == tsImage) ShowCustomerImage();
     if (tsPromos && PageControl1->currentWidget() == tsPromos) LoadPromoGrid();
     if (tsDiscount && TableCustDisc && PageControl1->currentWidget() == tsDiscount && Table1->Active())
         SelectCustomerDiscounts(Table1->IsEmpty() ? std::string() : Table1->FieldByName("CODE").AsString());
@@ -346,6 +347,8 @@ void TFrmCustman::Table1BeforeDelete() {
 }
 
 void TFrmCustman::Table1AfterScroll() {
+    // A statement list belongs to the customer it was listed for.
+    if (handlers_on_ && !in_scroll_) HideStatementList();
     // The ship-to, licence and offence rows follow the current customer.
     if (handlers_on_ && !in_scroll_ && Table1->Active() && !Inserting()) SetDetailRanges();
     if (!handlers_on_ || in_scroll_ || !Table1->Active() || Table1->IsEmpty() || Inserting()) return;
@@ -367,6 +370,7 @@ void TFrmCustman::Table1AfterScroll() {
         throw;
     }
     in_scroll_ = false;
+    NotifyMatchProgram("WinMsgCustCodeUpdate");
 }
 
 // ---- customer codes ----

@@ -14,6 +14,8 @@
 #include <QPushButton>
 
 #include "backoffice/customers/customer_form.h"
+#include "backoffice/customers/custom_data_combo.h"
+#include "backoffice/customers/customer_codes.h"
 #include "backoffice/language/lang_records.h"
 #include "backoffice/language/language_code.h"
 #include "backoffice/language/main_services.h"
@@ -125,7 +127,7 @@ void coded_value(pd::Field& field, std::string_view text, const char* const* ite
 void setup_control_field(QWidget* control, QLabel* label, pd::Field& field, const std::string& caption) {
     if (!caption.empty()) field.SetDisplayLabel(caption);
     if (auto* edit = qobject_cast<pu::DBEdit*>(control)) edit->setMaxLength(std::max(1, field.DisplayWidth()));
-    if (control && (qobject_cast<pu::DBEdit*>(control) || qobject_cast<pu::DBComboBox*>(control)))
+    if (control && (qobject_cast<pu::DBEdit*>(control) || qobject_cast<pu::ComboBox*>(control)))
         control->setMinimumWidth(std::min(320, control->fontMetrics().horizontalAdvance(QLatin1Char('X')) *
                                                    std::min(field.DisplayWidth(), 30) + 10));
     if (label) {
@@ -231,13 +233,17 @@ void TFrmCustman::build_more_tabs() {
     auto* custom = new QGridLayout(tsCustomData);
     for (int i = 0; i < 10; ++i) {
         const std::string nn = (i < 10 ? "0" : "") + std::to_string(i);
-        DBEditSearch[i] = edit(tsCustomData, "DBEditSearch" + nn, &DataSource1, ("SEARCH" + nn).c_str());
+        DBEditCustom[i] = new CustomDataCombo(tsCustomData, "DBEditCustom" + std::to_string(i + 1));
+        DBEditCustom[i]->SetDataSource(&DataSource1);
+        DBEditCustom[i]->SetDataField("SEARCH" + nn);
         const std::string caption = "Custom Data " + std::to_string(i + 1) + ":";
-        add_row(*custom, i % 5, i / 5, DBEditSearch[i], caption.c_str());
-        state_controls_.push_back(DBEditSearch[i]);
+        add_row(*custom, i % 5, i / 5, DBEditCustom[i], caption.c_str());
+        state_controls_.push_back(DBEditCustom[i]);
     }
-    custom->setRowStretch(5, 1);
+    custom->setRowStretch(6, 1);
     PageControl1->addTab(tsCustomData, "Custom Data");
+    build_custom_data_tab();
+    build_image_tab();
 
     for (QWidget* tab : {tsNotes, tsShipTo, tsLicense, tsOffense, tsBrantel, tsCustomData})
         show_tab(tab, false);
@@ -340,7 +346,7 @@ void TFrmCustman::SetupFieldLabels() {
         bool any = false;
         for (int n = 1; n <= 10; ++n) {
             SetupCustomFieldLabel(n);
-            any = any || DBEditSearch[n - 1]->DataField() != "";
+            any = any || DBEditCustom[n - 1]->DataField() != "";
         }
         if (!any) show_tab(tsCustomData, false);
     }
@@ -348,7 +354,7 @@ void TFrmCustman::SetupFieldLabels() {
 
 void TFrmCustman::SetupCustomFieldLabel(int n) {
     if (n < 1 || n > 10) return;
-    pu::DBEdit* control = DBEditSearch[n - 1];
+    CustomDataCombo* control = DBEditCustom[n - 1];
     QLabel* label = LabelOf(control);
     pd::Field* field = Table1->FindField(control->DataField());
     std::string caption = "Custom Data " + std::to_string(n);

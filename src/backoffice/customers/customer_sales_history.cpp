@@ -17,6 +17,9 @@ void TFrmCustman::build_ar_reports(QGridLayout& grid, int row) {
     gbxReports = new QGroupBox("Reports", tsAR);
     gbxReports->setObjectName("gbxReports");
     auto* line = new QHBoxLayout(gbxReports);
+    btnArStatement = new platform::ui::Button(gbxReports, "btnArStatement", "A/R Statement");
+    line->addWidget(btnArStatement);
+    connect(btnArStatement, &QPushButton::clicked, this, [this] { btnArStatementClick(); });
     Button2 = new platform::ui::Button(gbxReports, "Button2", "Sales History");
     line->addWidget(Button2);
     Button3 = new platform::ui::Button(gbxReports, "Button3", "Sales Analysis");
@@ -25,6 +28,7 @@ void TFrmCustman::build_ar_reports(QGridLayout& grid, int row) {
     line->addStretch(1);
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     grid.addWidget(gbxReports, row, 0, 1, 2);
+    build_ar_statements(grid, row);
 }
 
 void TFrmCustman::Button2Click() {

@@ -1,6 +1,8 @@
 // The main window's services to the other back-office windows (see main_services.h).
 #include "backoffice/language/main_services.h"
 
+#include "backoffice/language/tidemoor.h"
+
 #include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -52,6 +54,17 @@ MainServices::MainServices(shared::SetupContext& setup, platform::Clock& clock, 
     : setup_(setup), clock_(clock), ui_(ui) {}
 
 MainServices::~MainServices() = default;
+
+TTidemoor& MainServices::CreateTidemoor() {
+    auto created = std::make_unique<TTidemoor>();
+    created->LoadCategories(MainIniPath());
+    tidemoor_ = std::move(created);
+    return *tidemoor_;
+}
+
+void MainServices::FreeTidemoor() {
+    tidemoor_.reset();
+}
 
 std::string MainServices::MainIniPath() const {
     return in_directory(setup_.winprog, shared::BackOfficeIniName);

@@ -46,6 +46,8 @@ struct SetupContext;
 
 namespace bo {
 
+class TTidemoor;
+
 struct MainIniOptions {
     std::string ClientName;
     bool SummaryPage = false;
@@ -178,6 +180,13 @@ public:
 
     TListForms& ListForms() { return list_forms_; }
 
+    // The Tidemoor edition's marine categories: created and loaded from storedesk.INI by the
+    // main window at start-up in that edition, freed when it closes; null otherwise.
+    const TTidemoor* Tidemoor() const { return tidemoor_.get(); }
+    // A new object loaded from MainIniPath() (replacing one there was).
+    TTidemoor& CreateTidemoor();
+    void FreeTidemoor();
+
     // The current markdown price: set by the style window before its markdown dialog, and
     // to the price that dialog accepts; kept until the next markdown.
     double MarkdownPrice() const { return markdown_price_; }
@@ -196,6 +205,7 @@ private:
     std::unique_ptr<shared::TOrvantaLogFile> diagnostic_log_;
     TListForms list_forms_;
     double markdown_price_ = 0.0;
+    std::unique_ptr<TTidemoor> tidemoor_;
 };
 
 } // namespace bo

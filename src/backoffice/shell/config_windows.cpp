@@ -126,8 +126,12 @@ void RegisterConfigWindows(TForm1& main) {
         TStor_frm::SetCalledFromMenu(called_from_menu);
         try {
             // Print goes to the program's current printer.
-            return new TStor_frm(owner.Setup(), owner.Ui(), owner.GetClock(), owner.Reporting().printer, &owner,
-                                 called_from_menu);
+            auto* form = new TStor_frm(owner.Setup(), owner.Ui(), owner.GetClock(), owner.Reporting().printer,
+                                       &owner, called_from_menu);
+            form->ActualCostRecalc = [&owner](RecalcMode mode, QProgressBar* progress, double percent) {
+                return owner.Services().RecalcActualCosts(mode, progress, percent);
+            };
+            return form;
         } catch (const platform::Error& e) {
             owner.Ui().error("Error", e.what());
             return nullptr;

@@ -5,7 +5,7 @@ namespace bo {
 
 class TForm1;
 
-// Menu code 39: customer maintenance (one window).
+// Menu code 39: customer maintenance (one window); 45: the statement run (one window).
 void RegisterCustomerWindows(TForm1& main);
 
 } // namespace bo

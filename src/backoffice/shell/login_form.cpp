@@ -270,11 +270,11 @@ void TForm_Login::Button1Click() {
                 TTableUser users(setup, main_->GetClock(), main_->Passwords);
                 if (users.FindRecordByUser(number) && users.IsPasswordExpired()) {
                     ui.warning("", "Password is older than 90 days\nNew Password must be created");
+                    // The dialog stores the accepted password itself.
                     std::string password;
-                    if (main_->Hooks().new_password_entry(number, setup.DataDir, password) !=
+                    if (main_->Hooks().new_password_entry(*main_, number, setup.DataDir, password) !=
                         platform::ui::ModalResult::OK)
                         return;
-                    users.ChangePassword(number, password);
                 }
             }
             const PUserInfo& user = users_[static_cast<std::size_t>(position)];

@@ -151,10 +151,9 @@ bool TForm1::FormCreate() {
     reporting_->main_window = this;
     reporting_->printer = printer_.get();
 
-    // 3. The options; the marine edition's object is not part of this program yet.
+    // 3. The options; the marine edition's category codes from storedesk.INI.
     services_.ReadMainIniOptions();
-    if (services_.isClientTidemoor())
-        services_.WriteDiagnosticLog("Tidemoor edition: the marine categories are not available");
+    if (services_.isClientTidemoor()) services_.CreateTidemoor();
 
     // 4. The restore request's message number.
     RestoreRequestMessage();
@@ -526,6 +525,7 @@ void TForm1::FormDestroy() {
     storetag_.reset();
     systag_.reset();
     utils_.reset();
+    services_.FreeTidemoor();
 }
 
 } // namespace bo

@@ -23,17 +23,22 @@ struct ShellHooks {
     std::function<bool(TForm1& main, TForm_Login& login, Session& session)> login =
         [](TForm1&, TForm_Login&, Session&) { return false; };
     // The new-password dialog of a password older than 90 days (user number, data folder):
-    // OK with the new password in `password`; anything else leaves the login open. Until the
-    // dialog is built: Cancel.
-    std::function<platform::ui::ModalResult(int user, const std::string& data_dir, std::string& password)>
-        new_password_entry =
-            [](int, const std::string&, std::string&) { return platform::ui::ModalResult::Cancel; };
+    // OK once the dialog has stored the new password (returned in `password`); anything else
+    // leaves the login open. storedesk shows TFormNewPasswordEntry; without it: Cancel.
+    std::function<platform::ui::ModalResult(TForm1& main, int user, const std::string& data_dir,
+                                            std::string& password)>
+        new_password_entry = [](TForm1&, int, const std::string&, std::string&) {
+            return platform::ui::ModalResult::Cancel;
+        };
     // The user-maintenance variant of the new-password dialog (secure mode): user number and
-    // the typed text; OK with the accepted password in `password`. Until the dialog is built:
-    // Cancel, and the stored password stays.
-    std::function<platform::ui::ModalResult(int user, const std::string& typed, std::string& password)>
-        new_password_entry_user_maint =
-            [](int, const std::string&, std::string&) { return platform::ui::ModalResult::Cancel; };
+    // the typed text; OK with the accepted password in `password`, which the caller stores.
+    // storedesk shows TFormNewPasswordEntryUserMaint; without it: Cancel, and the stored
+    // password stays.
+    std::function<platform::ui::ModalResult(TForm1& main, int user, const std::string& typed,
+                                            std::string& password)>
+        new_password_entry_user_maint = [](TForm1&, int, const std::string&, std::string&) {
+            return platform::ui::ModalResult::Cancel;
+        };
     // The inventory synchronisation dialog shown when the stores or territories windows close
     // after a store or territory was added or deleted, owned by that window (storedesk shows
     // TFormInvFix). Without it: shows nothing.

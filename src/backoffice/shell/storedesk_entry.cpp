@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "backoffice/config/inventory_sync_form.h"
+#include "backoffice/daily/new_password_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/daily_windows.h"
 #include "backoffice/shell/journal_windows.h"
@@ -23,6 +24,7 @@
 #include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/single_copy.h"
 #include "platform/time/clock.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/ui_service.h"
 #include "shared/settings/setup_context.h"
@@ -53,6 +55,19 @@ ShellHooks StoreDeskHooks() {
         RegisterJournalWindows(main);
     };
     hooks.initial_setup_check = [](TForm1& main) { return CheckInitialSetup(main); };
+    hooks.new_password_entry = [](TForm1& main, int user, const std::string&, std::string& password) {
+        TFormNewPasswordEntry dialog(main.Setup(), main.GetClock(), main.Ui(), main.Passwords);
+        dialog.SetUserNumber(user);
+        return dialog.Execute(password);
+    };
+    hooks.new_password_entry_user_maint = [](TForm1& main, int user, const std::string& typed,
+                                             std::string& password) {
+        TFormNewPasswordEntryUserMaint dialog(main.Setup(), main.GetClock(), main.Ui(), main.Passwords);
+        dialog.SetUserNumber(user);
+        dialog.edPassword->SetText(typed);
+        dialog.FocusReenterPassword();
+        return dialog.Execute(password);
+    };
     hooks.inventory_sync = [](TForm1& main, QWidget& owner) {
         ShowInventorySync(MaintenanceEnv{&main.Setup(), &main.GetClock(), &main.Ui(), &main.Services()},
                           owner);

@@ -291,7 +291,7 @@ void TFrmUserman::attach_field_handlers() {
             if (entry.empty()) return;
             const int user = static_cast<int>(table_->FieldByName("USER").AsInteger());
             std::string chosen;
-            if (main_.Hooks().new_password_entry_user_maint(user, entry, chosen) != pu::ModalResult::OK)
+            if (main_.Hooks().new_password_entry_user_maint(main_, user, entry, chosen) != pu::ModalResult::OK)
                 return;
             table_->ShiftPasswordHistory(0);
             table_->ChangePassword(0, chosen);

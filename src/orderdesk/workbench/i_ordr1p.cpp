@@ -236,6 +236,8 @@ void TForm1::build_controls() {
     build_order_screen();
     build_item_entry();
     BindLineGrid();
+    BindItemList();
+    BuildReorderPage();
 }
 
 namespace {
@@ -358,43 +360,7 @@ void TForm1::build_order_screen() {
     connect(mnuPrintScreen, &QAction::triggered, this, [this] { mnuPrintScreenClick(); });
     if (auto* invoice = findChild<QPushButton*>(ControlInfo(OrderControl::EnterInvoiceDetails).name))
         connect(invoice, &QPushButton::clicked, this, [this, invoice] { Button8Click(invoice); });
-    // "Print Purchase Order" (button and Order menu): the print of the current layout.
-    auto print_order = [this] {
-        if (!workbench_) return;
-        bo::ReportingContext fallback(services_.setup);
-        fallback.printer = services_.printer;
-        bo::ReportingContext& reporting = services_.reporting ? *services_.reporting : fallback;
-        PrintOrderByFormat(*workbench_,
-                           OrderPrintContext{services_.setup, reporting, services_.ui, services_.clock},
-                           false, [this](const char* command) { not_available(command); });
-    };
-    if (auto* print_po = findChild<QPushButton*>(ControlInfo(OrderControl::PrintPurchaseOrder).name))
-        connect(print_po, &QPushButton::clicked, this, print_order);
-    if (QAction* entry =
-            MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuPrintPurchaseOrder).name))
-        connect(entry, &QAction::triggered, this, print_order);
-    // "Print Receipt" (button and Order menu) and "Purchase Order Report" (Order menu).
-    auto print_context = [this](const std::function<void(const OrderPrintContext&)>& run) {
-        if (!workbench_) return;
-        bo::ReportingContext fallback(services_.setup);
-        fallback.printer = services_.printer;
-        bo::ReportingContext& reporting = services_.reporting ? *services_.reporting : fallback;
-        run(OrderPrintContext{services_.setup, reporting, services_.ui, services_.clock});
-    };
-    auto print_receipt = [this, print_context] {
-        print_context([this](const OrderPrintContext& context) {
-            PrintOrderReceipt(*workbench_, context, [this](const char* command) { not_available(command); });
-        });
-    };
-    if (auto* receipt = findChild<QPushButton*>(ControlInfo(OrderControl::PrintReceipt).name))
-        connect(receipt, &QPushButton::clicked, this, print_receipt);
-    if (QAction* entry = MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuPrintReceipt).name))
-        connect(entry, &QAction::triggered, this, print_receipt);
-    if (QAction* entry =
-            MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuPurchaseOrderReport).name))
-        connect(entry, &QAction::triggered, this, [this, print_context] {
-            print_context([this](const OrderPrintContext& context) { PrintOrderReport(*workbench_, context); });
-        });
+    bind_print_commands();
     viewing->addWidget(Panel23b);
 
     auto* right = new QVBoxLayout;
@@ -632,6 +598,7 @@ void TForm1::MMOrderDetails1Click() {
         return;
     }
     if (opened) {
+        workbench_->Rows().hooks.RunItemDetailDialog = [this](int mode) { return RunItemDetailDialog(mode); };
         MergeMainMenu3();
         UnmergeMainMenu2();
         SetCaption(workbench_->OrderScreenCaption());
@@ -775,6 +742,7 @@ void TForm1::FormCreate() {
         dirs.alternate_data_dir = setup.DosData;
         workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
         workbench_->ScreenHooks().ItemListHasLines = [this] { return !ItemList.empty(); };
+        BindItemListHooks();
         bind_line_grid_rows();
         // The product title is the system INI's program name (the built-in title when it has none).
         const std::string product_title = setup.SysProgramName.empty() ? std::string(shared::APPTitle) : setup.SysProgramName;
@@ -804,6 +772,7 @@ void TForm1::FormCreate() {
         OpenOrderTable();
         workbench_->CreateWorkingTable();
         SetCaption(workbench_->Title());
+        LoadReorderPage();
     } catch (const std::exception& error) {
         services_.ui.error(kOrderTitle, error.what());
         end_program();
@@ -1284,7 +1253,7 @@ void TForm1::MMCopyOrder1Click() {
     const auto busy = MarkBusy();
     const CopiedHeader copied = RememberHeader(*TablePORDERS);
     ItemList.clear();
-    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(2);
+    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(-1);
     if (!NewOrder(true, false, true)) return;
     try {
         TablePORDERS->Edit();
@@ -1309,7 +1278,7 @@ void TForm1::Button9Click(bool back_order) {
     const CopiedHeader copied = RememberHeader(*TablePORDERS);
     const std::string description = (back_order ? kBackOrderFor : kCopyOfOrder) + copied.ponum;
     ItemList.clear();
-    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(back_order ? -1 : 2);
+    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(back_order ? 2 : -1);
     if (!NewOrder(true, false, false)) return;
     try {
         TablePORDERS->Edit();
@@ -1609,13 +1578,7 @@ void TForm1::mnuPrintScreenClick() {
 }
 
 void TForm1::Button2Click() {
-    // The reorder run fills the item list once it is built; until then nothing is pending.
-    if (ItemList.empty()) {
-        not_available("Generate");
-        return;
-    }
-    const auto busy = MarkBusy();
-    NewOrder(true, false, true);
+    GenerateFromReorderPage();
 }
 
 void TForm1::MMDeleteOrder1Click() {
@@ -1670,7 +1633,7 @@ void TForm1::bbtnVendCodeSortClick() {
 }
 
 void TForm1::ImportTextFile1Click() {
-    not_available("Import Text File");
+    DMImportFile1Click();
 }
 
 void TForm1::PrintLabels1Click() {
@@ -1681,7 +1644,17 @@ void TForm1::PrintLabels1Click() {
     bo::LabelDialogContext context{
         services_.setup, services_.clock, services_.ui, *services_.printer, bo::qt_label_page_printers(), {}};
     const std::string on_hand = LangTexts ? platform::trim(LangTexts->UseOrderQtysText()) : std::string();
-    ShowOrderLabelPrinting(context, *workbench_, this, {}, on_hand.empty() ? "Use Order Qty's" : on_hand);
+    EnableButtons(false, false);
+    if (DBGrid2) DBGrid2->setUpdatesEnabled(false);
+    struct Restore {
+        TForm1* form;
+        ~Restore() {
+            if (form->DBGrid2) form->DBGrid2->setUpdatesEnabled(true);
+            form->EnableButtons(true, false);
+        }
+    } restore{this};
+    ShowOrderLabelPrinting(context, *workbench_, this, SelectedLineCodes(),
+                           on_hand.empty() ? "Use Order Qty's" : on_hand);
 }
 
 void TForm1::Options1Click() {

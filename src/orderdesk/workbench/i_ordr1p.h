@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backoffice/language/scanner_input.h"
+#include "orderdesk/workbench/item_list.h"
 #include "orderdesk/workbench/order_line_grid.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/ui/form.h"
@@ -45,6 +46,9 @@ class TFormProdList;
 class TI_L_PORDERlangtype;
 struct ReportingContext;
 } // namespace bo
+namespace platform::native {
+class ProcessLauncher;
+}
 namespace platform::report {
 class TPrinter;
 }
@@ -88,9 +92,12 @@ struct OrderDeskServices {
     std::function<void(const std::string&)> log{};
     // The scanner edit hook's sink (empty: the relay of the launching back office).
     bo::TCommObj2::SinkFactory scan_sink{};
+    // Starts the hand-held pre-import program (null: none can be started, which is logged).
+    platform::native::ProcessLauncher* launcher = nullptr;
 };
 
 struct TFormReOrd2Inputs;
+class ReorderPage;
 
 class TForm1 : public platform::ui::Form {
     Q_OBJECT
@@ -113,6 +120,36 @@ public:
     void Options1Click();
     // "Print Labels": the label printing dialog over the current order's lines.
     void PrintLabels1Click();
+    // ---- printing the order (i_ordr1p_printing.cpp) ----
+    // "Print Purchase Order" (outstanding false) and "Print Outstanding": the order saved, the
+    // layout of the edition and POFORMAT printed on the ordered quantities, then an open order
+    // printed (its lines sent to the order file, STATUS 1). Buttons and the order menus come
+    // back on every way out.
+    void PrintPurchaseOrder1Click(bool outstanding = false);
+    // The same with the direct-print mark (no control calls it).
+    void DirectPrintPurchaseOrder1Click();
+    // "Print Staff Copy (Standard Format)": nothing saved, changed or written.
+    void MnuPrintStaffCopyClick();
+    // "Print Receipt" and "Purchase Order Report".
+    void DMPrintOrder1Click();
+    void DMReceivingReport1Click();
+    // "Printer Setup": the program's printer chosen for the print forms.
+    void DMPrintSetupClick();
+    // "Sort" (hidden): the line sort numbers emptied.
+    void SpeedButton3Click();
+    // Key presses in the line grid: no action.
+    void DBGrid2KeyDown(int&, platform::ui::ShiftState) {}
+    // The PDF copy's name for the current order today (the first free number).
+    std::string POExportFileName();
+    // The codes of the line grid's selected rows in selection order (empty codes skipped).
+    std::vector<std::string> SelectedLineCodes();
+    // The item detail dialog on the current working line (kItemDetailSalesOnly: only its
+    // "Sales" window); 1 when
+    // confirmed and written back.
+    int RunItemDetailDialog(int mode);
+    QAction* DMPrintSetup1 = nullptr; // File "Printer Setup"
+    QAction* DMPrintSetup2 = nullptr; // Order "Printer Setup"
+    QPushButton* SpeedButton3 = nullptr; // "Sort", hidden
     // Later commands: each answers "not available" until built.
     void ImportTextFile1Click();
     // "Create Multi Store P/O": a new order of TYPE 2 (head-office mode), confirmed without
@@ -205,6 +242,40 @@ public:
                                                   long store);
     // The item list copies and reorder runs fill (tab-separated lines, a column line first).
     std::vector<std::string> ItemList;
+    // ---- the item list engine (i_ordr1p_itemlist.cpp) ----
+    // Fills ItemList from the current order: kind 1 the current line, 2 the outstanding lines,
+    // -1 and others every line with its copy quantity.
+    void BuildItemList(int kind);
+    // Walks ItemList in mode 0 (every line through the action; none: the default action) or
+    // 2 (the vendor only); answers how many lines were handed on.
+    int RunItemList(int mode, const ItemListAction& action = {});
+    // The waiting list into the newly opened order, under the mark of the command that filled it.
+    void ImportItemListIntoOrder();
+    // "Import", "Import Text File": the hand-held file into the current order.
+    void DMImportFile1Click();
+    // The hand-held file as an item list ("{CODE}" tab "{QTY}"); nullopt when the import is
+    // off or cancelled, an empty list when the file gave no line.
+    std::optional<std::vector<std::string>> ReadHandHeldFile();
+    // "Paste From Clipboard": clipboard text with a column line into the current order.
+    void DBGrid2PopupMenuPasteFromClpbrdClick();
+    QAction* PasteFromClipboard1 = nullptr;
+    // The single-store vendor fill: every item of the order's vendor through the silent "Add".
+    void VendorFillSingleStore();
+    // "Add", "Replace" or "Cancel" for a code already on the order; true when merged.
+    bool MergeIntoExistingLine(const std::string& code, double quantity);
+    // Enter moves the focus to the next control and is swallowed.
+    void StdKeyPress(char& key);
+    SelItemList SelItemListDataSet;
+    // ---- the reorder page (i_ordr1p_reorder.cpp) ----
+    ReorderPage* TabSheet2 = nullptr;
+    void LoadReorderPage();
+    // The page shown; tag 1 when opened from an order's details.
+    void ShowReorderPage(int tag);
+    // A reorder run with the page's choices: -1 fills ItemList, 1 preview, 0 print.
+    bool RunReorderReport(int mode);
+    void GenerateFromReorderPage();
+    // "&Close" of the page: back to the order it was opened from, else the window closes.
+    void Button7Click();
 
     // "Create New", "Add": a new order. The own store must be in the store list; the
     // proposed number is confirmed in "Confirm P/O #" (closing it cancels), a taken number
@@ -212,7 +283,7 @@ public:
     void MMNewOrder1Click();
     // The opening screen's commands whose work arrives with the reorder run (each does
     // nothing until then).
-    void AutoGenerate1Click() {}
+    void AutoGenerate1Click();
     // "Next", "Prev", "First", "Last" of the order list: the clicked button's "Tag" (1, -1, -9, 9).
     void ButtonP8B4Click();
     void ButtonP8B4Click(int tag);
@@ -511,6 +582,13 @@ private:
     bool grid_key_ = false;
     bool long_command_ = false;
     void end_program();
+    void BindItemList();
+    void BuildReorderPage();
+    int reorder_printer_ = -1;
+    bool reorder_printer_chosen_ = false;
+    void BindItemListHooks();
+    ItemListCommand pending_list_mark_ = ItemListCommand::Clone;
+    std::shared_ptr<platform::native::ProcessLauncher> own_launcher_;
     // The line grid's handlers bound (once) and its hooks on the workbench.
     void BindLineGrid();
     void bind_line_grid_rows();
@@ -533,6 +611,11 @@ private:
     std::unique_ptr<TFormStyleList> style_list_;
     QAbstractItemDelegate* vendor_delegate_ = nullptr;
     void build_item_entry();
+    // The print commands of the order screen bound to their handlers.
+    void bind_print_commands();
+    // Runs a print with the program's print context; the order menus taken out meanwhile and
+    // the buttons disabled, both back on every way out.
+    void run_print(const std::function<void(const struct OrderPrintContext&)>& print, bool save);
     // The end of "Add": the order saved, the reserve taken, the lines rebuilt, the boxes emptied.
     void finish_add(bool interactive, const std::string& reserve_code, double reserve_taken);
 };

@@ -1,6 +1,8 @@
 // The order screen's line grid in the window: its keys, double-clicks and row colours, the
 // list's move buttons, the costing boxes' refresh, the small commands of the order screen and
 // the multi-store panel. The rules are OrderLineGrid's.
+#include "orderdesk/workbench/order_printing.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -14,6 +16,7 @@
 #include "backoffice/language/porder_lang.h"
 #include "orderdesk/helpers/forms/quick_plu_form.h"
 #include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/order_printing.h"
 #include "orderdesk/workbench/order_lifecycle.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
@@ -121,7 +124,12 @@ void TForm1::bind_line_grid_rows() {
         QuickPluContext context{services_.setup, services_.clock, services_.ui};
         return ShowQuickPluEdit(context, this, code);
     };
-    SortLinesByColumn = [](const std::string&) { return false; };
+    SortLinesByColumn = [this](const std::string& field) {
+        if (!workbench_->TableOpen(WorkbenchTable::Working) || !workbench_->TableOpen(WorkbenchTable::SavedLines))
+            return false;
+        return SortWorkingLines(*workbench_->Table(WorkbenchTable::Working),
+                                *workbench_->Table(WorkbenchTable::SavedLines), workbench_->Rows().ponum, field);
+    };
     grid.Hourglass = [this](bool on) { SetHourglass(on); };
     grid.Message = [this](const std::string& text) { services_.ui.information(kOrderTitle, text); };
     grid.WarnOkIgnore = [this](const std::string& text) {

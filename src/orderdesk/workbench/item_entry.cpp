@@ -11,6 +11,7 @@
 #include "platform/data/table.h"
 #include "platform/text/strings.h"
 #include "shared/tables/item_fields.h"
+#include "shared/tables/orvanta_table.h"
 #include "shared/tables/rounding.h"
 
 namespace orderdesk {
@@ -342,7 +343,9 @@ void ItemEntry::SelItemListDataSetFilterRecord(pd::DataSet& list, ItemListComman
     }
     try {
         // 4. Units.
-        if (pd::Field* units = column("UNITS")) {
+        pd::Field* units = column("O_UNITS");
+        if (!units) units = column("UNITS");
+        if (units) {
             const double value = units->AsFloat();
             if (value > 1) {
                 wr_put_flag(lines, "O_CASES", true);
@@ -351,7 +354,7 @@ void ItemEntry::SelItemListDataSetFilterRecord(pd::DataSet& list, ItemListComman
                 wr_put_num(lines, "O_UNITS", 1);
             }
         } else if (!existing && found(code)) {
-            wr_copy(lines, items, "O_CASES");
+            wr_put_flag(lines, "O_CASES", wr_flag(items, "O_CASES"));
             wr_copy(lines, items, "O_UNITS");
         }
         // 5. Quantity.

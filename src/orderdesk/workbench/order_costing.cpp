@@ -224,7 +224,7 @@ double OrderCosting::LineQuantity(pd::DataSet& line, LineQuantityMode mode) {
         in.status = static_cast<int>(order_num("STATUS"));
         in.status_kind = POStatusKind();
         in.printed_total_by = options.printed_total_by;
-        in.mode = mode;
+        in.mode = mode == LineQuantityMode::Normal ? QuantityBasis : mode;
         in.ORDERED = wr_num(line, "ORDERED");
         in.RECEIVED = wr_num(line, "RECEIVED");
         in.UNP_RCPT = wr_num(line, "UNP_RCPT");

@@ -92,6 +92,9 @@ public:
     explicit OrderCosting(CostingTables tables) : t_(tables) {}
 
     CostingOptions options;
+    // The quantity basis of a print (Print: ORDERED, Report: RECEIVED) that the normal line
+    // quantity follows while it is set.
+    LineQuantityMode QuantityBasis = LineQuantityMode::Normal;
     // The panel was redrawn (the window shows it).
     std::function<void(const TotalsView&)> OnTotalsChanged;
     // The data-change events of the working rows and of the order detached (true) and

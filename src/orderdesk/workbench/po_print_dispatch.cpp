@@ -7,8 +7,11 @@
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/prints/alternate_po_print.h"
 #include "orderdesk/helpers/prints/casavel_po_print.h"
+#include "orderdesk/helpers/prints/fashion_po_print.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/data/dataset.h"
+#include "platform/text/strings.h"
+#include "shared/tables/group_fields.h"
 
 namespace orderdesk {
 
@@ -28,10 +31,17 @@ bool order_hides_cost(OrderWorkbench& workbench) {
 
 } // namespace
 
-bool PrintFashionPurchaseOrder(OrderWorkbench&, const OrderPrintContext&, bool,
-                               const NotAvailableHook& not_available) {
-    if (not_available) not_available("Print Purchase Order");
-    return false;
+bool PrintFashionPurchaseOrder(OrderWorkbench& workbench, const OrderPrintContext& context, bool,
+                               const NotAvailableHook&) {
+    // "Print Purchase Order" and "Print Outstanding" give the same fashion print; its vendor
+    // box reads the vendor table standing on the order's vendor.
+    try {
+        const std::string vendor = platform::trim(workbench.OrderHeader().VENDOR().AsString());
+        if (!vendor.empty()) workbench.Vendors().CODE_Exists(vendor);
+    } catch (const std::exception&) {
+        // a vendor that cannot be read prints the vendor field's text
+    }
+    return PrintFashionOrder(workbench, context);
 }
 
 bool PrintOrderByFormat(OrderWorkbench& workbench, const OrderPrintContext& context, bool outstanding,

@@ -20,7 +20,7 @@ using NotAvailableHook = std::function<void(const char* command)>;
 bool PrintOrderByFormat(OrderWorkbench& workbench, const OrderPrintContext& context, bool outstanding,
                         const NotAvailableHook& not_available);
 
-// The fashion print of POFORMAT 1: not available yet (the window's "not available" box).
+// The fashion print of POFORMAT 1 (TPOFashionForm), for both commands.
 bool PrintFashionPurchaseOrder(OrderWorkbench& workbench, const OrderPrintContext& context, bool outstanding,
                                const NotAvailableHook& not_available);
 

@@ -6,6 +6,7 @@
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/prints/purchase_report.h"
 #include "orderdesk/helpers/prints/receipt_print.h"
+#include "orderdesk/helpers/prints/wide_receipt_print.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/data/dataset.h"
 #include "platform/text/strings.h"
@@ -13,9 +14,15 @@
 
 namespace orderdesk {
 
-bool PrintWideReceipt(OrderWorkbench&, const OrderPrintContext&, const NotAvailableHook& not_available) {
-    if (not_available) not_available("Print Receipt");
-    return false;
+bool PrintWideReceipt(OrderWorkbench& workbench, const OrderPrintContext& context, const NotAvailableHook&) {
+    // The "To:" block reads the vendor table standing on the order's vendor.
+    try {
+        const std::string vendor = platform::trim(workbench.OrderHeader().VENDOR().AsString());
+        if (!vendor.empty()) workbench.Vendors().CODE_Exists(vendor);
+    } catch (const std::exception&) {
+        // a vendor that cannot be read prints the vendor field's text
+    }
+    return PrintWideOrderReceipt(workbench, context);
 }
 
 bool PrintOrderReceipt(OrderWorkbench& workbench, const OrderPrintContext& context,

@@ -13,7 +13,7 @@ class OrderWorkbench;
 bool PrintOrderReceipt(OrderWorkbench& workbench, const OrderPrintContext& context,
                        const NotAvailableHook& not_available);
 
-// The wide receipt of NARROW_RECEIPT off: not available yet (the window's "not available" box).
+// The wide receipt of NARROW_RECEIPT off (TPurchaseOrderWideReceipt).
 bool PrintWideReceipt(OrderWorkbench& workbench, const OrderPrintContext& context,
                       const NotAvailableHook& not_available);
 

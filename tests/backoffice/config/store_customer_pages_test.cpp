@@ -538,7 +538,7 @@ TEST_F(StoreCustomerPagesTest, ACopyWritesThesePagesIntoTheClipboardButAPasteNev
     EXPECT_EQ(item("ComboBoxGrp10E1"), "No");
 }
 
-TEST_F(StoreCustomerPagesTest, TheMembershipGroupWaitsForItsSettingsObject) {
+TEST_F(StoreCustomerPagesTest, TheMembershipGroupLoadsAndSavesThroughTheFormsSettingsObject) {
     write_store();
     {
         bo::Tw_MemLtrtype letters(data(), "w_MemLtr.ini");
@@ -547,25 +547,22 @@ TEST_F(StoreCustomerPagesTest, TheMembershipGroupWaitsForItsSettingsObject) {
         letters.Write();
     }
     auto& f = open();
-    // Not installed: the group is neither loaded nor saved.
-    EXPECT_EQ(text("EditGr31E1"), "");
-    type("EditGr31E2", "C:\\LETTERS\\RENEW.DOC");
-    EXPECT_TRUE(f.Changed(StoreRecord::Membership));
-    f.SaveTerminal();
-    EXPECT_EQ(bo::Tw_MemLtrtype(data(), "w_MemLtr.ini").RenewalFile, "");
-    EXPECT_EQ(bo::Tw_MemLtrtype(data(), "w_MemLtr.ini").WelcomeFile, "C:\\LETTERS\\WELCOME.DOC");
-
-    // Installed: loaded on a refresh and saved from the controls.
-    pages().MembershipLetters = [&f] { return f.MembershipLetters(); };
-    f.DisplayTerminal();
+    ASSERT_NE(f.MembershipLetters(), nullptr);
+    // Shown at once from the file the form's object read.
     EXPECT_EQ(text("EditGr31E1"), "C:\\LETTERS\\WELCOME.DOC");
+    EXPECT_EQ(text("EditGr31E2"), "");
     EXPECT_TRUE(checked("EditGr31C3"));
+    EXPECT_FALSE(checked("EditGr31C1"));
     type("EditGr31E2", "C:\\LETTERS\\RENEW.DOC");
     control<QCheckBox>("EditGr31C1").setChecked(true);
+    EXPECT_TRUE(f.Changed(StoreRecord::Membership));
     f.SaveTerminal();
+    // On disk while the form is still open.
     const bo::Tw_MemLtrtype saved(data(), "w_MemLtr.ini");
+    EXPECT_EQ(saved.WelcomeFile, "C:\\LETTERS\\WELCOME.DOC");
     EXPECT_EQ(saved.RenewalFile, "C:\\LETTERS\\RENEW.DOC");
     EXPECT_TRUE(saved.WelcomeAppend);
+    EXPECT_FALSE(saved.RenewalAppend);
     EXPECT_TRUE(saved.WarningAppend);
 }
 

@@ -667,6 +667,11 @@ TEST_F(StoreMessagePagesTest, TheRecalculationButtonsSayTheyAreNotAvailableUntil
     write_store(2);
     auto& f = open();
     ASSERT_NE(pages().Button1, nullptr);
+    // The form installs its work; without it the buttons say so.
+    EXPECT_TRUE(pages().RecalculateCosts);
+    EXPECT_TRUE(pages().RecalculateActualCost);
+    pages().RecalculateCosts = nullptr;
+    pages().RecalculateActualCost = nullptr;
     ui.expect(platform::ui::ModalResult::OK);
     pages().Button1->click();
     ui.expect(platform::ui::ModalResult::OK);

@@ -427,8 +427,9 @@ TEST_F(StoreFormTest, TheMembershipLettersAndIdentitySaves) {
     EXPECT_EQ(header->toPlainText().toStdString(), "CORNER STORE\n1 HIGH STREET\n");
     header->setPlainText("CORNER STORE\n1 HIGH STREET\nSPRINGFIELD");
     EXPECT_TRUE(f.Changed(bo::StoreRecord::Identity));
-    f.MembershipLetters()->WelcomeFile = "C:\\LETTERS\\WELCOME.DOC";
-    f.MembershipLetters()->RenewalAppend = true;
+    // The group's controls feed the form's settings object.
+    f.findChild<QLineEdit*>("EditGr31E1")->setText(QStringLiteral("C:\\LETTERS\\WELCOME.DOC"));
+    f.findChild<QCheckBox*>("EditGr31C2")->setChecked(true);
     f.EditGr31E1Change();
     f.SaveTerminal();
     EXPECT_FALSE(f.AnyChanged()) << ui.transcript();

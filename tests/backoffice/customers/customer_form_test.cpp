@@ -140,7 +140,7 @@ TEST_F(CustomerFormTest, OpensWithItsControlsAndKeysOnAnEmptyTable) {
     std::vector<std::string> tabs;
     for (int i = 0; i < w.PageControl1->count(); ++i)
         if (w.PageControl1->isTabVisible(i)) tabs.push_back(w.PageControl1->tabText(i).toStdString());
-    EXPECT_EQ(tabs, (std::vector<std::string>{"General", "A/R", "Notes", "Loyalty", "Promos", "Custom Data"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"General", "A/R", "Notes", "Loyalty", "Promos", "Custom Data", "Image"}));
     EXPECT_EQ(w.LabelOf(w.DBEdit3)->text().toStdString(), "Customer Code:");
     EXPECT_EQ(w.DBComboBox1->ItemCount(), 53);
     EXPECT_EQ(w.DBNavigator1->Button(pu::NavigateButton::Insert)->text().toStdString(), "Add");

@@ -1,6 +1,7 @@
 // The customer form's texts, optional fields, tabs and editions offscreen over data
 // directories built by tablesmith (the customer layout trimmed or grown where a case needs).
 #include "backoffice/customers/customer_form.h"
+#include "backoffice/customers/custom_data_combo.h"
 
 #include <QLabel>
 
@@ -178,8 +179,8 @@ TEST_F(CustFormTextsTest, EnglishDefaultsWithoutTheLanguageFile) {
         EXPECT_EQ(w.TextPromoStatus[1], "Awarded");
         EXPECT_TRUE(w.TabShown(w.tsCustomData));
         for (int i = 0; i < 10; ++i) {
-            EXPECT_EQ(label(w.DBEditSearch[i]), "Custom Data " + std::to_string(i + 1) + ":");
-            EXPECT_TRUE(shown(w.DBEditSearch[i]));
+            EXPECT_EQ(label(w.DBEditCustom[i]), "Custom Data " + std::to_string(i + 1) + ":");
+            EXPECT_TRUE(shown(w.DBEditCustom[i]));
         }
     }
 }
@@ -213,12 +214,12 @@ TEST_F(CustFormTextsTest, LanguageTextsReplaceTheCaptionsAndLabels) {
     EXPECT_EQ(w.DBGrid3->Columns()[3].pick_list, (std::vector<std::string>{"N/A", "Vergeben", "Redeemed"}));
     // Custom data: only the fields with a text show.
     EXPECT_TRUE(w.TabShown(w.tsCustomData));
-    EXPECT_EQ(label(w.DBEditSearch[0]), "Farbe:");
-    EXPECT_TRUE(shown(w.DBEditSearch[0]));
-    EXPECT_FALSE(shown(w.DBEditSearch[1]));
-    EXPECT_FALSE(shown(w.LabelOf(w.DBEditSearch[1])));
-    EXPECT_EQ(w.DBEditSearch[1]->DataField(), "");
-    EXPECT_TRUE(shown(w.DBEditSearch[2]));
+    EXPECT_EQ(label(w.DBEditCustom[0]), "Farbe:");
+    EXPECT_TRUE(shown(w.DBEditCustom[0]));
+    EXPECT_FALSE(shown(w.DBEditCustom[1]));
+    EXPECT_FALSE(shown(w.LabelOf(w.DBEditCustom[1])));
+    EXPECT_EQ(w.DBEditCustom[1]->DataField(), "");
+    EXPECT_TRUE(shown(w.DBEditCustom[2]));
     // All custom texts empty: the tab is hidden although SEARCH00 exists.
     language_file({{31, "Kundennummer"}});
     auto& again = open();

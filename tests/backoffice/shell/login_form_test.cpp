@@ -9,11 +9,14 @@
 #include <functional>
 #include <memory>
 
+#include "backoffice/daily/new_password_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/main_form.h"
+#include "backoffice/shell/storedesk_entry.h"
 #include "platform/data/table.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
+#include "platform/ui/controls.h"
 #include "shared/security/password_check.h"
 #include "shared/security/password_digest.h"
 #include "shared/settings/setup_context.h"
@@ -237,24 +240,35 @@ TEST_F(LoginTest, SecureModeWarnsOfDisabledAndUnknownNumbersWithoutCountingThem)
     EXPECT_EQ(user_log(), (std::vector<std::string>{"5 Log Creation Mary", "5 Success Login Mary"}));
 }
 
-TEST_F(LoginTest, AnExpiredPasswordNeedsTheNewPasswordDialog) {
+TEST_F(LoginTest, AnExpiredPasswordNeedsTheNewPasswordDialogWhichStoresTheNewOne) {
     add_user({5, "Mary", modern("secret1"), 3});
     int asked = 0;
     bo::ShellHooks h;
-    std::string answer_password;
-    ModalResult answer = ModalResult::Cancel;
-    h.new_password_entry = [&](int user, const std::string& data_dir, std::string& password) {
+    const bo::ShellHooks program = bo::StoreDeskHooks();
+    h.new_password_entry = [&](bo::TForm1& main, int user, const std::string& data_dir, std::string& password) {
         ++asked;
         EXPECT_EQ(user, 5);
         EXPECT_EQ(data_dir, setup.DataDir);
-        password = answer_password;
-        return answer;
+        return program.new_password_entry(main, user, data_dir, password);
+    };
+    // The program's dialog answered by typing both entries and pressing OK or Cancel.
+    const auto answer_dialog = [this](const char* entry, bool ok) {
+        ui.expect_dialog([entry, ok](QDialog& d) {
+            auto& dialog = dynamic_cast<bo::TFormNewPasswordEntry&>(d);
+            EXPECT_EQ(dialog.Caption(), "Enter New Password");
+            dialog.edPassword->SetText(entry);
+            dialog.edReenterPassword->SetText(entry);
+            (ok ? dialog.BitBtn1 : dialog.BitBtn2)->click();
+            EXPECT_FALSE(dialog.MessageShown()) << dialog.MessageLines().front();
+            return dialog.GetModalResult();
+        });
     };
     // Reset date empty: the creation date stands in, 91 days back.
     clock.set(created() + 91 + platform::encode_time(9, 0, 0));
     start(h);
 
-    EXPECT_FALSE(show([](bo::TForm_Login& login) {
+    EXPECT_FALSE(show([&](bo::TForm_Login& login) {
+        answer_dialog("fresh22", false);
         attempt(login, "5", "secret1");
         EXPECT_EQ(login.GetModalResult(), ModalResult::None); // still open
         login.Button3Click();
@@ -264,19 +278,33 @@ TEST_F(LoginTest, AnExpiredPasswordNeedsTheNewPasswordDialog) {
               (std::vector<std::string>{"Password is older than 90 days\nNew Password must be created"}));
     EXPECT_TRUE(user_log().empty());
     EXPECT_FALSE(session.LoggedIn);
+    EXPECT_EQ(field_of(5, "TM_PWRESET"), "081500") << "the creation time stands in";
 
-    answer = ModalResult::OK;
-    answer_password = "fresh22";
-    EXPECT_TRUE(show([](bo::TForm_Login& login) { attempt(login, "5", "secret1"); }));
+    EXPECT_TRUE(show([&](bo::TForm_Login& login) {
+        answer_dialog("fresh22", true);
+        attempt(login, "5", "secret1");
+    }));
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(field_of(5, "TM_PWRESET"), "090000");
     EXPECT_EQ(user_log().back(), "5 Success Login Mary");
-    // The new password is the one from now on.
+    bo::TTableUser users(setup, clock, form->Passwords);
+    EXPECT_EQ(users.CheckPassword(5, "secret1"), 2) << "the former password is the newest of the history";
+    EXPECT_EQ(shared::password_form(field_of(5, "PASSWORD")), shared::PasswordForm::Modern);
+    // The new password is the one from now on, and no dialog is asked for.
     EXPECT_TRUE(show([](bo::TForm_Login& login) { attempt(login, "5", "fresh22"); }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(show([](bo::TForm_Login& login) {
+        attempt(login, "5", "secret1");
+        EXPECT_FALSE(login.Result());
+        login.Button3Click();
+    }));
 }
 
 TEST_F(LoginTest, TheDefaultNewPasswordHookCancels) {
+    start();
     std::string password;
-    EXPECT_EQ(bo::ShellHooks{}.new_password_entry(5, "x", password), ModalResult::Cancel);
+    EXPECT_EQ(bo::ShellHooks{}.new_password_entry(*form, 5, "x", password), ModalResult::Cancel);
+    EXPECT_EQ(bo::ShellHooks{}.new_password_entry_user_maint(*form, 5, "x", password), ModalResult::Cancel);
 }
 
 TEST_F(LoginTest, ADigestPasswordAcceptedAtLoginIsStoredInTheModernForm) {

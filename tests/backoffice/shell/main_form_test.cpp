@@ -13,6 +13,7 @@
 
 #include "backoffice/daily/banking_report.h"
 #include "backoffice/language/session.h"
+#include "backoffice/language/tidemoor.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/single_copy.h"
@@ -302,17 +303,33 @@ TEST_F(MainFormTest, AnEmptyUserTableEndsTheProgramAfterTheSecondLogin) {
     EXPECT_EQ(main_menus, 0);
 }
 
-TEST_F(MainFormTest, TheMarineEditionIsNotedInTheDiagnosticLog) {
-    testsupport::write_text_file(prog() + "/storedesk.INI",
-                                 "[CLIENT]\r\nNAME=The TideMoor Co\r\n[DIAGNOSTIC]\r\nLOGFILE=yes\r\n");
+TEST_F(MainFormTest, TheMarineEditionKeepsItsCategoriesFromTheProgramsIniUntilTheWindowCloses) {
+    testsupport::write_text_file(prog() + "/storedesk.INI", "[CLIENT]\r\nNAME=The TideMoor Co\r\n"
+                                                            "[category]\r\nBoat=10\r\nMotor=MT\r\n"
+                                                            "Motor2=M2\r\nTrailer=TR\r\n");
     logins = {true};
     bo::TForm1& f = make_form();
     ASSERT_TRUE(f.FormCreate());
-    EXPECT_TRUE(f.Services().isClientTidemoor());
-    const std::string log = testsupport::read_whole_file(
-        run() + "/" + shared::TOrvantaLogFile::dated_name("storedesk.txt", clock.now()));
-    EXPECT_NE(log.find("Tidemoor edition: the marine categories are not available"), std::string::npos)
-        << log;
+    ASSERT_TRUE(f.Services().isClientTidemoor());
+    const bo::TTidemoor* marine = f.Services().Tidemoor();
+    ASSERT_NE(marine, nullptr);
+    EXPECT_EQ(marine->BoatCategory(), "10");
+    EXPECT_EQ(marine->MotorCategory(), "MT");
+    EXPECT_EQ(marine->Motor2Category(), "M2");
+    EXPECT_EQ(marine->TrailerCategory(), "TR");
+    EXPECT_TRUE(marine->IsMarineCategory("TR"));
+    EXPECT_FALSE(marine->IsMarineCategory(""));
+    f.FormDestroy();
+    EXPECT_EQ(f.Services().Tidemoor(), nullptr);
+}
+
+TEST_F(MainFormTest, OtherEditionsHaveNoMarineCategories) {
+    testsupport::write_text_file(prog() + "/storedesk.INI",
+                                 "[CLIENT]\r\nNAME=Corner Store\r\n[category]\r\nBoat=10\r\n");
+    logins = {true};
+    bo::TForm1& f = make_form();
+    ASSERT_TRUE(f.FormCreate());
+    EXPECT_EQ(f.Services().Tidemoor(), nullptr);
 }
 
 TEST_F(MainFormTest, BankingPrintsOnTheProgramsPrinterWithItsCompanyAndDataDirectory) {

@@ -304,7 +304,7 @@ TEST_F(WindowRuleTest, TheOneWindowRuleOpensUpToTheLimitThenBringsTheLastForward
     add(f, 38, "TFrmUserman", 2);
     add(f, 22, "TStor_frm", 1);
     EXPECT_TRUE(f.IsMenuCodeSupported(38));
-    EXPECT_FALSE(f.IsMenuCodeSupported(45));
+    EXPECT_FALSE(f.IsMenuCodeSupported(99));
 
     platform::ui::Form* first = f.Dispatch(entry(38));
     platform::ui::Form* second = f.Dispatch(entry(38));
@@ -327,7 +327,7 @@ TEST_F(WindowRuleTest, TheOneWindowRuleOpensUpToTheLimitThenBringsTheLastForward
     EXPECT_EQ(f.OpenChildCount(), 3);
 
     // An unregistered code and an entry above the user's level do nothing.
-    EXPECT_EQ(f.Dispatch(entry(45)), nullptr);
+    EXPECT_EQ(f.Dispatch(entry(99)), nullptr);
     bo::TMenuInfo high = entry(38);
     high.SecurityLevel = 7;
     f.MdiArea().subWindowList().front()->close();

@@ -209,7 +209,7 @@ protected:
                                                "1056=M,1Leave A,22,321\r\n"
                                                "1057=M,1Leave B,24,321\r\n"
                                                "1058=M,1Leave C,26,321\r\n"
-                                               "1059=M,1Not Built,345\r\n"
+                                               "1059=M,1Not Built,399\r\n"
                                                "1060=M,1Summary,3Exe,5storetally\r\n";
     void SetUp() override {
         MenuTest::SetUp();

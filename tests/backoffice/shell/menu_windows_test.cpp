@@ -213,9 +213,9 @@ TEST(StoreDeskMenuWindows, EveryWindowOfTheManagersMenusOpensInsideAnOfficeScree
     for (const std::string& line : skipped)
         std::cout << "  " << line << "\n";
     std::cout << std::flush;
-    EXPECT_EQ(walked.size(), 33u);
-    // Exit and the five companions (their own real-window test starts them).
-    EXPECT_EQ(skipped.size(), 6u);
+    EXPECT_EQ(walked.size(), 34u);
+    // Exit and the six companions (their own real-window test starts them).
+    EXPECT_EQ(skipped.size(), 7u);
     std::string faults;
     for (const std::string& line : failed)
         faults += "  " + line + "\n";

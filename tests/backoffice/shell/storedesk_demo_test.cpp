@@ -191,6 +191,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Reports",
                                                  "Store Summary",
                                                  "Sales Analysis",
+                                                 "Statement Printing",
                                                  "Groups",
                                                  "Departments",
                                                  "Sub-Departments",
@@ -209,7 +210,8 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "PLU Maintenance",
                                                  "Styles",
                                                  "Purchase Orders",
-                                                 "Customers"}));
+                                                 "Customers",
+                                                 "Account Matching"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
@@ -220,6 +222,9 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
     const bo::TMenuInfo& screen_setup = menus.Entry(menus.Find("M|SETUP|TERMSETUP*"));
     EXPECT_EQ(screen_setup.Kind, bo::kMenuKindExe);
     EXPECT_EQ(screen_setup.Path, "termsetup");
+    const bo::TMenuInfo& matching = menus.Entry(menus.Find("M|ITEMS|MATCHDESK*"));
+    EXPECT_EQ(matching.Kind, bo::kMenuKindExe);
+    EXPECT_EQ(matching.Path, "matchdesk");
 }
 
 TEST(StoreDeskDemoStore, TheDemoCashierSignsInAndReachesOnlyReports) {

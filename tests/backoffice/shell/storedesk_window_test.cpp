@@ -291,6 +291,8 @@ const CompanionEntry kCompanions[] = {
     {"Reports > Store Summary", {"Right"}, "storetally", "Store Summary Report"},
     {"Reports > Sales Analysis", {"Right", "Down"}, "salesdigest", "Sales Summary Report"},
     {"Items > Purchase Orders", {"Right", "Right", "Right", "Down", "Down"}, "orderdesk", "Purchase Orders"},
+    {"Items > Account Matching", {"Right", "Right", "Right", "Down", "Down", "Down", "Down"}, "matchdesk",
+     "AR INVOICE - CREDIT MATCHING"},
 };
 
 // Whether the process runs (an ended one its parent has not yet collected does not).

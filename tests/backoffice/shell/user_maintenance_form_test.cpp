@@ -19,6 +19,7 @@
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
 #include "backoffice/daily/key_data_jobs_form.h"
+#include "backoffice/daily/new_password_form.h"
 #include "backoffice/daily/small_table_forms.h"
 #include "backoffice/groups/airmiles_maintenance_form.h"
 #include "backoffice/groups/category_maintenance_form.h"
@@ -33,6 +34,7 @@
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/form_driver.h"
@@ -129,12 +131,14 @@ protected:
             return true;
         };
         hooks.create_main_menu = [](bo::TForm1&) {};
-        hooks.new_password_entry_user_maint = [this](int user, const std::string& typed,
-                                                     std::string& password) {
-            dialog_calls.push_back(std::to_string(user) + " " + typed);
-            password = typed;
-            return dialog_answer;
-        };
+        if (!use_program_dialog) {
+            hooks.new_password_entry_user_maint = [this](bo::TForm1&, int user, const std::string& typed,
+                                                         std::string& password) {
+                dialog_calls.push_back(std::to_string(user) + " " + typed);
+                password = typed;
+                return dialog_answer;
+            };
+        }
         form = std::make_unique<bo::TForm1>(setup, clock, ui, session, hooks);
         form->Passwords.limits = shared::PasswordHashLimits::minimum();
         EXPECT_TRUE(form->FormCreate()) << ui.transcript();
@@ -165,6 +169,7 @@ protected:
     bo::TFrmUserman* window = nullptr;
     std::vector<std::string> dialog_calls;
     ModalResult dialog_answer = ModalResult::Cancel;
+    bool use_program_dialog = false; // the program's own new-password dialog, scripted
     QString previous_dir_;
 };
 
@@ -287,6 +292,45 @@ TEST_F(UserMaintenanceTest, SecureModeLogsChangesWithoutPasswordsAndKeepsThePass
     bo::TTableUser users(setup, clock, form->Passwords);
     EXPECT_EQ(users.CheckPassword(4, "new5678"), 1);
     EXPECT_EQ(users.CheckPassword(4, "old1234"), 2);
+}
+
+TEST_F(UserMaintenanceTest, SecureModeTheProgramsDialogChecksTheTypedPasswordAndTheWindowStoresIt) {
+    const std::string stored = shared::make_modern_password("old1234", shared::PasswordHashLimits::minimum());
+    add_user(4, "ANNA", 2, stored);
+    use_program_dialog = true;
+    bo::TFrmUserman& w = open(9);
+    ASSERT_TRUE(w.SecureMode());
+    // The dialog starts with the typed text as its first entry; the re-entered one is checked.
+    const auto answer = [this](const char* reentered, std::vector<std::string>& complaint) {
+        ui.expect_dialog([reentered, &complaint](QDialog& d) {
+            auto& dialog = dynamic_cast<bo::TFormNewPasswordEntryUserMaint&>(d);
+            EXPECT_EQ(dialog.Caption(), "Enter New Password");
+            EXPECT_TRUE(dialog.edPassword->Text() == std::string(reentered));
+            dialog.edReenterPassword->SetText(reentered);
+            dialog.BitBtn1->click();
+            complaint = dialog.MessageLines();
+            if (dialog.GetModalResult() == ModalResult::None) dialog.BitBtn2->click();
+            return dialog.GetModalResult();
+        });
+    };
+    std::vector<std::string> complaint;
+    answer("old1234", complaint);
+    key(pu::vk::F3);
+    w.Table1().FieldByName("PASSWORD").SetText("old1234");
+    key(pu::vk::F2);
+    EXPECT_EQ(complaint, std::vector<std::string>{bo::kNewPasswordCurrentText});
+    EXPECT_EQ(field_of(4, "PASSWORD"), stored) << "Cancel keeps the stored password";
+
+    answer("new5678", complaint);
+    key(pu::vk::F3);
+    w.Table1().FieldByName("PASSWORD").SetText("new5678");
+    key(pu::vk::F2);
+    EXPECT_TRUE(complaint.empty());
+    EXPECT_EQ(pd::DataSetState::Browse, state());
+    bo::TTableUser users(setup, clock, form->Passwords);
+    EXPECT_EQ(users.CheckPassword(4, "new5678"), 1);
+    EXPECT_EQ(users.CheckPassword(4, "old1234"), 2);
+    EXPECT_EQ(ui.pending_answers(), 0u) << ui.transcript();
 }
 
 TEST_F(UserMaintenanceTest, TheLogCopiesNoPasswordField) {

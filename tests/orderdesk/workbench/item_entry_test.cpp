@@ -210,10 +210,25 @@ TEST_F(ItemEntryTest, AnItemAlreadyOnTheOrderGetsASecondLine) {
     // Above the working rows' highest number (the order's two rows are 2 and 4).
     EXPECT_EQ(mine[1].next, 6);
     EXPECT_EQ(mine[2].next, 8);
-    // With the merge not built yet, accumulating adds a line as well.
+    // Accumulating asks "Add" or "Replace" and merges into the existing line.
     wb().Options().AccumulateDetails = true;
+    const auto sum = [&] {
+        double total = 0;
+        for (const Line& l : LinesOf("PO-00001"))
+            if (l.code == "1001") total += l.ordered;
+        return total;
+    };
+    scripted.expect(pui::ModalResult::Yes); // "Add"
     Add("1001", "1");
-    EXPECT_EQ(CountCode("PO-00001", "1001"), 4);
+    EXPECT_EQ(CountCode("PO-00001", "1001"), 3);
+    EXPECT_EQ(sum(), 24 + 5 + 3 + 1);
+    scripted.expect(pui::ModalResult::No); // "Replace"
+    Add("1001", "2");
+    EXPECT_EQ(CountCode("PO-00001", "1001"), 3);
+    bool replaced = false;
+    for (const Line& l : LinesOf("PO-00001"))
+        replaced = replaced || (l.code == "1001" && l.ordered == 2);
+    EXPECT_TRUE(replaced);
     // The other order keeps its lines.
     EXPECT_EQ(LinesOf("PO-00002").size(), 2u);
 }

@@ -284,13 +284,11 @@ TEST_F(MainWindowTest, WorkingLinesShowCasesAndTheirColumnWidths) {
     EXPECT_TRUE(platform::fs::file_exists(data + "/PORDERS.DBF"));
 }
 
-TEST_F(MainWindowTest, LaterCommandsAnswerNotAvailable) {
+TEST_F(MainWindowTest, ImportTextFileWithoutATerminalImportFileDoesNothing) {
     auto form = Make();
+    EXPECT_FALSE(form->ImportTextFile1->isEnabled());
     form->ImportTextFile1Click();
-    const auto notes = scripted.calls_of(pui::CallKind::Information);
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].text, kNotAvailable);
-    EXPECT_EQ(notes[0].caption, "Import Text File");
+    EXPECT_TRUE(scripted.calls().empty()) << scripted.transcript();
 }
 
 // The reorder engine driver: Generate and Print of a reorder definition over the demo store

@@ -2,6 +2,7 @@
 // due, the lines at the first printing, the deletes in head-office mode, the working line's
 // save, and a failed header save that keeps the order screen and the header in edit.
 #include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>

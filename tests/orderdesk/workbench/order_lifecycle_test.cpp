@@ -1,6 +1,7 @@
 // The order lifecycle: free order numbers, the header's type rule, and through the window
 // the new order's number from ponum.dat and the delete of an order.
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QCheckBox>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -682,7 +684,7 @@ TEST_F(OrderLifecycleWindowTest, BackOrderAndCloneCopyTheHeaderUnderTheirDescrip
         EXPECT_EQ(orders.FieldByName("STORE_").AsInteger(), form->Workbench()->StoreNumber());
     }
     EXPECT_TRUE(form->BitBtn3->isEnabled());
-    EXPECT_EQ(built, (std::vector<int>{-1, 2}));
+    EXPECT_EQ(built, (std::vector<int>{2, -1})); // the back order takes the outstanding lines, the clone all
     EXPECT_EQ(imported, 2);
 
     // "Clone" of the list keeps the source's store and description and shows the vendor box.

@@ -13,6 +13,7 @@
 
 #include "../support/demo_store_fixture.h"
 #include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/reorder_page.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/text/format.h"
@@ -199,12 +200,15 @@ TEST_F(LineGridWindowTest, OrderScreenCommandsAreWired) {
     EXPECT_EQ(form->DMFindItem1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     form->DMFindItem1->trigger();
     EXPECT_TRUE(form->Edit4->hasFocus() || QApplication::focusWidget() == nullptr);
-    // "Auto Generate" saves the order and says the reorder page is not available yet.
+    // "Auto Generate" saves the order and shows the reorder page for it; its "&Close" goes
+    // back to the order.
     scripted.clear();
     form->BitBtn4Click();
-    const auto notes = scripted.calls_of(pui::CallKind::Information);
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].text, kNotAvailable);
+    ASSERT_EQ(form->PageControl3->currentWidget(), static_cast<QWidget*>(form->TabSheet2));
+    EXPECT_EQ(form->TabSheet2->Tag, 1);
+    form->TabSheet2->Button7->click();
+    EXPECT_EQ(form->PageControl3->currentWidget(), form->Viewing);
+    EXPECT_TRUE(scripted.calls_of(pui::CallKind::Error).empty()) << scripted.transcript();
     // "Delete Item" asks before deleting the current line; Cancel keeps it.
     QAction* del = form->OrderAction(OrderControl::MenuDeleteItem);
     ASSERT_NE(del, nullptr);

@@ -1,7 +1,6 @@
 // "Print Purchase Order" in the window on the demo store, offscreen: the order screen's button
 // and its Order menu entry open the print of the POFORMAT setting in the report preview (0 the
-// standard print, 2 and 3 the alternate layouts), and the fashion print of POFORMAT 1 answers
-// "not available".
+// standard print, 1 the fashion print, 2 and 3 the alternate layouts).
 #include <QAction>
 #include <QPushButton>
 #include <QTabWidget>
@@ -14,6 +13,7 @@
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
+#include "platform/fs/files.h"
 #include "platform/report/page_image.h"
 #include "platform/report/preview.h"
 #include "platform/ui/scripted_ui.h"
@@ -31,7 +31,12 @@ protected:
     pui::ScopedUi scoped{scripted};
     std::unique_ptr<bo::ReportingContext> reporting;
 
-    void SetUp() override { BuildDemoStore("[PORDERS]\r\n"); }
+    void SetUp() override {
+        BuildDemoStore("[PORDERS]\r\n");
+        // The program directory inside the test's folder: the PDF copies go beside it.
+        setup.winprog = dir.file("prog");
+        platform::fs::make_directory(setup.winprog);
+    }
     void TearDown() override { pr::register_preview_interface(nullptr); }
 
     // The window with the demo order PO-00001 on the order screen, POFORMAT as given (the
@@ -124,19 +129,34 @@ TEST_F(PoPrintDispatchWindowTest, TheOrderMenuEntryPrintsTheSecondAlternateLayou
     EXPECT_FALSE(Has(w, "Product Code"));
 }
 
-TEST_F(PoPrintDispatchWindowTest, TheFashionPrintOfPoformat1IsNotAvailableYet) {
+TEST_F(PoPrintDispatchWindowTest, TheButtonAndTheMenuEntryPrintTheFashionLayoutForPoformat1) {
     auto form = OpenDemoOrder(1);
-    PrintButton(*form)->click();
-    const auto notices = scripted.calls_of(pui::CallKind::Information);
-    ASSERT_EQ(notices.size(), 1u) << scripted.transcript();
-    EXPECT_NE(scripted.transcript().find(kNotAvailable), std::string::npos) << scripted.transcript();
+    for (const auto& click : std::vector<std::function<void()>>{
+             [&] { PrintButton(*form)->click(); },
+             [&] { form->OrderAction(OrderControl::MenuPrintPurchaseOrder)->trigger(); }}) {
+        const auto pages = PreviewOf(click);
+        ASSERT_TRUE(pages) << scripted.transcript();
+        // The landscape page: the style and cost columns of the fashion print, no UOM column.
+        EXPECT_GT(pages->page.content_width(), pages->page.content_height());
+        const auto w = Words(*pages);
+        EXPECT_EQ(TitleSize(*pages), 24);
+        for (const char* text : {"PO-00001", "Acme Foods", "Style", "Description", "Cost", "QTY", "Bill To:",
+                                 "Demo Store", "Authorized by"})
+            EXPECT_TRUE(Has(w, text)) << text;
+        EXPECT_FALSE(Has(w, "UOM"));
+    }
+    EXPECT_TRUE(scripted.calls_of(pui::CallKind::Information).empty()) << scripted.transcript();
+    EXPECT_TRUE(scripted.calls_of(pui::CallKind::Error).empty()) << scripted.transcript();
 }
 
-TEST_F(PoPrintDispatchWindowTest, APoformatOutsideZeroToThreePrintsNothing) {
+TEST_F(PoPrintDispatchWindowTest, APoformatOutsideZeroToThreePrintsNothingAndSaysSo) {
     auto form = OpenDemoOrder(7);
     PrintButton(*form)->click();
     EXPECT_TRUE(scripted.calls_of(pui::CallKind::Information).empty()) << scripted.transcript();
-    EXPECT_TRUE(scripted.calls_of(pui::CallKind::Error).empty()) << scripted.transcript();
+    const auto errors = scripted.calls_of(pui::CallKind::Error);
+    ASSERT_EQ(errors.size(), 1u) << scripted.transcript();
+    EXPECT_EQ(errors[0].text, "POFORMAT 7 is not a print format: nothing was printed");
+    EXPECT_EQ(form->TablePORDERS->FieldByName("STATUS").AsInteger(), 0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // "Print Receipt" and "Purchase Order Report" in the window on the demo store, offscreen: with
 // the printed demo order PO-00002 on the order screen, the Order menu's "Purchase Order Report"
 // previews the report titled with the order number, and "Print Receipt" (menu and button)
-// previews the narrow receipt, or answers "not available" with NARROW_RECEIPT off.
+// previews the narrow receipt, or the wide receipt with NARROW_RECEIPT off.
 #include <QAction>
 #include <QPushButton>
 #include <QTabWidget>
@@ -110,12 +110,19 @@ TEST_F(ReceiptReportWindowTest, PrintReceiptShowsTheNarrowReceiptFromTheMenuAndT
     EXPECT_TRUE(scripted.calls_of(pui::CallKind::Error).empty()) << scripted.transcript();
 }
 
-TEST_F(ReceiptReportWindowTest, TheWideReceiptOfNarrowReceiptOffIsNotAvailableYet) {
+TEST_F(ReceiptReportWindowTest, WithNarrowReceiptOffPrintReceiptShowsTheWideReceipt) {
     auto form = OpenPrintedOrder(false);
-    form->OrderAction(OrderControl::MenuPrintReceipt)->trigger();
-    const auto notices = scripted.calls_of(pui::CallKind::Information);
-    ASSERT_EQ(notices.size(), 1u) << scripted.transcript();
-    EXPECT_NE(scripted.transcript().find(kNotAvailable), std::string::npos) << scripted.transcript();
+    const Preview preview = PreviewOf([&] { form->OrderAction(OrderControl::MenuPrintReceipt)->trigger(); });
+    ASSERT_TRUE(preview.pages) << scripted.transcript();
+    const auto w = Words(*preview.pages);
+    for (const char* text : {"PO Receipt", "PO-00002", "Northern Imports", "Ord'd", "Rec'd", "UOM", "Net Cost"})
+        EXPECT_TRUE(Has(w, text)) << text;
+    // A printed order with nothing received yet: no line prints, the net cost is 0.00.
+    EXPECT_TRUE(Has(w, "0.00"));
+    EXPECT_FALSE(Has(w, "Ship To:"));
+    EXPECT_FALSE(Has(w, "Purchase Order #:")); // not the narrow receipt
+    EXPECT_TRUE(scripted.calls_of(pui::CallKind::Information).empty()) << scripted.transcript();
+    EXPECT_TRUE(scripted.calls_of(pui::CallKind::Error).empty()) << scripted.transcript();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "demo_store.h"
 #include "platform/desktop/process_table.h"
 #include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
 #include "platform/time/clock.h"
 #include "scheduler/event_access.h"
 #include "scheduler/process_search.h"
@@ -149,6 +150,41 @@ TEST_F(UnattendedRunTest, TheDemoStoresSchedulerFolderRunsItsWeeklySummary) {
                                      : std::string();
     EXPECT_TRUE(written) << demo_log;
     EXPECT_NE(demo_log.find(")*,Weekly sales summary,"), std::string::npos) << demo_log;
+    demo_service.kill(SIGTERM);
+    EXPECT_TRUE(testsupport::wait_until(
+        [&] { return !platform::fs::file_exists(folder + "/Events/Service.flg"); }, 10000));
+    demo_service.wait();
+}
+
+// The demo store's file watcher: once the weekly summary has written Weekly.pdf, the watcher's
+// next minute finds it and sets its target to run now, which copies the report beside it.
+TEST_F(UnattendedRunTest, TheDemoStoresFileWatcherCopiesTheWeeklyReportOnceItAppears) {
+    const std::string demo = dir.file("demo");
+    demostore::BuildOptions options;
+    options.schema_directory = build_paths::schema_dir();
+    options.minimum_hash_limits = true;
+    const demostore::BuildResult built = demostore::build_demo_store(demo, options);
+    ASSERT_TRUE(built.ok) << built.message;
+    const std::string folder = demo + "/" + demostore::kSchedulerFolderName;
+    platform::SystemClock real;
+    EXPECT_EQ(scheduler::EventFileName("01/01/26 07:30:00", real) + ".INI", demostore::kDemoWatcherEventFileName);
+    EXPECT_EQ(scheduler::EventFileName("01/01/26 07:31:00", real) + ".INI", demostore::kDemoWatchedTargetFileName);
+    std::filesystem::copy_file(build_paths::taskwarden_program(), folder + "/taskwarden");
+    testsupport::ChildProcess demo_service;
+    demo_service.start(folder + "/taskwarden", {"/SERVICE"});
+    ASSERT_GT(demo_service.pid(), 0);
+    const bool copied = testsupport::wait_until(
+        [&] { return platform::fs::file_exists(demo + "/office/Weekly-copy.pdf"); }, 150000);
+    const std::string demo_log = platform::fs::file_exists(folder + "/scheduler.log")
+                                     ? testsupport::read_whole_file(folder + "/scheduler.log")
+                                     : std::string();
+    EXPECT_TRUE(copied) << demo_log;
+    EXPECT_NE(demo_log.find(",Watch for the weekly report,"), std::string::npos) << demo_log;
+    EXPECT_NE(demo_log.find("Result:Criteria Match-Running Event"), std::string::npos) << demo_log;
+    EXPECT_NE(demo_log.find(",Copy the weekly report,"), std::string::npos) << demo_log;
+    EXPECT_EQ(platform::IniFile(folder + "/Events/" + demostore::kDemoWatcherEventFileName)
+                  .ReadString("EventInfo", "CriteriaMatch", ""),
+              "1");
     demo_service.kill(SIGTERM);
     EXPECT_TRUE(testsupport::wait_until(
         [&] { return !platform::fs::file_exists(folder + "/Events/Service.flg"); }, 10000));

@@ -271,7 +271,31 @@ TEST_F(DemoStoreTest, TheHouseGiftCardAndTheCustomersAreThere) {
                              std::string(demostore::kPlainCustomerCode) + " BROWN 0.000000 0.000000 ",
                              std::string(demostore::kExemptCustomerCode) + " NORTH SCHOOL 0.000000 0.000000 " +
                                  demostore::kExemptCustomerNumber,
-                         }));
+                         }));    // Only the account customer keeps a balance (the statement run's "All Customers").
+    const auto keeping = demostore_rows(data, "CUSTOMER.DBF", [](platform::data::Table& t) {
+        return t.FieldByName("CODE").AsString() + (t.FieldByName("MAINTAIN").AsBoolean() ? " keeps" : " no");
+    });
+    EXPECT_EQ(keeping, (std::vector<std::string>{std::string(demostore::kAccountCustomerCode) + " keeps",
+                                                 std::string(demostore::kPlainCustomerCode) + " no",
+                                                 std::string(demostore::kExemptCustomerCode) + " no"}));
+}
+
+TEST_F(DemoStoreTest, TheAccountCustomersLinesMakeItsBalanceAndTheStatementFolderIsNamed) {
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    const platform::TDateTime today = platform::date_of(demostore_clock().now());
+    double balance = 0;
+    const auto lines = demostore_rows(data, "AR.DBF", [&](platform::data::Table& t) {
+        EXPECT_TRUE(t.FieldByName("POSTED_AR").AsBoolean());
+        EXPECT_FALSE(t.FieldByName("HISTORY").AsBoolean());
+        const double total = t.FieldByName("TOTAMT").AsFloat();
+        balance += t.FieldByName("DR_CR").AsInteger() == 0 ? total : -total;
+        return t.FieldByName("CUSTCODE").AsString() + " " + t.FieldByName("REFERENCE").AsString() + " " +
+               std::to_string(static_cast<int>(today - platform::date_of(t.FieldByName("JDATE").AsDate())));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"C1 INV1001 40", "C1 RCT2001 30", "C1 INV1002 20", "C1 RCT2002 10"}));
+    EXPECT_DOUBLE_EQ(balance, demostore::kAccountCustomerBalance);
+    platform::IniFile ini(data + "/ArStatement.ini");
+    EXPECT_EQ(ini.ReadString("general", "PdfDir", ""), store + "/statements");
 }
 
 TEST_F(DemoStoreTest, TheLoyaltyDemoHasPointsPromotionsAndADiscount) {
@@ -393,6 +417,33 @@ TEST_F(DemoStoreTest, UsersSignInWithTheirPasswordsStoredInTheModernForm) {
     }
 }
 
+TEST_F(DemoStoreTest, APasswordAgeDatesEveryUsersLastPasswordChangeBack) {
+    // Without it the reset date stays empty: the back office counts from the creation.
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    const auto unset = demostore_rows(data, "USER.DBF", [](platform::data::Table& t) {
+        return std::to_string(t.FieldByName("DT_PWRESET").IsNull()) + t.FieldByName("TM_PWRESET").AsString();
+    });
+    EXPECT_EQ(unset, (std::vector<std::string>(demostore::demo_users().size(), "1")));
+
+    demostore::BuildOptions options = demostore_options(true);
+    options.password_age_days = 91;
+    ASSERT_TRUE(demostore::build_demo_store(store, options).ok);
+    const auto dated = demostore_rows(data, "USER.DBF", [](platform::data::Table& t) {
+        return platform::format_date_time("yyyy-mm-dd", t.FieldByName("DT_PWRESET").AsDate()) + " " +
+               t.FieldByName("TM_PWRESET").AsString();
+    });
+    // 91 days before 15 June 2026, 09:30:00.
+    EXPECT_EQ(dated, (std::vector<std::string>(demostore::demo_users().size(), "2026-03-16 093000")));
+
+    std::ostringstream out;
+    std::ostringstream err;
+    for (const char* days : {"", "x1", "-5", "123456"}) {
+        EXPECT_EQ(demostore::run_demostore({"--password-age", days, tmp.file("other")}, out, err), 2) << days;
+    }
+    EXPECT_EQ(demostore::run_demostore({tmp.file("other"), "--password-age"}, out, err), 2);
+    EXPECT_FALSE(platform::fs::directory_exists(tmp.file("other")));
+}
+
 struct DemoStoreRefusalCase {
     const char* name;
     bool built_before; // a demo store is already in the folder
@@ -503,6 +554,9 @@ TEST_F(DemoStoreTest, TheBackOfficeStationNamesTheStoreAndItsMenuRecords) {
     EXPECT_EQ(ini.ReadString("MMENU", "1152", ""), "M,1PLU Maintenance,26,330");
     EXPECT_EQ(ini.ReadString("MMENU", "1088", ""), "M,1Store Summary,21,3Exe,5storetally");
     EXPECT_EQ(ini.ReadString("MMENU", "1068", ""), "M,1Stock Receipts,26,3Exe,5receivedesk");
+    // Reports holds three entries, the statement run (code 45) the third.
+    EXPECT_EQ(ini.ReadString("MMENU", "34", ""), "M,1Reports,21,3SubMenu,43");
+    EXPECT_EQ(ini.ReadString("MMENU", "1090", ""), "M,1Statement Printing,26,345");
 }
 
 } // namespace

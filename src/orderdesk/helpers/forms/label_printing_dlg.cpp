@@ -561,6 +561,28 @@ private:
 
 } // namespace
 
+namespace {
+// The label type of the working line of `code` (the working lines stay on their line).
+bool work_line_label_type(TPWDet_Tablefields& work, const std::string& code, long& type) {
+    platform::data::DataSet* lines = work.Table;
+    if (!lines || !lines->Active()) return false;
+    try {
+        const platform::data::Bookmark at = lines->GetBookmark();
+        bool found = false;
+        for (lines->First(); !lines->Eof(); lines->Next())
+            if (platform::trim(work.CODE().AsString()) == code) {
+                type = integer_or(platform::trim(work.LABELTYPE().AsString()), 0);
+                found = true;
+                break;
+            }
+        if (lines->BookmarkValid(at)) lines->GotoBookmark(at);
+        return found;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+} // namespace
+
 int ShowOrderLabelPrinting(bo::LabelDialogContext& context, WorkbenchHost& host, QWidget* owner,
                            std::vector<std::string> selected_codes, const std::string& on_hand_caption) {
     TPOrdersTablefields& header = host.OrderHeader();
@@ -601,6 +623,8 @@ int ShowOrderLabelPrinting(bo::LabelDialogContext& context, WorkbenchHost& host,
         long type = 0;
         if (platform::trim(work.CODE().AsString()) == first) {
             type = integer_or(platform::trim(work.LABELTYPE().AsString()), 0);
+        } else if (work_line_label_type(work, first, type)) {
+            // the first listed item's working line gave it
         } else if (saved.Table && saved.Table->Active()) {
             try {
                 if (saved.Table->Locate("CODE", {first}))

@@ -678,7 +678,9 @@ bool PrintStandardPurchaseOrder(WorkbenchHost& host, const OrderPrintContext& co
         form->QRLabelTitle->caption = "[ STAFF COPY ]";
         form->QRLabelTitle->font.color = kGrayTextColor;
     }
-    return form->Prepare();
+    const bool printed = form->Prepare();
+    if (printed && kind != PurchaseOrderPrintKind::StaffCopy && context.pdf_copy) context.pdf_copy(form->QuickRep2);
+    return printed;
 }
 
 } // namespace orderdesk

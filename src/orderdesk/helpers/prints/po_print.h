@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ struct OrderPrintContext {
     bo::ReportingContext& reporting;
     platform::ui::UiService& ui;
     platform::Clock& clock;
+    // The PDF copy of a purchase order or outstanding print of the standard layout that ran,
+    // given the report (empty: no copy is made).
+    std::function<void(platform::report::Report&)> pdf_copy{};
 };
 
 // The system's grey-text colour (the staff copy's title) and the shading of hidden costs.

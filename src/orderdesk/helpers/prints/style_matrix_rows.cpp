@@ -160,6 +160,11 @@ void StyleMatrixRows::QRSubDetail1BeforePrint() {
     quantity = bo::RoundToDecimals(3, quantity);
     row_printed_ = !(PrintOutstanding && status == 1 && quantity == 0);
     RowQuantity->caption = platform::float_to_str(quantity);
+    if (ReceiptQuantities) {
+        if (RowOrdered) RowOrdered->caption = platform::float_to_str(bo::RoundToDecimals(3, ordered));
+        RowQuantity->caption = platform::float_to_str(bo::RoundToDecimals(3, received));
+        row_printed_ = true;
+    }
 
     const std::string code = saved.CODE().AsString();
     RowCode->caption = code;

@@ -56,6 +56,11 @@ public:
     std::string ComponentDescription(int position, const std::string& code);
 
     bool PrintOutstanding = false; // the outstanding print: empty rows of a printed order drop
+    // The receipt's rows: RowOrdered (added by the print) shows the saved line's ORDERED and
+    // RowQuantity its RECEIVED, each rounded to 3 decimals, whatever the order's state; every
+    // row prints.
+    bool ReceiptQuantities = false;
+    platform::report::Label* RowOrdered = nullptr;
 
     platform::report::Band* QRSubDetail1Header;
     platform::report::Band* QRSubDetail1;

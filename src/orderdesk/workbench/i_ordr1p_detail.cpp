@@ -1,0 +1,38 @@
+// The item detail dialog opened from the order screen on its current working line.
+#include <exception>
+
+#include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/item_detail_dlg.h"
+#include "platform/data/table.h"
+#include "platform/ui/ui_service.h"
+#include "shared/tables/text_dataset.h"
+
+namespace orderdesk {
+
+int TForm1::RunItemDetailDialog(int mode) {
+    if (!workbench_ || !TablePORDERS || !workbench_->TableOpen(WorkbenchTable::Working)) return 0;
+    TPO_ItemDetailDlg dialog(services_.setup, services_.clock, services_.ui, this);
+    std::vector<std::string> units;
+    for (const PickEntry& unit : workbench_->Units())
+        units.push_back(unit.text);
+    dialog.SetUnits(units);
+    dialog.ActualCostShown = workbench_->Options().Visible("ACTUALCOST");
+    dialog.Brantel = workbench_->isClientBrantel();
+    dialog.StoreNumber = workbench_->CurrentStore();
+    if (workbench_->OrderAltCurrency() && !workbench_->Options().purch_exchange_desc.empty()) {
+        dialog.SetAltCurrency(workbench_->Options().purch_exchange_desc);
+        dialog.SetExchangeRate(workbench_->Options().purch_exchange_rate);
+    }
+    WorkingRows& rows = workbench_->Rows();
+    auto load = [this, &rows, &dialog](QObject*, platform::data::DataSet& record, bool&) {
+        rows.LoadDetailDialogFromRow(record, true, -1, *TablePORDERS);
+        dialog.Items = &workbench_->Items();
+        record.Edit();
+    };
+    auto write_back = [this, &rows](QObject*, TPO_ItemDetailDlg& confirmed) {
+        rows.ApplyDialogToLines(confirmed.Record(), *workbench_->Table(WorkbenchTable::SavedLines));
+    };
+    return dialog.Execute(mode == kItemDetailSalesOnly, write_back, this, load, this);
+}
+
+} // namespace orderdesk
