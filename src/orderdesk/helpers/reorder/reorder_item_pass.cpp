@@ -169,8 +169,7 @@ struct TFormReOrd2::ItemPass {
     int cost_field = -1, on_hand_field = -1, allocated_field = -1, level_field = -1, multiple_field = -1;
     std::string blank;
     std::string image;
-    std::string pending;
-    std::size_t pending_count = 0;
+    bool wrote = false; // a row was appended from the item's bytes
 };
 
 bool TFormReOrd2::item_pass_usable(ItemPass& pass) {
@@ -268,23 +267,19 @@ bool TFormReOrd2::item_pass_usable(ItemPass& pass) {
     return true;
 }
 
-// Writes the rows the pass made, after those the data set keeps back, in one locked step.
+// The pass's rows join the working table's kept appends among the data set's, so that
+// they are written in the batches a run through the data set writes. At the end the
+// working table is set on its last row, where the data set's own append leaves it.
 void TFormReOrd2::flush_item_pass(ItemPass& pass) {
-    if (pass.pending_count == 0) return;
+    if (!pass.wrote) return;
+    pass.wrote = false;
     working_table_->FlushAppends();
-    const std::size_t length = pass.blank.size();
-    const std::string images = std::move(pass.pending);
-    const std::size_t count = pass.pending_count;
-    pass.pending.clear();
-    pass.pending_count = 0;
-    pass.working->append_batch(count, [&](std::size_t r) {
-        pass.working->set_buffer_image(std::string_view(images).substr(r * length, length));
-    });
+    pass.working->refresh_record_count();
+    working_table_->GotoBookmark(platform::data::Bookmark(pass.working->record_count()));
 }
 
 // One record through the data set, as every other run reads it.
 void TFormReOrd2::consider_record_of_pass(ItemPass& pass, std::uint32_t recno) {
-    flush_item_pass(pass);
     try {
         candidate_table_->GotoBookmark(platform::data::Bookmark(recno));
     } catch (const platform::data::DataError&) {
@@ -318,7 +313,6 @@ bool TFormReOrd2::consider_items_directly() {
     std::string records;
     std::string code;
     std::vector<std::pair<int, double>> converted;
-    constexpr std::size_t kMaxPending = 4096;
     for (std::uint32_t first = 1; first <= count; first += kBatch) {
         const std::uint32_t last = std::min<std::uint32_t>(count, first + kBatch - 1);
         recnos.clear();
@@ -439,8 +433,6 @@ bool TFormReOrd2::consider_items_directly() {
                     working.set_double(pass.allocated_field, written_allocated);
                     if (level_written) working.set_double(pass.level_field, level);
                     if (multiple_written) working.set_double(pass.multiple_field, multiple);
-                    pass.pending += working.buffer_image();
-                    ++pass.pending_count;
                 } catch (const std::exception&) {
                     written = false;
                 }
@@ -450,7 +442,9 @@ bool TFormReOrd2::consider_items_directly() {
                 consider_record_of_pass(pass, recno);
                 continue;
             }
-            if (pass.pending_count >= kMaxPending) flush_item_pass(pass);
+            // A write of the kept rows that fails is the run's error, as the data set's is.
+            working_table_->AppendRecordImage(pass.working->buffer_image());
+            pass.wrote = true;
         }
     }
     flush_item_pass(pass);
