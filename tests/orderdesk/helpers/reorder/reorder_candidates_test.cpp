@@ -4,6 +4,8 @@
 // report query, and the candidate query's text and parameters.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -575,7 +577,39 @@ TEST_F(ReorderCandidatesTest, NetCaseCostOfARow) {
 // The run over every item reads PLU.DBF itself; a run whose candidate query has a condition
 // that every item meets reads the same rows through the query. Both write the same working
 // table, byte for byte, and every row copies its item's fields.
-TEST_F(ReorderCandidatesTest, AllItemsReadDirectlyWriteTheFilesOfTheCandidateQuery) {
+// The item table keeps its cases flag as a number ('N') or as a logical field ('L').
+class ReorderItemCasesFormTest : public ReorderCandidatesTest, public ::testing::WithParamInterface<char> {
+protected:
+    void SetUp() override {
+        ReorderCandidatesTest::SetUp();
+        if (GetParam() != 'L') return;
+        // The item table rebuilt from its layout with O_CASES as a logical field.
+        const std::string def = dir.file("PLU.DEF");
+        std::string text = testsupport::read_whole_file(def);
+        const std::string number_line = "O_CASES     order cases                       31             7    2";
+        const std::size_t at = text.find(number_line);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, number_line.size(),
+                     "O_CASES     order cases                       0                       1");
+        {
+            std::ofstream out(def, std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        for (const char* file : {"PLU.DBF", "PLU.CDX"})
+            platform::fs::remove_file(dir.file(file), platform::fs::OnFailure::Report);
+        shared::TablesmithOptions options;
+        options.marker_directory = dir.path();
+        options.clock = &clock;
+        const shared::BuildReport report = shared::build_table("PLU", dir.path(), options);
+        ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
+        const auto plu = open("PLU.DBF", "");
+        ASSERT_EQ(plu->FieldByName("O_CASES").DataType(), platform::data::FieldType::Boolean);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(CasesStored, ReorderItemCasesFormTest, ::testing::Values('N', 'L'));
+
+TEST_P(ReorderItemCasesFormTest, AllItemsReadDirectlyWriteTheFilesOfTheCandidateQuery) {
     append("PORDERS.DBF", {{"PONUM", std::string("PO1")}, {"STATUS", std::int64_t{1}}});
     {
         bo::TOrvantaTable plu(setup, clock);
