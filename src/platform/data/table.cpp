@@ -464,6 +464,28 @@ public:
         return ok;
     }
 
+    // A whole record's bytes, kept back as a posted append is, or appended at once.
+    RowId append_image(std::string_view image) {
+        if (image.size() != static_cast<std::size_t>(table_->record_length()))
+            throw DataError(owner_.describe() + ": a record of " + std::to_string(image.size()) +
+                            " bytes does not fit the table's " + std::to_string(table_->record_length()));
+        if (keep_appends_ && !has_memo_) {
+            if (kept_count_ >= kMaxKept) flush_kept();
+            kept_bytes_ += image;
+            if (kept_count_++ == 0) kept_first_ = table_->record_count() + 1;
+            kept_current_ = false;
+            return kept_first_ + kept_count_ - 1;
+        }
+        flush_kept();
+        const std::string record(image); // the image may be the buffer's own bytes
+        const std::uint32_t recno = engine_step([&] {
+            table_->set_buffer_image(record);
+            return table_->append();
+        });
+        cursor_->go_to(recno);
+        return recno;
+    }
+
     // Writes the appends kept back, in one locked step; the last becomes current.
     void flush_kept() {
         kept_current_ = false;
@@ -612,6 +634,12 @@ void Table::SetReadAhead(bool on) {
 
 void Table::FlushAppends() {
     if (Active()) rows_->flush_kept();
+}
+
+RowId Table::AppendRecordImage(std::string_view image) {
+    if (!Active()) throw DataError(describe() + ": the table is closed");
+    if (State() != DataSetState::Browse) throw DataError(describe() + ": a record is being edited");
+    return rows_->append_image(image);
 }
 
 xbase::DbfTable* Table::engine() const {

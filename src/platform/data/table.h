@@ -121,6 +121,14 @@ public:
     // unless another program appends meanwhile. A table with memo fields appends as always.
     void SetKeepAppends(bool on);
     void FlushAppends();
+    // Appends a record given whole as its bytes in the table's layout (as the engine's
+    // buffer_image gives them), for a pass that makes its records from another table's bytes:
+    // with appends kept back it joins them, in its order among the posted ones, and is
+    // written in the same batch as they are; else it is appended at once. Needs the table in
+    // Browse state; the current row stays the data set's (after a kept one, move to the
+    // record to read it). Returns the record's number (for a kept one: unless another
+    // program appends first).
+    RowId AppendRecordImage(std::string_view image);
 
     // Read-ahead for a pass that reads on through the order with Next: the order's entries
     // and their records are read a few hundred at a time (see

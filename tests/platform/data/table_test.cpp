@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -566,6 +567,70 @@ TEST_F(TablePassTest, KeptAppendsReadAsPostedAcrossTheirBatches) {
         ASSERT_DOUBLE_EQ(t->FieldByName("QTY").AsFloat(), qty_of(n));
     }
     EXPECT_EQ(n, 4096 * 2 + 3);
+}
+
+// Records given as their bytes join the posted appends in their order, kept or not, and the
+// table and its index get the bytes that posting the same values gives (batches included).
+TEST_F(TablePassTest, RecordImagesAppendAsPostedAppendsDo) {
+    const auto index_both = [&](const char* name) {
+        xbase::OpenOptions o;
+        o.share = xbase::ShareMode::Exclusive;
+        auto t = xbase::DbfTable::open(dir.file(name), o);
+        xbase::create_production_index(*t, {tag("CODE", "CODE")});
+    };
+    const auto post = [](Table& t, int i) {
+        t.Append();
+        t.FieldByName("CODE").SetAsString("C" + std::to_string((i * 7919) % 9000));
+        t.FieldByName("QTY").SetAsFloat(i * 0.5 - 3);
+        t.Post();
+    };
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "at once");
+        create("POSTED.DBF");
+        create("IMAGES.DBF");
+        create("MAKER.DBF");
+        index_both("POSTED.DBF");
+        index_both("IMAGES.DBF");
+        constexpr int kRows = 4096 + 700;
+        {
+            auto posted = open("POSTED");
+            auto images = open("IMAGES");
+            auto maker = open("MAKER"); // of the same layout: makes the images, never writes
+            posted->SetKeepAppends(keep);
+            images->SetKeepAppends(keep);
+            xbase::DbfTable& engine = *maker->engine();
+            for (int i = 0; i < kRows; ++i) {
+                post(*posted, i);
+                if (i % 5 == 0) { // every fifth posted, the others as images
+                    post(*images, i);
+                    continue;
+                }
+                engine.blank_buffer();
+                engine.set_text(engine.find_field("CODE"), "C" + std::to_string((i * 7919) % 9000));
+                engine.set_double(engine.find_field("QTY"), i * 0.5 - 3);
+                const RowId id = images->AppendRecordImage(std::string(engine.buffer_image()));
+                ASSERT_EQ(id, static_cast<RowId>(i + 1)) << "record " << i;
+            }
+            maker->Close();
+            posted->Close();
+            images->Close();
+        }
+        EXPECT_TRUE(bytes("IMAGES.DBF") == bytes("POSTED.DBF")) << "the tables differ";
+        EXPECT_TRUE(bytes("IMAGES.CDX") == bytes("POSTED.CDX")) << "the indexes differ";
+        auto t = open("IMAGES", "CODE");
+        EXPECT_EQ(t->RecordCount(), kRows);
+        // A record of another length, or one given while a row is edited, is refused.
+        EXPECT_THROW(t->AppendRecordImage("short"), DataError);
+        t->Append();
+        EXPECT_THROW(t->AppendRecordImage(std::string(t->engine()->buffer_image())), DataError);
+        t->Cancel();
+        t->Close();
+        std::filesystem::remove(dir.file("POSTED.DBF"));
+        std::filesystem::remove(dir.file("POSTED.CDX"));
+        std::filesystem::remove(dir.file("IMAGES.DBF"));
+        std::filesystem::remove(dir.file("IMAGES.CDX"));
+        std::filesystem::remove(dir.file("MAKER.DBF"));
+    }
 }
 
 TEST_F(TablePassTest, ReadAheadGivesTheOrderAndRowsOfPlainSteps) {

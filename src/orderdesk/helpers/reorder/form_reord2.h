@@ -264,6 +264,13 @@ private:
     void close_candidate_tables();
     void sum_hand_held_rows();
     void consider_candidate();
+    // The pass over the whole item table from its record bytes (reorder_item_pass.cpp);
+    // false when this run's tables need the data set's pass.
+    struct ItemPass;
+    bool consider_items_directly();
+    bool item_pass_usable(ItemPass& pass);
+    void flush_item_pass(ItemPass& pass);
+    void consider_record_of_pass(ItemPass& pass, std::uint32_t recno);
     bool store_row_exists(const std::string& code, int store);
     void write_candidate(const std::string& code, double level, double multiple, double committed);
     bool working_row_written(const std::string& code);

@@ -370,8 +370,9 @@ void TFormReOrd2::BuildReorderCandidates() {
         cost_slots_.push_back(candidate_rows_->FindField(name));
     bind_item_slots();
     platform::data::DataSet& rows = *candidate_rows_;
-    for (rows.First(); !rows.Eof(); rows.Next())
-        consider_candidate();
+    if (!consider_items_directly())
+        for (rows.First(); !rows.Eof(); rows.Next())
+            consider_candidate();
     working_table_->SetKeepAppends(false);
     working_codes_.clear();
     working_slots_.clear();

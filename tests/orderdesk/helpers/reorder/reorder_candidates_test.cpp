@@ -4,6 +4,8 @@
 // report query, and the candidate query's text and parameters.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +18,8 @@
 #include "reorder_test_fixture.h"
 #include "shared/tables/item_fields.h"
 #include "shared/tables/orvanta_query.h"
+#include "platform/xbase/cdx_index.h"
+#include "platform/xbase/dbf_table.h"
 
 namespace orderdesk {
 namespace {
@@ -573,7 +577,39 @@ TEST_F(ReorderCandidatesTest, NetCaseCostOfARow) {
 // The run over every item reads PLU.DBF itself; a run whose candidate query has a condition
 // that every item meets reads the same rows through the query. Both write the same working
 // table, byte for byte, and every row copies its item's fields.
-TEST_F(ReorderCandidatesTest, AllItemsReadDirectlyWriteTheFilesOfTheCandidateQuery) {
+// The item table keeps its cases flag as a number ('N') or as a logical field ('L').
+class ReorderItemCasesFormTest : public ReorderCandidatesTest, public ::testing::WithParamInterface<char> {
+protected:
+    void SetUp() override {
+        ReorderCandidatesTest::SetUp();
+        if (GetParam() != 'L') return;
+        // The item table rebuilt from its layout with O_CASES as a logical field.
+        const std::string def = dir.file("PLU.DEF");
+        std::string text = testsupport::read_whole_file(def);
+        const std::string number_line = "O_CASES     order cases                       31             7    2";
+        const std::size_t at = text.find(number_line);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, number_line.size(),
+                     "O_CASES     order cases                       0                       1");
+        {
+            std::ofstream out(def, std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        for (const char* file : {"PLU.DBF", "PLU.CDX"})
+            platform::fs::remove_file(dir.file(file), platform::fs::OnFailure::Report);
+        shared::TablesmithOptions options;
+        options.marker_directory = dir.path();
+        options.clock = &clock;
+        const shared::BuildReport report = shared::build_table("PLU", dir.path(), options);
+        ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
+        const auto plu = open("PLU.DBF", "");
+        ASSERT_EQ(plu->FieldByName("O_CASES").DataType(), platform::data::FieldType::Boolean);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(CasesStored, ReorderItemCasesFormTest, ::testing::Values('N', 'L'));
+
+TEST_P(ReorderItemCasesFormTest, AllItemsReadDirectlyWriteTheFilesOfTheCandidateQuery) {
     append("PORDERS.DBF", {{"PONUM", std::string("PO1")}, {"STATUS", std::int64_t{1}}});
     {
         bo::TOrvantaTable plu(setup, clock);
@@ -710,6 +746,100 @@ TEST_F(ReorderCandidatesTest, MissingTablesLeaveNoCandidates) {
     run(*engine);
     EXPECT_TRUE(handed.empty());
     EXPECT_TRUE(ui.calls_of(platform::ui::CallKind::Error).empty()) << ui.transcript();
+}
+
+// Records the pass over the item bytes cannot take as they lie (numbers in other forms,
+// texts outside printable ASCII, a deleted record, blank fields, records
+// that fail the test) and one another program appends between runs: every run writes the
+// files the candidate query writes.
+TEST_F(ReorderCandidatesTest, ItemsInEveryStoredFormWriteTheFilesOfTheCandidateQuery) {
+    append("PORDERS.DBF", {{"PONUM", std::string("PO1")}, {"STATUS", std::int64_t{1}}});
+    struct RawCase {
+        const char* code;
+        const char* field;
+        const char* bytes; // stored as they are, padded with blanks
+    };
+    const RawCase raw_cases[] = {
+        {"R01", "REORD_LVL", "12.5"},        // left-aligned
+        {"R02", "OH_QTY", "   0001.000"},    // leading zeros
+        {"R03", "PRICE", "     -0.00"},      // a minus zero
+        {"R04", "DESC", "Caf\xe9 cr\xe8me"}, // cp1252 letters
+        {"R05", "FAMILY", "\x01" "CTRL"},    // a control byte
+        {"R06", "O_CASES", "    1.5"},       // cases as a fraction
+        {"R07", "STATUS", " 0"},             // active, stored plainly
+        {"R08", "AVG_COST", "   3.5"},       // fewer decimals than the layout
+        {"R09", "COST", "          "},       // blank cost
+        {"R10", "CODE", "  R10"},            // a code with leading blanks
+        {"R11", "REORD_QTY", "          "},  // blank multiple
+    };
+    for (const RawCase& c : raw_cases)
+        add_item(c.code, {{"REORD_LVL", 9.0}, {"OH_QTY", 2.0}, {"COST", 1.25}, {"PRICE", 2.5},
+                          {"DESC", std::string("Item ") + c.code}, {"REORD_QTY", 4.0}, {"DEPT", 1.0}});
+    add_item("OK1", {{"DEPT", 1.0}, {"REORD_LVL", 9.0}, {"OH_QTY", 2.0}, {"DESC", std::string("Plain")}});
+    add_item("FULL", {{"DEPT", 1.0}, {"REORD_LVL", 3.0}, {"OH_QTY", 30.0}});                 // fails the test
+    add_item("GONE", {{"DEPT", 1.0}, {"REORD_LVL", 9.0}});                                    // deleted below
+    add_item("BARE", {{"DEPT", 1.0}});                                                      // every field blank
+    add_item("INACT", {{"DEPT", 1.0}, {"REORD_LVL", 9.0}, {"STATUS", 1.0}});
+    add_item("ORD", {{"DEPT", 1.0}, {"REORD_LVL", 9.0}, {"OH_QTY", 1.0}});
+    append("PDETAILS.DBF",
+           {{"PONUM", std::string("PO1")}, {"CODE", std::string("ORD")}, {"ORDERED", 3.0}, {"RECEIVED", 1.0}});
+    std::string plu_path;
+    {
+        bo::TOrvantaTable plu(setup, clock);
+        plu.SetTableName("PLU.DBF");
+        plu_path = plu.FullPath();
+    }
+    {
+        auto table = platform::xbase::DbfTable::open(plu_path);
+        const platform::xbase::ProductionIndex index = platform::xbase::open_production_index(*table);
+        for (std::uint32_t n = 1; n <= table->record_count(); ++n) {
+            table->go_to(n);
+            const std::string code = table->get_text(table->find_field("CODE"));
+            for (const RawCase& c : raw_cases) {
+                if (code != c.code) continue;
+                const int field = table->find_field(c.field);
+                ASSERT_GE(field, 0) << c.field;
+                std::string bytes = c.bytes;
+                bytes.resize(static_cast<std::size_t>(table->field(field).length), ' ');
+                table->set_raw(field, bytes);
+                table->write();
+            }
+            if (code == "GONE") table->mark_deleted();
+        }
+    }
+    const auto working_files = [&] {
+        std::map<std::string, std::string> files;
+        for (const char* name : {"TMPPLU.DBF", "TMPPLU.CDX"})
+            files[name] = testsupport::read_whole_file(dir.file("run/" + std::string(name)));
+        return files;
+    };
+    const auto compare_with_query = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const auto engine = engine_collecting();
+        engine->Inputs.CheckBox9 = true;
+        engine->Inputs.MaskEdit1 = "  /  /    ";
+        run(*engine);
+        const auto direct = working_files();
+        const Handed direct_handed = handed;
+        EXPECT_GT(direct_handed.size(), 8u);
+        EXPECT_EQ(direct_handed.count("FULL"), 0u);
+        EXPECT_EQ(direct_handed.count("GONE"), 0u);
+        // The same run through the candidate query: a department range that holds every item.
+        add_row("Department,DEPT,4,NUM", true, "1", "9");
+        give_rows(*engine);
+        run(*engine);
+        EXPECT_EQ(handed, direct_handed);
+        const auto through_query = working_files();
+        for (const auto& [name, bytes] : direct)
+            EXPECT_TRUE(through_query.at(name) == bytes) << name << " differs";
+        return direct_handed;
+    };
+    const Handed first = compare_with_query("first run");
+    // Another program appends an item between runs: the next run reads it.
+    add_item("LATE", {{"DEPT", 1.0}, {"REORD_LVL", 9.0}, {"OH_QTY", 1.0}});
+    const Handed second = compare_with_query("after an append");
+    EXPECT_EQ(first.count("LATE"), 0u);
+    EXPECT_EQ(second.count("LATE"), 1u);
 }
 
 } // namespace
