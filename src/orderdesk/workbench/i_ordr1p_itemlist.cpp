@@ -31,6 +31,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
+#include "platform/ui/db_grid.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/ini/ini_file.h"

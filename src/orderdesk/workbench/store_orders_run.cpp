@@ -98,7 +98,8 @@ void put_number(pd::DataSet& set, const char* name, double value) {
 std::vector<std::string> SpecialOrderSql(bool date_filter) {
     std::vector<std::string> lines{" select * from sorders so, sdetails sd ", " where so.sonum = sd.sonum ",
                                    " and (so.posted_ = false or so.posted_ is null) "};
-    if (date_filter) lines.push_back(std::string(" and (so.") + "\"date\"" + " between :aLoDate and :aHiDate) ");
+    static const std::string kDateRange = " and (so.\"date\" between :aLoDate and :aHiDate) ";
+    if (date_filter) lines.push_back(kDateRange);
     return lines;
 }
 

@@ -4,6 +4,7 @@
 // that fails ending the command, the labels of the selected rows, the printer choice, the
 // line sort and its clearing.
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>

@@ -354,7 +354,7 @@ TEST_F(VendorExportWindowTest, PharmaClickRequestTakesTheCustomerNumberSetting) 
     Build("PharmaClickEnable=1\r\n", "");
     auto form = Make();
     Open(*form, "PO-00001");
-    for (const std::string customer : {std::string(), std::string("987")}) {
+    for (const std::string& customer : {std::string(), std::string("987")}) {
         if (!customer.empty()) {
             WritePordersKey(data, kPharmaClickCustomerKey, customer);
             Box(pui::ModalResult::OK); // "Request has already been sent. Re-send?"

@@ -168,7 +168,7 @@ struct MirrorStep {
     int lines;
     int changed_line = -1; // a byte of this line's description differs from the sale before
 };
-void PrintTo(const MirrorStep& step, std::ostream* os) { *os << step.name; }
+[[maybe_unused]] void PrintTo(const MirrorStep& step, std::ostream* os) { *os << step.name; }
 
 TEST_F(CurrentSaleMirrorTest, ChangedBytesLeaveTheFileAWholeRewriteLeaves) {
     const Bytes full = saletest::make_sale("000077", 30, 11);

@@ -802,7 +802,7 @@ struct ResumeStep {
     std::function<void(subtotaltest::SubtotalTest&, reg::RegisterContext&)> change;
     bool resumes;
 };
-void PrintTo(const ResumeStep& step, std::ostream* os) { *os << step.name; }
+[[maybe_unused]] void PrintTo(const ResumeStep& step, std::ostream* os) { *os << step.name; }
 
 class SubtotalResume : public Subtotal {
 public:
