@@ -7,8 +7,11 @@
 #include "shared/tables/table_classes.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/db_controls.h"
+#include "shared/settings/storetag.h"
 
 #include <QCheckBox>
+#include <fstream>
+#include <iterator>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -408,6 +411,198 @@ TEST_F(PluEditionSheetTest, OtherEditionsShowTheWebsitePageWithoutCaliber) {
     EXPECT_EQ(w.PageControl1->tabText(w.PageControl1->indexOf(w.BrantelSheet)).toStdString(), "Website");
     EXPECT_TRUE(w.dbedCaliber->isHidden());
     EXPECT_TRUE(w.Label129->isHidden());
+}
+
+// --- Quillan revenue and ledger fields ---
+
+class PluQuillanTest : public PluEditionSheetTest {
+protected:
+    void SetUp() override {
+        PluEditionSheetTest::SetUp();
+        main_ini("[CLIENT]\r\nNAME=Quillan\r\n");
+        shared::TStoreTag store(data(), "StoreTag.Dat");
+        store.writestore_num(1);
+        ASSERT_TRUE(store.Post());
+        add("STORES", [](pd::Table& t) { t.FieldByName("STORE_").SetAsInteger(1); });
+        category("C7", "Camping");
+    }
+    // PLU.DBF as the Quillan stores keep it: WIDTH a one-letter text.
+    void letter_width_layout() {
+        std::ifstream in(build_paths::schema_dir() + "/PLU.DEF", std::ios::binary);
+        std::string layout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string number = "WIDTH       width                             31             9    3";
+        const std::size_t at = layout.find(number);
+        ASSERT_NE(at, std::string::npos);
+        layout.replace(at, number.size(), "WIDTH       width                             10        2    1");
+        ASSERT_NO_FATAL_FAILURE(rebuild_item_table(layout));
+        add_items({"1001", "1002"});
+    }
+    void revenue_codes() {
+        testsupport::write_text_file(data() + "/i_plumn.ini",
+                                     "[revenue_code]\r\nR1=Cafe\r\nR2=Bar\r\nR3=Bistro\r\n");
+    }
+    static pd::Field* field_of(QWidget* control) {
+        auto* data = dynamic_cast<pu::DataControl*>(control);
+        return data ? data->GetField() : nullptr;
+    }
+    static std::string field_name(QWidget* control) {
+        auto* data = dynamic_cast<pu::DataControl*>(control);
+        return data ? data->DataField() : std::string();
+    }
+    QWidget* named(const char* name) { return window->findChild<QWidget*>(name); }
+    std::vector<std::string> bound_fields() {
+        return {field_name(window->QuillanCategoryList()), field_name(window->dbcmbxQuillanRevenueLetter),
+                field_name(named("dbedQuillanRevenueCode")), field_name(named("dbedQuillanGLEntity")),
+                field_name(named("dbedQuillanGLNumber"))};
+    }
+};
+
+TEST_F(PluQuillanTest, WithoutARevenueSectionTheLetterListIsEmptyAndALetterShowsNothing) {
+    bo::TFrmPLUman& w = open();
+    ASSERT_NE(w.QuillanGroup(), nullptr);
+    EXPECT_FALSE(w.QuillanGroup()->isHidden());
+    EXPECT_EQ(w.dbcmbxQuillanRevenueLetter->ItemCount(), 0);
+    ASSERT_EQ(w.Table1->FieldByName("CODE").AsString(), "1001");
+    EXPECT_EQ(bound_fields(),
+              (std::vector<std::string>{"CATEGORY", "REV_LETTER", "REV_CODE", "GL_ENTITY", "GL_NUMBER"}));
+    pd::Field* letter = field_of(w.dbcmbxQuillanRevenueLetter);
+    ASSERT_NE(letter, nullptr);
+    letter->dataset().Edit();
+    letter->SetAsString("B");
+    EXPECT_EQ(letter->DisplayText(), "");
+    letter->dataset().Cancel();
+}
+
+TEST_F(PluQuillanTest, TheStoreRowsRevenueLetterShowsItsEntryAndStoresItsFirstLetter) {
+    revenue_codes();
+    bo::TFrmPLUman& w = open();
+    EXPECT_EQ(items(*w.dbcmbxQuillanRevenueLetter), (std::vector<std::string>{"Cafe", "Bar", "Bistro"}));
+    pd::Field* letter = field_of(w.dbcmbxQuillanRevenueLetter);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->FieldName(), "REV_LETTER");
+    letter->dataset().Edit();
+    letter->SetAsString("B");
+    EXPECT_EQ(letter->DisplayText(), "Bar") << "the first entry beginning with B";
+    letter->SetText("Cafe");
+    EXPECT_EQ(letter->AsString(), "C");
+    letter->SetText("");
+    EXPECT_EQ(letter->AsString(), "C") << "an empty choice stores nothing";
+    letter->SetText("Bistro");
+    letter->dataset().Post();
+    read_item("1001", [](pd::Table& t) { EXPECT_EQ(platform::trim(t.FieldByName("REV_LETTER").AsString()), "B"); },
+              "PLUSTORE");
+}
+
+TEST_F(PluQuillanTest, ANewItemsValuesReachItsStoreRowAtThePost) {
+    revenue_codes();
+    ASSERT_NO_FATAL_FAILURE(letter_width_layout());
+    bo::TFrmPLUman& w = open();
+    w.Table1->Append();
+    EXPECT_EQ(bound_fields(), (std::vector<std::string>{"CATEGORY", "WIDTH", "FAMILY", "WEIGHT", "LENGTH"}));
+    w.Table1->FieldByName("CODE").SetAsString("7001");
+    w.Table1->FieldByName("CATEGORY").SetAsString("C7");
+    w.Table1->FieldByName("WIDTH").SetText("Bar");
+    EXPECT_EQ(w.Table1->FieldByName("WIDTH").AsString(), "B");
+    EXPECT_EQ(w.Table1->FieldByName("WIDTH").DisplayText(), "Bar");
+    w.Table1->FieldByName("FAMILY").SetAsString("RC9");
+    w.Table1->FieldByName("WEIGHT").SetAsFloat(120);
+    w.Table1->FieldByName("LENGTH").SetAsFloat(4410);
+    w.Table1->Post();
+    read_item(
+        "7001",
+        [](pd::Table& t) {
+            if (t.FieldByName("STORE_").AsInteger() != 1) return;
+            EXPECT_EQ(platform::trim(t.FieldByName("CATEGORY").AsString()), "C7");
+            EXPECT_EQ(platform::trim(t.FieldByName("REV_LETTER").AsString()), "B");
+            EXPECT_EQ(platform::trim(t.FieldByName("REV_CODE").AsString()), "RC9");
+            EXPECT_EQ(platform::trim(t.FieldByName("GL_ENTITY").AsString()), "120");
+            EXPECT_EQ(platform::trim(t.FieldByName("GL_NUMBER").AsString()), "4410");
+        },
+        "PLUSTORE");
+    // Shown again, the item's controls edit its store row.
+    EXPECT_EQ(bound_fields(),
+              (std::vector<std::string>{"CATEGORY", "REV_LETTER", "REV_CODE", "GL_ENTITY", "GL_NUMBER"}));
+    EXPECT_EQ(rows_with("PLUSTORE", ""), 0) << "no store row without a code";
+}
+
+TEST_F(PluQuillanTest, AnExistingItemTakesItsStoreRowsValuesAtEachPost) {
+    ASSERT_NO_FATAL_FAILURE(letter_width_layout());
+    bo::TFrmPLUman& w = open();
+    ASSERT_EQ(w.Table1->FieldByName("CODE").AsString(), "1001");
+    EXPECT_EQ(rows_with("PLUSTORE", "1001"), 1) << "the shown item's own store row is made";
+    pd::Field* code = field_of(named("dbedQuillanRevenueCode"));
+    ASSERT_NE(code, nullptr);
+    pd::DataSet& row = code->dataset();
+    row.Edit();
+    row.FieldByName("REV_LETTER").SetAsString("K");
+    row.FieldByName("REV_CODE").SetAsString("RX");
+    row.FieldByName("GL_ENTITY").SetAsString("12");
+    row.FieldByName("GL_NUMBER").SetAsString("3400");
+    row.Post();
+    for (const char* desc : {"First change", "Second change"}) {
+        SCOPED_TRACE(desc);
+        w.Table1->Edit();
+        w.Table1->FieldByName("WIDTH").SetAsString("Z");
+        w.Table1->FieldByName("DESC").SetAsString(desc);
+        w.Table1->Post();
+        read_item("1001", [&](pd::Table& t) {
+            EXPECT_EQ(platform::trim(t.FieldByName("DESC").AsString()), desc);
+            EXPECT_EQ(platform::trim(t.FieldByName("WIDTH").AsString()), "K");
+            EXPECT_EQ(platform::trim(t.FieldByName("FAMILY").AsString()), "RX");
+            EXPECT_DOUBLE_EQ(t.FieldByName("WEIGHT").AsFloat(), 12);
+            EXPECT_DOUBLE_EQ(t.FieldByName("LENGTH").AsFloat(), 3400);
+        });
+    }
+}
+
+TEST_F(PluQuillanTest, ALetterCannotBeKeptInANumberWidth) {
+    revenue_codes();
+    bo::TFrmPLUman& w = open();
+    w.Table1->Append();
+    w.Table1->FieldByName("CODE").SetAsString("7002");
+    EXPECT_THROW(w.Table1->FieldByName("WIDTH").SetText("Bar"), std::exception);
+    w.Table1->FieldByName("FAMILY").SetAsString("RC1");
+    w.Table1->Post();
+    read_item(
+        "7002",
+        [](pd::Table& t) {
+            if (t.FieldByName("STORE_").AsInteger() == 1)
+                EXPECT_EQ(platform::trim(t.FieldByName("REV_CODE").AsString()), "RC1");
+        },
+        "PLUSTORE");
+}
+
+TEST_F(PluQuillanTest, ABindingAskedForWhileTheItemsAreFilteredRunsAfterwards) {
+    bo::TFrmPLUman& w = open();
+    ASSERT_EQ(bound_fields()[2], "REV_CODE");
+    w.Table1->Append();
+    ASSERT_EQ(bound_fields()[2], "FAMILY");
+    w.Table1->Cancel();
+    ASSERT_EQ(bound_fields()[2], "REV_CODE");
+    // Asked for from inside the filter evaluation: nothing changes until it has ended.
+    bool asked = false;
+    auto previous = w.Table1->OnFilterRecord;
+    w.Table1->OnFilterRecord = [&](pd::DataSet& set, bool& accept) {
+        if (!asked) {
+            asked = true;
+            for (QWidget* c : {static_cast<QWidget*>(named("dbedQuillanRevenueCode"))})
+                if (auto* data = dynamic_cast<pu::DataControl*>(c)) data->SetDataField("");
+            w.BindQuillanFields();
+            EXPECT_EQ(bound_fields()[2], "") << "not bound while the filter runs";
+        }
+        accept = !platform::trim(set.FieldByName("CODE").AsString()).empty();
+    };
+    w.Table1->SetFiltered(true);
+    w.Table1->First();
+    ASSERT_TRUE(asked);
+    w.Table1->OnFilterRecord = [](pd::DataSet& set, bool& accept) {
+        accept = !platform::trim(set.FieldByName("CODE").AsString()).empty();
+    };
+    ASSERT_EQ(w.Table1->FieldByName("CODE").AsString(), "1001");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bound_fields()[2], "REV_CODE") << "bound once the evaluation ended";
+    w.Table1->OnFilterRecord = previous;
+    w.Table1->SetFiltered(false);
 }
 
 } // namespace
