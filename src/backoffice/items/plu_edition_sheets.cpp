@@ -195,6 +195,46 @@ void TFrmPLUman::summary_box(pu::DBEdit*& box, const char* name) {
     box = SummarySheet->findChild<pu::DBEdit*>(QString::fromUtf8(name));
 }
 
+// The page's fields in two panels at its head, each caption beside its box: the item's groups,
+// then its costs and prices.
+void TFrmPLUman::gather_summary_fields() {
+    auto* column = qobject_cast<QVBoxLayout*>(SummarySheet->layout());
+    if (!column || SummarySheet->findChild<QWidget*>("SheetVerdellGroups")) return;
+    struct Row {
+        const char* label;
+        QWidget* box;
+    };
+    const std::vector<Row> groups = {{"Label63", SheetVerdellDept},          {"Label64", SheetVerdellVendor},
+                                     {"Label65", SheetVerdellCategory},      {"Label66", SheetVerdellSubDept},
+                                     {"Label67", sheetVerdell2ndDesc},       {"Label83", SheetVerdellVendCode1}};
+    const std::vector<Row> prices = {{"Label68", SheetVerdellListPrice},    {"Label69", SheetVerdellCurrentCost},
+                                     {"Label70", SheetVerdellSellingPrice}, {"Label73", SheetVerdellDiscPerc},
+                                     {"lblSalePrice", SheetVerdellSalePrice}, {"Label72", SheetVerdellSaleStart},
+                                     {"Label77", SheetVerdellSaleEnd},      {"Label74", SheetVerdellGMPerc},
+                                     {"Label75", SheetVerdellMarkupPerc},   {"Label76", SheetVerdellSaleDiscPerc}};
+    int at = 0;
+    for (const auto& [name, rows] : {std::pair{"SheetVerdellGroups", &groups}, std::pair{"SheetVerdellPrices", &prices}}) {
+        auto* panel = new QWidget(SummarySheet);
+        panel->setObjectName(name);
+        auto* inner = new QVBoxLayout(panel);
+        inner->setContentsMargins(0, 0, 0, 0);
+        for (const Row& r : *rows) {
+            auto* label = SummarySheet->findChild<QLabel*>(QString::fromUtf8(r.label));
+            if (!r.box || !label || r.box->parentWidget() != SummarySheet || label->parentWidget() != SummarySheet)
+                continue;
+            for (QWidget* w : {static_cast<QWidget*>(label), r.box}) {
+                const bool hidden = w->isHidden();
+                column->removeWidget(w);
+                w->setParent(panel);
+                w->setHidden(hidden);
+                inner->addWidget(w);
+            }
+            label->setBuddy(r.box);
+        }
+        column->insertWidget(at++, panel);
+    }
+}
+
 void TFrmPLUman::WireSummarySheet() {
     summary_box(SheetVerdellVendCode1, "SheetVerdellVendCode1");
     summary_box(sheetVerdell2ndDesc, "sheetVerdell2ndDesc");
@@ -206,6 +246,7 @@ void TFrmPLUman::WireSummarySheet() {
     summary_box(SheetVerdellSaleStart, "SheetVerdellSaleStart");
     summary_box(SheetVerdellSaleEnd, "SheetVerdellSaleEnd");
     lblSalePrice = SummarySheet->findChild<QLabel*>("lblSalePrice");
+    gather_summary_fields();
 
     if (SheetVerdellDept)
         connect(SheetVerdellDept, &QComboBox::activated, this, [this](int) { SheetVerdellDeptChange(); });

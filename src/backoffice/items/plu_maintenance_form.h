@@ -1517,6 +1517,7 @@ private:
     QWidget* gbxQuillan_ = nullptr;
     platform::ui::DBComboBox* quillan_category_ = nullptr;
     void summary_box(platform::ui::DBEdit*& box, const char* name);
+    void gather_summary_fields();
     void set_item_price(double price);
 };
 
