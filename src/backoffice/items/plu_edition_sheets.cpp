@@ -575,12 +575,18 @@ void TFrmPLUman::ShowMarineGroups() {
     const int tab = PageControl1->indexOf(BoatSheet);
     PageControl1->setTabText(tab, "");
     const TTidemoor* tidemoor = services().Tidemoor();
-    if (!tidemoor || !bm_plu_ex_ || !bm_plu_ex_->Active() || !Table1 || !Table1->Active()) return;
+    if (!bm_plu_ex_ || !bm_plu_ex_->Active() || !Table1 || !Table1->Active()) return;
+    try {
+        // The row's edits are kept before the window moves to another item's row.
+        PostPendingMarineRow();
+    } catch (const std::exception& e) {
+        WriteDiagnosticLog(std::string("marine row except: ") + e.what());
+        return;
+    }
     const std::string category = text_of(*Table1, "CATEGORY");
-    if (!tidemoor->IsMarineCategory(category)) return;
+    if (!tidemoor || !tidemoor->IsMarineCategory(category)) return;
     const std::string code = text_of(*Table1, "CODE");
     try {
-        PostPendingMarineRow();
         if (code.empty() || !bm_plu_ex_->FindRecordByCode(code)) return;
     } catch (const std::exception& e) {
         WriteDiagnosticLog(std::string("marine row except: ") + e.what());
@@ -647,8 +653,20 @@ void TFrmPLUman::AddMarineRowForCategory(const std::string& code, const std::str
 }
 
 void TFrmPLUman::AddQuickAddMarineRow(const std::string& saved_code) {
-    if (!Table1 || !Table1->Active()) return;
-    AddMarineRowForCategory(saved_code, text_of(*Table1, "CATEGORY"));
+    if (!services().isClientTidemoor() || platform::trim(saved_code).empty()) return;
+    // The saved item's category, read again from the file (the window may already show a copy).
+    std::string category;
+    try {
+        if (plu_read_only_) {
+            TTablePlu& items = *plu_read_only_;
+            if (!items.Active()) items.Open();
+            if (items.Locate("CODE", {platform::trim(saved_code)}, {})) category = text_of(items, "CATEGORY");
+        }
+    } catch (const std::exception& e) {
+        WriteDiagnosticLog(std::string("quick add marine row except: ") + e.what());
+        return;
+    }
+    AddMarineRowForCategory(platform::trim(saved_code), platform::trim(category));
 }
 
 // ===================== Brantel page =====================

@@ -332,6 +332,38 @@ TEST_F(PluMarineTest, NewAndUsedAreExclusiveAndAPendingEditIsSavedAtClose) {
         "BmPluEx");
 }
 
+TEST_F(PluMarineTest, AQuickAddedMarineItemGetsItsRowAndMovingOnKeepsAPendingEdit) {
+    add("PLU", [](pd::Table& t) {
+        t.FieldByName("CODE").SetAsString("3001");
+        t.FieldByName("CATEGORY").SetAsString("T1");
+    });
+    add("PLU", [](pd::Table& t) {
+        t.FieldByName("CODE").SetAsString("3002");
+        t.FieldByName("CATEGORY").SetAsString("G1");
+    });
+    bo::TFrmPLUman& w = open_marine();
+    // The quick add's hook, as its save runs it for the saved code.
+    struct QuickAddHook : bo::TFrmPLUman {
+        static auto hook() { return &QuickAddHook::AddQuickAddMarineRow; }
+    };
+    const auto quick_added = [&](const std::string& code) { (w.*QuickAddHook::hook())(code); };
+    quick_added("3002");
+    EXPECT_EQ(rows_with("BmPluEx", "3002"), 0) << "not a marine category";
+    quick_added("3001");
+    EXPECT_EQ(rows_with("BmPluEx", "3001"), 1);
+    quick_added("3001");
+    EXPECT_EQ(rows_with("BmPluEx", "3001"), 1) << "once";
+    // The trailer row edited, then the window moves to another item: the edit is posted.
+    ASSERT_TRUE(w.Table1->Locate("CODE", {std::string("3001")}, {}));
+    EXPECT_EQ(tab_text(w), "Trailer");
+    w.MarineTable()->Edit();
+    w.MarineTable()->FieldByName("TRLSN").SetAsString("SN-77");
+    ASSERT_TRUE(w.Table1->Locate("CODE", {std::string("1002")}, {}));
+    EXPECT_EQ(tab_text(w), "");
+    read_item("3001", [](pd::Table& t) { EXPECT_EQ(platform::trim(t.FieldByName("TRLSN").AsString()), "SN-77"); },
+              "BmPluEx");
+}
+
 TEST_F(PluMarineTest, WithoutConfiguredCodesNoCategoryIsMarine) {
     main_ini("[CLIENT]\r\nNAME=Tidemoor Marine\r\n[category]\r\nBoat=B1\r\n");
     bo::TFrmPLUman& w = open_marine();
