@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace plu_test {
 namespace {
@@ -436,6 +437,28 @@ TEST_F(PluEditionSheetTest, BrantelFieldTextsShowAndStoreTheirLists) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(items(*list), (std::vector<std::string>{"", "Non-Restricted", "Restricted", "Prohibited", "Antique"}));
     w.Table1->Cancel();
+}
+
+TEST_F(PluEditionSheetTest, ADoubleClickInARelatedProductPicksItFromTheProductList) {
+    main_ini("[CLIENT]\r\nNAME=Brantel\r\n");
+    bo::TFrmPLUman& w = open();
+    auto* related = w.findChild<pu::DBEdit*>("dbedRelatedPc1");
+    ASSERT_NE(related, nullptr);
+    ASSERT_EQ(related->DataField(), "RELATEDPC1");
+    ui.expect_dialog([](QDialog& shown) {
+        auto& look_up = static_cast<bo::TFormProdListBrant&>(shown);
+        EXPECT_TRUE(look_up.Table1->Locate("CODE", {std::string("1002")}));
+        look_up.Button1->click();
+        return look_up.GetModalResult();
+    });
+    w.Table1->Edit();
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(related, &click);
+    EXPECT_EQ(w.Table1->FieldByName("RELATEDPC1").AsString(), "1002");
+    EXPECT_EQ(w.Table1->FieldByName("RELATEDPC1").DisplayText(), "1002 - Item 1002");
+    w.Table1->Post();
+    read_item("1001", [](pd::Table& t) { EXPECT_EQ(platform::trim(t.FieldByName("RELATEDPC1").AsString()), "1002"); });
 }
 
 TEST_F(PluEditionSheetTest, OtherEditionsShowTheWebsitePageWithoutCaliber) {
