@@ -75,6 +75,19 @@ const DemoDepartment kDepartments[] = {
     {4, "BEVERAGES", "1", false}, {5, "HOUSEHOLD", "1", false}, {kDepositDepartment, "DEPOSITS", "3", false},
 };
 
+// The target gross margin of each demo department (DEPT.DBF TARGETGM): a new item's Summary
+// page prices it from its cost, PRODUCE at 40 % (a cost of 6.00 gives 10.00).
+double demo_target_margin(int department) {
+    switch (department) {
+    case 1: return 30;
+    case 2: return 40;
+    case 3: return 25;
+    case 4: return 35;
+    case 5: return 45;
+    default: return 0;
+    }
+}
+
 // Item kinds of the TYPE field that the demo uses.
 constexpr int kPlainItem = 0;
 constexpr int kWeighedItem = 6; // priced per unit of weight; the weight is keyed or read
@@ -719,6 +732,7 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             dept.field("NAME").SetAsString(d.name);
             dept.field("TAXCODE").SetAsString(d.tax_code);
             dept.field("SCALE").SetAsInteger(d.scale ? 1 : 0);
+            dept.field("TARGETGM").SetAsFloat(demo_target_margin(d.code));
             dept.post();
         }
     }

@@ -135,6 +135,7 @@ void TFrmPLUman::BindFieldChangeHandlers() {
 
 void TFrmPLUman::Table1AfterInsert() {
     inserting_ = true;
+    new_item_flag_ = true;
     remembered_price_ = remembered_cost_ = 0;
     pd::DataSet& t = *Table1;
     WriteDiagnosticLog("After Insert disable controls");

@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 
+#include "backoffice/items/record_values.h"
 #include "backoffice/language/main_services.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/field.h"
@@ -233,6 +234,8 @@ void TFrmPLUman::Table1CATEGORYSetText(pd::Field& f, std::string_view text) {
     const auto items = items_of(DBComboBoxP1E5E);
     f.SetAsString(services().IsCategorySortBy("desc") ? code_from_text_after_dash(items, std::string(text))
                                                       : code_from_text(items, std::string(text), false));
+    if (services().isClientTidemoor() && Table1 && Table1->Active())
+        AddMarineRowForCategory(record_values::text_of(*Table1, "CODE"), f.AsString());
 }
 
 #define BO_PLAIN_LOOKUP(FIELD, COMBO)                                                                        \

@@ -255,7 +255,7 @@ void TFrmPLUman::build_controls() {
     ListBox2Edit = child<QListWidget>(p7, "ListBox2Edit");
     Label129 = label(BrantelSheet, "Label129", "Caliber:");
     dbedCaliber = dbedit(BrantelSheet, "dbedCaliber");
-    dbcmbxQuillanRevenueLetter = combo(BrantelSheet, "dbcmbxQuillanRevenueLetter");
+    dbcmbxQuillanRevenueLetter = dbcombo(BrantelSheet, "dbcmbxQuillanRevenueLetter");
     for (const char* name :
          {"SheetVerdellSalesHistory", "SheetVerdellWeekly", "SheetVerdellMonthly", "dbgPriceChg"})
         SummaryHistoryControls.push_back(child<QWidget>(SummarySheet, name));
@@ -264,10 +264,10 @@ void TFrmPLUman::build_controls() {
     Label81 = label(SummarySheet, "Label81", "Inventory History");
     SummaryHistoryControls.push_back(Label81);
     SheetVerdellInventoryHistory = child<QWidget>(SummarySheet, "SheetVerdellInventoryHistory");
-    SheetVerdellCategory = combo(SummarySheet, "SheetVerdellCategory");
-    SheetVerdellDept = combo(SummarySheet, "SheetVerdellDept");
-    SheetVerdellSubDept = combo(SummarySheet, "SheetVerdellSubDept");
-    SheetVerdellVendor = combo(SummarySheet, "SheetVerdellVendor");
+    SheetVerdellCategory = dbcombo(SummarySheet, "SheetVerdellCategory");
+    SheetVerdellDept = dbcombo(SummarySheet, "SheetVerdellDept");
+    SheetVerdellSubDept = dbcombo(SummarySheet, "SheetVerdellSubDept");
+    SheetVerdellVendor = dbcombo(SummarySheet, "SheetVerdellVendor");
 
     bitbtnPrintLabelQuickAdd = new pu::Button(TabSheet12, "bitbtnPrintLabelQuickAdd", "Print Label");
     TabSheet12->layout()->addWidget(bitbtnPrintLabelQuickAdd);
@@ -885,7 +885,9 @@ void TFrmPLUman::Step48CaptionAndPages() {
     SetWindowCaption(Caption() + " ( " + services().ReadProgName() + " )");
     bbtnTableClick();
     // The captions and boxes the form layout adds belong to the pages' captions lists too.
+    BuildSummaryWorkFields();
     MakeFormCaptionsAndBoxes();
+    WireSummarySheet();
     BuildCaptionLists();
     ApplyTabHeadings();
     EnableControlsByFieldsExist();
@@ -920,6 +922,12 @@ void TFrmPLUman::FormClose(pu::CloseAction& action) {
         pu::report_error(e);
         return;
     }
+    // Marine edits still pending are kept, as when the window moves to another item.
+    try {
+        PostPendingMarineRow();
+    } catch (const std::exception& e) {
+        WriteDiagnosticLog(std::string("marine row post except: ") + e.what());
+    }
     if (Table1) Table1->SetFiltered(false);
     action = pu::CloseAction::Free;
 }
@@ -934,6 +942,12 @@ void TFrmPLUman::FormDestroy() {
     // 1. Change lists and store directories.
     change_lists_.Clear();
     store_dirs_.clear();
+    // Marine edits still pending are kept, as when the window moves to another item.
+    try {
+        PostPendingMarineRow();
+    } catch (const std::exception& e) {
+        WriteDiagnosticLog(std::string("marine row post except: ") + e.what());
+    }
     pu::unbind_data_controls(*this);
     DataSource1.SetDataSet(nullptr);
     DataSourcePLUStore.SetDataSet(nullptr);

@@ -59,6 +59,7 @@ class QTimer;
 namespace platform::ui {
 class DBComboBox;
 class DBEdit;
+class DBCheckBox;
 } // namespace platform::ui
 
 namespace platform::ui {
@@ -514,10 +515,10 @@ protected:
     virtual void Table1QTY_REQ_SetText(platform::data::Field& f, std::string_view text);
     virtual void Table1LABELTYPEGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void Table1LABELTYPESetText(platform::data::Field& f, std::string_view text);
-    virtual void NewUsedGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
-    virtual void NewUsedSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
-    virtual void ClassifyGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
-    virtual void ClassifySetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void NewUsedGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void NewUsedSetText(platform::data::Field& f, std::string_view text);
+    virtual void ClassifyGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void ClassifySetText(platform::data::Field& f, std::string_view text);
     virtual void KeepPackGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void KeepPackSetText(platform::data::Field& f, std::string_view text);
     virtual void SoPrintLocGetText(platform::data::Field& f, std::string& text, bool display);
@@ -640,7 +641,7 @@ public:
 
 protected:
     // Tidemoor: the marine row of a quick-added item of a marine category (not wired yet).
-    virtual void AddQuickAddMarineRow(const std::string& saved_code) { (void)saved_code; }
+    virtual void AddQuickAddMarineRow(const std::string& saved_code);
 
 private:
     void build_quick_add_controls();
@@ -690,7 +691,7 @@ public:
     void ShowMarginAndMarkup();
     void ShowSuggestedPrice();
     // The edition sheet's sale discount display (the edition sheet fills it).
-    virtual void ShowSaleDiscount() {}
+    virtual void ShowSaleDiscount();
     void EditGrp4CB1XClick();
     void ButtonGrp4E5Click();
     bool FindDepartment(int code);
@@ -839,13 +840,13 @@ protected:
     // Step 10: ingredients, nutrition facts, their edit list and the copy-record field list.
     virtual void CreateMemoObjects();
     // Step 5: the Tidemoor boat sheet's set-up.
-    virtual void SetupBoatSheet() {}
+    virtual void SetupBoatSheet();
     // Step 22: the change recorders of the item.
     virtual void CreateChangeRecorders() {}
     // Step 23: scanner input handed to the main window when a reader is present.
     virtual void InstallScannerHooks();
     // Step 32: the related-product display handlers.
-    virtual void BindRelatedProductFields() {}
+    virtual void BindRelatedProductFields();
     // Step 33: the change handler of every field by type.
     virtual void BindFieldChangeHandlers();
     // Step 34: the field handlers (three groups, each its own guard).
@@ -866,7 +867,7 @@ protected:
     // Step 41.
     virtual void ApplyFieldTexts();
     // Step 42 and the end of 48: the Quillan edition's layout.
-    virtual void ApplyQuillanLayout() {}
+    virtual void ApplyQuillanLayout();
     // Step 43: the index list and the store lines (after Table1AfterScroll).
     virtual void BuildIndexList();
     virtual void BuildStoreLines();
@@ -891,7 +892,7 @@ protected:
     // Sale-date pickers of the shown record.
     virtual void SetSaleDatePickers() { ShowSaleDates(); }
     // Label colours: the sale price (edition colours) and the price group.
-    virtual void ColourSalePriceLabel() {}
+    virtual void ColourSalePriceLabel() { ShowSalePriceState(); }
     virtual void ColourPriceGroupLabel() { ShowPriceGroupState(); }
     // Control states while browsing and while editing.
     virtual void SetBrowseControlStates();
@@ -908,9 +909,9 @@ protected:
     virtual void RefreshOrderFigures();
     virtual void RefreshSummaryGrids();
     virtual void RefreshInventoryGrid();
-    virtual void RefreshBoatSheet() {}
+    virtual void RefreshBoatSheet() { ShowMarineGroups(); }
     virtual void RefreshPictures();
-    virtual void RefreshQuillanFields() {}
+    virtual void RefreshQuillanFields() { BindQuillanFields(); }
     virtual void ShowInitialValues(const std::string& orig_price, const std::string& first_receipt) {
         (void)orig_price;
         (void)first_receipt;
@@ -919,14 +920,14 @@ protected:
     // the extended defaults of i_plumn.ini, the Quillan edition's revenue and ledger fields.
     virtual void AssignAutomaticCodes();
     virtual void ApplyExtendedDefaults();
-    virtual void BindQuillanRevenueFields() {}
+    virtual void BindQuillanRevenueFields() { BindQuillanFields(); }
     // Automatic product codes: checked before a post, rolled back by a cancel.
     virtual void CheckAutomaticCode();
     virtual void RollBackAutomaticCode();
     // The Summary sheet's price-change grid after a history row.
     virtual void RefreshPriceChangeGrid();
     // The Quillan edition's item values copied into the own store row before a post.
-    virtual void CopyQuillanValuesToStoreRow() {}
+    virtual void CopyQuillanValuesToStoreRow();
     // The item change log entry of a modified record; the scale update record after a post.
     virtual void WriteItemChangeLog();
     virtual void WriteScaleUpdate();
@@ -1416,6 +1417,108 @@ private:
     std::string search_scratch_;
     int search_fields_[3] = {-1, -1, -1};
     const platform::data::DataSet* search_set_ = nullptr;
+
+    // --- Edition sheets: the Summary page, the Boat page, the Brantel page, the Quillan fields ---
+public:
+    // Summary page: the boxes bound to the item's fields (null until the opening made them) and
+    // the three work fields the page computes with.
+    platform::ui::DBEdit* SheetVerdellVendCode1 = nullptr;
+    platform::ui::DBEdit* sheetVerdell2ndDesc = nullptr;
+    platform::ui::DBEdit* SheetVerdellListPrice = nullptr;
+    platform::ui::DBEdit* SheetVerdellCurrentCost = nullptr;
+    platform::ui::DBEdit* SheetVerdellSellingPrice = nullptr;
+    platform::ui::DBEdit* SheetVerdellDiscPerc = nullptr;
+    platform::ui::DBEdit* SheetVerdellSalePrice = nullptr;
+    platform::ui::DBEdit* SheetVerdellSaleStart = nullptr;
+    platform::ui::DBEdit* SheetVerdellSaleEnd = nullptr;
+    platform::ui::Edit* SheetVerdellGMPerc = nullptr;
+    platform::ui::Edit* SheetVerdellMarkupPerc = nullptr;
+    platform::ui::Edit* SheetVerdellSaleDiscPerc = nullptr;
+    QLabel* lblSalePrice = nullptr;
+    // The new-item flag: set by an insert; cleared by a post, a cancel, a delete, the table's
+    // opening and any key in the selling price. While set, the price follows the department's
+    // target margin.
+    bool NewItemFlag() const { return new_item_flag_; }
+    void SetNewItemFlag(bool on) { new_item_flag_ = on; }
+    void SheetVerdellDeptChange();
+    void SheetVerdellGMPercChange();
+    void SheetVerdellGMPercKeyPress(char& key);
+    void SheetVerdellMarkupPercChange();
+    void SheetVerdellMarkupPercKeyPress(char& key);
+    void SheetVerdellSaleDiscPercKeyPress(char& key);
+    void SheetVerdellCurrentCostChange();
+    void SheetVerdellSellingPriceKeyPress(char& key);
+    // The department code of the page's list: the text before "-", trimmed ("" without "-").
+    std::string SheetDeptCode() const;
+    // targetgm of DEPT.DBF for the department (0 when the department or the field is missing).
+    double DeptTargetGM(int dept);
+    // "Sale Price:" white on green while the sale is on, on red 200 otherwise; button face and
+    // black without a sale price.
+    void ShowSalePriceState();
+    bool IsSaleActiveToday() const;
+    // The page's work fields made before the captions find their boxes (opening step 48), and
+    // the page's handlers attached once the boxes exist.
+    void BuildSummaryWorkFields();
+    void WireSummarySheet();
+
+    // Boat page (Tidemoor edition) over BmPluEx.dbf.
+    QWidget* gbxBoat = nullptr;
+    QWidget* gbxMotor = nullptr;
+    QWidget* gbxMotor2 = nullptr;
+    QWidget* gbxTrailer = nullptr;
+    std::array<platform::ui::DBCheckBox*, 8> MarineChecks{}; // DBCheckBox1 .. DBCheckBox8
+    TTableBmPluEx* MarineTable() const { return bm_plu_ex_.get(); }
+    void BindMarineControls();
+    void BoatSheetShow();
+    void ShowMarineGroups();
+    // Clicks of the New and Used boxes: BOATNEW, BOATUSED, MTR1NEW, MTR1USED, MTR2NEW,
+    // MTR2USED, TRLNEW, TRLUSED.
+    void DBCheckBox1Click();
+    void DBCheckBox2Click();
+    void DBCheckBox3Click();
+    void DBCheckBox4Click();
+    void DBCheckBox5Click();
+    void DBCheckBox6Click();
+    void DBCheckBox7Click();
+    void DBCheckBox8Click();
+    // A marine category given to an item without a marine row appends the row.
+    void AddMarineRowForCategory(const std::string& code, const std::string& category);
+    // Pending edits of the marine row posted (when the form moves on or closes).
+    void PostPendingMarineRow();
+
+    // Brantel page.
+    void RelatedProductGetText(platform::data::Field& f, std::string& text, bool display);
+    void dbedRelatedPcDblClick(const std::string& field_name);
+    void dbedBrantelSheetKeyPress(QWidget* sender, char& key);
+
+    // Quillan edition.
+    void BindQuillanFields();
+    void CopyGLFieldsToStore();
+    void CopyGLFieldsFromStore();
+    static bool FindStoreRow(platform::data::DataSet& table, const std::string& code, int store);
+    void QuillanRevenueLetterGetText(platform::data::Field& f, std::string& text, bool display);
+    void QuillanRevenueLetterSetText(platform::data::Field& f, std::string_view text);
+    void MemberTypeGetText(platform::data::Field& f, std::string& text, bool display);
+    void MemberTypeSetText(platform::data::Field& f, std::string_view text);
+    QWidget* QuillanGroup() const { return gbxQuillan_; }
+    // The group's category list (bound like the other four; Page 1's look-up list stays).
+    platform::ui::DBComboBox* QuillanCategoryList() const { return quillan_category_; }
+    // Quillan: a binding asked for while a table evaluates its filter runs once it ends.
+    void RunPendingQuillanBinding();
+
+private:
+    bool new_item_flag_ = false;
+    bool writing_work_fields_ = false;  // the form itself writes the page's work fields
+    bool sale_price_detached_ = false;  // the sale discount display is not run for SALE_PRICE
+    bool binding_quillan_ = false;
+    bool quillan_binding_pending_ = false;
+    std::shared_ptr<QObject> edition_keys_;
+    platform::data::DataSource quillan_store_source_;
+    QWidget* gbxQuillan_ = nullptr;
+    platform::ui::DBComboBox* quillan_category_ = nullptr;
+    void summary_box(platform::ui::DBEdit*& box, const char* name);
+    void gather_summary_fields();
+    void set_item_price(double price);
 };
 
 } // namespace bo

@@ -405,6 +405,12 @@ void TFrmPLUman::ShowMarginAndMarkup() {
         const double price = plain_price ? value_of(*Table1, "PRICE") : PluFields()->GetNetPrice(open_dept());
         EditGrp4E2->SetText(platform::format_bo("%.1f", {pr::MarginPercent(price, basis)}));
         last_markup_ = pr::MarkupPercent(price, basis);
+        if (SheetVerdellGMPerc) SheetVerdellGMPerc->SetText(EditGrp4E2->Text());
+        if (SheetVerdellMarkupPerc) {
+            writing_work_fields_ = true;
+            SheetVerdellMarkupPerc->SetText(platform::format_bo("%.1f", {last_markup_}));
+            writing_work_fields_ = false;
+        }
     } catch (const std::exception&) {
         EditGrp4E2->SetText("");
     }

@@ -73,6 +73,7 @@ void TFrmPLUman::bind_record_events() {
 void TFrmPLUman::Table1BeforeOpen() {
     WriteDiagnosticLog("Before open");
     inserting_ = false;
+    new_item_flag_ = false;
 }
 
 void TFrmPLUman::Table1BeforeInsert() {
@@ -210,6 +211,7 @@ void TFrmPLUman::make_zone_rows(const std::string& code) {
 
 void TFrmPLUman::Table1AfterPost() {
     inserting_ = false;
+    new_item_flag_ = false;
     try {
         UpdateSerialMasterPrice();
     } catch (const std::exception& e) {
@@ -255,6 +257,7 @@ void TFrmPLUman::Table1BeforeCancel() {
 void TFrmPLUman::Table1AfterCancel() {
     WriteDiagnosticLog("After Cancel");
     inserting_ = false;
+    new_item_flag_ = false;
     PageControl2->setProperty("Tag", 0);
     change_lists_.Clear();
     RefreshStepwisePricing();
@@ -321,6 +324,7 @@ void TFrmPLUman::Table1BeforeDelete() {
 void TFrmPLUman::Table1AfterDelete() {
     WriteDiagnosticLog("After Delete");
     inserting_ = false;
+    new_item_flag_ = false;
 }
 
 // --- After scroll ---
@@ -333,7 +337,7 @@ void TFrmPLUman::Table1AfterScroll() {
         WriteDiagnosticLog("1");
         if (services().isClientQuillan()) {
             // The own store's row of the shown item; a new item gets its rows when it is posted.
-            if (!inserting && quillan_store_table_ && quillan_store_table_->Active() &&
+            if (!inserting && !current_code_.empty() && quillan_store_table_ && quillan_store_table_->Active() &&
                 !quillan_store_table_->Locate("CODE;STORE_",
                                               {current_code_, static_cast<std::int64_t>(flags_.StoreNum)})) {
                 quillan_store_table_->Append();

@@ -901,4 +901,56 @@ TEST(StoreDeskDemoStore, TheCustomerOptionsPageSavesACustomCaptionIntoTheDemosCu
     form.reset();
 }
 
+// Items > PLU Maintenance on the demo store: a new item of a department with a target margin
+// of 40 and a current cost of 6.00 is priced 10.00 on the Summary page and saved so.
+TEST(StoreDeskDemoStore, TheSummaryPagePricesANewItemFromItsDepartmentsTargetMargin) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    {
+        platform::data::Table dept;
+        dept.SetDatabaseName(store + "/data");
+        dept.SetTableName("DEPT");
+        dept.Open();
+        dept.Append();
+        dept.FieldByName("CODE").SetAsInteger(12);
+        dept.FieldByName("NAME").SetAsString("HARDWARE");
+        dept.FieldByName("TARGETGM").SetAsFloat(40);
+        dept.Post();
+    }
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    auto* w = desk.OpenItemWindow();
+    ASSERT_NE(w, nullptr) << desk.ui.transcript();
+    ASSERT_NE(w->SheetVerdellGMPerc, nullptr);
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->SummarySheet);
+    w->Table1->Append();
+    w->Table1->FieldByName("CODE").SetAsString("9012");
+    w->Table1->FieldByName("DESC").SetAsString("Hammer");
+    const int hardware = w->SheetVerdellDept->IndexOf("12 - HARDWARE");
+    ASSERT_GE(hardware, 0);
+    w->SheetVerdellDept->setCurrentIndex(hardware);
+    Q_EMIT w->SheetVerdellDept->activated(hardware);
+    w->Table1->FieldByName("ACTUALCOST").SetAsFloat(6);
+    EXPECT_EQ(w->SheetVerdellGMPerc->Text(), "40.00");
+    EXPECT_NEAR(w->Table1->FieldByName("PRICE").AsFloat(), 10, 1e-9);
+    EXPECT_EQ(w->SheetVerdellSellingPrice->text().toStdString(), "10.00");
+    w->Table1->Post();
+    w->Close();
+    desk.form.reset();
+    platform::data::Table items;
+    items.SetDatabaseName(store + "/data");
+    items.SetTableName("PLU");
+    items.Open();
+    bool saved = false;
+    for (items.First(); !items.Eof(); items.Next())
+        if (platform::trim(items.FieldByName("CODE").AsString()) == "9012") {
+            saved = true;
+            EXPECT_EQ(items.FieldByName("DEPT").AsInteger(), 12);
+            EXPECT_NEAR(items.FieldByName("PRICE").AsFloat(), 10, 1e-9);
+            EXPECT_NEAR(items.FieldByName("ACTUALCOST").AsFloat(), 6, 1e-9);
+        }
+    EXPECT_TRUE(saved);
+}
+
 } // namespace shell_test
