@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 #include "backoffice/language/lang_records.h"
 #include "backoffice/language/main_services.h"
@@ -259,8 +260,10 @@ void TFrmPLUman::build_controls() {
     for (const char* name :
          {"SheetVerdellSalesHistory", "SheetVerdellWeekly", "SheetVerdellMonthly", "dbgPriceChg"})
         SummaryHistoryControls.push_back(child<QWidget>(SummarySheet, name));
-    for (const char* name : {"Label78", "Label79", "Label82", "lblSalesHistory"})
-        SummaryHistoryControls.push_back(label(SummarySheet, name, name));
+    for (const auto& [name, caption] : {std::pair{"Label78", "Monthly Sales"}, std::pair{"Label79", "Weekly Sales"},
+                                        std::pair{"Label82", "Product Change History"},
+                                        std::pair{"lblSalesHistory", "Sales History"}})
+        SummaryHistoryControls.push_back(label(SummarySheet, name, caption));
     Label81 = label(SummarySheet, "Label81", "Inventory History");
     SummaryHistoryControls.push_back(Label81);
     SheetVerdellInventoryHistory = child<QWidget>(SummarySheet, "SheetVerdellInventoryHistory");

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <utility>
 
 namespace plu_test {
 namespace {
@@ -115,6 +116,20 @@ TEST_F(PluEditionSheetTest, ANewItemTakesItsDepartmentsTargetMarginUntilAPriceIs
     w.Table1->Post();
     EXPECT_FALSE(w.NewItemFlag());
     read_item("5001", [](pd::Table& t) { EXPECT_DOUBLE_EQ(t.FieldByName("PRICE").AsFloat(), 12.5); });
+}
+
+TEST_F(PluEditionSheetTest, TheSummaryHistoryTitlesShowTheirTextsNotTheirNames) {
+    bo::TFrmPLUman& w = open();
+    const std::pair<const char*, const char*> titles[] = {{"Label78", "Monthly Sales"},
+                                                          {"Label79", "Weekly Sales"},
+                                                          {"Label82", "Product Change History"},
+                                                          {"lblSalesHistory", "Sales History"}};
+    for (const auto& [name, text] : titles) {
+        SCOPED_TRACE(name);
+        auto* title = w.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text().toStdString(), text);
+    }
 }
 
 TEST_F(PluEditionSheetTest, TheDepartmentCodeIsTheTextBeforeTheDash) {
@@ -621,8 +636,9 @@ TEST_F(PluQuillanTest, ALetterCannotBeKeptInANumberWidth) {
     read_item(
         "7002",
         [](pd::Table& t) {
-            if (t.FieldByName("STORE_").AsInteger() == 1)
+            if (t.FieldByName("STORE_").AsInteger() == 1) {
                 EXPECT_EQ(platform::trim(t.FieldByName("REV_CODE").AsString()), "RC1");
+            }
         },
         "PLUSTORE");
 }

@@ -577,37 +577,44 @@ TEST_F(ReorderCandidatesTest, NetCaseCostOfARow) {
 // The run over every item reads PLU.DBF itself; a run whose candidate query has a condition
 // that every item meets reads the same rows through the query. Both write the same working
 // table, byte for byte, and every row copies its item's fields.
-// The item table keeps its cases flag as a number ('N') or as a logical field ('L').
+// The item table keeps its cases flag as its layout declares it, a logical field ('L'), or as
+// a number ('N'), as item tables built from an older layout do.
 class ReorderItemCasesFormTest : public ReorderCandidatesTest, public ::testing::WithParamInterface<char> {
 protected:
     void SetUp() override {
         ReorderCandidatesTest::SetUp();
-        if (GetParam() != 'L') return;
-        // The item table rebuilt from its layout with O_CASES as a logical field.
-        const std::string def = dir.file("PLU.DEF");
-        std::string text = testsupport::read_whole_file(def);
-        const std::string number_line = "O_CASES     order cases                       31             7    2";
-        const std::size_t at = text.find(number_line);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, number_line.size(),
-                     "O_CASES     order cases                       0                       1");
-        {
-            std::ofstream out(def, std::ios::binary | std::ios::trunc);
-            out << text;
+        if (GetParam() == 'N') {
+            // The item table rebuilt from its layout with O_CASES as a number.
+            const std::string def = dir.file("PLU.DEF");
+            std::string text = testsupport::read_whole_file(def);
+            const std::string flag_line = "O_CASES     order in cases                    0                       1";
+            const std::size_t at = text.find(flag_line);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, flag_line.size(),
+                         "O_CASES     order in cases                    31             7    2");
+            {
+                std::ofstream out(def, std::ios::binary | std::ios::trunc);
+                out << text;
+            }
+            for (const char* file : {"PLU.DBF", "PLU.CDX"})
+                platform::fs::remove_file(dir.file(file), platform::fs::OnFailure::Report);
+            shared::TablesmithOptions options;
+            options.marker_directory = dir.path();
+            options.clock = &clock;
+            const shared::BuildReport report = shared::build_table("PLU", dir.path(), options);
+            ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
         }
-        for (const char* file : {"PLU.DBF", "PLU.CDX"})
-            platform::fs::remove_file(dir.file(file), platform::fs::OnFailure::Report);
-        shared::TablesmithOptions options;
-        options.marker_directory = dir.path();
-        options.clock = &clock;
-        const shared::BuildReport report = shared::build_table("PLU", dir.path(), options);
-        ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
         const auto plu = open("PLU.DBF", "");
-        ASSERT_EQ(plu->FieldByName("O_CASES").DataType(), platform::data::FieldType::Boolean);
+        ASSERT_EQ(plu->FieldByName("O_CASES").DataType(), GetParam() == 'N'
+                                                                ? platform::data::FieldType::Float
+                                                                : platform::data::FieldType::Boolean);
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(CasesStored, ReorderItemCasesFormTest, ::testing::Values('N', 'L'));
+INSTANTIATE_TEST_SUITE_P(CasesStored, ReorderItemCasesFormTest, ::testing::Values('L', 'N'),
+                         [](const ::testing::TestParamInfo<char>& info) {
+                             return std::string(info.param == 'N' ? "Number" : "Logical");
+                         });
 
 TEST_P(ReorderItemCasesFormTest, AllItemsReadDirectlyWriteTheFilesOfTheCandidateQuery) {
     append("PORDERS.DBF", {{"PONUM", std::string("PO1")}, {"STATUS", std::int64_t{1}}});
