@@ -73,7 +73,8 @@ public:
         if (found == grabs_.end()) return;
         ungrab(found->second);
         grabs_.erase(found);
-        XFlush(display_);
+        // Wait for the server: once this returns, another program can take the key.
+        XSync(display_, False);
     }
 
     int socket() const override { return ConnectionNumber(display_); }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -234,6 +236,7 @@ struct StAgingCase {
     int days_old; // negative: in the future
     int bucket;
 };
+[[maybe_unused]] void PrintTo(const StAgingCase& c, std::ostream* os) { *os << c.name; }
 
 class AccountStatementAgingTest : public AccountStatementTest,
                                   public ::testing::WithParamInterface<StAgingCase> {};
@@ -513,6 +516,7 @@ struct StStyleCase {
     bool amount_only, amount_and_taxes, no_description;
     bool description, tax_headings, amount_heading_first, narrative;
 };
+[[maybe_unused]] void PrintTo(const StStyleCase& c, std::ostream* os) { *os << c.name; }
 
 class AccountStatementStyleTest : public AccountStatementTest,
                                   public ::testing::WithParamInterface<StStyleCase> {};

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -323,6 +325,7 @@ struct SrAgingCase {
     int ar_type;
     bool aging;
 };
+[[maybe_unused]] void PrintTo(const SrAgingCase& c, std::ostream* os) { *os << c.name; }
 
 class StatementRunAgingTest : public StatementRunTest, public ::testing::WithParamInterface<SrAgingCase> {};
 
@@ -359,6 +362,7 @@ struct SrSelectionCase {
     const char* high;
     std::vector<std::string> codes;
 };
+[[maybe_unused]] void PrintTo(const SrSelectionCase& c, std::ostream* os) { *os << c.name; }
 
 class StatementRunSelectionTest : public StatementRunTest,
                                   public ::testing::WithParamInterface<SrSelectionCase> {};
@@ -518,6 +522,7 @@ struct SrNoCloseCase {
     int button; // 0 View, 1 Print (answered No), 2 PDF
     int previews;
 };
+[[maybe_unused]] void PrintTo(const SrNoCloseCase& c, std::ostream* os) { *os << c.name; }
 
 class StatementRunNoCloseTest : public StatementRunTest, public ::testing::WithParamInterface<SrNoCloseCase> {};
 

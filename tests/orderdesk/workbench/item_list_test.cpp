@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -347,6 +349,7 @@ struct HandHeldCase {
     std::vector<std::uint8_t> location;
     const char* file_text;
 };
+[[maybe_unused]] void PrintTo(const HandHeldCase& c, std::ostream* os) { *os << c.name; }
 
 class ItemListHandHeldTest : public ItemListWindowTest, public ::testing::WithParamInterface<HandHeldCase> {};
 

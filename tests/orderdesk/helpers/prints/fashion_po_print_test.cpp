@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -193,6 +195,7 @@ struct FashionAxisCase {
     const char* colours; // of its rows
     const char* widths;
 };
+[[maybe_unused]] void PrintTo(const FashionAxisCase& c, std::ostream* os) { *os << c.kinds; }
 
 class FashionAxisTest : public FashionPrintTest, public ::testing::WithParamInterface<FashionAxisCase> {
 protected:
@@ -439,6 +442,7 @@ struct FashionPanelCase {
     bool gross_currency;
     std::vector<std::string> rows;
 };
+[[maybe_unused]] void PrintTo(const FashionPanelCase& c, std::ostream* os) { *os << c.name; }
 
 class FashionPanelTest : public FashionPrintTest, public ::testing::WithParamInterface<FashionPanelCase> {};
 
