@@ -473,21 +473,7 @@ void TPOFashionForm::fill_vendor() {
 }
 
 void TPOFashionForm::fill_ship_to() {
-    const shared::SetupContext& setup = context_.setup;
-    TPOrdersTablefields& header = host_.OrderHeader();
-    const std::string store = host_.HeaderDisplayText("STORE_");
-    QRLabelStore->caption = store.empty() ? std::string() : "(#" + store + ")";
-    QRLabelShipName->caption = setup.SysHeadOffice ? host_.TablePOSTORE_GetText() : setup.SysCompanyName;
-    Field* address[] = {&header.ADDRESS00(), &header.ADDRESS01(), &header.ADDRESS02(), &header.ADDRESS03()};
-    bool any = false;
-    for (Field* field : address)
-        any = any || !field->IsNull();
-    const std::array<std::string, 4> company{setup.SysAddress1, setup.SysAddress2, setup.SysAddress3,
-                                             setup.SysAddress4};
-    for (int i = 0; i < 4; ++i)
-        QRLabelShipAddr[i]->caption = any                   ? address[i]->AsString()
-                                      : setup.SysHeadOffice ? std::string()
-                                                            : company[i];
+    FillShipToBox(host_, context_.setup, *QRLabelStore, *QRLabelShipName, QRLabelShipAddr);
 }
 
 void TPOFashionForm::fill_bill_to() {

@@ -439,22 +439,26 @@ void TPurchaseOrderForm::fill_vendor() {
         QRLabelVendAddr[i]->caption = lines[i];
 }
 
-void TPurchaseOrderForm::fill_ship_to() {
-    const shared::SetupContext& setup = context_.setup;
-    TPOrdersTablefields& header = host_.OrderHeader();
-    const std::string store = host_.HeaderDisplayText("STORE_");
-    QRLabelStore->caption = store.empty() ? std::string() : "(#" + store + ")";
-    QRLabelShipName->caption = setup.SysHeadOffice ? host_.TablePOSTORE_GetText() : setup.SysCompanyName;
-    Field* address[] = {&header.ADDRESS00(), &header.ADDRESS01(), &header.ADDRESS02(), &header.ADDRESS03()};
+void FillShipToBox(WorkbenchHost& host, const shared::SetupContext& setup, platform::report::Label& store,
+                   platform::report::Label& name, const std::array<platform::report::Label*, 4>& address) {
+    TPOrdersTablefields& header = host.OrderHeader();
+    const std::string number = host.HeaderDisplayText("STORE_");
+    store.caption = number.empty() ? std::string() : "(#" + number + ")";
+    name.caption = setup.SysHeadOffice ? host.TablePOSTORE_GetText() : setup.SysCompanyName;
+    Field* delivery[] = {&header.ADDRESS00(), &header.ADDRESS01(), &header.ADDRESS02(), &header.ADDRESS03()};
     bool any = false;
-    for (Field* field : address)
+    for (Field* field : delivery)
         any = any || !field->IsNull();
     const std::array<std::string, 4> company{setup.SysAddress1, setup.SysAddress2, setup.SysAddress3,
                                              setup.SysAddress4};
     for (int i = 0; i < 4; ++i)
-        QRLabelShipAddr[i]->caption = any                   ? address[i]->AsString()
-                                      : setup.SysHeadOffice ? std::string()
-                                                            : company[i];
+        address[i]->caption = any                   ? delivery[i]->AsString()
+                              : setup.SysHeadOffice ? std::string()
+                                                    : company[i];
+}
+
+void TPurchaseOrderForm::fill_ship_to() {
+    FillShipToBox(host_, context_.setup, *QRLabelStore, *QRLabelShipName, QRLabelShipAddr);
 }
 
 void TPurchaseOrderForm::fill_block_rows() {

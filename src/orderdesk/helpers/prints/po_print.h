@@ -190,6 +190,11 @@ private:
     std::unique_ptr<bo::TMatrixLookup_Tablefields> lookup_fields_;
 };
 
+// The "Ship To" box of the order prints: "(#store)", the head office's store name or the
+// company name, and the order's delivery address, else (outside head office) the company's.
+void FillShipToBox(WorkbenchHost& host, const shared::SetupContext& setup, platform::report::Label& store,
+                   platform::report::Label& name, const std::array<platform::report::Label*, 4>& address);
+
 enum class PurchaseOrderPrintKind { PurchaseOrder, Outstanding, StaffCopy };
 
 // The workbench's calling protocol for this print: creates the form, sets PrintOutstanding
