@@ -108,20 +108,20 @@ bool TFrmCustman::IsStatementOf(std::string_view file_name, std::string_view cod
 }
 
 std::string TFrmCustman::StatementDateText(std::string_view file_name) {
-    std::vector<std::string> pieces(1);
+    std::vector<std::string> segments(1);
     for (char c : file_name) {
         if (c == '.' || c == '~') {
-            if (pieces.size() == 5) break;
-            pieces.emplace_back();
+            if (segments.size() == 5) break;
+            segments.emplace_back();
         } else {
-            pieces.back() += c;
+            segments.back() += c;
         }
     }
-    if (pieces.size() < 2 || pieces[1].size() < 8) return {};
-    const std::string& piece = pieces[1];
-    const int year = number_or_zero(std::string_view(piece).substr(0, 4));
-    const int month = number_or_zero(std::string_view(piece).substr(4, 2));
-    const int day = number_or_zero(std::string_view(piece).substr(6));
+    if (segments.size() < 2 || segments[1].size() < 8) return {};
+    const std::string& stamp = segments[1];
+    const int year = number_or_zero(std::string_view(stamp).substr(0, 4));
+    const int month = number_or_zero(std::string_view(stamp).substr(4, 2));
+    const int day = number_or_zero(std::string_view(stamp).substr(6));
     platform::TDateTime date = 0;
     if (!platform::try_encode_date(year, month, day, date)) return {};
     return platform::format_date_time("mmm dd/yyyy", date);

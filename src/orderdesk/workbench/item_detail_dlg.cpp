@@ -69,11 +69,11 @@ constexpr const char* kMoneyFields[] = {"UNIT_COST", "O_COST", "FREIGHT",    "BO
                                         "RETLCOST",  "Orig_Cost", "orig_O_COST", "ALT_COST", "ACTUALCOST"};
 
 // The edit boxes: field and English caption.
-struct BoxSpec {
+struct DetailBox {
     const char* field;
     const char* caption;
 };
-constexpr BoxSpec kBoxes[] = {
+constexpr DetailBox kBoxes[] = {
     {"DESC", "Description"},  {"VEND_CODE", "Vendor's Code"}, {"PLU_NUM", "UPC/PLU#"},
     {"UNIT_COST", "Unit Cost"}, {"disc_perc", "Discount %"},    {"ACTUALCOST", "Actual Cost"},
     {"O_COST", "Case Cost"},  {"O_UNITS", "Case Size"},       {"FREIGHT", "Freight"},
@@ -249,20 +249,20 @@ void TPO_ItemDetailDlg::build_controls() {
         grid->addWidget(box, at / 2, (at % 2) * 2 + 1);
         ++at;
     };
-    for (const BoxSpec& spec : kBoxes) {
-        auto* box = new pui::DBEdit(this, std::string("DBEdit") + spec.field);
-        box->SetDataField(spec.field);
+    for (const DetailBox& box_def : kBoxes) {
+        auto* box = new pui::DBEdit(this, std::string("DBEdit") + box_def.field);
+        box->SetDataField(box_def.field);
         box->SetDataSource(&RecordSource);
-        pd::Field& field = record_->FieldByName(spec.field);
+        pd::Field& field = record_->FieldByName(box_def.field);
         const int chars = field.DataType() == pd::FieldType::String ? std::min(field.Size(), 30) : 10;
-        box->setMinimumWidth(x_width * chars + 10 + (std::string(spec.field) == "VEND_CODE" ? 100 : 0));
+        box->setMinimumWidth(x_width * chars + 10 + (std::string(box_def.field) == "VEND_CODE" ? 100 : 0));
         if (field.DataType() == pd::FieldType::String) box->setMaxLength(field.Size());
         box->installEventFilter(this);
-        auto* label = new QLabel(std::string(spec.caption).append(":").c_str(), this);
-        label->setObjectName(QString("Label") + spec.field);
+        auto* label = new QLabel(std::string(box_def.caption).append(":").c_str(), this);
+        label->setObjectName(QString("Label") + box_def.field);
         label->setBuddy(box);
-        Boxes.emplace_back(spec.field, box);
-        if (std::string(spec.field) == "ALT_COST") LabelAltCost = label;
+        Boxes.emplace_back(box_def.field, box);
+        if (std::string(box_def.field) == "ALT_COST") LabelAltCost = label;
         place(label, box);
     }
     UnitBox = new pui::DBComboBox(this, "DBComboBoxUOM");

@@ -123,11 +123,11 @@ TEST(AccountTabDateText, PiecesOfTheFileNameGiveTheDate) {
         {"C100~20240131~0.PDF", "Jan 31/2024"},
         {"C100~20240229~1.PDF", "Feb 29/2024"},
         {"C100~20231231.pdf", "Dec 31/2023"},
-        {"C100~notes.PDF", ""},          // no date in the second piece
+        {"C100~notes.PDF", ""},          // no date in the second segment
         {"C100~20230229~0.PDF", ""},     // no such day
         {"C100~2024013~0.PDF", ""},      // seven characters
         {"C100~2024ab31~0.PDF", ""},     // a month that is no number counts as 0
-        {"C100.~20240131~0.PDF", ""},    // the second piece is the empty one
+        {"C100.~20240131~0.PDF", ""},    // the second segment is the empty one
         {"C100", ""},
         {"", ""},
     };
