@@ -1,5 +1,6 @@
 // The receivables, customer, head-office transfer, gift card and staff pages of the store form.
 #include "backoffice/config/store_customer_pages.h"
+#include "backoffice/config/store_page_columns.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,60 +67,11 @@ std::string cust_text_of(const std::uint8_t* b, std::size_t size) {
 
 // Lays out one page's controls in columns of caption rows and titled groups, in a scrolling
 // panel, and makes the binding row of each control that moves a field.
-class CustPageLayout {
+class CustPageLayout : public StorePageColumns {
 public:
     CustPageLayout(TStor_frm& form, StoreCustomerPages& pages, QWidget* page, std::vector<TermBinding>& rows)
-        : form_(form), pages_(pages), rows_(rows) {
-        auto* layout = qobject_cast<QFormLayout*>(page->layout());
-        auto* scroll = new QScrollArea(page);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        if (layout)
-            layout->insertRow(0, scroll);
-        else
-            (new QVBoxLayout(page))->addWidget(scroll);
-        panel_ = new QWidget(scroll);
-        columns_ = new QHBoxLayout(panel_);
-        scroll->setWidget(panel_);
-        column();
-    }
-
-    void column() {
-        column_ = new QVBoxLayout;
-        columns_->addLayout(column_, 1);
-        column_->addStretch(1);
-        end_group();
-    }
-    QGroupBox* group(const char* title, const char* name = nullptr) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), panel_);
-        if (name) box->setObjectName(QString::fromLatin1(name));
-        column_->insertWidget(column_->count() - 1, box);
-        group_ = box;
-        form_layout_ = new QFormLayout(box);
-        return box;
-    }
-    void end_group() {
-        group_ = nullptr;
-        form_layout_ = nullptr;
-    }
-    QWidget* owner() const { return group_ ? group_ : panel_; }
-    QLabel* place(const char* caption, QWidget* control) {
-        QWidget* parent = owner();
-        control->setParent(parent);
-        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control)) control->setMaximumWidth(180);
-        if (!form_layout_) {
-            form_layout_ = new QFormLayout;
-            column_->insertLayout(column_->count() - 1, form_layout_);
-        }
-        if (caption && *caption) {
-            auto* label = new QLabel(QString::fromUtf8(caption), parent);
-            label->setBuddy(control);
-            form_layout_->addRow(label, control);
-            return label;
-        }
-        form_layout_->addRow(control);
-        return nullptr;
-    }
+        : StorePageColumns(page, {.box_width = 180, .narrow_lists = false}), form_(form), pages_(pages),
+          rows_(rows) {}
 
     // Controls wired to a change handler of the form (store settings unless told).
     QCheckBox* check(const char* name, const char* caption, void (TStor_frm::*change)(QWidget*) = nullptr) {
@@ -225,17 +177,10 @@ public:
         return box;
     }
 
-    QWidget* panel() const { return panel_; }
-
 private:
     TStor_frm& form_;
     StoreCustomerPages& pages_;
     std::vector<TermBinding>& rows_;
-    QWidget* panel_ = nullptr;
-    QHBoxLayout* columns_ = nullptr;
-    QVBoxLayout* column_ = nullptr;
-    QWidget* group_ = nullptr;
-    QFormLayout* form_layout_ = nullptr;
 };
 
 // The customer screen boxes: name, caption, and the element of cust_fieldpos (0 to 19) or of

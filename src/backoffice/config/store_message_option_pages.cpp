@@ -1,5 +1,6 @@
 // The prefix, receipt message, terminal directory, security and option pages of the store form.
 #include "backoffice/config/store_message_option_pages.h"
+#include "backoffice/config/store_page_columns.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -119,70 +120,12 @@ void msg_digits_and_point(char& key) {
 
 // Lays the controls of one page out in columns of caption rows and titled groups, in a
 // scrolling panel, and makes the binding row of each control that moves a field.
-class MsgPageLayout {
+class MsgPageLayout : public StorePageColumns {
 public:
     MsgPageLayout(TStor_frm& form, StoreMessagePages& pages, QWidget* page, std::vector<TermBinding>& rows)
-        : form_(form), pages_(pages), rows_(&rows) {
-        auto* layout = qobject_cast<QFormLayout*>(page->layout());
-        auto* scroll = new QScrollArea(page);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        if (layout)
-            layout->insertRow(0, scroll);
-        else
-            (new QVBoxLayout(page))->addWidget(scroll);
-        panel_ = new QWidget(scroll);
-        columns_ = new QHBoxLayout(panel_);
-        scroll->setWidget(panel_);
-        column();
-    }
+        : StorePageColumns(page, {.box_width = 200, .wrap_captions = true}), form_(form), pages_(pages),
+          rows_(&rows) {}
     void set_rows(std::vector<TermBinding>& rows) { rows_ = &rows; }
-
-    void column() {
-        column_ = new QVBoxLayout;
-        columns_->addLayout(column_, 1);
-        column_->addStretch(1);
-        end_group();
-    }
-    QGroupBox* group(const char* title) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), panel_);
-        column_->insertWidget(column_->count() - 1, box);
-        group_ = box;
-        form_layout_ = new QFormLayout(box);
-        return box;
-    }
-    void end_group() {
-        group_ = nullptr;
-        form_layout_ = nullptr;
-    }
-    void place(const char* caption, QWidget* control) {
-        QWidget* owner = group_ ? group_ : panel_;
-        control->setParent(owner);
-        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control))
-            control->setMaximumWidth(200);
-        if (auto* list = qobject_cast<QComboBox*>(control)) {
-            list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            list->setMinimumContentsLength(10);
-        }
-        if (!form_layout_) {
-            form_layout_ = new QFormLayout;
-            column_->insertLayout(column_->count() - 1, form_layout_);
-        }
-        if (caption && *caption) {
-            auto* label = new QLabel(QString::fromUtf8(caption), owner);
-            // A caption with its own line break keeps it; a long one wraps.
-            label->setWordWrap(std::strchr(caption, '\n') == nullptr);
-            label->setBuddy(control);
-            form_layout_->addRow(label, control);
-        } else {
-            form_layout_->addRow(control);
-        }
-    }
-    void place_wide(QWidget* control, const char* title = nullptr) {
-        if (title) group(title);
-        place(nullptr, control);
-        if (title) end_group();
-    }
 
     // Controls wired to a change handler of the form (store settings unless told).
     QCheckBox* check(const char* name, const char* caption, void (TStor_frm::*change)(QWidget*) = nullptr) {
@@ -332,17 +275,10 @@ public:
             });
     }
 
-    QWidget* panel() const { return panel_; }
-
 private:
     TStor_frm& form_;
     StoreMessagePages& pages_;
     std::vector<TermBinding>* rows_;
-    QWidget* panel_ = nullptr;
-    QHBoxLayout* columns_ = nullptr;
-    QVBoxLayout* column_ = nullptr;
-    QWidget* group_ = nullptr;
-    QFormLayout* form_layout_ = nullptr;
 };
 
 // A row over the application record (offsets of ApplTag.Dat).

@@ -1,5 +1,6 @@
 // The store, tax table, tender type and tender authorization pages of the store form.
 #include "backoffice/config/store_tax_tender_pages.h"
+#include "backoffice/config/store_page_columns.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,73 +96,11 @@ int list_position(std::span<const char* const> items, const std::string& text) {
 
 // Lays the controls of one store page out in columns of caption rows and titled groups, in a
 // scrolling panel, and makes the binding row of each control that moves a field.
-class TaxTenderLayout {
+class TaxTenderLayout : public StorePageColumns {
 public:
     TaxTenderLayout(TStor_frm& form, QWidget* page, std::vector<TermBinding>& rows)
-        : form_(form), rows_(&rows) {
-        auto* layout = qobject_cast<QFormLayout*>(page->layout());
-        auto* scroll = new QScrollArea(page);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        if (layout)
-            layout->addRow(scroll);
-        else
-            (new QVBoxLayout(page))->addWidget(scroll);
-        panel_ = new QWidget(scroll);
-        columns_ = new QHBoxLayout(panel_);
-        scroll->setWidget(panel_);
-        column();
-    }
-    QWidget* panel() const { return panel_; }
+        : StorePageColumns(page, {.box_width = 210, .panel_first = false}), form_(form), rows_(&rows) {}
     void set_rows(std::vector<TermBinding>& rows) { rows_ = &rows; }
-
-    // A new column to the right.
-    void column() {
-        column_ = new QVBoxLayout;
-        columns_->addLayout(column_, 1);
-        column_->addStretch(1);
-        end_group();
-    }
-    void group(const char* title) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), panel_);
-        column_->insertWidget(column_->count() - 1, box);
-        group_ = box;
-        form_layout_ = new QFormLayout(box);
-    }
-    void end_group() {
-        group_ = nullptr;
-        form_layout_ = nullptr;
-    }
-    // A control made elsewhere with its caption (beside it, on its left).
-    void place(const char* caption, QWidget* control) {
-        QWidget* owner = group_ ? group_ : panel_;
-        control->setParent(owner);
-        // Boxes and lists at a width that leaves room for the next column.
-        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control))
-            control->setMaximumWidth(210);
-        if (auto* list = qobject_cast<QComboBox*>(control)) {
-            // A long item does not widen the page; the open list shows it whole.
-            list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            list->setMinimumContentsLength(10);
-        }
-        if (!form_layout_) {
-            form_layout_ = new QFormLayout;
-            column_->insertLayout(column_->count() - 1, form_layout_);
-        }
-        if (caption && *caption) {
-            auto* label = new QLabel(QString::fromUtf8(caption), owner);
-            label->setBuddy(control);
-            form_layout_->addRow(label, control);
-        } else {
-            form_layout_->addRow(control);
-        }
-    }
-    // A wide control below the rows so far (a grid or table).
-    void place_wide(QWidget* control, const char* title = nullptr) {
-        if (title) group(title);
-        place(nullptr, control);
-        if (title) end_group();
-    }
 
     QCheckBox* check(const char* name, const char* caption) {
         auto* box = new QCheckBox(QString::fromUtf8(caption));
@@ -281,11 +220,6 @@ public:
 private:
     TStor_frm& form_;
     std::vector<TermBinding>* rows_;
-    QWidget* panel_ = nullptr;
-    QHBoxLayout* columns_ = nullptr;
-    QVBoxLayout* column_ = nullptr;
-    QWidget* group_ = nullptr;
-    QFormLayout* form_layout_ = nullptr;
 };
 
 template <class T> T* tax_tender_control(const TStor_frm& form, const char* name) {
