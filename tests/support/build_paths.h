@@ -26,4 +26,9 @@ std::string readme();         // the source tree's README.md
 std::string taskwarden_program(); // the scheduler engine program
 std::string taskwarden_unit();    // its service unit file in the source tree
 std::string uninstall_program();   // the uninstaller
+std::string orderdesk_program();   // the purchase-order program
+std::string receivedesk_program(); // the stock-receipt program
+std::string storetally_program();  // the store summary program
+std::string salesdigest_program(); // the sales summary program
+std::string xbase_program();       // the xBase inspector (tools/xbase)
 } // namespace build_paths

@@ -1,0 +1,69 @@
+// A store's day across all its programs: the demo store built fresh, a virtual X display, and
+// the real programs started on it one after another, each through its own wiring, with the
+// files checked after every step. The steps share this day: the store's folders, the display,
+// the plan of what the staff do, and what each step leaves for the next.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "virtual_display.h"
+
+namespace storeday {
+
+// What the staff do today (the demo store's items, customers and vendor).
+// Morning: the manager changes one item's price and adds a new item.
+inline constexpr const char* kRepricedItem = "1001"; // WHITE BREAD, 2.49 at the start
+inline constexpr double kRepricedFrom = 2.49;
+inline constexpr double kRepricedTo = 2.79;
+inline constexpr const char* kNewItem = "6001";
+inline constexpr const char* kNewItemDescription = "SPONGES 3PK";
+inline constexpr int kNewItemDepartment = 5; // HOUSEHOLD
+inline constexpr const char* kNewItemTax = "1";
+inline constexpr double kNewItemPrice = 3.75;
+// The customer with a Tax1 (GST) exemption number.
+inline constexpr const char* kExemptCustomer = "C3";
+// The vendor whose two items sell today and are ordered and received in the afternoon.
+inline constexpr const char* kVendor = "V100";
+inline constexpr const char* kVendorItems[] = {"1003", "1004"}; // CHOCOLATE BAR, COFFEE 300G
+// The card the card-by-number tender takes.
+inline constexpr const char* kCardNumber = "4111111111111111";
+inline constexpr const char* kCardExpiry = "1228";
+
+// The whole day: the store, the display and what the steps leave for the next ones.
+struct StoreDay {
+    std::string root;                     // the demo store (a short path: the settings hold it)
+    std::string data() const { return root + "/data"; }
+    std::string office() const { return root + "/office"; }
+    std::string programs() const { return root + "/programs"; }
+    std::string term(int n) const { return root + "/term" + std::to_string(n); }
+    std::string artefacts;                // screenshots and copies kept beside the test program
+    std::string tmp;                      // a short folder for the programs' sockets and temporary files
+    testsupport::VirtualDisplay screen;
+
+    // On hand of every item at the start of the day (code -> quantity), as the step that
+    // checks the end of the day reads it.
+    std::map<std::string, double> start_on_hand;
+    // What the afternoon's receipt brought in (code -> quantity received).
+    std::map<std::string, double> received;
+
+    // Prints a step's heading and a figure it checked, to the test's log.
+    void step(int number, const std::string& title) const;
+    void figure(const std::string& text) const;
+    // A screenshot of the display kept in the artefacts folder; its path or the reason.
+    std::string snapshot(const std::string& name);
+};
+
+// The steps, in the order of the day; each checks the files it changed.
+void morning(StoreDay& day);        // storedesk: a price change and a new item reach every feed
+void registers(StoreDay& day);      // terminals 1 and 2 ring the day's sales
+void office_orders(StoreDay& day);  // orderdesk and receivedesk: an order raised, printed and received
+void close_day(StoreDay& day);      // summaries, banking, store close, journal, storetally, salesdigest
+void end_of_day(StoreDay& day);     // stock, sales and every file checked at the end
+
+} // namespace storeday
