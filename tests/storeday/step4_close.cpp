@@ -4,7 +4,9 @@ namespace storeday {
 
 void close_day(StoreDay& day) {
     day.step(4, "The day closes");
-    day.figure("(not built yet)");
+    close_registers(day);
+    if (::testing::Test::HasFatalFailure()) return;
+    close_office(day);
 }
 
 } // namespace storeday

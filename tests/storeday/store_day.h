@@ -35,6 +35,14 @@ inline constexpr const char* kVendorItems[] = {"1003", "1004"}; // CHOCOLATE BAR
 inline constexpr const char* kCardNumber = "4111111111111111";
 inline constexpr const char* kCardExpiry = "1228";
 
+// One sale a register finished today, as the step that rang it saw it.
+struct RungSale {
+    int terminal = 0;
+    std::map<std::string, double> items; // code -> quantity (a return counts negative)
+    double total = 0;                     // what the customer paid (negative for money back)
+    std::string tender;                   // "cash", "cheque", "card", ...
+};
+
 // The whole day: the store, the display and what the steps leave for the next ones.
 struct StoreDay {
     std::string root;                     // the demo store (a short path: the settings hold it)
@@ -49,12 +57,18 @@ struct StoreDay {
     // On hand of every item at the start of the day (code -> quantity), as the step that
     // checks the end of the day reads it.
     std::map<std::string, double> start_on_hand;
+    // The sales the registers finished, in the order they were finished.
+    std::vector<RungSale> rung;
     // What the afternoon's receipt brought in (code -> quantity received).
     std::map<std::string, double> received;
 
     // Prints a step's heading and a figure it checked, to the test's log.
     void step(int number, const std::string& title) const;
     void figure(const std::string& text) const;
+    // Starts `program` with `args` in `folder` on the day's display, as a person's desktop
+    // would: its own temporary folder and runtime folder, the X platform.
+    void launch(testsupport::ChildProcess& child, const std::string& folder, const std::string& program,
+                const std::vector<std::string>& args = {});
     // A screenshot of the display kept in the artefacts folder; its path or the reason.
     std::string snapshot(const std::string& name);
 };
@@ -63,7 +77,9 @@ struct StoreDay {
 void morning(StoreDay& day);        // storedesk: a price change and a new item reach every feed
 void registers(StoreDay& day);      // terminals 1 and 2 ring the day's sales
 void office_orders(StoreDay& day);  // orderdesk and receivedesk: an order raised, printed and received
-void close_day(StoreDay& day);      // summaries, banking, store close, journal, storetally, salesdigest
+void close_day(StoreDay& day);      // the registers' close, then the office's
+void close_registers(StoreDay& day); // each terminal's summary against its SALES.DAT, the daily banking
+void close_office(StoreDay& day);    // the store close, the journal viewer, storetally, salesdigest
 void end_of_day(StoreDay& day);     // stock, sales and every file checked at the end
 
 } // namespace storeday
