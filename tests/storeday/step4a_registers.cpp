@@ -32,6 +32,8 @@ namespace {
 // The demo store's tenders, in their numbering (the payment slots of a sale record).
 const char* const kStep4aTenders[] = {"CASH", "CHECK", "CARD", "VISA", "GIFT", "ACCT"};
 constexpr std::size_t kStep4aCash = 0;
+// The items of the one cash sale this step rings on a terminal the day left without sales.
+const char* const kStep4aOwnSaleItems[] = {"1002", "1007"};
 
 // Transaction types: those the summary counts as sales, those that take money in or out at
 // the drawer, and those that count a customer.
@@ -204,19 +206,22 @@ public:
             << "terminal " << terminal_ << ": " << what << " did not finish" << log_tail();
     }
 
-    // One cash sale for a terminal the day left without sales: an item, subtotal, a 20.00
+    // One cash sale for a terminal the day left without sales: two items, subtotal, a 20.00
     // note handed over and the change given.
     void ring_one_cash_sale() {
         const std::size_t before = demo_program::demo_program_records(term_ + "/SALES.DAT").size();
-        type("1002");
-        key("Return");
-        ASSERT_TRUE(testsupport::wait_until(
-            [&] {
-                const auto open = demo_program::demo_program_last_sale(term_ + "/CURRENT.DAT");
-                return open && open->has_code("1002");
-            },
-            20000))
-            << "terminal " << terminal_ << ": 1002 did not ring" << log_tail();
+        // RICE 2KG, which pays no tax, and POTATO CHIPS, which pays every tax.
+        for (const char* code : kStep4aOwnSaleItems) {
+            type(code);
+            key("Return");
+            ASSERT_TRUE(testsupport::wait_until(
+                [&] {
+                    const auto open = demo_program::demo_program_last_sale(term_ + "/CURRENT.DAT");
+                    return open && open->has_code(code);
+                },
+                20000))
+                << "terminal " << terminal_ << ": " << code << " did not ring" << log_tail();
+        }
         ASSERT_NO_FATAL_FAILURE(settled("F4", "the subtotal"));
         type("20.00");
         ASSERT_NO_FATAL_FAILURE(settled("F5", "the cash tender"));
@@ -236,10 +241,12 @@ public:
         EXPECT_NEAR(h.real("payamoun", kStep4aCash), total, 0.005);
         RungSale rung;
         rung.terminal = terminal_;
-        rung.items["1002"] = 1;
+        for (const char* code : kStep4aOwnSaleItems)
+            rung.items[code] = 1;
         rung.total = total;
         rung.tender = "cash";
         day_.rung.push_back(rung);
+        EXPECT_GT(h.real("tax1"), 0.0) << "the potato chips pay GST";
         day_.figure("terminal " + std::to_string(terminal_) + ": one cash sale of " + step4a_money(total) +
                     ", 20.00 handed over, " + step4a_money(h.real("change")) + " change");
     }
