@@ -562,6 +562,17 @@ void close_registers(StoreDay& day) {
                    " cash; SALES.DAT took in " + step4a_money(cash_in) + " (handed over " +
                    step4a_money(s.total_tendered[kStep4aCash] + s.change) + ", change " + step4a_money(s.change) +
                    "); counted " + step4a_money(counted / 100.0));
+        // The other tenders' rows, in the tenders' order, expect what the sales took by them.
+        std::string others = "terminal " + std::to_string(terminal) + ": daily banking expects";
+        for (std::size_t n = 0; n < std::size(kStep4aTenders); ++n) {
+            const int row = static_cast<int>(n) + 1;
+            ASSERT_TRUE(block->tenders.count(row)) << file << " has no tender row " << row;
+            const long cents = block->tenders.at(row).second;
+            EXPECT_EQ(cents, std::lround(s.total_tendered[n] * 100.0))
+                << "terminal " << terminal << ": the banking's expected " << kStep4aTenders[n];
+            others += std::string(" ") + kStep4aTenders[n] + " " + step4a_money(cents / 100.0);
+        }
+        day.figure(others);
     }
     office.leave();
     const double seconds =
