@@ -642,7 +642,7 @@ const DemoText kBankingTexts[] = {
     {287, 26, "Layaway Complete"},
     {313, 26, "Layaway Cancel"},
     {339, 133, "Special Order"},
-    {472, 22, "Close the banking?"},
+    {472, 22, "Print before closing?"},
     {494, 4, "$"},
     {498, 11, "Close"},
     {509, 176, "Close"},

@@ -182,7 +182,7 @@ TEST_F(BankingDemoStoreTest, WithoutAPrinterThePrintButtonSavesNothingButClosing
     ASSERT_EQ(errors.size(), 2u) << script.transcript();
     EXPECT_EQ(errors[1].text, "No printer is installed");
     ASSERT_EQ(script.calls_of(ui::CallKind::Confirmation).size(), 1u);
-    EXPECT_EQ(script.calls_of(ui::CallKind::Confirmation)[0].text, "Close the banking?");
+    EXPECT_EQ(script.calls_of(ui::CallKind::Confirmation)[0].text, "Print before closing?");
     // The store banking's block (id 1) with the cash counted.
     const std::string text = platform::fs::read_file(banking);
     EXPECT_EQ(text.rfind("8\xBA"
@@ -200,6 +200,39 @@ TEST_F(BankingDemoStoreTest, WithoutAPrinterThePrintButtonSavesNothingButClosing
     EXPECT_NE(text.find("\xBA"
                         "99\r\n"),
               std::string::npos);
+}
+
+// The demo store's close question asks about the print: No closes the window and saves the
+// banking without printing, so nothing is reported.
+TEST_F(BankingDemoStoreTest, ClosingWithNoToThePrintSavesWithoutPrinting) {
+    script.require_answers_for_all(true);
+    open();
+    ASSERT_NO_FATAL_FAILURE(bank(kTerminalChoice));
+    form->StringGrid1->setFocus();
+    form->StringGrid1->Select(1, 1);
+    ui::type_text(*form->StringGrid1, "1999");
+    form->StringGrid1->Select(1, 2);
+    script.expect(ModalResult::No);
+    form->Close();
+    form.reset();
+    const std::vector<ui::ScriptedUi::Call> asked = script.calls_of(ui::CallKind::Confirmation);
+    ASSERT_EQ(asked.size(), 1u) << script.transcript();
+    EXPECT_EQ(asked[0].text, "Print before closing?");
+    EXPECT_TRUE(script.calls_of(ui::CallKind::Error).empty()) << script.transcript();
+    // Four terminals: the terminal's own folder holds terminal 1's block (id 101) with the count.
+    const std::string text = platform::fs::read_file(store + "/term1/" + bo::kBankingDatFile);
+    EXPECT_EQ(text.rfind("8\xBA"
+                         "101\xBA"
+                         "1\xBA",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\xBA"
+                        "3\xBA"
+                        "1\xBA"
+                        "1999\xBA"),
+              std::string::npos)
+        << text;
 }
 
 // ---- Layout within 1024 x 768 ----
