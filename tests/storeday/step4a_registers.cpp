@@ -6,14 +6,13 @@
 // less the change given.
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <map>
 #include <optional>
-#include <cstdlib>
-#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
