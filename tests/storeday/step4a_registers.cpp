@@ -182,7 +182,15 @@ public:
         const auto is_dialog = [](const std::string& name) {
             return name.find("Orvanta") != std::string::npos && name != "Orvanta Tallyhall";
         };
-        ASSERT_TRUE(testsupport::wait_until([&] { return day_.screen.focus_window(is_dialog, "Orvanta"); }, 30000))
+        // The main window is shown behind the sign-in; once it is there, the sign-in holds
+        // the focus for good (keys typed before could reach the window behind it).
+        const auto main_shown = [&] {
+            for (const std::string& id : day_.screen.visible_windows("Orvanta"))
+                if (day_.screen.window_name(id) == "Orvanta Tallyhall") return true;
+            return false;
+        };
+        ASSERT_TRUE(testsupport::wait_until(
+            [&] { return main_shown() && day_.screen.focus_window(is_dialog, "Orvanta"); }, 30000))
             << "terminal " << terminal_ << " did not reach its sign-in" << log_tail();
         type("2");
         key("Return");
