@@ -263,6 +263,103 @@ void office_store_close(StoreDay& day, OfficeDesk& desk) {
     }
 }
 
+// A pixel of a PNG picture as ImageMagick names it ("srgb(48,141,200)"); empty when it cannot
+// be read.
+std::string office_pixel(const std::string& picture, int x, int y) {
+    testsupport::ChildProcess convert;
+    convert.start("/usr/bin/env", {"convert", picture, "-format",
+                                   "%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
+    convert.close_stdin();
+    std::string text;
+    while (const std::optional<std::string> line = convert.read_line(10000))
+        text += *line;
+    convert.wait();
+    return text;
+}
+// The journal viewer's tree: its first row, chosen.
+constexpr int kJournalFirstRowX = 150, kJournalFirstRowY = 109;
+constexpr const char* kJournalChosenColour = "srgb(48,141,200)";
+
+// Today as the journal's daily name has it (yymmdd), on this machine's clock as the
+// registers' own.
+std::string office_today_yymmdd() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%y%m%d", &local);
+    return text;
+}
+
+bool office_modified_today(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    const std::time_t now = std::time(nullptr);
+    std::tm a{}, b{};
+    ::localtime_r(&now, &a);
+    ::localtime_r(&info.st_mtime, &b);
+    return a.tm_year == b.tm_year && a.tm_yday == b.tm_yday;
+}
+
+// A terminal's journal file (JOURNAL.DAT in any case of its name); empty when it has none.
+std::string office_terminal_journal(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (platform::upper_text(entry.path().filename().string()) == "JOURNAL.DAT") return entry.path().string();
+    return {};
+}
+
+// The journal: the registers' journals of today, put into the store's combined poll folder
+// under the day's name as the end-of-day program does; the viewer (Setup > Electronic
+// Journal) then lists the day first and shows it.
+void office_journal(StoreDay& day, OfficeDesk& desk) {
+    const std::string poll = day.root + "/poll";
+    const std::string daily = "J" + office_today_yymmdd() + ".001";
+    std::string journal;
+    for (int terminal : {1, 2}) {
+        const std::string path = office_terminal_journal(day.term(terminal));
+        const bool today = !path.empty() && office_modified_today(path);
+        day.figure("terminal " + std::to_string(terminal) + ": " +
+                   (path.empty() ? std::string("no journal file")
+                                 : std::string("JOURNAL.DAT of ") + std::to_string(platform::fs::file_size(path)) +
+                                       " bytes" + (today ? ", written today" : ", not of today")));
+        if (today && platform::fs::file_size(path) > 0) journal += platform::fs::read_file(path);
+    }
+    if (!day.rung.empty())
+        EXPECT_FALSE(journal.empty()) << "the registers rang " << day.rung.size() << " sales but wrote no journal today";
+    if (!journal.empty()) {
+        platform::fs::write_file(poll + "/" + daily, journal);
+        day.figure("the day's journal " + daily + " (" + std::to_string(journal.size()) +
+                   " bytes) put into the poll folder, as the end-of-day program does");
+    } else {
+        day.figure("no journal of today (no sales rung today): the viewer is checked on the demo store's own day");
+    }
+
+    // What the viewer lists, in its order: its first file is the one it shows.
+    const std::vector<bo::journal::JournalFile> files =
+        bo::journal::ListJournalFiles(poll, bo::journal::kJournalMask, bo::journal::SortOrder::StoreDate);
+    ASSERT_FALSE(files.empty()) << "no journal file in " << poll;
+    std::string listed;
+    for (const bo::journal::JournalFile& file : files)
+        listed += " \"" + bo::journal::JournalNodeCaption(file.name, file.size, false) + "\"";
+    day.figure("the journal viewer lists" + listed);
+    if (!journal.empty()) EXPECT_EQ(platform::upper_text(files.front().name), daily);
+
+    ASSERT_NO_FATAL_FAILURE(desk.open(kJournalEntry));
+    // The viewer shows its first file chosen: the journal tree's first row in the selection's
+    // colour, and its contents beside it.
+    std::string picture;
+    const bool shown = testsupport::wait_until(
+        [&] {
+            picture = day.snapshot("journal_viewer");
+            return office_pixel(picture, kJournalFirstRowX, kJournalFirstRowY) == kJournalChosenColour;
+        },
+        15000);
+    EXPECT_TRUE(shown) << "the journal viewer did not show its first day: " << picture;
+    if (shown) day.figure("the viewer shows \"" + bo::journal::JournalNodeCaption(files.front().name, files.front().size, false) +
+                          "\" chosen (its picture: journal_viewer.png)");
+}
+
 } // namespace
 
 void close_office(StoreDay& day) {
@@ -273,6 +370,7 @@ void close_office(StoreDay& day) {
     day.figure("storedesk: the manager (1) signed in");
 
     ASSERT_NO_FATAL_FAILURE(office_store_close(day, desk));
+    ASSERT_NO_FATAL_FAILURE(office_journal(day, desk));
 
     ASSERT_NO_FATAL_FAILURE(desk.exit_program());
     const double seconds =
