@@ -278,6 +278,9 @@ std::string office_pixel(const std::string& picture, int x, int y) {
 }
 // The journal viewer's tree: its first row, chosen.
 constexpr int kJournalFirstRowX = 150, kJournalFirstRowY = 109;
+// storetally's "Close" button, in its window.
+constexpr int kTallyCloseX = 499, kTallyCloseY = 407;
+constexpr int kJournalCloseX = 1008, kJournalCloseY = 30;
 constexpr const char* kJournalChosenColour = "srgb(48,141,200)";
 
 // Today as the journal's daily name has it (yymmdd), on this machine's clock as the
@@ -358,6 +361,151 @@ void office_journal(StoreDay& day, OfficeDesk& desk) {
     EXPECT_TRUE(shown) << "the journal viewer did not show its first day: " << picture;
     if (shown) day.figure("the viewer shows \"" + bo::journal::JournalNodeCaption(files.front().name, files.front().size, false) +
                           "\" chosen (its picture: journal_viewer.png)");
+    // Closed by its window's close box (it covers the main menu).
+    ASSERT_NO_FATAL_FAILURE(desk.click(kJournalCloseX, kJournalCloseY));
+}
+
+// A companion started from its menu entry: its main window (titled `title`) and its process.
+struct OfficeCompanion {
+    std::string window;
+    pid_t pid = 0;
+    std::string folder; // the folder it runs in
+};
+
+void office_start_companion(StoreDay& day, OfficeDesk& desk, const OfficeEntry& entry, const char* program,
+                            const char* title, OfficeCompanion& out) {
+    ASSERT_NO_FATAL_FAILURE(desk.open(entry));
+    const auto windows = [&] {
+        return desk.screen().xdotool_lines({"search", "--onlyvisible", "--classname", std::string("^") + program + "$"});
+    };
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] {
+            for (const std::string& id : windows())
+                if (desk.screen().window_name(id).find(title) != std::string::npos) out.window = id;
+            return !out.window.empty();
+        },
+        20000))
+        << program << " showed no window titled \"" << title << "\" from " << entry.caption << "; shown:"
+        << desk.shown_names();
+    const std::vector<std::string> lines = desk.screen().xdotool_lines({"getwindowpid", out.window});
+    ASSERT_FALSE(lines.empty());
+    out.pid = static_cast<pid_t>(std::stol(lines.front()));
+    ASSERT_GT(out.pid, 0);
+    out.folder = std::filesystem::read_symlink("/proc/" + std::to_string(out.pid) + "/cwd").string();
+    day.figure(std::string(entry.caption) + ": " + program + " \"" + desk.screen().window_name(out.window) +
+               "\" in " + out.folder + ", signed in by the launch record");
+}
+
+// The companion closed by a click on its window's "Close" button (at x, y in the window),
+// killed only when it does not end.
+void office_close_companion(OfficeDesk& desk, const OfficeCompanion& companion, int x, int y) {
+    if (companion.pid <= 0) return;
+    desk.screen().xdotool({"mousemove", "--window", companion.window, std::to_string(x), std::to_string(y), "click", "1"});
+    if (!testsupport::wait_until([&] { return !office_running(companion.pid); }, 10000)) {
+        ADD_FAILURE() << "the companion " << companion.pid << " did not end at its Close button";
+        ::kill(companion.pid, SIGKILL);
+    }
+}
+
+// A printed line's figures after its label's " : " ("Sales ...... :   121.25" gives 121.25;
+// "CASH .... :    7   60.05" gives 7 and 60.05); empty when no line starts with the label.
+std::vector<double> office_report_figures(const std::string& report, const std::string& label) {
+    std::istringstream lines(report);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(label + " ", 0) != 0) continue;
+        const std::size_t colon = line.find(" :");
+        if (colon == std::string::npos) continue;
+        std::istringstream rest(line.substr(colon + 2));
+        std::vector<double> figures;
+        for (double value = 0; rest >> value;)
+            figures.push_back(value);
+        return figures;
+    }
+    return {};
+}
+
+// What the store summary adds up from the transaction summaries and the department lines.
+struct OfficeTallyRows {
+    int rows = 0;
+    int customers = 0;
+    double sales = 0, voids = 0, net_sales = 0, on_account = 0;
+    int dept_rows = 0;
+    double dept_qty = 0, dept_amount = 0;
+};
+
+OfficeTallyRows office_tally_rows(const std::string& data) {
+    OfficeTallyRows t;
+    platform::data::Table sales;
+    sales.SetDatabaseName(data);
+    sales.SetTableName("salesdigest");
+    sales.Open();
+    for (sales.First(); !sales.Eof(); sales.Next()) {
+        ++t.rows;
+        const int type = static_cast<int>(sales.FieldByName("TYPE").AsInteger());
+        const double taxable = sales.FieldByName("TAXABLE").AsFloat();
+        if (type == 0 || type == 2 || type == 3 || type == 23 || type == 26 || type == 27) ++t.customers;
+        if (type == 0 && taxable >= 0) t.sales += taxable;
+        if (type == 1) t.voids -= taxable;
+        if (type == 0 || type == 1 || type == 26 || type == 27 || type == 28) t.net_sales += taxable;
+        if (type == 6) t.on_account += sales.FieldByName("TOTAL").AsFloat();
+    }
+    platform::data::Table profile;
+    profile.SetDatabaseName(data);
+    profile.SetTableName("PROFILE");
+    profile.Open();
+    for (profile.First(); !profile.Eof(); profile.Next()) {
+        const double amount = profile.FieldByName("AMOUNT").AsFloat();
+        if (amount == 0) continue;
+        ++t.dept_rows;
+        t.dept_amount += amount;
+        t.dept_qty += profile.FieldByName("QTY").AsFloat();
+    }
+    return t;
+}
+
+// Reports > Store Summary: storetally prints its report (Print) to the terminal's receipt
+// printer file; the report's counts and sums are those of the rows of the tables it reads.
+void office_store_summary(StoreDay& day, OfficeDesk& desk) {
+    OfficeCompanion tally;
+    ASSERT_NO_FATAL_FAILURE(office_start_companion(day, desk, kStoreSummaryEntry, "storetally", "Store Summary Report", tally));
+    const std::string printed = tally.folder + "/RECEIPT.PRN";
+    const std::int64_t before = platform::fs::file_exists(printed) ? platform::fs::file_size(printed) : 0;
+    desk.screen().xdotool({"windowfocus", tally.window});
+    ASSERT_NO_FATAL_FAILURE(desk.key("alt+p"));
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] {
+            return platform::fs::file_exists(printed) && platform::fs::file_size(printed) > before &&
+                   platform::fs::read_file(printed).find("Grand Total", before) != std::string::npos;
+        },
+        20000))
+        << "storetally printed nothing to " << printed;
+    day.snapshot("store_summary");
+    const std::string report = platform::fs::read_file(printed).substr(before);
+    office_close_companion(desk, tally, kTallyCloseX, kTallyCloseY);
+
+    // No filter is ticked: the report holds every row of both tables.
+    const OfficeTallyRows rows = office_tally_rows(day.data());
+    const auto figure_is = [&](const std::string& label, std::size_t at, double expected) {
+        const std::vector<double> figures = office_report_figures(report, label);
+        ASSERT_GT(figures.size(), at) << "no line \"" << label << "\" in the store summary:\n" << report;
+        EXPECT_NEAR(figures[at], expected, 0.005) << label << "\n" << report;
+    };
+    day.figure("storetally printed " + std::to_string(report.size()) + " bytes to office/RECEIPT.PRN; salesdigest.DBF holds " +
+               std::to_string(rows.rows) + " rows: " + std::to_string(rows.customers) + " customers, sales " +
+               office_money(rows.sales) + ", voids " + office_money(rows.voids) + ", net " + office_money(rows.net_sales) +
+               ", on account " + office_money(rows.on_account));
+    day.figure("PROFILE.DBF holds " + std::to_string(rows.dept_rows) + " department lines: qty " +
+               office_money(rows.dept_qty) + ", amount " + office_money(rows.dept_amount));
+    figure_is("Customer Count", 0, rows.customers);
+    figure_is("Sales", 0, rows.sales);
+    figure_is("Voids", 0, rows.voids);
+    figure_is("Net Sales", 0, rows.net_sales);
+    figure_is("Received On Account", 0, rows.on_account);
+    figure_is("Grand Total", 0, rows.dept_qty);
+    figure_is("Grand Total", 1, rows.dept_amount);
+    day.figure("the store summary's Customer Count, Sales, Voids, Net Sales, Received On Account and department "
+               "Grand Total are those of the tables' rows");
 }
 
 } // namespace
@@ -371,6 +519,7 @@ void close_office(StoreDay& day) {
 
     ASSERT_NO_FATAL_FAILURE(office_store_close(day, desk));
     ASSERT_NO_FATAL_FAILURE(office_journal(day, desk));
+    ASSERT_NO_FATAL_FAILURE(office_store_summary(day, desk));
 
     ASSERT_NO_FATAL_FAILURE(desk.exit_program());
     const double seconds =
