@@ -280,6 +280,8 @@ std::string office_pixel(const std::string& picture, int x, int y) {
 constexpr int kJournalFirstRowX = 150, kJournalFirstRowY = 109;
 // storetally's "Close" button, in its window.
 constexpr int kTallyCloseX = 499, kTallyCloseY = 407;
+// salesdigest's "Print To File" and "Close" buttons, in its window.
+constexpr int kDigestToFileX = 350, kDigestCloseX = 646, kDigestButtonsY = 491;
 constexpr int kJournalCloseX = 1008, kJournalCloseY = 30;
 constexpr const char* kJournalChosenColour = "srgb(48,141,200)";
 
@@ -508,6 +510,92 @@ void office_store_summary(StoreDay& day, OfficeDesk& desk) {
                "Grand Total are those of the tables' rows");
 }
 
+// What the sales summary's grand total adds up: the transaction summaries of the types its
+// window offers and ticks (SALE, REFUND, RETURN, EXCHANGE).
+struct OfficeDigestRows {
+    int rows = 0;
+    int sales = 0;
+    double amount = 0;
+};
+
+OfficeDigestRows office_digest_rows(const std::string& data) {
+    OfficeDigestRows d;
+    platform::data::Table table;
+    table.SetDatabaseName(data);
+    table.SetTableName("salesdigest");
+    table.Open();
+    for (table.First(); !table.Eof(); table.Next()) {
+        ++d.rows;
+        const int type = static_cast<int>(table.FieldByName("TYPE").AsInteger());
+        if (type != 0 && type != 1 && type != 26 && type != 27) continue;
+        ++d.sales;
+        d.amount += table.FieldByName("TAXABLE").AsFloat();
+    }
+    return d;
+}
+
+// Reports > Sales Analysis: salesdigest's "Print to File" writes the report as text to the
+// file named in its save dialog; its grand total counts and sums the sales rows of its table.
+void office_sales_summary(StoreDay& day, OfficeDesk& desk) {
+    OfficeCompanion digest;
+    ASSERT_NO_FATAL_FAILURE(
+        office_start_companion(day, desk, kSalesSummaryEntry, "salesdigest", "Sales Summary Report", digest));
+    day.snapshot("sales_summary");
+    const std::string output = day.office() + "/daydigest.txt";
+    ASSERT_EQ(desk.screen().xdotool({"mousemove", "--window", digest.window, std::to_string(kDigestToFileX),
+                                     std::to_string(kDigestButtonsY), "click", "1"}),
+              0);
+    std::string dialog;
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] {
+            for (const std::string& id : desk.screen().xdotool_lines(
+                     {"search", "--onlyvisible", "--classname", "^salesdigest$"}))
+                if (id != digest.window) dialog = id;
+            return !dialog.empty();
+        },
+        10000))
+        << "Print to File showed no save dialog";
+    // The file's name typed into the dialog's name box, Return saves.
+    const std::string dialog_name = desk.screen().window_name(dialog);
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] { return desk.screen().focus_window([&](const std::string& n) { return n == dialog_name; }, "Save"); },
+        10000))
+        << "the save dialog took no focus";
+    ASSERT_NO_FATAL_FAILURE(desk.type(output));
+    ASSERT_NO_FATAL_FAILURE(desk.key("Return"));
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] {
+            return platform::fs::file_exists(output) &&
+                   platform::fs::read_file(output).find("Grand Total") != std::string::npos;
+        },
+        20000))
+        << "Print To File wrote no report to " << output;
+    const std::string report = platform::fs::read_file(output);
+    office_close_companion(desk, digest, kDigestCloseX, kDigestButtonsY);
+
+    // No filter is ticked: "Grand Total:" counts and sums every sales row of the table.
+    std::vector<double> grand;
+    {
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t at = line.find("Grand Total:");
+            if (at == std::string::npos) continue;
+            std::istringstream rest(line.substr(at + 12));
+            for (double value = 0; rest >> value;)
+                grand.push_back(value);
+        }
+    }
+    const OfficeDigestRows rows = office_digest_rows(day.data());
+    day.figure("salesdigest wrote " + std::to_string(report.size()) + " bytes to office/daydigest.txt; salesdigest.DBF holds " +
+               std::to_string(rows.rows) + " rows, " + std::to_string(rows.sales) + " of them sales amounting to " +
+               office_money(rows.amount));
+    ASSERT_GE(grand.size(), 2u) << "no grand total in the sales summary:\n" << report;
+    day.figure("the sales summary's Grand Total: " + std::to_string(static_cast<int>(grand[0])) + " transactions, " +
+               office_money(grand[1]));
+    EXPECT_EQ(static_cast<int>(grand[0]), rows.sales) << report;
+    EXPECT_NEAR(grand[1], rows.amount, 0.005) << report;
+}
+
 } // namespace
 
 void close_office(StoreDay& day) {
@@ -516,10 +604,14 @@ void close_office(StoreDay& day) {
     OfficeDesk desk(day);
     ASSERT_NO_FATAL_FAILURE(desk.start_and_sign_in());
     day.figure("storedesk: the manager (1) signed in");
+    day.figure(day.rung.empty()
+                   ? std::string("no sales rung today: the reports are checked on the demo store's own history")
+                   : std::to_string(day.rung.size()) + " sales rung today, checked with the demo store's history");
 
     ASSERT_NO_FATAL_FAILURE(office_store_close(day, desk));
     ASSERT_NO_FATAL_FAILURE(office_journal(day, desk));
     ASSERT_NO_FATAL_FAILURE(office_store_summary(day, desk));
+    ASSERT_NO_FATAL_FAILURE(office_sales_summary(day, desk));
 
     ASSERT_NO_FATAL_FAILURE(desk.exit_program());
     const double seconds =
