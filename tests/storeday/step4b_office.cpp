@@ -7,11 +7,9 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,9 +30,9 @@ namespace {
 // screen, at its top left corner): the "Main Menu" window's first menu.
 constexpr int kOfficeMenuX = 30, kOfficeMenuY = 51;
 // The main window's own menu bar: "System".
-constexpr int kSystemMenuX = 30, kSystemMenuY = 8;
+constexpr int kOfficeSystemMenuX = 30, kOfficeSystemMenuY = 8;
 // The login window's "Close" button, in the window.
-constexpr int kLoginCloseX = 185, kLoginCloseY = 92;
+constexpr int kOfficeLoginCloseX = 185, kOfficeLoginCloseY = 92;
 
 // A menu entry: the keys that reach it once the first menu ("Setup") is open. The first menu
 // opens with no entry chosen; a step right chooses the next menu's first entry.
@@ -43,10 +41,10 @@ struct OfficeEntry {
     int downs;
     int rights;
 };
-constexpr OfficeEntry kStoreCloseEntry = {"Setup > Store Close", 10, 0};
-constexpr OfficeEntry kJournalEntry = {"Setup > Electronic Journal", 12, 0};
-constexpr OfficeEntry kStoreSummaryEntry = {"Reports > Store Summary", 0, 1};
-constexpr OfficeEntry kSalesSummaryEntry = {"Reports > Sales Analysis", 1, 1};
+constexpr OfficeEntry kOfficeStoreCloseEntry = {"Setup > Store Close", 10, 0};
+constexpr OfficeEntry kOfficeJournalEntry = {"Setup > Electronic Journal", 12, 0};
+constexpr OfficeEntry kOfficeStoreSummaryEntry = {"Reports > Store Summary", 0, 1};
+constexpr OfficeEntry kOfficeSalesSummaryEntry = {"Reports > Sales Analysis", 1, 1};
 
 std::string office_money(double value) {
     char text[32];
@@ -155,7 +153,7 @@ public:
         focus_main();
         bool opened = false;
         for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
-            ASSERT_NO_FATAL_FAILURE(click(kSystemMenuX, kSystemMenuY));
+            ASSERT_NO_FATAL_FAILURE(click(kOfficeSystemMenuX, kOfficeSystemMenuY));
             opened = testsupport::wait_until([&] { return menu_shown(); }, 2000);
         }
         ASSERT_TRUE(opened) << "the System menu did not open";
@@ -170,8 +168,8 @@ public:
         for (const std::string& id : screen().visible_windows("Orvanta"))
             if (is_login(screen().window_name(id))) login = id;
         ASSERT_FALSE(login.empty());
-        ASSERT_EQ(screen().xdotool({"mousemove", "--window", login, std::to_string(kLoginCloseX),
-                                    std::to_string(kLoginCloseY), "click", "1"}),
+        ASSERT_EQ(screen().xdotool({"mousemove", "--window", login, std::to_string(kOfficeLoginCloseX),
+                                    std::to_string(kOfficeLoginCloseY), "click", "1"}),
                   0);
         const pid_t pid = desk_.pid();
         const bool ended = testsupport::wait_until([&] { return !office_running(pid); }, 15000);
@@ -202,28 +200,28 @@ private:
 };
 
 // The store close's options: the ones chosen here ticked on the demo's defaults.
-struct CloseChoice {
+struct OfficeCloseChoice {
     const char* caption;
     int x, y; // the box on the form, as the main window shows it
     int key;  // its key in the options file
 };
-const CloseChoice kCloseChoices[] = {
+const OfficeCloseChoice kOfficeCloseChoices[] = {
     {"Close Terminals", 20, 183, 15},
     {"Update Sales History Database", 20, 291, 4},
     {"Build Update Status Log", 20, 508, 8},
 };
-constexpr int kCloseRunX = 884, kCloseRunY = 556;
+constexpr int kOfficeCloseRunX = 884, kOfficeCloseRunY = 556;
 
 // Setup > Store Close: the day's options ticked, Run, the defaults kept (Yes); the options
 // file holds them in both sections.
 void office_store_close(StoreDay& day, OfficeDesk& desk) {
     const std::string options = day.data() + "/TEODSYS.INI";
-    ASSERT_NO_FATAL_FAILURE(desk.open(kStoreCloseEntry));
+    ASSERT_NO_FATAL_FAILURE(desk.open(kOfficeStoreCloseEntry));
     day.snapshot("store_close");
-    for (const CloseChoice& choice : kCloseChoices)
+    for (const OfficeCloseChoice& choice : kOfficeCloseChoices)
         ASSERT_NO_FATAL_FAILURE(desk.click(choice.x, choice.y));
     day.snapshot("store_close_chosen");
-    ASSERT_NO_FATAL_FAILURE(desk.click(kCloseRunX, kCloseRunY));
+    ASSERT_NO_FATAL_FAILURE(desk.click(kOfficeCloseRunX, kOfficeCloseRunY));
     // "Save Settings as defaults": Yes.
     std::string box;
     ASSERT_TRUE(testsupport::wait_until([&] { return !(box = desk.dialog("Confirm")).empty(); }, 10000))
@@ -252,7 +250,7 @@ void office_store_close(StoreDay& day, OfficeDesk& desk) {
             line += " " + entry;
         day.figure(std::string("TEODSYS.INI [") + section + "]:" + line);
         EXPECT_EQ(ini.ReadString(section, "count", ""), "20") << section;
-        for (const CloseChoice& choice : kCloseChoices)
+        for (const OfficeCloseChoice& choice : kOfficeCloseChoices)
             EXPECT_EQ(ini.ReadString(section, std::to_string(choice.key), "").substr(0, 1), "1")
                 << section << " " << choice.caption;
         EXPECT_EQ(ini.ReadString(section, "8", ""), "1,EndODay.log") << section;
@@ -277,13 +275,13 @@ std::string office_pixel(const std::string& picture, int x, int y) {
     return text;
 }
 // The journal viewer's tree: its first row, chosen.
-constexpr int kJournalFirstRowX = 150, kJournalFirstRowY = 109;
+constexpr int kOfficeJournalFirstRowX = 150, kOfficeJournalFirstRowY = 109;
 // storetally's "Close" button, in its window.
-constexpr int kTallyCloseX = 499, kTallyCloseY = 407;
+constexpr int kOfficeTallyCloseX = 499, kOfficeTallyCloseY = 407;
 // salesdigest's "Print To File" and "Close" buttons, in its window.
-constexpr int kDigestToFileX = 350, kDigestCloseX = 646, kDigestButtonsY = 491;
-constexpr int kJournalCloseX = 1008, kJournalCloseY = 30;
-constexpr const char* kJournalChosenColour = "srgb(48,141,200)";
+constexpr int kOfficeDigestToFileX = 350, kOfficeDigestCloseX = 646, kOfficeDigestButtonsY = 491;
+constexpr int kOfficeJournalCloseX = 1008, kOfficeJournalCloseY = 30;
+constexpr const char* kOfficeJournalChosenColour = "srgb(48,141,200)";
 
 // Today as the journal's daily name has it (yymmdd), on this machine's clock as the
 // registers' own.
@@ -350,21 +348,21 @@ void office_journal(StoreDay& day, OfficeDesk& desk) {
     day.figure("the journal viewer lists" + listed);
     if (!journal.empty()) EXPECT_EQ(platform::upper_text(files.front().name), daily);
 
-    ASSERT_NO_FATAL_FAILURE(desk.open(kJournalEntry));
+    ASSERT_NO_FATAL_FAILURE(desk.open(kOfficeJournalEntry));
     // The viewer shows its first file chosen: the journal tree's first row in the selection's
     // colour, and its contents beside it.
     std::string picture;
     const bool shown = testsupport::wait_until(
         [&] {
             picture = day.snapshot("journal_viewer");
-            return office_pixel(picture, kJournalFirstRowX, kJournalFirstRowY) == kJournalChosenColour;
+            return office_pixel(picture, kOfficeJournalFirstRowX, kOfficeJournalFirstRowY) == kOfficeJournalChosenColour;
         },
         15000);
     EXPECT_TRUE(shown) << "the journal viewer did not show its first day: " << picture;
     if (shown) day.figure("the viewer shows \"" + bo::journal::JournalNodeCaption(files.front().name, files.front().size, false) +
                           "\" chosen (its picture: journal_viewer.png)");
     // Closed by its window's close box (it covers the main menu).
-    ASSERT_NO_FATAL_FAILURE(desk.click(kJournalCloseX, kJournalCloseY));
+    ASSERT_NO_FATAL_FAILURE(desk.click(kOfficeJournalCloseX, kOfficeJournalCloseY));
 }
 
 // A companion started from its menu entry: its main window (titled `title`) and its process.
@@ -470,7 +468,7 @@ OfficeTallyRows office_tally_rows(const std::string& data) {
 // printer file; the report's counts and sums are those of the rows of the tables it reads.
 void office_store_summary(StoreDay& day, OfficeDesk& desk) {
     OfficeCompanion tally;
-    ASSERT_NO_FATAL_FAILURE(office_start_companion(day, desk, kStoreSummaryEntry, "storetally", "Store Summary Report", tally));
+    ASSERT_NO_FATAL_FAILURE(office_start_companion(day, desk, kOfficeStoreSummaryEntry, "storetally", "Store Summary Report", tally));
     const std::string printed = tally.folder + "/RECEIPT.PRN";
     const std::int64_t before = platform::fs::file_exists(printed) ? platform::fs::file_size(printed) : 0;
     desk.screen().xdotool({"windowfocus", tally.window});
@@ -484,7 +482,7 @@ void office_store_summary(StoreDay& day, OfficeDesk& desk) {
         << "storetally printed nothing to " << printed;
     day.snapshot("store_summary");
     const std::string report = platform::fs::read_file(printed).substr(before);
-    office_close_companion(desk, tally, kTallyCloseX, kTallyCloseY);
+    office_close_companion(desk, tally, kOfficeTallyCloseX, kOfficeTallyCloseY);
 
     // No filter is ticked: the report holds every row of both tables.
     const OfficeTallyRows rows = office_tally_rows(day.data());
@@ -539,11 +537,11 @@ OfficeDigestRows office_digest_rows(const std::string& data) {
 void office_sales_summary(StoreDay& day, OfficeDesk& desk) {
     OfficeCompanion digest;
     ASSERT_NO_FATAL_FAILURE(
-        office_start_companion(day, desk, kSalesSummaryEntry, "salesdigest", "Sales Summary Report", digest));
+        office_start_companion(day, desk, kOfficeSalesSummaryEntry, "salesdigest", "Sales Summary Report", digest));
     day.snapshot("sales_summary");
     const std::string output = day.office() + "/daydigest.txt";
-    ASSERT_EQ(desk.screen().xdotool({"mousemove", "--window", digest.window, std::to_string(kDigestToFileX),
-                                     std::to_string(kDigestButtonsY), "click", "1"}),
+    ASSERT_EQ(desk.screen().xdotool({"mousemove", "--window", digest.window, std::to_string(kOfficeDigestToFileX),
+                                     std::to_string(kOfficeDigestButtonsY), "click", "1"}),
               0);
     std::string dialog;
     ASSERT_TRUE(testsupport::wait_until(
@@ -571,7 +569,7 @@ void office_sales_summary(StoreDay& day, OfficeDesk& desk) {
         20000))
         << "Print To File wrote no report to " << output;
     const std::string report = platform::fs::read_file(output);
-    office_close_companion(desk, digest, kDigestCloseX, kDigestButtonsY);
+    office_close_companion(desk, digest, kOfficeDigestCloseX, kOfficeDigestButtonsY);
 
     // No filter is ticked: "Grand Total:" counts and sums every sales row of the table.
     std::vector<double> grand;
