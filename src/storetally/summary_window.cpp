@@ -789,7 +789,11 @@ void TFormSummary::PrintToSlot() {
     reg::RegisterContext& context = context_;
     try {
         std::FILE* stream = reg::open_printer(context, 2, false);
-        if (!stream) return;
+        // A station without the report's printer hears so rather than getting nothing.
+        if (!stream) {
+            context.ui().show_message(kReportNotPrintedText);
+            return;
+        }
         for (const std::string& text : lines_) {
             std::fwrite(text.data(), 1, text.size(), stream);
             reg::send_printer_control(context, 2, reg::kSequenceCrLf);

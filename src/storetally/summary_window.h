@@ -36,6 +36,9 @@ namespace storetally {
 inline constexpr int kTenders = 12;
 inline constexpr int kPaidOutKinds = 5;
 inline constexpr const char* kWorkTableName = "TempVuvoDezaDeptClerk.dbf";
+// Said when Print finds no printer for the report (slot 2 names no device or cannot be opened).
+inline constexpr const char* kReportNotPrintedText =
+    "The store summary was not printed: no printer is set up for printer 2 of this station";
 
 // What the transaction pass adds up (amounts in dollars, rounded to cents at every step).
 struct SummaryAccumulators {

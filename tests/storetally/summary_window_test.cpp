@@ -664,6 +664,35 @@ TEST_F(SummaryFixture, SlotOutputWritesEveryLineWithTheLineFeedCodeThenFeedsAndC
     EXPECT_EQ(testsupport::read_whole_file(out), expected);
 }
 
+// Print on a station whose printer 2 is missing, names no device or names one that cannot be
+// written says the report was not printed; a working slot says nothing.
+TEST_F(SummaryFixture, PrintWithoutItsPrinterSaysTheReportWasNotPrinted) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> device; // none: no printers.dat at all
+        bool told;
+    };
+    const Case cases[] = {
+        {"no printer settings", std::nullopt, true},
+        {"slot 2 names no device", std::string(), true},
+        {"slot 2 in a missing folder", dir.file("missing/slot2.txt"), true},
+        {"slot 2 writes a file", dir.file("slot2.txt"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.file("printers.dat"));
+        if (c.device) printers(*c.device);
+        const std::size_t before = scripted.calls().size();
+        sale({.taxable = 3, .total = 3});
+        ASSERT_EQ(run(), 0);
+        int told = 0;
+        for (std::size_t i = before; i < scripted.calls().size(); ++i)
+            if (scripted.calls()[i].text == storetally::kReportNotPrintedText) ++told;
+        EXPECT_EQ(told, c.told ? 1 : 0) << scripted.transcript();
+        if (!c.told) EXPECT_NE(testsupport::read_whole_file(*c.device).find("Store Summary Report"), std::string::npos);
+    }
+}
+
 TEST_F(SummaryFixture, PagePrinterRepeatsTheHeaderOnTheNextPage) {
     // Slot 2 names the installed printer in other case and with blanks around it.
     printers("  office LASER ");

@@ -1836,6 +1836,8 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_register_number(data);
         write_system_ini(data);
         write_back_office_station(join(directory, kOfficeFolderName), data, programs, terminals.front());
+        // The office's own printers (the store summary prints to printer 2): files in its folder.
+        write_printers(join(directory, kOfficeFolderName));
         std::string salesdigest;
         for (const auto& [name, path] : companion_programs())
             if (name == "salesdigest") salesdigest = path;
