@@ -86,6 +86,8 @@ struct EndSale {
     int store = 0;
     int terminal = 0;
     std::string posnum;
+    long day = 0;          // the sale's date as a day of the calendar (0 for none)
+    bool uploaded = false; // posted to the store's files
     double total = 0;
     std::map<std::string, double> items;
 };
@@ -103,6 +105,10 @@ std::vector<EndSale> end_read_sales(const std::string& path) {
         sale.terminal = static_cast<int>(record.header().integer("terminal"));
         sale.posnum = platform::trim(record.header().text("posnum"));
         sale.total = record.header().real("total");
+        if (const std::optional<platform::TDateTime> date =
+                shared::sale_day_date(static_cast<std::uint16_t>(record.header().integer("date"))))
+            sale.day = static_cast<long>(std::floor(*date));
+        sale.uploaded = record.header().integer("uploaded") != 0;
         for (int n = 0; n < record.line_count(); ++n) {
             const auto line = record.line(n);
             const auto kind = line.integer("type");
@@ -319,6 +325,37 @@ void end_check_store_sales(StoreDay& day) {
     if (copies == 0) day.figure("the store's sales: no copy outside the terminals (the registers keep their own)");
 }
 
+// The store's transaction index (TRANSNUM of the data directory), which the registers' posting
+// fills from their sales: no sale indexed twice, each posted sale indexed once.
+void end_check_transaction_index(StoreDay& day, const std::vector<EndSale>& sales) {
+    if (!fs::exists(day.data() + "/TRANSNUM.DBF")) {
+        day.figure("the store's transaction index: none in the data directory");
+        return;
+    }
+    std::map<std::pair<long, std::string>, int> indexed;
+    long rows = 0;
+    end_each_row(day.data(), "TRANSNUM", [&](platform::data::Table& t) {
+        ++rows;
+        ++indexed[{static_cast<long>(std::floor(t.FieldByName("JDATE").AsDate())), end_text(t, "POSNUM")}];
+    });
+    for (const auto& [key, count] : indexed)
+        EXPECT_EQ(count, 1) << "TRANSNUM: sale " << key.second << " is indexed " << count << " times";
+    int of_today = 0;
+    int posted = 0;
+    for (const EndSale& sale : sales) {
+        const auto found = indexed.find({sale.day, sale.posnum});
+        const int times = found == indexed.end() ? 0 : found->second;
+        of_today += times > 0;
+        if (!sale.uploaded) continue;
+        ++posted;
+        EXPECT_EQ(times, 1) << "TRANSNUM: sale " << sale.posnum << " of terminal " << sale.terminal
+                            << " is marked posted and indexed " << times << " times";
+    }
+    day.figure("the store's transaction index TRANSNUM: " + std::to_string(rows) + " rows, " +
+               std::to_string(of_today) + " of today's sales (" + std::to_string(posted) +
+               " marked posted), none twice");
+}
+
 // Every .DBF file under the store's folders.
 std::vector<std::string> end_tables(const StoreDay& day) {
     std::vector<std::string> tables;
@@ -447,7 +484,7 @@ void end_check_tables(StoreDay& day) {
     day.figure("tables: " + std::to_string(tables.size()) + " .DBF files (" + folders + "), " +
                std::to_string(read_by_all) + " read alike by the suite, the xBase inspector and python3-dbf, " +
                std::to_string(records) + " live records");
-    for (const char* name : {"PLU", "PLUSTORE", "CUSTOMER", "PURCHASE", "PURCHDET", "INVTRANS"}) {
+    for (const char* name : {"PLU", "PLUSTORE", "PORDERS", "PDETAILS", "RECHEAD", "RECDET", "TRANSNUM"}) {
         const auto found = std::find_if(tables.begin(), tables.end(), [&](const std::string& t) {
             return fs::path(t).parent_path() == fs::path(day.data()) &&
                    platform::upper_text(fs::path(t).stem().string()) == name;
@@ -481,6 +518,7 @@ void end_of_day(StoreDay& day) {
     }
     end_check_sales(day, sales);
     end_check_store_sales(day);
+    end_check_transaction_index(day, sales);
     end_check_stock(day, sales);
     end_check_tables(day);
     const double seconds =
