@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -426,13 +428,15 @@ void end_read_with_python(const std::vector<std::string>& tables, std::map<std::
 
 void end_read_with_inspector(const std::string& table, EndCounts& c) {
     testsupport::ChildProcess inspector;
-    inspector.start(build_paths::xbase_program(), {"check", table});
+    // Its complaints on stderr read with its report, to name the fault.
+    inspector.start("/bin/sh", {"-c", "exec \"$0\" check \"$1\" 2>&1", build_paths::xbase_program(), table});
     inspector.close_stdin();
     std::string faults;
     while (const std::optional<std::string> line = inspector.read_line(60000)) {
         long records = 0;
         if (std::sscanf(line->c_str(), "ok: %ld records", &records) == 1) c.inspector = records;
-        if (line->rfind("FAULT: ", 0) == 0) faults += (faults.empty() ? "" : "; ") + line->substr(7);
+        if (line->rfind("FAULT: ", 0) == 0 || line->rfind("xbase: ", 0) == 0)
+            faults += (faults.empty() ? "" : "; ") + line->substr(7);
     }
     const int code = inspector.wait();
     if (code != 0) c.inspector_fault = faults.empty() ? "exit code " + std::to_string(code) : faults;
@@ -451,6 +455,77 @@ void end_read_with_suite(const std::string& table, EndCounts& c) {
     } catch (const std::exception& e) {
         c.suite_fault = e.what();
     }
+}
+
+// The readers' own check: a copy of a table of the store, intact and damaged as a crashed
+// writer leaves it, outside the store's folders. The intact copy reads alike; the inspector
+// and python3-dbf refuse every damaged one (else their "ok" above would say nothing).
+struct EndDamage {
+    const char* name;
+    void (*damage)(std::string& bytes);
+};
+
+std::uint32_t end_u32(const std::string& b, std::size_t at) {
+    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
+           static_cast<unsigned char>(b[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+void end_put_u32(std::string& b, std::size_t at, std::uint32_t v) {
+    for (int n = 0; n < 4; ++n) b[at + n] = static_cast<char>((v >> (8 * n)) & 0xFF);
+}
+
+const EndDamage kEndDamages[] = {
+    {"INTACT", [](std::string&) {}},
+    // The header counts more records than the file holds.
+    {"COUNTED", [](std::string& b) { end_put_u32(b, 4, end_u32(b, 4) + 5); }},
+    // The file cut inside its records.
+    {"CUT", [](std::string& b) { b.resize(b.size() - 40); }},
+    // The header's length points past the field list.
+    {"HEADLEN", [](std::string& b) { b[8] = static_cast<char>(static_cast<unsigned char>(b[8]) + 7); }},
+    // A field of a type no reader knows.
+    {"FIELDTYPE", [](std::string& b) { b[32 + 11] = 'Z'; }},
+};
+
+void end_check_readers_refuse_damage(StoreDay& day) {
+    const fs::path source = fs::path(day.data()) / "DEPT.DBF";
+    const fs::path folder = fs::path(day.tmp) / "step5_damaged";
+    fs::create_directories(folder);
+    std::map<std::string, EndCounts> counts;
+    std::vector<std::string> copies;
+    std::string original;
+    {
+        std::ifstream in(source, std::ios::binary);
+        original.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(original.size(), 200u) << source << " is too short for the readers' check";
+    for (const EndDamage& d : kEndDamages) {
+        std::string bytes = original;
+        d.damage(bytes);
+        const fs::path copy = folder / (std::string(d.name) + ".DBF");
+        std::ofstream(copy, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        // The production index goes along, so that only the damage differs.
+        fs::copy_file(fs::path(source).replace_extension(".CDX"), fs::path(copy).replace_extension(".CDX"),
+                      fs::copy_options::overwrite_existing);
+        copies.push_back(copy.string());
+        counts[copy.string()];
+    }
+    end_read_with_python(copies, counts);
+    int refused = 0;
+    for (std::size_t n = 0; n < copies.size(); ++n) {
+        EndCounts& c = counts[copies[n]];
+        end_read_with_inspector(copies[n], c);
+        const bool python_read = c.python_fault.empty() && c.python_all >= 0;
+        if (n == 0) {
+            EXPECT_TRUE(python_read && c.inspector_fault.empty())
+                << "the intact copy of DEPT.DBF: python3-dbf " << c.python_fault << ", inspector " << c.inspector_fault;
+            continue;
+        }
+        EXPECT_FALSE(python_read) << kEndDamages[n].name << ": python3-dbf reads the damaged copy";
+        EXPECT_FALSE(c.inspector_fault.empty()) << kEndDamages[n].name << ": the inspector finds no fault in it";
+        refused += !python_read && !c.inspector_fault.empty();
+    }
+    day.figure("the readers' check: an intact copy of DEPT.DBF read by both, " + std::to_string(refused) + " of " +
+               std::to_string(copies.size() - 1) + " damaged copies refused by both");
+    fs::remove_all(folder);
 }
 
 void end_check_tables(StoreDay& day) {
@@ -521,6 +596,7 @@ void end_of_day(StoreDay& day) {
     end_check_transaction_index(day, sales);
     end_check_stock(day, sales);
     end_check_tables(day);
+    end_check_readers_refuse_damage(day);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     char took[48];
