@@ -140,6 +140,54 @@ bool end_is_rung(const RungSale& rung, const EndSale& sale) {
            end_same_items(rung.items, sale.items);
 }
 
+// A record file's frame, walked on its own: the blocks run back to back from the header to the
+// file's end, each block's trailer repeats its length, and the header counts the live and the
+// free blocks there are. The register's reader stops at a broken block without a word: a
+// record behind it would be lost to every check here.
+void end_check_record_frame(StoreDay& day, const fs::path& path) {
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string name = fs::relative(path, day.root).string();
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
+                                        static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    const auto i32 = [&](std::size_t at) {
+        return static_cast<long>(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24));
+    };
+    if (bytes.empty()) {
+        day.figure(name + ": empty");
+        return;
+    }
+    ASSERT_GE(bytes.size(), 32u) << name << ": shorter than its header";
+    long live = 0, free = 0;
+    std::size_t at = 32;
+    while (at < bytes.size()) {
+        if (at + 10 > bytes.size()) {
+            ADD_FAILURE() << name << ": " << bytes.size() - at << " bytes after the last block at " << at;
+            break;
+        }
+        const std::size_t length = u16(at);
+        if (length < 10 || at + length > bytes.size() || u16(at + length - 2) != length) {
+            ADD_FAILURE() << name << ": the block at " << at << " is broken (length " << length << ")";
+            break;
+        }
+        (bytes[at + 2] == 0 ? live : free) += 1;
+        at += length;
+    }
+    EXPECT_EQ(i32(0), live) << name << ": the header's record count";
+    EXPECT_EQ(i32(4), free) << name << ": the header's free block count";
+    day.figure(name + ": " + std::to_string(live) + " records, " + std::to_string(free) + " free, " +
+               std::to_string(bytes.size()) + " bytes, the blocks run to its end");
+}
+
 // A sale record's key: no two records of the day may share it.
 using EndSaleKey = std::tuple<int, int, std::string>;
 EndSaleKey end_key(const EndSale& sale) { return {sale.store, sale.terminal, sale.posnum}; }
@@ -307,6 +355,7 @@ void end_check_store_sales(StoreDay& day) {
         if (!entry.is_regular_file() || platform::upper_text(entry.path().filename().string()) != "SALES.DAT") continue;
         if (own.count(entry.path())) continue;
         ++copies;
+        end_check_record_frame(day, entry.path());
         const std::vector<EndSale> held = end_read_sales(entry.path().string());
         std::map<EndSaleKey, int> seen;
         for (const EndSale& sale : held) ++seen[end_key(sale)];
@@ -585,6 +634,7 @@ void end_of_day(StoreDay& day) {
     day.step(5, "The end of the day: stock, sales and files");
     std::vector<EndSale> sales;
     for (const int terminal : kEndTerminals) {
+        end_check_record_frame(day, fs::path(day.term(terminal)) / "SALES.DAT");
         std::vector<EndSale> of_terminal = end_read_sales(day.term(terminal) + "/SALES.DAT");
         for (const EndSale& sale : of_terminal)
             EXPECT_EQ(sale.terminal, terminal) << day.term(terminal) << "/SALES.DAT: sale " << sale.posnum
