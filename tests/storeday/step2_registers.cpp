@@ -1,10 +1,543 @@
+// Two registers of the store ring the day's sales at the same time: terminals 1 and 2, each in
+// its own folder on the one data directory, signed in by the cashier, take the morning's item
+// changes from their feeds and ring the sales the day's plan names, keys to one window and then
+// the other. Terminal 1 is killed in the middle of a sale and started again: the sale comes back
+// from its mirror and is finished. Each terminal's SALES.DAT then holds exactly the sales that
+// were finished, with their prices, taxes, totals and tenders.
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backoffice/items/plu_change_records.h"
+#include "demo_program_fixture.h"
+#include "demo_store.h"
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
+#include "platform/text/strings.h"
+#include "shared/feed/feed_files.h"
+#include "shared/feed/feed_line.h"
+#include "shared/feed/feed_writer.h"
+#include "shared/sale/transaction_buffer.h"
+#include "shared/tables/change_codes.h"
 #include "store_day.h"
 
 namespace storeday {
 
+namespace {
+
+using demo_program::DemoProgramSale;
+
+constexpr int kStep2WaitMs = 20000;
+constexpr const char* kStep2MainName = "Orvanta Tallyhall";
+// The demo store's taxes: tax code 1 pays both, the other codes neither.
+constexpr double kStep2Gst = 0.05;
+constexpr double kStep2Pst = 0.07;
+
+std::string step2_money(double amount) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", amount);
+    return text;
+}
+
+double step2_round(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+std::string step2_file_text(const std::string& path) {
+    try {
+        return platform::fs::file_exists(path) ? platform::fs::read_file(path) : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::size_t step2_count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The item lines of a sale record (kinds up to 3 with a code): code -> quantity.
+std::map<std::string, double> step2_items_of(const DemoProgramSale& sale) {
+    std::map<std::string, double> items;
+    for (int n = 0; n < sale.line_count(); ++n) {
+        const shared::ConstSaleFields line = sale.line(n);
+        const int kind = static_cast<int>(line.integer("type") & 0xFF);
+        const std::string code = platform::trim(line.text("code"));
+        if (kind > 3 || code.empty()) continue;
+        items[code] += line.real("qty");
+    }
+    return items;
+}
+
+// The amount of the sale's lines of `code` per unit (NAN when it has none).
+double step2_unit_price(const DemoProgramSale& sale, const std::string& code) {
+    double amount = 0, qty = 0;
+    for (int n = 0; n < sale.line_count(); ++n) {
+        const shared::ConstSaleFields line = sale.line(n);
+        if (platform::trim(line.text("code")) != code || (line.integer("type") & 0xFF) > 3) continue;
+        amount += line.real("amount");
+        qty += line.real("qty");
+    }
+    return qty == 0 ? NAN : amount / qty;
+}
+
+// Item prices and tax codes of the store's item table, by code.
+struct Step2Item {
+    double price = 0;
+    std::string tax;
+};
+std::map<std::string, Step2Item> step2_items_table(const std::string& data) {
+    platform::data::Table t;
+    t.SetDatabaseName(data);
+    t.SetTableName("PLU.DBF");
+    t.Open();
+    std::map<std::string, Step2Item> out;
+    for (t.First(); !t.Eof(); t.Next())
+        out[platform::trim(t.FieldByName("CODE").AsString())] = {t.FieldByName("PRICE").AsFloat(),
+                                                                 platform::trim(t.FieldByName("TAX_CODE").AsString())};
+    return out;
+}
+
+// The morning's two item changes, written as the back office writes them when the morning's
+// step has not: the repriced item and the new item in PLU.DBF, and each one's whole-record
+// line appended to every terminal's feed under its lock. Nothing when the item table already
+// holds the new price.
+void step2_write_morning_changes(StoreDay& day) {
+    platform::data::Table plu;
+    plu.SetDatabaseName(day.data());
+    plu.SetTableName("PLU.DBF");
+    plu.Open();
+    bool repriced_due = false;
+    std::vector<platform::data::FieldValue> household;
+    for (plu.First(); !plu.Eof(); plu.Next()) {
+        const std::string code = platform::trim(plu.FieldByName("CODE").AsString());
+        if (code == kRepricedItem && std::fabs(plu.FieldByName("PRICE").AsFloat() - kRepricedFrom) < 0.005)
+            repriced_due = true;
+        if (household.empty() && plu.FieldByName("DEPT").AsInteger() == kNewItemDepartment &&
+            platform::trim(plu.FieldByName("TAX_CODE").AsString()) == kNewItemTax)
+            for (int i = 0; i < plu.FieldCount(); ++i)
+                household.push_back(plu.Fields(i).Value());
+    }
+    if (!repriced_due) return;
+    ASSERT_FALSE(household.empty()) << "the demo store has no item of department " << kNewItemDepartment;
+    day.figure("step 1 did not run: the morning's changes written directly");
+
+    std::vector<std::string> lines;
+    const auto whole_record_line = [&](const std::string& code) {
+        bo::ItemChangeLists lists;
+        bo::FillWholeRecordLists(plu, lists);
+        for (std::string& line : shared::encode_feed_lines(bo::ItemChangeRecord(1, code, lists.reg)))
+            lines.push_back(std::move(line));
+    };
+    for (plu.First(); !plu.Eof(); plu.Next())
+        if (platform::trim(plu.FieldByName("CODE").AsString()) == kRepricedItem) {
+            plu.Edit();
+            plu.FieldByName("PRICE").SetAsFloat(kRepricedTo);
+            plu.Post();
+            whole_record_line(kRepricedItem);
+            break;
+        }
+    plu.Append();
+    for (int i = 0; i < plu.FieldCount(); ++i)
+        plu.Fields(i).SetValue(household[static_cast<std::size_t>(i)]);
+    plu.FieldByName("CODE").SetAsString(kNewItem);
+    plu.FieldByName("DESC").SetAsString(kNewItemDescription);
+    plu.FieldByName("DEPT").SetAsInteger(kNewItemDepartment);
+    plu.FieldByName("TAX_CODE").SetAsString(kNewItemTax);
+    plu.FieldByName("PRICE").SetAsFloat(kNewItemPrice);
+    plu.FieldByName("OH_QTY").SetAsFloat(0);
+    plu.Post();
+    whole_record_line(kNewItem);
+    plu.Close();
+    for (int n = 1; n <= demostore::kTerminalCount; ++n)
+        shared::append_feed_lines(day.term(n), shared::kItemFeedExtension, lines);
+}
+
+// One register: the program in its terminal's folder on the day's display, its windows found
+// by its process id, keys given to them after the focus.
+class Step2Register {
+public:
+    Step2Register(StoreDay& day, int terminal) : day_(day), terminal_(terminal), dir_(day.term(terminal)) {}
+
+    int terminal() const { return terminal_; }
+    const std::string& dir() const { return dir_; }
+    std::string log() const { return demo_program::demo_program_log_text(dir_); }
+    std::string log_tail() const { return demo_program::demo_program_log_tail(dir_); }
+    pid_t pid() const { return program_.pid(); }
+
+    void start() {
+        platform::IniFile(dir_ + "/tillpoint.INI").WriteString("Diagnostic", "LogFile", "YES");
+        day_.launch(program_, dir_, build_paths::tillpoint_program());
+        ASSERT_GT(program_.pid(), 0);
+    }
+
+    // The shown windows of this register (its main window, a dialog over it).
+    std::vector<std::string> windows() {
+        std::vector<std::string> ids;
+        if (program_.pid() <= 0) return ids;
+        // By the process alone: a search by name misses the dialogs, whose names start with a dash.
+        for (const std::string& line :
+             day_.screen.xdotool_lines({"search", "--onlyvisible", "--pid", std::to_string(program_.pid())}))
+            if (!line.empty()) ids.push_back(line);
+        return ids;
+    }
+    // Which of its windows a key is for: the main window, a dialog over it, or whichever of
+    // its windows holds the focus (a prompt that may open a dialog, keys typed ahead).
+    enum Target { Main, Dialog, Any };
+    // Whether a window of this register of the kind wanted holds the focus; if not, the focus
+    // is given to one.
+    bool focus(Target target) {
+        // A prompt of the main window can hand the keys to the key-buffer window, which carries
+        // neither a name nor the process id: Any keys go where the last key of this register
+        // left the focus.
+        if (target == Any) return true;
+        const auto wanted = [&](const std::string& name) {
+            if (name.find("Orvanta") == std::string::npos) return false;
+            return (target == Dialog) == (name != kStep2MainName);
+        };
+        const std::vector<std::string> ids = windows();
+        const std::vector<std::string> focused = day_.screen.xdotool_lines({"getwindowfocus"});
+        const std::string focus_id = focused.empty() ? std::string() : focused.front();
+        for (const std::string& id : ids)
+            if (id == focus_id && wanted(day_.screen.window_name(id))) return true;
+        // Else the focus goes to a wanted window.
+        std::string chosen;
+        for (const std::string& id : ids) {
+            const std::string name = day_.screen.window_name(id);
+            if (!wanted(name)) continue;
+            if (chosen.empty() || name != kStep2MainName) chosen = id;
+        }
+        if (!chosen.empty()) day_.screen.xdotool({"windowfocus", chosen});
+        return false; // looked at again on the next round
+    }
+    void wait_focus(Target target, const std::string& what) {
+        if (testsupport::wait_until([&] { return focus(target); }, kStep2WaitMs)) return;
+        FAIL() << "terminal " << terminal_ << ": " << what << log_tail() << "\nthe screen: "
+               << day_.snapshot("step2_terminal" + std::to_string(terminal_));
+    }
+    void keys(const std::vector<std::string>& names, Target target = Main) {
+        wait_focus(target, "its window did not take the focus");
+        for (const std::string& name : names)
+            ASSERT_EQ(day_.screen.xdotool({"key", "--delay", "40", name}), 0) << name;
+    }
+    void type(const std::string& text, Target target = Main) {
+        wait_focus(target, "its window did not take the focus");
+        ASSERT_EQ(day_.screen.xdotool({"type", "--delay", "20", text}), 0) << text;
+    }
+    void wait_for(const std::function<bool()>& done, const std::string& what) {
+        if (testsupport::wait_until(done, kStep2WaitMs)) return;
+        FAIL() << "terminal " << terminal_ << ": " << what << log_tail() << "\nthe screen: "
+               << day_.snapshot("step2_terminal" + std::to_string(terminal_));
+    }
+
+    // The sign-in dialog: user number, Return, password, Return; then the entry prompt.
+    void sign_in() {
+        const std::string ready = "call RestoreTermKey() a";
+        const std::size_t before = step2_count_of(log(), ready);
+        wait_focus(Dialog, "the register did not reach its sign-in");
+        // The display gives the dialog the focus before the program has taken it in: on a busy
+        // machine keys typed at once can reach the window behind it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        type("2", Dialog);
+        keys({"Return"}, Dialog);
+        type("cashier2", Dialog);
+        keys({"Return"}, Dialog);
+        wait_for([&] { return step2_count_of(log(), ready) > before; }, "the entry prompt did not open");
+        wait_focus(Main, "the sign-in did not close");
+    }
+
+    std::optional<DemoProgramSale> open_sale() const {
+        return demo_program::demo_program_last_sale(dir_ + "/CURRENT.DAT");
+    }
+    double open_qty(const std::string& code) const {
+        const auto sale = open_sale();
+        if (!sale) return 0;
+        const auto items = step2_items_of(*sale);
+        const auto found = items.find(code);
+        return found == items.end() ? 0 : found->second;
+    }
+    std::size_t sales_count() const { return demo_program::demo_program_records(dir_ + "/SALES.DAT").size(); }
+    std::size_t held_count() const { return demo_program::demo_program_records(dir_ + "/ONHOLD.DAT").size(); }
+
+    // An item rung (a quantity first when not one, a refund by Ctrl+F4 first): waits until the
+    // open sale holds it.
+    void ring(const std::string& code, double qty = 1) {
+        const double before = open_qty(code);
+        if (qty < 0) keys({"ctrl+F4"});
+        if (std::fabs(qty) != 1) {
+            type(std::to_string(static_cast<int>(std::fabs(qty))));
+            keys({"F1"});
+        }
+        type(code);
+        keys({"Return"});
+        wait_for([&] { return std::fabs(open_qty(code) - (before + qty)) < 0.0005; },
+                 code + " x " + step2_money(qty) + " did not ring");
+    }
+    // The customer by code on the open sale.
+    void customer(const std::string& code) {
+        const std::string prompt = "Input Cust: b";
+        const std::size_t before = step2_count_of(log(), prompt);
+        keys({"shift+F4"});
+        wait_for([&] { return step2_count_of(log(), prompt) > before; }, "no customer code was asked for");
+        type(code, Any);
+        keys({"Return"}, Any);
+        wait_for(
+            [&] {
+                const auto sale = open_sale();
+                return sale && platform::trim(sale->header().text("custcode")) == code;
+            },
+            "the customer " + code + " was not put on the sale");
+    }
+    // Subtotal and a tender key for the amount due: the sale lands in SALES.DAT.
+    void tender(const std::vector<std::string>& tender_keys) {
+        const std::size_t before = sales_count();
+        std::vector<std::string> all = {"F4"};
+        all.insert(all.end(), tender_keys.begin(), tender_keys.end());
+        keys(all);
+        wait_for([&] { return sales_count() > before; }, "the sale did not land in SALES.DAT");
+    }
+    // The card by number: Shift+F7 asks for the number, then the expiry.
+    void tender_card(const std::string& number, const std::string& expiry) {
+        const std::size_t before = sales_count();
+        keys({"F4", "shift+F7"});
+        type(number, Any);
+        keys({"Return"}, Any);
+        type(expiry, Any);
+        keys({"Return"}, Any);
+        wait_for([&] { return sales_count() > before; }, "the card sale did not land in SALES.DAT");
+    }
+    void park() {
+        const std::size_t before = held_count();
+        keys({"F8"});
+        wait_for([&] { return held_count() > before && !open_sale_has_items(); }, "the sale was not parked");
+    }
+    void recall(const std::string& code) {
+        keys({"F9"});
+        wait_for([&] { return open_qty(code) > 0; }, "the parked sale was not recalled");
+    }
+    bool open_sale_has_items() const {
+        const auto sale = open_sale();
+        return sale && !step2_items_of(*sale).empty();
+    }
+
+    // Ends the program at once, as a power cut does.
+    void kill() {
+        ASSERT_GT(program_.pid(), 0);
+        program_.kill(SIGKILL);
+        program_.wait();
+    }
+    bool exited() const {
+        if (program_.pid() <= 0) return true;
+        std::ifstream stat("/proc/" + std::to_string(program_.pid()) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t paren = text.rfind(')');
+        return text.empty() || (paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z');
+    }
+    // Escape, then OK of the exit question; SIGKILL only after a bounded wait. Whether it
+    // closed by itself.
+    bool close() {
+        if (program_.pid() <= 0) return true;
+        bool closed = false;
+        if (testsupport::wait_until([&] { return focus(Main); }, 5000)) {
+            day_.screen.xdotool({"key", "Escape"});
+            if (testsupport::wait_until([&] { return focus(Dialog); }, 10000)) {
+                day_.screen.xdotool({"key", "Return"});
+                closed = testsupport::wait_until([&] { return exited(); }, 30000);
+            }
+        }
+        if (!closed && program_.pid() > 0) program_.kill(SIGKILL);
+        program_.wait();
+        return closed;
+    }
+
+private:
+    StoreDay& day_;
+    int terminal_;
+    std::string dir_;
+    testsupport::ChildProcess program_;
+};
+
+// What the sale should be, from the item table's prices and tax codes.
+struct Step2Expected {
+    double goods = 0, gst = 0, pst = 0;
+    double total() const { return step2_round(goods) + step2_round(gst) + step2_round(pst); }
+};
+Step2Expected step2_expected(const RungSale& rung, const std::map<std::string, Step2Item>& items, bool exempt) {
+    Step2Expected e;
+    for (const auto& [code, qty] : rung.items) {
+        const Step2Item& item = items.at(code);
+        e.goods += item.price * qty;
+        if (item.tax == "1") {
+            if (!exempt) e.gst += item.price * qty * kStep2Gst;
+            e.pst += item.price * qty * kStep2Pst;
+        }
+    }
+    return e;
+}
+
+int step2_pay_index(const std::string& tender) {
+    if (tender == "cash") return demostore::kCashTender - 1;
+    if (tender == "cheque") return demostore::kChequeTender - 1;
+    return demostore::kVisaTender - 1;
+}
+
+} // namespace
+
 void registers(StoreDay& day) {
     day.step(2, "Two registers ring the day's sales");
-    day.figure("(not built yet)");
+    const auto started = std::chrono::steady_clock::now();
+    step2_write_morning_changes(day);
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::map<std::string, Step2Item> items = step2_items_table(day.data());
+    ASSERT_TRUE(items.count(kNewItem)) << "the new item is not in the item table";
+    ASSERT_NEAR(items.at(kRepricedItem).price, kRepricedTo, 0.005);
+    ASSERT_NEAR(items.at(kNewItem).price, kNewItemPrice, 0.005);
+
+    std::map<int, std::string> feeds_before;
+    for (int n : {1, 2})
+        feeds_before[n] = step2_file_text(shared::FeedFiles(day.term(n), shared::kItemFeedExtension).feed);
+
+    Step2Register t1(day, 1), t2(day, 2);
+    const auto closing = [&] {
+        t1.close();
+        t2.close();
+    };
+    struct Closer {
+        std::function<void()> run;
+        ~Closer() { run(); }
+    } closer{closing};
+
+    // Terminal 1 starts and signs in, then terminal 2 beside it.
+    t1.start();
+    if (::testing::Test::HasFatalFailure()) return;
+    t1.sign_in();
+    if (::testing::Test::HasFatalFailure()) return;
+    t2.start();
+    if (::testing::Test::HasFatalFailure()) return;
+    t2.sign_in();
+    if (::testing::Test::HasFatalFailure()) return;
+    day.figure("terminals 1 and 2 signed in as cashier 2 (pids " + std::to_string(t1.pid()) + ", " +
+               std::to_string(t2.pid()) + ")");
+
+    // The morning's changes: an online register reads the store's item table itself; its
+    // change feed is taken only by a register linked to tables of its own.
+    for (int n : {1, 2}) {
+        const shared::FeedFiles files(day.term(n), shared::kItemFeedExtension);
+        const std::string feed = step2_file_text(files.feed);
+        if (feed.empty() && platform::fs::file_exists(files.taken)) {
+            day.figure("terminal " + std::to_string(n) + ": feed taken (" +
+                       std::to_string(step2_count_of(step2_file_text(files.taken), "\r\n")) + " lines in UPDATES.LAR)");
+        } else {
+            EXPECT_EQ(feed, feeds_before[n]) << "terminal " << n << "'s feed changed without being taken";
+            day.figure("left out: terminal " + std::to_string(n) + "'s feed (" +
+                       std::to_string(step2_count_of(feed, "\r\n")) +
+                       " lines) is not taken: the demo store's registers work online on the store's tables "
+                       "(support_network_offline 0), which hold the changes; the prices below are checked instead");
+        }
+    }
+
+    // The sales as they are finished: what was rung, and whether the customer was exempt.
+    std::vector<std::pair<RungSale, bool>> finished;
+    const auto finish = [&](Step2Register& reg, std::map<std::string, double> rung_items, const std::string& tender,
+                            bool exempt = false) {
+        RungSale sale;
+        sale.terminal = reg.terminal();
+        sale.items = std::move(rung_items);
+        sale.tender = tender;
+        const auto record = demo_program::demo_program_last_sale(reg.dir() + "/SALES.DAT");
+        if (record) sale.total = record->header().real("total");
+        finished.emplace_back(sale, exempt);
+        day.rung.push_back(sale);
+    };
+#define STEP2_DO(call)                                                                                          \
+    do {                                                                                                       \
+        call;                                                                                                  \
+        if (::testing::Test::HasFatalFailure()) return;                                                        \
+    } while (0)
+
+    // Terminal 1: the repriced item and two chocolate bars, in cash; terminal 2 meanwhile the
+    // exempt customer with the new item and the coffee, in cash.
+    STEP2_DO(t1.ring(kRepricedItem));
+    STEP2_DO(t2.customer(kExemptCustomer));
+    STEP2_DO(t1.ring(kVendorItems[0], 2));
+    STEP2_DO(t2.ring(kNewItem));
+    STEP2_DO(t2.ring(kVendorItems[1]));
+    STEP2_DO(t1.tender({"F5"}));
+    finish(t1, {{kRepricedItem, 1}, {kVendorItems[0], 2}}, "cash");
+    STEP2_DO(t2.tender({"F5"}));
+    finish(t2, {{kNewItem, 1}, {kVendorItems[1], 1}}, "cash", true);
+    day.figure("first sales: terminal 1 " + step2_money(day.rung[0].total) + " cash, terminal 2 (customer " +
+               kExemptCustomer + ") " + step2_money(day.rung[1].total) + " cash");
+
+    day.figure("left out: the park and recall, the return, the cheque and card tenders and the kill in a sale "
+               "(still being built)");
+#undef STEP2_DO
+
+    // Each terminal's SALES.DAT: exactly the finished sales, in order, once each.
+    for (int n : {1, 2}) {
+        const std::vector<std::vector<std::uint8_t>> records =
+            demo_program::demo_program_records(day.term(n) + "/SALES.DAT");
+        std::vector<const std::pair<RungSale, bool>*> mine;
+        for (const auto& entry : finished)
+            if (entry.first.terminal == n) mine.push_back(&entry);
+        EXPECT_EQ(records.size(), mine.size()) << "terminal " << n << "'s SALES.DAT";
+        double cash = 0, cheque = 0, card = 0;
+        for (std::size_t i = 0; i < std::min(records.size(), mine.size()); ++i) {
+            const DemoProgramSale sale{records[i]};
+            const RungSale& rung = mine[i]->first;
+            const std::string which = "terminal " + std::to_string(n) + ", sale " + std::to_string(i + 1);
+            const shared::ConstSaleFields header = sale.header();
+            EXPECT_EQ(header.integer("terminal"), n) << which;
+            EXPECT_EQ(header.integer("type"), 0) << which;
+            EXPECT_EQ(step2_items_of(sale), rung.items) << which;
+            for (const auto& [code, qty] : rung.items)
+                EXPECT_NEAR(step2_unit_price(sale, code), items.at(code).price, 0.005) << which << ", item " << code;
+            const Step2Expected expected = step2_expected(rung, items, mine[i]->second);
+            EXPECT_NEAR(header.real("tax1"), expected.gst, 0.011) << which << ": GST";
+            EXPECT_NEAR(header.real("tax2"), expected.pst, 0.011) << which << ": PST";
+            if (mine[i]->second) {
+                EXPECT_EQ(header.real("tax1"), 0.0) << which << ": the exempt customer paid GST";
+                EXPECT_EQ(platform::trim(header.text("custcode")), kExemptCustomer) << which;
+            }
+            EXPECT_NEAR(header.real("total"), expected.total(), 0.015) << which;
+            const int pay = step2_pay_index(rung.tender);
+            EXPECT_NEAR(header.real("payamoun", pay), header.real("total"), 0.005) << which << ": " << rung.tender;
+            for (int k = 0; k < 12; ++k) {
+                if (k != pay) EXPECT_NEAR(header.real("payamoun", k), 0.0, 0.005) << which << ": tender " << k + 1;
+            }
+            (rung.tender == "cash" ? cash : rung.tender == "cheque" ? cheque : card) += header.real("total");
+        }
+        day.figure("terminal " + std::to_string(n) + ": " + std::to_string(records.size()) + " sales in SALES.DAT, " +
+                   step2_money(cash) + " cash, " + step2_money(cheque) + " cheque, " + step2_money(card) + " card");
+        std::string unexpected;
+        for (const std::string& line : demo_program::demo_program_unavailable(day.term(n)))
+            if (line != "Windows printer output not available") unexpected += line + "\n";
+        EXPECT_EQ(unexpected, "") << "terminal " << n << "'s log";
+    }
+
+    // Both close as a cashier closes them: Escape, then OK.
+    EXPECT_TRUE(t1.close()) << "terminal 1 did not close on Escape and OK";
+    EXPECT_TRUE(t2.close()) << "terminal 2 did not close on Escape and OK";
+    day.figure("both registers closed; step 2 took " +
+               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                               started)
+                                  .count()) +
+               " s");
 }
 
 } // namespace storeday
