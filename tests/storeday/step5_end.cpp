@@ -286,6 +286,13 @@ void end_check_stock(StoreDay& day, const std::vector<EndSale>& sales) {
                                                      << on_hand << ", expected " << start << " - " << out << " + "
                                                      << in;
     }
+    // A store without a row for an item keeps no on-hand of it there: the register's posting
+    // moves the item file's alone.
+    for (const auto& [key, quantity] : sold_in_store)
+        if (!stock.store_rows.count(key))
+            day.figure("item " + key.substr(0, key.rfind('@')) + " has no row in store " +
+                       key.substr(key.rfind('@') + 1) + " (PLUSTORE): its " + end_number(quantity) +
+                       " sold moved the item file only");
     day.figure("store rows: " + std::to_string(rows_checked) + " rows' on-hand checked");
 }
 
