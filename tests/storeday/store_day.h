@@ -57,6 +57,8 @@ struct StoreDay {
     // On hand of every item at the start of the day (code -> quantity), as the step that
     // checks the end of the day reads it.
     std::map<std::string, double> start_on_hand;
+    // The same for each item's row in each store ("code@store" -> quantity).
+    std::map<std::string, double> start_store_on_hand;
     // The sales the registers finished, in the order they were finished.
     std::vector<RungSale> rung;
     // What the afternoon's receipt brought in (code -> quantity received).
@@ -81,5 +83,8 @@ void close_day(StoreDay& day);      // the registers' close, then the office's
 void close_registers(StoreDay& day); // each terminal's summary against its SALES.DAT, the daily banking
 void close_office(StoreDay& day);    // the store close, the journal viewer, storetally, salesdigest
 void end_of_day(StoreDay& day);     // stock, sales and every file checked at the end
+// Reads the on-hand of every item (and of its store rows) into the day's start, as the
+// store stands before the day's first step.
+void count_start_on_hand(StoreDay& day);
 
 } // namespace storeday

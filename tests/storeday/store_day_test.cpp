@@ -40,6 +40,7 @@ TEST(StoreDayTest, AStoresDayAcrossAllItsPrograms) {
         }
         ASSERT_EQ(builder.wait(), 0) << "the demo store builder failed in " << day.root;
     }
+    storeday::count_start_on_hand(day);
     if (const std::optional<std::string> reason = day.screen.start()) GTEST_SKIP() << *reason;
     std::cout << "The demo store: " << day.root << ", the display " << day.screen.name() << "\n";
 

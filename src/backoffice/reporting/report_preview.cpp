@@ -2,6 +2,7 @@
 #include "backoffice/reporting/report_preview.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,14 @@ namespace {
 
 const char* const kZoomPercents[] = {"500%", "200%", "150%", "100%", "75%", "50%", "25%", "10%"};
 const char* const kLanguageSection = "D7 Std Report Preview";
+
+// The PDF file proposed for a report: its title without the characters file names cannot hold.
+QString pdf_file_name_for(const std::string& title) {
+    QString name = QString::fromStdString(title).trimmed();
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c < QChar(0x20)) c = QLatin1Char('_');
+    return (name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf");
+}
 
 } // namespace
 
@@ -209,10 +218,13 @@ void TReportPreviewForm::refresh() {
 void TReportPreviewForm::printButtonClick() {
     try {
         if (!pages_ || numPages == 0) return;
-        const std::unique_ptr<QPrinter> target = Printer
-                                                     ? Printer->open(context_.NumberOfCopies)
-                                                     : std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Without an installed printer the print dialog still offers its file output: the
+        // pages go to a PDF file, proposed in the current folder under the report's title.
+        const bool no_printer = !Printer || Printer->Printers().empty();
+        const std::unique_ptr<QPrinter> target =
+            no_printer ? std::make_unique<QPrinter>(QPrinter::HighResolution) : Printer->open(context_.NumberOfCopies);
         QPrinter& printer = *target;
+        if (no_printer) printer.setOutputFileName(QDir::current().filePath(pdf_file_name_for(pages_->title)));
         printer.setDocName(QString::fromStdString(pages_->title));
         printer.setCopyCount(context_.NumberOfCopies);
         printer.setFromTo(1, numPages);

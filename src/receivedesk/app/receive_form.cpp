@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,6 +52,23 @@ namespace ui = platform::ui;
 namespace data = platform::data;
 
 namespace {
+
+// Enter in a notes box: the key press handler of the box (which moves the focus on).
+class ReceiptNotesEnter : public QObject {
+public:
+    ReceiptNotesEnter(QObject* box, std::function<void(char&)> handler) : QObject(box), handler_(std::move(handler)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        char pressed = '\r';
+        handler_(pressed);
+        return true;
+    }
+
+private:
+    std::function<void(char&)> handler_;
+};
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
@@ -220,17 +239,17 @@ void TForm1::build_controls() {
     list->addLayout(buttons);
 
     auto* receipt = new QVBoxLayout(ReceiptPage);
-    EditRcptType = new ui::Edit(ReceiptPage, "EditRcptType");
-    EditRcptType->setReadOnly(true);
+    EditRcptType = new ui::DBEdit(ReceiptPage, "EditRcptType");
+    EditRcptType->SetReadOnly(true);
     LabelInvoice = new QLabel("PO Number", ReceiptPage);
     LabelInvoice->setObjectName("LabelInvoice");
-    EditInvoice = new ui::Edit(ReceiptPage, "EditInvoice");
-    EditDesc = new ui::Edit(ReceiptPage, "EditDesc");
+    EditInvoice = new ui::DBEdit(ReceiptPage, "EditInvoice");
+    EditDesc = new ui::DBEdit(ReceiptPage, "EditDesc");
     GroupNotes = new QGroupBox("Notes", ReceiptPage);
     GroupNotes->setObjectName("GroupNotes");
     auto* notes = new QVBoxLayout(GroupNotes);
     for (int i = 0; i < 3; ++i) {
-        EditNotes[i] = new ui::Edit(GroupNotes, "EditNotes" + std::to_string(i));
+        EditNotes[i] = new ui::DBEdit(GroupNotes, "EditNotes" + std::to_string(i));
         notes->addWidget(EditNotes[i]);
     }
     LabelVendor = new QLabel(ReceiptPage);
@@ -241,8 +260,8 @@ void TForm1::build_controls() {
         receipt->addWidget(w);
     LabelInvoice->hide();
     EditInvoice->hide();
-    for (ui::Edit* note : EditNotes)
-        note->OnKeyPress = [this, note](char& key) { dbedNotesKeyPress(note, key); };
+    for (ui::DBEdit* note : EditNotes)
+        note->installEventFilter(new ReceiptNotesEnter(note, [this, note](char& key) { dbedNotesKeyPress(note, key); }));
 
     auto* body = new QHBoxLayout;
     auto* lines = new QVBoxLayout;
@@ -579,7 +598,7 @@ void TForm1::setup_columns() {
     EditDesc->setEnabled(has_desc_ && field("DESC"));
     if (!EditDesc->isEnabled()) EditDesc->clear(); // a plain box: nothing to detach
     const bool notes = field("notes00") != nullptr;
-    for (ui::Edit* note : EditNotes)
+    for (ui::DBEdit* note : EditNotes)
         note->setEnabled(notes);
     if (XferLang && !XferLang->NotesText().empty()) GroupNotes->setTitle(q(XferLang->NotesText()));
     types_ = BuildReceiptTypes(
@@ -589,6 +608,18 @@ void TForm1::setup_columns() {
     DataSourceMaster = std::make_unique<data::DataSource>(TableMaster.get());
     DBGrid1->SetDataSource(DataSourceMaster.get());
     DBGrid1->SetColumns(std::move(columns));
+    // The receipt page's boxes over the header's fields (the type box shows the type's text).
+    const std::tuple<ui::DBEdit*, const char*, bool> header_boxes[] = {
+        {EditRcptType, "RCPT_TYPE", has_rcpt_type_},
+        {EditInvoice, "INVOICE_", field("INVOICE_") && !services_.setup.SysHeadOffice},
+        {EditDesc, "DESC", EditDesc->isEnabled()},
+        {EditNotes[0], "notes00", notes},
+        {EditNotes[1], "notes01", notes},
+        {EditNotes[2], "notes02", notes}};
+    for (const auto& [box, name, bound] : header_boxes) {
+        box->SetDataSource(bound ? DataSourceMaster.get() : nullptr);
+        box->SetDataField(name);
+    }
 }
 
 std::string TForm1::record_number() const {

@@ -13,6 +13,7 @@
 #include "orderdesk/helpers/data/serial_master_fields.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
@@ -543,12 +544,13 @@ public:
     // The receipt page's header boxes.
     platform::ui::Edit* EditLISTNUM = nullptr;
     platform::ui::Edit* EditCtrlQty = nullptr;
-    platform::ui::Edit* EditRcptType = nullptr;
-    platform::ui::Edit* EditInvoice = nullptr;
+    // The type, reference, description and notes boxes show the current receipt's header.
+    platform::ui::DBEdit* EditRcptType = nullptr;
+    platform::ui::DBEdit* EditInvoice = nullptr;
     QLabel* LabelInvoice = nullptr;
-    platform::ui::Edit* EditDesc = nullptr;
+    platform::ui::DBEdit* EditDesc = nullptr;
     QGroupBox* GroupNotes = nullptr;
-    platform::ui::Edit* EditNotes[3] = {nullptr, nullptr, nullptr};
+    platform::ui::DBEdit* EditNotes[3] = {nullptr, nullptr, nullptr};
     QLabel* LabelVendor = nullptr;
     // The receipt page's line grid, commands and entry boxes.
     platform::ui::DBGrid* DBGrid2 = nullptr;

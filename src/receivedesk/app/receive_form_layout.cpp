@@ -120,7 +120,7 @@ void TForm1::apply_layout(const DetailLayout& layout) {
     PasteFromClipboard1->setEnabled(open);
     if (layout.standard) {
         CloseReceipt1->setVisible(!open);
-        EditInvoice->setReadOnly(!open);
+        EditInvoice->SetReadOnly(!open);
         QPalette palette = EditInvoice->palette();
         palette.setColor(QPalette::Base,
                          open ? palette.color(QPalette::Window) : palette.color(QPalette::Button));

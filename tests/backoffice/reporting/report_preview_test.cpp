@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,6 +219,30 @@ TEST_F(PreviewFormTest, PrintPrintsTheChosenPagesAndAFailureLeavesTheWindowOpen)
     ASSERT_EQ(errors.size(), 1u) << scripted.transcript();
     EXPECT_NE(errors[0].text.find(unwritable), std::string::npos) << errors[0].text;
     EXPECT_TRUE(w.isVisible());
+}
+
+// A store without an installed printer still prints: the print dialog opens on its file
+// output, a PDF named after the report in the current folder, and OK writes it.
+TEST_F(PreviewFormTest, WithoutAnInstalledPrinterPrintOffersAPdfFileOfTheReport) {
+    pr::TPrinter none(std::make_shared<pr::FakeInstalledPrinters>(std::vector<std::string>{}, "", dir.path()));
+    TReportPreviewForm w(context, prepared(2, "Purchase Order"));
+    w.Printer = &none;
+    w.Show();
+    const std::string path = dir.file("order.pdf");
+    std::string proposed;
+    scripted.expect_dialog([&](QDialog& dialog) {
+        auto* print = dynamic_cast<QPrintDialog*>(&dialog);
+        if (!print) return pui::ModalResult::Cancel;
+        EXPECT_EQ(print->printer()->outputFormat(), QPrinter::PdfFormat);
+        proposed = print->printer()->outputFileName().toStdString();
+        print->printer()->setOutputFileName(QString::fromStdString(path));
+        return pui::ModalResult::OK;
+    });
+    pui::click(*w.printButton);
+    EXPECT_EQ(scripted.pending_answers(), 0u) << scripted.transcript();
+    EXPECT_TRUE(scripted.calls_of(pui::CallKind::Error).empty()) << scripted.transcript();
+    EXPECT_EQ(proposed, QDir::current().filePath("Purchase Order.pdf").toStdString());
+    EXPECT_EQ(report_test::pdf_info(path).pages, 2);
 }
 
 TEST_F(PreviewFormTest, TextsComeFromTheLanguageSection) {
