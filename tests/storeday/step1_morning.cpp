@@ -10,15 +10,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "build_paths.h"
+#include "demo_register.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/strings.h"
+#include "register/sync/sync_engine.h"
 #include "shared/feed/feed_files.h"
 #include "shared/feed/feed_line.h"
 
@@ -381,6 +384,53 @@ void morning(StoreDay& day) {
                        line.tag('a').value_or("-") + " (" + std::to_string(line.fields.size()) + " fields);";
         }
         day.figure(summary);
+    }
+
+    // The register's own feed pass applies these lines. The day's feeds stay for the day's
+    // registers: a scratch demo store's terminal 1 gets term1's two item lines, one pass runs,
+    // and its item table then holds both items as the office saved them.
+    {
+        const std::string scratch = day.tmp + "/fc";
+        testsupport::ChildProcess builder;
+        builder.start(build_paths::demostore_program(), {scratch});
+        builder.close_stdin();
+        while (builder.read_line(60000)) {
+        }
+        ASSERT_EQ(builder.wait(), 0) << "the scratch demo store was not built in " << scratch;
+        testsupport::make_demo_store_synchronise(scratch, reg::link_mode::DirectStock);
+        std::string feed;
+        for (const Expected& e : expected)
+            for (const MorningFeedLine& line : morning_feed_lines(day.term(1), e.code)) {
+                for (std::size_t n = 0; n < line.fields.size(); ++n)
+                    feed += (n ? std::string(1, shared::kFeedSeparator) : std::string()) + line.fields[n];
+                feed += "\r\n";
+            }
+        platform::fs::write_file(shared::FeedFiles(scratch + "/term1", shared::kItemFeedExtension).feed, feed);
+        testsupport::ChildProcess till;
+        till.start(build_paths::item_feed_pass(), {scratch, "1"});
+        ASSERT_GT(till.pid(), 0);
+        ASSERT_EQ(till.read_line(30000), "ready");
+        ASSERT_TRUE(till.write_line("pass"));
+        ASSERT_EQ(till.read_line(30000), "PASSED");
+        std::string applied;
+        for (const Expected& e : expected) {
+            SCOPED_TRACE(std::string("the register's item ") + e.code);
+            ASSERT_TRUE(till.write_line(std::string("item ") + e.code));
+            const std::string answer = till.read_line(30000).value_or("(nothing)");
+            applied += " " + std::string(e.code) + " " + answer + ";";
+            ASSERT_EQ(answer.rfind("ITEM ", 0), 0u) << answer;
+            const std::vector<std::string> values = platform::split(answer.substr(5), '|');
+            ASSERT_EQ(values.size(), 4u) << answer;
+            EXPECT_EQ(values[0], e.description);
+            EXPECT_EQ(values[1], std::to_string(e.department));
+            EXPECT_EQ(values[2], e.tax);
+            EXPECT_NEAR(std::stod(values[3]), e.price, 0.005);
+        }
+        till.close_stdin();
+        EXPECT_EQ(till.wait(), 0);
+        day.figure("the register's feed pass applies term1's lines (on a scratch store):" + applied);
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
     }
 
     const double seconds =
