@@ -141,12 +141,23 @@ public:
             desk_.kill();
             desk_.wait();
         }
+        restore_log_setting();
     }
 
     void start() {
-        // The diagnostic log marks the item window's steps.
-        platform::IniFile(day_.programs() + "/storedesk.INI").WriteString("DIAGNOSTIC", "LOGFILE", "yes");
+        // The diagnostic log marks the item window's steps; the store's own setting comes
+        // back when the step ends.
+        platform::IniFile ini(day_.programs() + "/storedesk.INI");
+        saved_log_setting_ = ini.ReadString("DIAGNOSTIC", "LOGFILE", "no");
+        ini.WriteString("DIAGNOSTIC", "LOGFILE", "yes");
         day_.launch(desk_, day_.office(), build_paths::storedesk_program());
+    }
+    // The store's diagnostic log setting as it was before the step.
+    void restore_log_setting() {
+        if (saved_log_setting_)
+            platform::IniFile(day_.programs() + "/storedesk.INI")
+                .WriteString("DIAGNOSTIC", "LOGFILE", *saved_log_setting_);
+        saved_log_setting_.reset();
     }
 
     testsupport::VirtualDisplay& screen() { return day_.screen; }
@@ -217,6 +228,7 @@ public:
 private:
     StoreDay& day_;
     testsupport::ChildProcess desk_;
+    std::optional<std::string> saved_log_setting_;
 };
 
 } // namespace
@@ -321,6 +333,7 @@ void morning(StoreDay& day) {
     const int status = desk.wait();
     EXPECT_EQ(status, 0) << "storedesk's exit status";
     day.figure("storedesk: signed out and closed, exit status " + std::to_string(status));
+    desk.restore_log_setting();
 
     // The item table: the new price, the new item with its department, tax and price.
     const MorningItem repriced = morning_item(day, kRepricedItem);
