@@ -536,6 +536,17 @@ void TFrmPLUman::BindControlsByFields() {
         if (present) bind_to(c, field);
         show_with_caption(c, present);
     };
+    // Page 1's look-up lists show the item's own department, groups and vendors and store
+    // the one chosen (each through its field's text handlers): an unbound list showed its
+    // first entry whatever the item held and a new item kept department 0.
+    for (const auto& [list, field] : {std::pair<QWidget*, const char*>{DBComboBoxP1E2, "DEPT"},
+                                      {DBComboBoxP1E32, "SUB_DEPT"},
+                                      {DBComboBoxP1E5E, "CATEGORY"},
+                                      {DBComboBoxP1E33E, "FAMILY"},
+                                      {DBComboBoxP1E12, "VENDOR"},
+                                      {DBComboBoxP1E13, "VENDOR_2"},
+                                      {DBComboBoxP1E14, "VENDOR_3"}})
+        if (HasItemField(field)) bind_to(list, field);
     // SERIAL_ with the status and the rental controls.
     if (HasItemField("SERIAL_")) {
         for (QWidget* c : {static_cast<QWidget*>(DBComboBox2), static_cast<QWidget*>(DBComboBox4)}) {

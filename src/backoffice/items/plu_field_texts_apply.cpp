@@ -122,8 +122,13 @@ void TFrmPLUman::ApplyFieldTexts() {
                                                  {DBComboBoxP1E33E, "FAMILY"},
                                                  {DBComboBoxP1C32, "ITEM_PTS"}})
                 caption(control, field);
+            // Page 1's look-up lists keep the captions above (the vendors' follow their groups).
+            const std::vector<QWidget*> lookup_lists{DBComboBoxP1E2,   DBComboBoxP1E5E,  DBComboBoxP1E32,
+                                                     DBComboBoxP1E33E, DBComboBoxP1E12,  DBComboBoxP1E13,
+                                                     DBComboBoxP1E14};
             for (pu::DBComboBox* combo : PageControl1->findChildren<pu::DBComboBox*>())
-                if (combo->DataSource() == &DataSource1 && !combo->DataField().empty())
+                if (combo->DataSource() == &DataSource1 && !combo->DataField().empty() &&
+                    std::find(lookup_lists.begin(), lookup_lists.end(), combo) == lookup_lists.end())
                     caption(combo, combo->DataField());
             // Widths of the layout.
             DBComboBoxP1E2->setFixedWidth(200);

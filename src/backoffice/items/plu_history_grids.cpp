@@ -332,6 +332,9 @@ void TFrmPLUman::RefreshPriceAndSales() {
 
 double TFrmPLUman::OnOrderQuantity(int store) {
     const std::string code = CurrentItemCode();
+    // An item without its code yet (a new one) has nothing ordered: the range of an empty
+    // code would take in every item's lines.
+    if (platform::trim(code).empty()) return 0;
     double sum = 0;
     try {
         TTablePDetails& lines = *pdetails_;
@@ -353,6 +356,9 @@ double TFrmPLUman::OnOrderQuantity(int store) {
 
 double TFrmPLUman::BackOrderQuantity(int store) {
     const std::string code = CurrentItemCode();
+    // An item without its code yet (a new one) has nothing ordered: the range of an empty
+    // code would take in every item's lines.
+    if (platform::trim(code).empty()) return 0;
     double sum = 0;
     try {
         TTableSpecDets& lines = *spec_dets_;

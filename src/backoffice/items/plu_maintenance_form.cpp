@@ -191,15 +191,15 @@ void TFrmPLUman::build_controls() {
 
     QWidget* p1 = TabSheet(1);
     QWidget* p2 = TabSheet(2);
-    DBComboBoxP1E5E = combo(p1, "DBComboBoxP1E5E");
-    DBComboBoxP1E2 = combo(p1, "DBComboBoxP1E2");
-    DBComboBoxP1E32 = combo(p1, "DBComboBoxP1E32");
-    DBComboBoxP1E33E = combo(p1, "DBComboBoxP1E33E");
+    DBComboBoxP1E5E = dbcombo(p1, "DBComboBoxP1E5E");
+    DBComboBoxP1E2 = dbcombo(p1, "DBComboBoxP1E2");
+    DBComboBoxP1E32 = dbcombo(p1, "DBComboBoxP1E32");
+    DBComboBoxP1E33E = dbcombo(p1, "DBComboBoxP1E33E");
     DBComboBoxP1E21 = combo(p1, "DBComboBoxP1E21");
     DBComboBoxP1C32 = combo(p1, "DBComboBoxP1C32");
-    DBComboBoxP1E12 = combo(p1, "DBComboBoxP1E12");
-    DBComboBoxP1E13 = combo(p1, "DBComboBoxP1E13");
-    DBComboBoxP1E14 = combo(p1, "DBComboBoxP1E14");
+    DBComboBoxP1E12 = dbcombo(p1, "DBComboBoxP1E12");
+    DBComboBoxP1E13 = dbcombo(p1, "DBComboBoxP1E13");
+    DBComboBoxP1E14 = dbcombo(p1, "DBComboBoxP1E14");
     lblAdditionalMessages = label(p1, "lblAdditionalMessages", "Print Additional Messages:");
     dbchkbxPrintMess = child<QCheckBox>(p1, "dbchkbxPrintMess");
     DBComboBoxP2E7 = combo(p2, "DBComboBoxP2E7");

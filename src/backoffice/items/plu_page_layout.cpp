@@ -107,6 +107,7 @@ const HeadBox kPageOneHead[] = {
     {"LabelP1E5", "Category:", "DBComboBoxP1E5E", nullptr},
     {"LabelP1E33", "Family:", "DBComboBoxP1E33E", nullptr},
     {"LabelP1E3", "Price:", "DBEditP1E3", "PRICE"},
+    {"LabelP1TaxCode", "Tax Code:", "DBEditP1TaxCode", "TAX_CODE"},
     {"LabelP1E7", "Cost:", "DBEditP1E7", "COST"},
     {"LabelP1E8", "On Hand:", "DBEditP1E8oh", "OH_QTY"},
     {"LabelP1E21", "Pricing Type:", "DBComboBoxP1E21", nullptr},

@@ -453,6 +453,31 @@ TEST_F(PluOrderTest, OnOrderCountsPlacedUnpostedOrdersByStore) {
     EXPECT_EQ(w.OnOrderQuantity(5), 0);
 }
 
+TEST_F(PluOrderTest, ANewItemWithoutItsCodeHasNothingOnOrder) {
+    orders();
+    add("SPECIAL", [&](pd::Table& t) {
+        t.FieldByName("POSNUM").SetAsString("S1");
+        t.FieldByName("INVOICED").SetAsBoolean(true);
+        t.FieldByName("STORE").SetAsInteger(1);
+    });
+    add("SPECDETS", [&](pd::Table& t) {
+        t.FieldByName("POSNUM").SetAsString("S1");
+        t.FieldByName("CODE").SetAsString("2001");
+        t.FieldByName("QTY").SetAsFloat(2);
+    });
+    bo::TFrmPLUman& w = open_on("2001");
+    ASSERT_EQ(w.OnOrderQuantity(0), 14);
+    ASSERT_EQ(w.BackOrderQuantity(0), 2);
+    w.Table1->Insert();
+    for (const int store : {0, 1, 2}) {
+        EXPECT_EQ(w.OnOrderQuantity(store), 0) << store;
+        EXPECT_EQ(w.BackOrderQuantity(store), 0) << store;
+    }
+    EXPECT_EQ(w.EditQtyOnOrder->text().toStdString(), "0");
+    w.Table1->Cancel();
+    EXPECT_EQ(w.OnOrderQuantity(0), 14) << "the item shown again after the cancel";
+}
+
 TEST_F(PluOrderTest, BackOrderCountsInvoicedSpecialOrders) {
     auto special = [&](const char* posnum, bool invoiced, int store) {
         add("SPECIAL", [&](pd::Table& t) {

@@ -9,7 +9,8 @@
 // the store record the register's settings reader loads; "relay" prints "RELAY STOCK <0 or 1>",
 // whether the synchronisation relays stock changes; "mix <group>" prints the register's
 // mix-and-match group. Prints "failed: <why>" and exits 1 on a failure. The end of input ends
-// the process.
+// the process. "item <code>" prints "ITEM <description>|<department>|<tax code>|<price>"
+// from the register's item table, or "MISSING".
 #include <QApplication>
 #include <QtGlobal>
 
@@ -23,6 +24,7 @@
 
 #include "demo_register.h"
 #include "platform/text/format.h"
+#include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "register/core/setting_numbers.h"
 #include "register/sync/part_sync_dialog.h"
@@ -96,6 +98,19 @@ int main(int argc, char** argv) {
                     std::cout << "MISSING" << std::endl;
                 }
                 groups.Close();
+            } else if (line.rfind("item ", 0) == 0) {
+                // "item <code>": "ITEM <description>|<department>|<tax code>|<price>" from the
+                // register's item table, or "MISSING".
+                reg::TTablePlu items(till.settings);
+                items.Open();
+                if (items.FindCode(line.substr(5)))
+                    std::cout << "ITEM " << platform::trim(items.FieldByName("DESC").AsString()) << "|"
+                              << items.FieldByName("DEPT").AsInteger() << "|"
+                              << platform::trim(items.FieldByName("TAX_CODE").AsString()) << "|"
+                              << platform::float_to_str(items.FieldByName("PRICE").AsFloat()) << std::endl;
+                else
+                    std::cout << "MISSING" << std::endl;
+                items.Close();
             } else if (line.rfind("price ", 0) == 0) {
                 reg::TTablePlu items(till.settings);
                 items.Open();
