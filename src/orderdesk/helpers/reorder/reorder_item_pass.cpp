@@ -343,7 +343,8 @@ bool TFormReOrd2::consider_items_directly() {
     items.refresh_record_count();
     const std::uint32_t count = items.record_count();
     const std::size_t length = static_cast<std::size_t>(items.record_length());
-    constexpr std::uint32_t kBatch = 256;
+    // Records read a few at a time stay in the core's cache while their fields are read.
+    constexpr std::uint32_t kBatch = 32;
     std::vector<std::uint32_t> recnos;
     std::string records;
     std::string code;
