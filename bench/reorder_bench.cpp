@@ -108,7 +108,7 @@ bool time_generate_run(long count, platform::Clock& clock) {
             plu.FieldByName("DEPT").SetAsFloat(static_cast<double>(1 + i % 10));
             plu.FieldByName("REORD_LVL").SetAsFloat(static_cast<double>(10 + i % 30));
             plu.FieldByName("COST").SetAsFloat(2.5);
-            plu.FieldByName("O_CASES").SetAsFloat(i % 2 == 0 ? 1 : 0);
+            plu.FieldByName("O_CASES").SetAsBoolean(i % 2 == 0);
             plu.FieldByName("O_UNITS").SetAsFloat(12);
             plu.Post();
         }

@@ -429,7 +429,7 @@ void CdxIndex::check_write(std::uint32_t recno, const RecordSource* old_record,
             batch_.writing = true;
         }
         cdx::ReadScope scope(*file_);
-        std::string key;
+        std::string& key = batch_.key; // its room serves each record of the batch
         for (std::size_t i = 0; i < tags_.size(); ++i) {
             Tag& tag = *tags_[i];
             if (!tag.info.problem.empty()) continue;

@@ -125,6 +125,7 @@ private:
         std::vector<std::string> keys;
         std::vector<std::vector<bool>> in;
         std::vector<std::unordered_set<std::string>> unique; // keys of unique tags so far
+        std::string key; // the key of the record being checked
     };
     Batch batch_;
 };

@@ -462,7 +462,8 @@ void CdxTree::insert(std::string_view key, std::uint32_t recno) {
                          " bytes for a tag of " + std::to_string(key_length));
     sync();
     Probe probe{key, recno, false};
-    std::vector<PathStep> path;
+    std::vector<PathStep>& path = insert_path_; // its room serves every insert
+    path.clear();
     std::uint32_t page = root_;
     for (int depth = 0;; ++depth) {
         if (depth >= kMaxTreeDepth) throw CorruptFileError(too_deep());

@@ -168,6 +168,7 @@ private:
     std::size_t cached_ = 0;
     std::vector<std::uint32_t> dirty_; // pages marked dirty (some may have been dropped since)
     std::size_t cache_limit_ = 32768;
+    std::vector<PathStep> insert_path_; // the path of the insert under way
 };
 
 } // namespace platform::xbase::cdx

@@ -79,6 +79,15 @@ std::string code_key_text(std::string code, bool capitals) {
     return code;
 }
 
+// A code's sum in one-pass sums keyed as such a key holds codes; a code without small
+// letters is its own key text.
+const double* code_sum(const TextSums& sums, const std::string& code, bool capitals) {
+    if (sums.empty()) return nullptr;
+    if (capitals && std::any_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return sums.find(code_key_text(code, true));
+    return sums.find(code);
+}
+
 // Whether no record of the table holds a control byte in one of the text fields: then a
 // record's key text is its trimmed text padded with blanks, as a look-up pads the code, and
 // every order number sorts at or after blanks.
@@ -510,8 +519,7 @@ double TFormReOrd2::store_on_hand(const std::string& code) {
     bo::TOrvantaTable& table = *plu_store_table_;
     if (!table.Active()) return 0;
     if (on_hand_made_ && plain_key_text(code)) {
-        const double* sum =
-            on_hand_capitals_ ? on_hand_sums_.find(code_key_text(code, true)) : on_hand_sums_.find(code);
+        const double* sum = code_sum(on_hand_sums_, code, on_hand_capitals_);
         return sum ? *sum : 0.0;
     }
     const int low = LoStore > 0 ? LoStore : INT_MIN;
@@ -663,8 +671,7 @@ bool TFormReOrd2::open_on_line(bool has_cases, double& open) {
 double TFormReOrd2::OnOrderQty(const std::string& code) {
     if (!Inputs.CheckBox9 || !details_table_ || !details_table_->Active()) return 0;
     if (on_order_made_ && plain_key_text(code)) {
-        const double* sum =
-            on_order_capitals_ ? on_order_sums_.find(code_key_text(code, true)) : on_order_sums_.find(code);
+        const double* sum = code_sum(on_order_sums_, code, on_order_capitals_);
         return sum ? *sum : 0.0;
     }
     bo::TOrvantaTable& lines = *details_table_;

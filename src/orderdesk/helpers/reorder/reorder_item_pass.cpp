@@ -4,6 +4,7 @@
 // fields are not in the plain forms this pass reads (see below) goes through the data set
 // as every other run does, so each record gives the row the data set would give.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -50,8 +51,20 @@ bool same_layout(const RawField& a, const RawField& b) {
 
 // Text of printable ASCII only: its bytes are the text the data set reads, blanks padded,
 // and what writing that text back gives.
+// Eight bytes at a time: a byte below 0x20 borrows into its top bit when 0x20 is taken off
+// (a byte at or above 0x80 is caught by the second test), and one above 0x7e carries into it
+// when 0x01 is added; neither can carry into a neighbour without itself being out of range.
 bool plain_text(const char* p, int length) {
-    for (int i = 0; i < length; ++i)
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + i, sizeof word);
+        const std::uint64_t below = (word - 0x20 * kOnes) & ~word & kTops;
+        const std::uint64_t above = (((word & ~kTops) + kOnes) | word) & kTops;
+        if ((below | above) != 0) return false;
+    }
+    for (; i < length; ++i)
         if (static_cast<unsigned char>(p[i]) < 0x20 || static_cast<unsigned char>(p[i]) > 0x7e) return false;
     return true;
 }
@@ -65,6 +78,19 @@ int plain_number(const char* p, int length, int decimals, double& value) {
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (decimals < 0 || decimals > 15) return -1;
     int i = 0;
+    // The leading blanks eight at a time: the first byte that is not one ends them.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    while (i + 8 <= length) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + i, sizeof word);
+        const std::uint64_t other = word ^ kBlanks;
+        if (other != 0) {
+            i += std::endian::native == std::endian::little ? std::countr_zero(other) / 8
+                                                              : std::countl_zero(other) / 8;
+            break;
+        }
+        i += 8;
+    }
     while (i < length && p[i] == ' ')
         ++i;
     if (i == length) return 0;
@@ -170,6 +196,14 @@ struct TFormReOrd2::ItemPass {
     std::string blank;
     std::string image;
     bool wrote = false; // a row was appended from the item's bytes
+    // The bytes the last number written to each working field gave: a write of the same
+    // value gives the same bytes, so they are copied instead of written again.
+    struct WrittenNumber {
+        bool known = false;
+        std::uint64_t value = 0; // the double's bits
+        std::string bytes;
+    };
+    std::vector<WrittenNumber> written_numbers; // by working field
 };
 
 bool TFormReOrd2::item_pass_usable(ItemPass& pass) {
@@ -264,6 +298,7 @@ bool TFormReOrd2::item_pass_usable(ItemPass& pass) {
         return false;
     pass.working->blank_buffer();
     pass.blank = std::string(pass.working->buffer_image());
+    pass.written_numbers.assign(static_cast<std::size_t>(pass.working->field_count()), {});
     return true;
 }
 
@@ -308,11 +343,13 @@ bool TFormReOrd2::consider_items_directly() {
     items.refresh_record_count();
     const std::uint32_t count = items.record_count();
     const std::size_t length = static_cast<std::size_t>(items.record_length());
-    constexpr std::uint32_t kBatch = 256;
+    // Records read a few at a time stay in the core's cache while their fields are read.
+    constexpr std::uint32_t kBatch = 32;
     std::vector<std::uint32_t> recnos;
     std::string records;
     std::string code;
     std::vector<std::pair<int, double>> converted;
+    std::vector<std::pair<int, double>> numbers, new_numbers;
     for (std::uint32_t first = 1; first <= count; first += kBatch) {
         const std::uint32_t last = std::min<std::uint32_t>(count, first + kBatch - 1);
         recnos.clear();
@@ -412,7 +449,10 @@ bool TFormReOrd2::consider_items_directly() {
                         plain_number(at(pass.discount), pass.discount.length, pass.discount.decimals, discount) >= 0;
             }
             // Codes the working table may already hold are found and added to there.
-            if (!plain || static_cast<int>(code.size()) > pass.working_code_length || working_row_written(code)) {
+            // The code is printable and fits the key (working_row_written's test), so only the
+            // run's own codes are asked, while a code of another form has not turned them off.
+            if (!plain || static_cast<int>(code.size()) > pass.working_code_length || !working_codes_usable_ ||
+                !working_codes_.number_of(code).second) {
                 consider_record_of_pass(pass, recno);
                 continue;
             }
@@ -425,14 +465,38 @@ bool TFormReOrd2::consider_items_directly() {
             if (written) {
                 try {
                     xb::DbfTable& working = *pass.working;
-                    working.set_buffer_image(image);
+                    // The numbers in the order they are written; a value the field was last
+                    // given is copied as it was written then.
+                    numbers.clear();
                     for (const auto& [field, value] : converted)
+                        numbers.emplace_back(field, value);
+                    numbers.emplace_back(pass.cost_field, net_cost);
+                    numbers.emplace_back(pass.on_hand_field, held);
+                    numbers.emplace_back(pass.allocated_field, written_allocated);
+                    if (level_written) numbers.emplace_back(pass.level_field, level);
+                    if (multiple_written) numbers.emplace_back(pass.multiple_field, multiple);
+                    const std::vector<xb::DbfField>& layout = working.field_layout();
+                    new_numbers.clear();
+                    for (const auto& [field, value] : numbers) {
+                        const ItemPass::WrittenNumber& last = pass.written_numbers[static_cast<std::size_t>(field)];
+                        if (last.known && last.value == std::bit_cast<std::uint64_t>(value))
+                            std::memcpy(image.data() + layout[static_cast<std::size_t>(field)].offset,
+                                        last.bytes.data(), last.bytes.size());
+                        else
+                            new_numbers.emplace_back(field, value);
+                    }
+                    working.set_buffer_image(image);
+                    for (const auto& [field, value] : new_numbers)
                         working.set_double(field, value);
-                    working.set_double(pass.cost_field, net_cost);
-                    working.set_double(pass.on_hand_field, held);
-                    working.set_double(pass.allocated_field, written_allocated);
-                    if (level_written) working.set_double(pass.level_field, level);
-                    if (multiple_written) working.set_double(pass.multiple_field, multiple);
+                    const std::string_view buffer = working.buffer_image();
+                    for (const auto& [field, value] : new_numbers) {
+                        const xb::DbfField& f = layout[static_cast<std::size_t>(field)];
+                        ItemPass::WrittenNumber& last = pass.written_numbers[static_cast<std::size_t>(field)];
+                        last.bytes.assign(buffer.substr(static_cast<std::size_t>(f.offset),
+                                                        static_cast<std::size_t>(f.info.length)));
+                        last.value = std::bit_cast<std::uint64_t>(value);
+                        last.known = true;
+                    }
                 } catch (const std::exception&) {
                     written = false;
                 }

@@ -778,6 +778,13 @@ TEST_F(ReorderCandidatesTest, ItemsInEveryStoredFormWriteTheFilesOfTheCandidateQ
         {"R09", "COST", "          "},       // blank cost
         {"R10", "CODE", "  R10"},            // a code with leading blanks
         {"R11", "REORD_QTY", "          "},  // blank multiple
+        {"R12", "DESC", "Plain text \x7f"},  // a delete byte past the first eight
+        {"R13", "DESC", "Twelve chars\x1f"}, // a control byte in the second eight
+        {"R14", "DESC", "Twenty-five letters long \xe9"}, // a cp1252 letter in the last six
+        {"R15", "REORD_LVL", "         9"},  // whole digits only, after nine blanks
+        {"R16", "OH_QTY", "       2.000"},  // seven blanks, then the number
+        {"R17", "ALLOC_QTY", "      -1.000"},  // a minus after six blanks
+        {"R18", "DESC", "Unmapped \x81 and \x8d"},  // bytes cp1252 leaves undefined
     };
     for (const RawCase& c : raw_cases)
         add_item(c.code, {{"REORD_LVL", 9.0}, {"OH_QTY", 2.0}, {"COST", 1.25}, {"PRICE", 2.5},
