@@ -435,12 +435,11 @@ void registers(StoreDay& day) {
         ~Closer() { run(); }
     } closer{closing};
 
-    // Terminal 1 starts and signs in, then terminal 2 beside it.
+    // Both registers start at the same moment, then the cashier signs in to each.
     t1.start();
+    t2.start();
     if (::testing::Test::HasFatalFailure()) return;
     t1.sign_in();
-    if (::testing::Test::HasFatalFailure()) return;
-    t2.start();
     if (::testing::Test::HasFatalFailure()) return;
     t2.sign_in();
     if (::testing::Test::HasFatalFailure()) return;
