@@ -222,7 +222,8 @@ public:
             if (!wanted(name)) continue;
             if (chosen.empty() || name != kStep2MainName) chosen = id;
         }
-        if (!chosen.empty()) day_.screen.xdotool({"windowfocus", chosen});
+        // Raised too, so that a screenshot shows the register being worked.
+        if (!chosen.empty()) day_.screen.xdotool({"windowraise", chosen, "windowfocus", chosen});
         return false; // looked at again on the next round
     }
     void wait_focus(Target target, const std::string& what) {
@@ -277,7 +278,9 @@ public:
     // An item rung (a quantity first when not one, a refund by Ctrl+F4 first): waits until the
     // open sale holds it.
     void ring(const std::string& code, double qty = 1) {
-        const double before = open_qty(code);
+        // The mirror keeps the last sale until the next one starts.
+        const double before = sale_open_ ? open_qty(code) : 0;
+        sale_open_ = true;
         if (qty < 0) keys({"ctrl+F4"});
         if (std::fabs(qty) != 1) {
             type(std::to_string(static_cast<int>(std::fabs(qty))));
@@ -310,6 +313,7 @@ public:
         all.insert(all.end(), tender_keys.begin(), tender_keys.end());
         keys(all);
         wait_for([&] { return sales_count() > before; }, "the sale did not land in SALES.DAT");
+        sale_open_ = false;
     }
     // The card by number: Shift+F7 asks for the number, then the expiry.
     void tender_card(const std::string& number, const std::string& expiry) {
@@ -320,15 +324,23 @@ public:
         type(expiry, Any);
         keys({"Return"}, Any);
         wait_for([&] { return sales_count() > before; }, "the card sale did not land in SALES.DAT");
+        sale_open_ = false;
     }
     void park() {
         const std::size_t before = held_count();
         keys({"F8"});
-        wait_for([&] { return held_count() > before && !open_sale_has_items(); }, "the sale was not parked");
+        wait_for([&] { return held_count() > before; }, "the sale was not parked");
+        sale_open_ = false;
     }
     void recall(const std::string& code) {
+        // The held record stays in ONHOLD.DAT: the recall is seen in the open sale once the
+        // register is back at its prompt.
+        const std::string prompt = "select_operation_conintue()";
+        const std::size_t before = step2_count_of(log(), prompt);
         keys({"F9"});
-        wait_for([&] { return open_qty(code) > 0; }, "the parked sale was not recalled");
+        wait_for([&] { return step2_count_of(log(), prompt) > before && open_qty(code) > 0; },
+                 "the parked sale was not recalled");
+        sale_open_ = true;
     }
     bool open_sale_has_items() const {
         const auto sale = open_sale();
@@ -370,6 +382,7 @@ private:
     int terminal_;
     std::string dir_;
     testsupport::ChildProcess program_;
+    bool sale_open_ = false;
 };
 
 // What the sale should be, from the item table's prices and tax codes.
@@ -422,12 +435,11 @@ void registers(StoreDay& day) {
         ~Closer() { run(); }
     } closer{closing};
 
-    // Terminal 1 starts and signs in, then terminal 2 beside it.
+    // Both registers start at the same moment, then the cashier signs in to each.
     t1.start();
+    t2.start();
     if (::testing::Test::HasFatalFailure()) return;
     t1.sign_in();
-    if (::testing::Test::HasFatalFailure()) return;
-    t2.start();
     if (::testing::Test::HasFatalFailure()) return;
     t2.sign_in();
     if (::testing::Test::HasFatalFailure()) return;
@@ -484,8 +496,44 @@ void registers(StoreDay& day) {
     day.figure("first sales: terminal 1 " + step2_money(day.rung[0].total) + " cash, terminal 2 (customer " +
                kExemptCustomer + ") " + step2_money(day.rung[1].total) + " cash");
 
-    day.figure("left out: the park and recall, the return, the cheque and card tenders and the kill in a sale "
-               "(still being built)");
+    // Terminal 1 parks a coffee and recalls it, adds the new item and pays by card number;
+    // terminal 2 meanwhile rings three chocolate bars, takes a loaf back and is paid by cheque.
+    STEP2_DO(t1.ring(kVendorItems[1]));
+    STEP2_DO(t1.park());
+    STEP2_DO(t2.ring(kVendorItems[0], 3));
+    STEP2_DO(t1.recall(kVendorItems[1]));
+    STEP2_DO(t2.ring(kRepricedItem, -1));
+    STEP2_DO(t1.ring(kNewItem));
+    STEP2_DO(t2.tender({"F6"}));
+    finish(t2, {{kVendorItems[0], 3}, {kRepricedItem, -1}}, "cheque");
+    STEP2_DO(t1.tender_card(kCardNumber, kCardExpiry));
+    finish(t1, {{kVendorItems[1], 1}, {kNewItem, 1}}, "card");
+    day.figure("parked and recalled on terminal 1, paid by card " + step2_money(day.rung.back().total) +
+               "; a return on terminal 2, paid by cheque " + step2_money(day.rung[2].total));
+
+    // Terminal 1 is killed in the middle of a sale; terminal 2 rings on meanwhile.
+    STEP2_DO(t1.ring(kVendorItems[0]));
+    STEP2_DO(t1.ring(kVendorItems[1], 2));
+    STEP2_DO(t1.kill());
+    const std::size_t t1_sales = t1.sales_count();
+    STEP2_DO(t2.ring(kRepricedItem, 2));
+    STEP2_DO(t2.ring(kVendorItems[1]));
+    STEP2_DO(t2.tender({"F5"}));
+    finish(t2, {{kRepricedItem, 2}, {kVendorItems[1], 1}}, "cash");
+    STEP2_DO(t1.start());
+    STEP2_DO(t1.sign_in());
+    STEP2_DO(t1.wait_for(
+        [&] {
+            return std::fabs(t1.open_qty(kVendorItems[0]) - 1) < 0.0005 &&
+                   std::fabs(t1.open_qty(kVendorItems[1]) - 2) < 0.0005;
+        },
+        "the sale open at the kill did not come back"));
+    EXPECT_EQ(t1.sales_count(), t1_sales) << "the sale open at the kill was posted";
+    STEP2_DO(t1.ring(kNewItem));
+    STEP2_DO(t1.tender({"F6"}));
+    finish(t1, {{kVendorItems[0], 1}, {kVendorItems[1], 2}, {kNewItem, 1}}, "cheque");
+    day.figure("terminal 1 killed in a sale and started again: the sale came back and was paid by cheque " +
+               step2_money(day.rung.back().total));
 #undef STEP2_DO
 
     // Each terminal's SALES.DAT: exactly the finished sales, in order, once each.
@@ -518,7 +566,8 @@ void registers(StoreDay& day) {
             const int pay = step2_pay_index(rung.tender);
             EXPECT_NEAR(header.real("payamoun", pay), header.real("total"), 0.005) << which << ": " << rung.tender;
             for (int k = 0; k < 12; ++k) {
-                if (k != pay) EXPECT_NEAR(header.real("payamoun", k), 0.0, 0.005) << which << ": tender " << k + 1;
+                if (k == pay) continue;
+                EXPECT_NEAR(header.real("payamoun", k), 0.0, 0.005) << which << ": tender " << k + 1;
             }
             (rung.tender == "cash" ? cash : rung.tender == "cheque" ? cheque : card) += header.real("total");
         }

@@ -27,6 +27,7 @@
 #include "platform/ui/window_messages.h"
 #include "register/app/main_form.h"
 #include "register/app/main_form_objects.h"
+#include "register/app/own_work_tables.h"
 #include "register/app/multi_monitor.h"
 #include "register/app/register_application.h"
 #include "register/app/roa_request.h"
@@ -93,8 +94,11 @@ void log_cut_code(RegisterContext& context, std::string_view option, const std::
 }
 
 // Opens a record table of the register's data directory; -1 after its file error box.
-int open_work_table(RegisterContext& context, RecordHandle& file, std::string_view name) {
-    file.handle = context.layer().bp_open(name);
+// The table `name`, from the data directory or, given `path`, at that path with the data
+// directory's layout.
+int open_work_table(RegisterContext& context, RecordHandle& file, std::string_view name,
+                    const std::string& path = {}) {
+    file.handle = path.empty() ? context.layer().bp_open(name) : context.layer().bp_open_path(path, name);
     if (file.handle < 0) {
         file.handle = -1;
         ReportFileError(context, name);
@@ -462,7 +466,7 @@ int TForm1::OpenSerialWorkTables() {
         context.LogDiagnostic("open success SNREDEEM");
     }
     RecordHandle& work = context.Handles.snTemp;
-    if (open_work_table(context, work, "SNTEMP") < 0) return -1;
+    if (open_work_table(context, work, "SNTEMP", SerialTempTablePath(context)) < 0) return -1;
     context.LogDiagnostic("open success SNTEMP");
     work.buffer = layer.bp_alloc_record(work.handle);
     layer.bp_select_tag_name(work.handle, "ESN");

@@ -37,6 +37,7 @@
 #include "platform/ui/ui_service.h"
 #include "platform/ui/window_messages.h"
 #include "register/app/key_buffer.h"
+#include "register/app/own_work_tables.h"
 #include "register/app/main_form.h"
 #include "register/app/main_form_objects.h"
 #include "register/cards/gift_host.h"
@@ -154,9 +155,9 @@ int open_start_file(TForm1& form, RecordHandle& file, std::string_view name, std
     return 0;
 }
 
-// Creates a side table of the sale when its file is missing.
+// Creates a side table of the sale when its file is missing (shared by the registers).
 template <class Query> void create_missing_table(Query& query) {
-    if (!platform::fs::file_exists(query.FullPathToTable())) query.CreateTable();
+    CreateTableIfMissing(query);
 }
 
 } // namespace
@@ -217,9 +218,10 @@ int TForm1::begin_stuff() {
         ui.show_message("code " + std::to_string(code) + ": " + error.what());
     };
 
-    // Phase 2: the serial-number temporary table goes.
+    // Phase 2: the serial-number temporary table goes. It is this register's own, in its
+    // terminal folder: the registers of a store share the data directory.
     phase("2");
-    delete_table_files(context.settings(), "SNTEMP", "SNTEMP");
+    delete_table_files_at(context.settings(), SerialTempTablePath(context), "SNTEMP");
 
     // Phase 3: the serial-number work tables (a failure has been reported there).
     phase("3");
@@ -233,7 +235,7 @@ int TForm1::begin_stuff() {
     create_missing_table(tables.FinesApplied);
     phase("6");
     if (!platform::fs::file_exists(tables.ItemMessages.FullPathToTable()))
-        tables.ItemMessages.CreateTable();
+        create_missing_table(tables.ItemMessages);
     else
         create_missing_table(tables.Rentals);
 

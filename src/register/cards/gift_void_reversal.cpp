@@ -458,7 +458,7 @@ GiftReferenceQueries& ReferenceQueriesOf(RegisterContext& context) {
 namespace {
 
 template <class Query> void create_when_missing(Query& query) {
-    if (!platform::fs::file_exists(query.FullPathToTable())) query.CreateTable();
+    CreateTableIfMissing(query);
 }
 
 } // namespace
@@ -504,7 +504,14 @@ void OpenHouseTransRefs(RegisterContext& context) {
         // An index left without its table would be taken for the new table's.
         const std::string index = platform::fs::ChangeFileExt(query->FullPathToTable(), ".CDX");
         if (platform::fs::file_exists(index)) platform::fs::remove_file(index);
-        query->CreateTable();
+        try {
+            query->CreateTable();
+        } catch (const std::exception&) {
+            // Another register of the store, starting at the same time, made it meanwhile
+            // (with its index).
+            if (platform::fs::file_exists(query->FullPathToTable())) continue;
+            throw;
+        }
         query->CreateIndex();
     }
     if (!context.GiftHost.GiftCardTable) context.GiftHost.GiftCardTable = std::make_shared<TTableGiftCard>(context.settings());

@@ -99,7 +99,10 @@ void QueueItcOffline(RegisterContext& context, const TItcTransInfo& entry) {
     if (!table.Active()) {
         // The start-up creates the queue; a register that lost it makes it again rather than
         // lose an accepted redemption.
-        if (!platform::fs::file_exists(table.FullPathToTable())) TQryVivEvuvaziOfflineRefTender(context.settings()).CreateTable();
+        if (!platform::fs::file_exists(table.FullPathToTable())) {
+            TQryVivEvuvaziOfflineRefTender creator(context.settings());
+            CreateTableIfMissing(creator);
+        }
         table.EnsureActive();
     }
     table.Append();

@@ -46,7 +46,7 @@ std::string store_text(RegisterContext& context, shared::StoreTagField field) {
 }
 
 template <class Query> void create_with_index(Query& query) {
-    if (!platform::fs::file_exists(query.FullPathToTable())) query.CreateTable();
+    CreateTableIfMissing(query);
     if (!platform::fs::file_exists(platform::fs::ChangeFileExt(query.FullPathToTable(), ".CDX"))) query.CreateIndex();
 }
 
@@ -70,7 +70,7 @@ void OpenItcTransRefs(RegisterContext& context) {
     context.GiftHost.ItcOfflineTable = std::make_shared<TTableVivEvuvaziOfflineRefTender>(context.settings());
     create_with_index(*queries.ItcPurchase);
     create_with_index(*queries.ItcTender);
-    if (!platform::fs::file_exists(queries.ItcOffline->FullPathToTable())) queries.ItcOffline->CreateTable();
+    CreateTableIfMissing(*queries.ItcOffline);
 }
 
 void InitItc(RegisterContext& context, std::unique_ptr<ItcPosApi> connection) {

@@ -44,7 +44,7 @@ int rebate_dept(const RegisterContext& context) {
 void OpenRewardReferenceTable(RegisterContext& context) {
     CustomerRewardState& reward = context.Reward;
     reward.referenceQuery = std::make_shared<TQryCustomerGcRewardTransReference>(context.settings());
-    if (!platform::fs::file_exists(reward.referenceQuery->FullPathToTable())) reward.referenceQuery->CreateTable();
+    CreateTableIfMissing(*reward.referenceQuery);
     reward.referenceTable = std::make_shared<TTableCustomerGcRewardTransReference>(context.settings());
 }
 

@@ -176,6 +176,10 @@ int BpLayer::bp_open(std::string_view name) {
 }
 
 int BpLayer::bp_open_as(std::string_view table_name, std::string_view layout_name) {
+    return bp_open_path(settings_.data_path(table_name), layout_name);
+}
+
+int BpLayer::bp_open_path(std::string_view table_path, std::string_view layout_name) {
     init();
     int handle = -1;
     for (int i = 0; i < kBpMaxFiles; ++i)
@@ -187,7 +191,8 @@ int BpLayer::bp_open_as(std::string_view table_name, std::string_view layout_nam
         message_box("Too many open BP files.");
         return -1;
     }
-    const std::string table_path = settings_.data_path(table_name);
+    const std::size_t name_at = table_path.find_last_of("\\/");
+    const std::string_view table_name = name_at == std::string_view::npos ? table_path : table_path.substr(name_at + 1);
     const std::string layout_path = settings_.data_path(layout_name) + ".def";
 
     if (!platform::fs::file_exists(layout_path)) {
@@ -218,7 +223,7 @@ int BpLayer::bp_open_as(std::string_view table_name, std::string_view layout_nam
     xb::OpenOptions options;
     options.share = shared_ ? xb::ShareMode::Shared : xb::ShareMode::Exclusive;
     options.clock = &context().clock();
-    const std::string dbf_path = table_path + ".DBF";
+    const std::string dbf_path = std::string(table_path) + ".DBF";
     try {
         e->table = xb::DbfTable::open(dbf_path, options);
         xb::ProductionIndex production = xb::open_production_index(*e->table);

@@ -68,6 +68,9 @@ public:
     // Opening and closing.
     int bp_open(std::string_view name);
     int bp_open_as(std::string_view table_name, std::string_view layout_name);
+    // The table at `table_path` (its full path without the extension, e.g. one register's own
+    // work table in its terminal folder), laid out by `layout_name` of the data directory.
+    int bp_open_path(std::string_view table_path, std::string_view layout_name);
     int bp_close(int handle);
     int bp_set_messages(bool on);
     bool messages_on() const { return messages_; }

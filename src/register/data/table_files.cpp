@@ -22,8 +22,13 @@ bool remove_if_present(const std::string& path) {
 } // namespace
 
 int delete_table_files(RegisterSettings& settings, std::string_view name, std::string_view title) {
+    return delete_table_files_at(settings, settings.data_path(name), title);
+}
+
+int delete_table_files_at(RegisterSettings& settings, const std::string& base, std::string_view title) {
     const RegisterDataContext& context = settings.context();
-    const std::string base = settings.data_path(name);
+    const std::size_t slash = base.find_last_of("\\/");
+    const std::string name = slash == std::string::npos ? base : base.substr(slash + 1);
     std::string text;
     while (!remove_if_present(base + ".dbf")) {
         const std::string title_text(title);

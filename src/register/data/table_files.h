@@ -17,5 +17,7 @@ int file_exists(std::string_view path);
 // on, Cancel gives up); the .upd file is removed without a word. 0 when done, 1 when the user
 // gave up.
 int delete_table_files(RegisterSettings& settings, std::string_view name, std::string_view title);
+// The same for the table at `base` (its full path without the extension).
+int delete_table_files_at(RegisterSettings& settings, const std::string& base, std::string_view title);
 
 } // namespace reg

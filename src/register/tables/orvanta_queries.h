@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/data/query.h"
+#include "platform/fs/files.h"
 
 namespace reg {
 
@@ -176,11 +178,12 @@ public:
     std::int64_t FindTare(int tare_number);
 };
 
-// Serial numbers already taken by the sale in progress.
+// Serial numbers already taken by the sale in progress: a work table of this register alone,
+// in its working directory (the registers of a store may share the data directory).
 class TQrySerialNumberAlreadySelected : public TOrvantaQry {
 public:
     explicit TQrySerialNumberAlreadySelected(RegisterSettings& settings)
-        : TOrvantaQry(settings, "PCodeSerialNumber.DBF") {}
+        : TOrvantaQry(settings, "PCodeSerialNumber.DBF", QueryDirectory::Current) {}
     void CreateTable();
     bool IsSelected(std::string_view code, std::string_view esn);
     int Insert(std::string_view code, std::string_view esn);
@@ -398,5 +401,17 @@ public:
         : TOrvantaQry(settings, "PluUpdate.DBF", QueryDirectory::Current) {}
     void CreateTable();
 };
+
+// Creates the query's table when its file is missing. The registers of a store share the data
+// directory and may start together: a table that another register made meanwhile is taken as
+// it is; any other failure is raised.
+template <class Query> void CreateTableIfMissing(Query& query) {
+    if (platform::fs::file_exists(query.FullPathToTable())) return;
+    try {
+        query.CreateTable();
+    } catch (const std::exception&) {
+        if (!platform::fs::file_exists(query.FullPathToTable())) throw;
+    }
+}
 
 } // namespace reg

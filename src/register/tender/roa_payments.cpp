@@ -65,7 +65,7 @@ std::string upper(std::string text) {
 void ProcesRoaPayments(RegisterContext& context) {
     RegisterSettings& settings = context.settings();
     TQryRoaToOrder query(settings);
-    if (!platform::fs::file_exists(query.FullPathToTable())) query.CreateTable();
+    CreateTableIfMissing(query);
     TTableRoaToOrder payments(settings);
     payments.Open();
     const std::string contract = SaleOrderReference(context);

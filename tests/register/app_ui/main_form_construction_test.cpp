@@ -594,6 +594,24 @@ TEST_F(MainFormConstructionTest, WithoutRedeemLayoutOnlyTheWorkTableOpens) {
     EXPECT_FALSE(context.Handles.snTemp.open());
 }
 
+// The registers of a store may share the data directory and start together: each keeps its
+// serial-number temporary table in its own working directory, built from the store's layout,
+// and never touches a table of that name in the data directory.
+TEST_F(MainFormConstructionTest, TheWorkTableIsTheRegistersOwnInItsWorkingDirectory) {
+    context.LoadSettingsRecords();
+    fx.make_table("SNTEMP");
+    const std::string shared_table = fx.own + "/SNTEMP.DBF";
+    ASSERT_TRUE(platform::fs::file_exists(shared_table));
+    const std::string shared_bytes = platform::fs::read_file(shared_table);
+    make_form();
+    ASSERT_EQ(form->OpenSerialWorkTables(), 0);
+    ASSERT_TRUE(context.Handles.snTemp.open());
+    EXPECT_TRUE(platform::fs::file_exists(fx.term + "/SNTEMP.DBF"));
+    EXPECT_TRUE(platform::fs::file_exists(fx.term + "/SNTEMP.CDX"));
+    EXPECT_EQ(platform::fs::read_file(shared_table), shared_bytes);
+    EXPECT_EQ(form->CloseSerialWorkTables(), 0);
+}
+
 TEST_F(MainFormConstructionTest, RedeemTableOpensWhenItsLayoutExists) {
     context.LoadSettingsRecords();
     fx.make_tables({"SNTEMP", "SNREDEEM"});
