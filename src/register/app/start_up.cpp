@@ -40,6 +40,7 @@
 #include "register/app/own_work_tables.h"
 #include "register/app/main_form.h"
 #include "register/app/main_form_objects.h"
+#include "register/app/modal_focus.h"
 #include "register/cards/gift_host.h"
 #include "register/cards/gift_void_reversal.h"
 #include "register/core/cash_rounding.h"
@@ -282,6 +283,11 @@ int TForm1::begin_stuff() {
     if (TFormKey_Buffer* buffer = FormKey_Buffer())
         buffer->keepKey = [this](const QKeyEvent& press) { keep_typed_key(press); };
     int result = 1;
+    // The sign-in keeps the keys typed the moment it shows: the main window is on the screen
+    // before the dialog opens over it, and hands the keyboard back to the dialog if it is
+    // activated under it.
+    KeepKeyboardOnModalDialogs(*this);
+    if (!WaitUntilExposed(*this)) context.LogDiagnostic("main window not exposed before the sign-in");
     if (!context.RoaMode) {
         const int level = static_cast<int>(StoreNumber(context, StoreTagField::program_SecLev, 0));
         result = startUpSignIn ? startUpSignIn(kSignInSlot, level)
