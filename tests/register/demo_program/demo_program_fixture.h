@@ -209,7 +209,9 @@ protected:
     void sign_in(const std::string& user, const std::string& password) {
         ASSERT_TRUE(demo_program_wait([&] { return focus_window(is_dialog_name); }, 30000))
             << "the register did not reach its sign-in" << demo_program_log_tail(term);
-        // Typed at once: the register keeps what is typed the moment the dialog has the focus.
+        // The display gives the dialog the focus before the program has taken it in: on a busy
+        // machine keys typed at once can reach the window behind it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         type(user);
         key("Return");
         type(password);
