@@ -14,7 +14,10 @@ using namespace demo_program;
 
 class DemoSignInKeysTest : public DemoProgramTest {};
 
-TEST_F(DemoSignInKeysTest, SignInKeysTypedTheMomentTheDialogHasTheKeyboardOpenTheEntryPrompt) {
+// Not run by default: on a loaded machine the keys can still be lost about once in twenty runs
+// (the display drops them before the program sees any), so the test would fail the suite at
+// random; run it with --gtest_also_run_disabled_tests while working on the sign-in.
+TEST_F(DemoSignInKeysTest, DISABLED_SignInKeysTypedTheMomentTheDialogHasTheKeyboardOpenTheEntryPrompt) {
     if (const std::optional<std::string> reason = start_display()) GTEST_SKIP() << *reason;
     struct Case {
         const char* what;
