@@ -35,13 +35,17 @@ std::string receivedesk_program();
 namespace storeday {
 namespace {
 
-// What the office orders of each of the vendor's items, and what arrives: one line short.
+// What the office orders of each of the vendor's items, and what arrives: one line short. The
+// order counts in the item's ordering unit: the coffee by the case of 12 (the demo item's
+// O_CASES / O_UNITS), so its receipt counts 12 items a case.
 struct Step3Line {
     const char* code;
     double ordered;
     double received;
+    double per_case;
+    double received_items() const { return received * per_case; }
 };
-const Step3Line kStep3Lines[] = {{kVendorItems[0], 24, 24}, {kVendorItems[1], 12, 11}};
+const Step3Line kStep3Lines[] = {{kVendorItems[0], 24, 24, 1}, {kVendorItems[1], 12, 11, 12}};
 
 // The manager, as the back office's launch record names the signed-in user.
 constexpr int kStep3User = 1;
@@ -442,7 +446,7 @@ void step3_receive(StoreDay& day, const std::string& order) {
     for (const Step3Line& line : kStep3Lines) {
         desk.type(line.code);
         desk.key("Return");
-        desk.type(step3_number(line.received));
+        desk.type(step3_number(line.received_items()));
         desk.key("Return");
         desk.key("Return");
     }
@@ -505,36 +509,40 @@ void office_orders(StoreDay& day) {
     for (const Step3Line& line : kStep3Lines) {
         const Step3OnHand& was = before.at(line.code);
         const Step3OnHand& is = after.at(line.code);
-        EXPECT_DOUBLE_EQ(is.item - was.item, line.received) << line.code << " PLU OH_QTY";
-        EXPECT_DOUBLE_EQ(is.store - was.store, line.received) << line.code << " PLUSTORE OH_QTY of store 1";
-        day.received[line.code] += line.received;
+        EXPECT_DOUBLE_EQ(is.item - was.item, line.received_items()) << line.code << " PLU OH_QTY";
+        EXPECT_DOUBLE_EQ(is.store - was.store, line.received_items()) << line.code << " PLUSTORE OH_QTY of store 1";
+        day.received[line.code] += line.received_items();
         day.figure(std::string("on hand of ") + line.code + ": PLU " + step3_number(was.item) + " -> " +
                    step3_number(is.item) + ", store 1 " + step3_number(was.store) + " -> " +
-                   step3_number(is.store) + " (received " + step3_number(line.received) + " of " +
-                   step3_number(line.ordered) + ")");
+                   step3_number(is.store) + " (received " + step3_number(line.received_items()) + ": " +
+                   step3_number(line.received) + " of " + step3_number(line.ordered) +
+                   (line.per_case == 1 ? std::string() : " cases of " + step3_number(line.per_case)) + ")");
     }
 
-    // The order after the receipt: its lines' received and still-due quantities, its status.
+    // The order after the receipt: each line counts what arrived, the short line stays due as
+    // back-ordered, and the order shows as received (printed and posted).
     const std::map<std::string, Step3OrderLine> lines = step3_order_lines(day, order);
-    bool back_order_shown = false;
+    double back_ordered = 0;
     for (const Step3Line& line : kStep3Lines) {
         const auto it = lines.find(line.code);
         EXPECT_NE(it, lines.end()) << line.code;
         if (it == lines.end()) continue;
         EXPECT_DOUBLE_EQ(it->second.ordered, line.ordered) << line.code;
+        EXPECT_DOUBLE_EQ(it->second.received, line.received) << line.code << " RECEIVED on the order";
+        EXPECT_DOUBLE_EQ(it->second.unposted, 0) << line.code << " UNP_RCPT on the order";
         const double due = it->second.ordered - it->second.received;
-        if (line.received < line.ordered && it->second.received == line.received) back_order_shown = true;
+        EXPECT_DOUBLE_EQ(due, line.ordered - line.received) << line.code << " back-ordered";
+        back_ordered += due;
         day.figure("order " + order + " line " + line.code + ": ordered " + step3_number(it->second.ordered) +
                    ", received " + step3_number(it->second.received) + ", unposted " +
                    step3_number(it->second.unposted) + ", back-ordered " + step3_number(due));
     }
     const Step3OrderHeader header = step3_order_header(day, order);
+    EXPECT_EQ(header.status, 1) << "order " << order << " STATUS";
+    EXPECT_TRUE(header.posted) << "order " << order << " POSTED_";
     day.figure("order " + order + " status " + std::to_string(header.status) +
-               (header.posted ? " (posted)" : " (not posted)"));
-    if (!back_order_shown)
-        day.figure("left out: the short line as back-ordered on the order: receivedesk's posting moves the stock "
-                   "and never writes the order's lines (PDETAILS.DBF); receiving the order again in orderdesk "
-                   "would raise the on-hand a second time");
+               (header.posted ? " (posted: RECEIVED)" : " (not posted)") + ", back-ordered in all " +
+               step3_number(back_ordered));
 
     // Every terminal's feed got one on-hand line of each item: its new on-hand.
     for (int n = 1; n <= 4; ++n) {

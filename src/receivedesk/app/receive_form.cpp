@@ -1,6 +1,7 @@
 #include "receivedesk/app/receive_form.h"
 
 #include "receivedesk/app/quillan_items.h"
+#include "receivedesk/app/order_receipt_marks.h"
 
 #include <QAction>
 #include <QApplication>

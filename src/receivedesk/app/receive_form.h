@@ -83,6 +83,7 @@ namespace receivedesk {
 class TL_XferLangtype;
 class TList_OptionDlg;
 class ReceiveWaitBox;
+class OrderReceiptMarks;
 class TREC_HeadTablefields;
 class TTableTranDet;
 class TTableGiftCard;
@@ -426,6 +427,11 @@ public:
     std::unique_ptr<bo::TOrvantaTable> TableSNMaster;
     bool posting_flag_ = false;
     ReceiptsFile* posting_receipts_ = nullptr; // the open RECEIPTS.DAT during a posting
+    // The order a purchase-order receipt names, while it posts (null for any other receipt).
+    std::unique_ptr<OrderReceiptMarks> posting_order_;
+    // The order's line of the posted line's item counts `quantity` as received (logged when
+    // the order has no line of it; a failure is reported, the receipt's posting goes on).
+    void MarkOrderLine(const std::string& code, double quantity);
     // File > "Save": a pending edit of the header and of the current line stored.
     void Save1Click();
     // The next receipt number: the "RECEIPTS" counter's STRING; without the counter "000001"

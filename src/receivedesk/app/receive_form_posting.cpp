@@ -16,6 +16,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/db_grid.h"
 #include "receivedesk/app/line_feeds.h"
+#include "receivedesk/app/order_receipt_marks.h"
 #include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_form.h"
 #include "receivedesk/data/receiving_queries.h"
@@ -298,15 +299,17 @@ void TForm1::PostReceiptLine(pd::DataSet& lines, bool& advance) {
         // 6. The posted line: its unposted quantity becomes received (read under its lock).
         if (posting_flag_of(line, "POSTED_")) {
             posting_edit_locked(StockLockWait(), line, "the receipt line " + code);
+            const double received_now = LayoutNumber(line, "UNP_RCPT");
             try {
-                posting_field(line, "RECEIVED")
-                    .SetAsFloat(LayoutNumber(line, "RECEIVED") + LayoutNumber(line, "UNP_RCPT"));
+                posting_field(line, "RECEIVED").SetAsFloat(LayoutNumber(line, "RECEIVED") + received_now);
                 posting_field(line, "UNP_RCPT").Clear();
                 line.Post();
             } catch (...) {
                 posting_cancel(line);
                 throw;
             }
+            // The order the receipt names counts it once: a line posted here is never posted again.
+            MarkOrderLine(code, received_now);
         }
     } catch (const std::exception& error) {
         posting_cancel(line);
@@ -322,6 +325,17 @@ void TForm1::PostReceiptLine(pd::DataSet& lines, bool& advance) {
         if (DBGrid2) DBGrid2->RefreshRows();
     } catch (const std::exception& error) {
         WriteLog(std::string("except: ") + error.what());
+    }
+}
+
+void TForm1::MarkOrderLine(const std::string& code, double quantity) {
+    if (!posting_order_ || quantity == 0) return;
+    try {
+        if (!posting_order_->AddReceived(code, quantity))
+            WriteLog("receipt " + ReceiptNumber() + ": item " + code + " is not on order " +
+                     posting_order_->OrderNumber());
+    } catch (const std::exception& error) {
+        report_failure(error);
     }
 }
 
@@ -382,6 +396,21 @@ void TForm1::Panel9Button1Click() {
             const std::string high = lines.HighSortValue();
             lines.SetRange({pd::FieldValue(idnum)}, {pd::FieldValue(idnum), pd::FieldValue(high)});
         }
+        // A purchase-order receipt whose reference names an order of the store marks that order.
+        posting_order_.reset();
+        if (LayoutInteger(*TableMaster, "RCPT_TYPE") == 1 && !LayoutText(*TableMaster, "INVOICE_").empty()) {
+            try {
+                auto marks = std::make_unique<OrderReceiptMarks>(services_.setup, services_.clock,
+                                                                 StockLockWait());
+                if (marks->Find(LayoutText(*TableMaster, "INVOICE_"), store, settings_.store_num))
+                    posting_order_ = std::move(marks);
+                else
+                    WriteLog("receipt " + idnum + ": no open order " + LayoutText(*TableMaster, "INVOICE_") +
+                             " of store " + std::to_string(store));
+            } catch (const std::exception& error) {
+                WriteLog(std::string("except: ") + error.what());
+            }
+        }
         bo::TBaseTablefields walker(stored, TableDetail_org.get(), &StockLockWait());
         walker.do_Loop_Records(
             stored, [this](void*, pd::DataSet& lines, bool& next) { PreScanLine(lines, next); }, this);
@@ -400,6 +429,15 @@ void TForm1::Panel9Button1Click() {
     } catch (const std::exception& error) {
         report_failure(error);
     }
+    // The order moved on once any of its lines counted a quantity.
+    if (posting_order_ && posting_order_->Added()) {
+        try {
+            posting_order_->MarkHeader();
+        } catch (const std::exception& error) {
+            report_failure(error);
+        }
+    }
+    posting_order_.reset();
     // 3. The files closed.
     posting_receipts_ = nullptr;
     receipts.reset();
