@@ -469,14 +469,14 @@ void end_read_with_python(const std::vector<std::string>& tables, std::map<std::
     python.start("/usr/bin/python3", args);
     python.close_stdin();
     while (const std::optional<std::string> line = python.read_line(60000)) {
-        const std::vector<std::string> parts = platform::split(*line, '\t');
-        if (parts.size() < 3 || !counts.count(parts[0])) continue;
-        EndCounts& c = counts[parts[0]];
-        if (parts[1] == "ok" && parts.size() == 4) {
-            c.python_all = std::stol(parts[2]);
-            c.python_live = std::stol(parts[3]);
+        const std::vector<std::string> columns = platform::split(*line, '\t');
+        if (columns.size() < 3 || !counts.count(columns[0])) continue;
+        EndCounts& c = counts[columns[0]];
+        if (columns[1] == "ok" && columns.size() == 4) {
+            c.python_all = std::stol(columns[2]);
+            c.python_live = std::stol(columns[3]);
         } else {
-            c.python_fault = parts[2];
+            c.python_fault = columns[2];
         }
     }
     EXPECT_EQ(python.wait(), 0) << "python3-dbf did not read the tables to the end";
