@@ -118,19 +118,6 @@ std::vector<MorningFeedLine> morning_feed_lines(const std::string& terminal, con
     return out;
 }
 
-// Whether the process still runs (an ended one not yet collected does not).
-bool morning_running(pid_t pid) {
-    if (pid <= 0) return false;
-    std::string stat;
-    try {
-        stat = platform::fs::read_file("/proc/" + std::to_string(pid) + "/stat");
-    } catch (const std::exception&) {
-        return false;
-    }
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
-
 // storedesk on the day's display, with the keys, clicks and log marks the step uses.
 class MorningDesk {
 public:
@@ -327,7 +314,7 @@ void morning(StoreDay& day) {
     for (const char* step : {"Tab", "Tab", "Tab", "space"}) // User Number, Password, Ok, Close
         ASSERT_NO_FATAL_FAILURE(desk.key(step));
     const pid_t pid = desk.pid();
-    const bool ended = testsupport::wait_until([&] { return !morning_running(pid); }, 10000);
+    const bool ended = testsupport::wait_until([&] { return !process_running(pid); }, 10000);
     EXPECT_TRUE(ended) << "storedesk did not end from its login window's Close";
     if (!ended && pid > 0) ::kill(pid, SIGKILL);
     const int status = desk.wait();

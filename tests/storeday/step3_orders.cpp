@@ -75,19 +75,6 @@ std::string step3_number(double value) {
     return out.str();
 }
 
-// Whether the process runs (an ended one its parent has not yet collected does not).
-bool step3_running(pid_t pid) {
-    if (pid <= 0) return false;
-    std::string stat;
-    try {
-        stat = platform::fs::read_file("/proc/" + std::to_string(pid) + "/stat");
-    } catch (const std::exception&) {
-        return false;
-    }
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
-
 // One table of the data folder, opened with the suite's reader for the length of a look.
 class Step3Table {
 public:
@@ -234,7 +221,7 @@ public:
                          {"search", "--onlyvisible", "--classname", std::string("^") + program_ + "$"}))
                     if (day_.screen.window_name(id).find(part) != std::string::npos && (!tall || height(id) >= 400))
                         found = id;
-                return !found.empty() || !step3_running(child_.pid());
+                return !found.empty() || !process_running(child_.pid());
             },
             bound_ms);
         if (!found.empty()) day_.screen.xdotool({"windowfocus", found});
@@ -270,14 +257,14 @@ public:
             << x << "," << y;
     }
     // Whether the program ended by itself within the bound.
-    bool ended(int bound_ms) { return testsupport::wait_until([&] { return !step3_running(child_.pid()); }, bound_ms); }
+    bool ended(int bound_ms) { return testsupport::wait_until([&] { return !process_running(child_.pid()); }, bound_ms); }
     // The fallback at the end of the step: SIGKILL when it still runs.
     void end_now() {
         if (child_.pid() <= 0) return;
-        if (step3_running(child_.pid())) child_.kill(SIGKILL);
+        if (process_running(child_.pid())) child_.kill(SIGKILL);
         child_.wait();
     }
-    bool running() { return step3_running(child_.pid()); }
+    bool running() { return process_running(child_.pid()); }
 
 private:
     StoreDay& day_;

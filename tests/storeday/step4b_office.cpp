@@ -52,25 +52,12 @@ std::string office_money(double value) {
     return text;
 }
 
-// Whether the process runs (an ended one not yet collected does not).
-bool office_running(pid_t pid) {
-    if (pid <= 0) return false;
-    std::string stat;
-    try {
-        stat = platform::fs::read_file("/proc/" + std::to_string(pid) + "/stat");
-    } catch (const std::exception&) {
-        return false;
-    }
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
-
 // storedesk on the day's display, driven by keys and clicks.
 class OfficeDesk {
 public:
     explicit OfficeDesk(StoreDay& day) : day_(day) {}
     ~OfficeDesk() {
-        if (desk_.pid() > 0 && office_running(desk_.pid())) {
+        if (desk_.pid() > 0 && process_running(desk_.pid())) {
             desk_.kill();
         }
         if (desk_.pid() > 0) desk_.wait();
@@ -172,7 +159,7 @@ public:
                                     std::to_string(kOfficeLoginCloseY), "click", "1"}),
                   0);
         const pid_t pid = desk_.pid();
-        const bool ended = testsupport::wait_until([&] { return !office_running(pid); }, 15000);
+        const bool ended = testsupport::wait_until([&] { return !process_running(pid); }, 15000);
         EXPECT_TRUE(ended) << "storedesk did not end at the login's Cancel";
         if (!ended && pid > 0) desk_.kill();
         EXPECT_EQ(desk_.wait(), 0);
@@ -328,8 +315,9 @@ void office_journal(StoreDay& day, OfficeDesk& desk) {
                                        " bytes" + (today ? ", written today" : ", not of today")));
         if (today && platform::fs::file_size(path) > 0) journal += platform::fs::read_file(path);
     }
-    if (!day.rung.empty())
+    if (!day.rung.empty()) {
         EXPECT_FALSE(journal.empty()) << "the registers rang " << day.rung.size() << " sales but wrote no journal today";
+    }
     if (!journal.empty()) {
         platform::fs::write_file(poll + "/" + daily, journal);
         day.figure("the day's journal " + daily + " (" + std::to_string(journal.size()) +
@@ -346,7 +334,9 @@ void office_journal(StoreDay& day, OfficeDesk& desk) {
     for (const bo::journal::JournalFile& file : files)
         listed += " \"" + bo::journal::JournalNodeCaption(file.name, file.size, false) + "\"";
     day.figure("the journal viewer lists" + listed);
-    if (!journal.empty()) EXPECT_EQ(platform::upper_text(files.front().name), daily);
+    if (!journal.empty()) {
+        EXPECT_EQ(platform::upper_text(files.front().name), daily);
+    }
 
     ASSERT_NO_FATAL_FAILURE(desk.open(kOfficeJournalEntry));
     // The viewer shows its first file chosen: the journal tree's first row in the selection's
@@ -401,7 +391,7 @@ void office_start_companion(StoreDay& day, OfficeDesk& desk, const OfficeEntry& 
 void office_close_companion(OfficeDesk& desk, const OfficeCompanion& companion, int x, int y) {
     if (companion.pid <= 0) return;
     desk.screen().xdotool({"mousemove", "--window", companion.window, std::to_string(x), std::to_string(y), "click", "1"});
-    if (!testsupport::wait_until([&] { return !office_running(companion.pid); }, 10000)) {
+    if (!testsupport::wait_until([&] { return !process_running(companion.pid); }, 10000)) {
         ADD_FAILURE() << "the companion " << companion.pid << " did not end at its Close button";
         ::kill(companion.pid, SIGKILL);
     }

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/fs/files.h"
+
 namespace storeday {
 
 void StoreDay::step(int number, const std::string& title) const {
@@ -26,6 +28,18 @@ void StoreDay::launch(testsupport::ChildProcess& child, const std::string& folde
     line.insert(line.end(), args.begin(), args.end());
     child.start("/usr/bin/env", line);
     child.close_stdin();
+}
+
+bool process_running(pid_t pid) {
+    if (pid <= 0) return false;
+    std::string stat;
+    try {
+        stat = platform::fs::read_file("/proc/" + std::to_string(pid) + "/stat");
+    } catch (const std::exception&) {
+        return false;
+    }
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
 std::string StoreDay::snapshot(const std::string& name) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -74,6 +76,9 @@ struct StoreDay {
     // A screenshot of the display kept in the artefacts folder; its path or the reason.
     std::string snapshot(const std::string& name);
 };
+
+// Whether the process runs (an ended one its parent has not yet collected does not).
+bool process_running(pid_t pid);
 
 // The steps, in the order of the day; each checks the files it changed.
 void morning(StoreDay& day);        // storedesk: a price change and a new item reach every feed
