@@ -6,10 +6,13 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "build_paths.h"
 #include "child_process.h"
@@ -23,7 +26,22 @@ bool store_day_step_wanted(int number) {
     return (std::string(",") + steps + ",").find("," + std::to_string(number) + ",") != std::string::npos;
 }
 
+// The programs date the day's sales, journal and banking by the clock: a run that crossed
+// midnight would close a day without sales. Close to midnight the test waits for the new day
+// (a whole run takes well under the margin).
+void store_day_wait_past_midnight() {
+    constexpr int kMarginSeconds = 5 * 60;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    const int left = 24 * 3600 - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+    if (left > kMarginSeconds) return;
+    std::cout << "midnight is " << left << " s away: the day starts after it\n" << std::flush;
+    std::this_thread::sleep_for(std::chrono::seconds(left + 2));
+}
+
 TEST(StoreDayTest, AStoresDayAcrossAllItsPrograms) {
+    store_day_wait_past_midnight();
     storeday::StoreDay day;
     // The settings records hold the store's paths in short fields: a short folder of its own.
     char folder[] = "/tmp/sdXXXXXX";
