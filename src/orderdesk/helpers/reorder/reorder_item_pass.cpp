@@ -514,11 +514,12 @@ bool TFormReOrd2::consider_items_directly() {
                 consider(records.data() + r * length, recnos[r]);
         }
     };
-    // A large table is read ahead by a thread of its own in blocks of a few megabytes, so
-    // the copy out of the file runs beside the work on the records before. The blocks hold
+    // A large table is read ahead by a thread of its own in blocks of half a megabyte (a few
+    // of them stay in the shared cache until they are worked on), so the copy out of the
+    // file runs beside the work on the records before. The blocks hold
     // whole batches, so a block the thread could not read is read here batch by batch as a
     // smaller table is, and fails as that read fails.
-    constexpr std::size_t kAheadBlockBytes = 2u << 20;
+    constexpr std::size_t kAheadBlockBytes = 512u << 10;
     const std::uint32_t block_records =
         std::max<std::uint32_t>(kBatch, static_cast<std::uint32_t>(kAheadBlockBytes / std::max<std::size_t>(1, length)) /
                                             kBatch * kBatch);

@@ -863,7 +863,7 @@ TEST_F(ReorderCandidatesTest, ItemsInEveryStoredFormWriteTheFilesOfTheCandidateQ
 namespace orderdesk {
 namespace {
 
-// An item table of several megabytes, whose pass reads it ahead in blocks: plain records
+// An item table of a few megabytes, whose pass reads it ahead in blocks: plain records
 // with, here and there and at the ends of blocks, records the pass hands to the data set
 // (numbers in another form, cp1252 text, deleted ones). The run writes the files the
 // candidate query writes.
@@ -877,9 +877,9 @@ TEST_F(ReorderCandidatesTest, LargeItemTablesReadAheadWriteTheFilesOfTheCandidat
     {
         auto table = platform::xbase::DbfTable::open(plu_path);
         const platform::xbase::ProductionIndex index = platform::xbase::open_production_index(*table);
-        // Three blocks of two megabytes (whole batches of 32 records) and a part of a fourth.
+        // Three blocks of half a megabyte (whole batches of 32 records) and a part of a fourth.
         const std::size_t per_block =
-            (std::size_t{2} << 20) / static_cast<std::size_t>(table->record_length()) / 32 * 32;
+            (std::size_t{512} << 10) / static_cast<std::size_t>(table->record_length()) / 32 * 32;
         const std::size_t count = 3 * per_block + per_block / 3 + 5;
         const auto field = [&](const char* name) {
             const int f = table->find_field(name);
@@ -928,7 +928,7 @@ TEST_F(ReorderCandidatesTest, LargeItemTablesReadAheadWriteTheFilesOfTheCandidat
             }
         }
         ASSERT_GT(static_cast<std::size_t>(table->record_count()) * static_cast<std::size_t>(table->record_length()),
-                  std::size_t{6} << 20);
+                  std::size_t{3} << 19);
     }
     const auto working_files = [&] {
         std::map<std::string, std::string> files;
@@ -942,7 +942,7 @@ TEST_F(ReorderCandidatesTest, LargeItemTablesReadAheadWriteTheFilesOfTheCandidat
     run(*engine);
     const auto direct = working_files();
     const Handed direct_handed = handed;
-    EXPECT_GT(direct_handed.size(), 1000u);
+    EXPECT_GT(direct_handed.size(), 300u);
     add_row("Department,DEPT,4,NUM", true, "1", "9");
     give_rows(*engine);
     run(*engine);
