@@ -710,6 +710,10 @@ void DbfTable::read_records(std::span<const std::uint32_t> recnos, std::string& 
     }
 }
 
+std::size_t DbfTable::read_file_bytes(std::uint64_t offset, char* target, std::size_t length) const {
+    return impl_->file.read_at(offset, target, length);
+}
+
 void DbfTable::load_record(std::uint32_t n, std::string_view image) {
     Impl& t = *impl_;
     const auto rl = static_cast<std::size_t>(t.header.record_length);

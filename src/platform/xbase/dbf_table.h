@@ -104,6 +104,10 @@ public:
     // The current record is left as it was.
     void read_records(std::span<const std::uint32_t> recnos, std::string& out,
                       std::span<const std::uint32_t> slots = {});
+    // The file's bytes at `offset` read straight into `target` (fewer at the end of the
+    // file): touches only the open file, so another thread may call it while this handle is
+    // used, as long as the handle stays open. FileError when the read fails.
+    std::size_t read_file_bytes(std::uint64_t offset, char* target, std::size_t length) const;
     // Makes `image` (record `recno` as read_records gave it) the current record, as go_to
     // would have read it.
     void load_record(std::uint32_t recno, std::string_view image);

@@ -20,6 +20,7 @@
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/xbase/dbf_table.h"
+#include "platform/xbase/record_read_ahead.h"
 #include "shared/tables/item_fields.h"
 #include "shared/tables/orvanta_table.h"
 
@@ -345,171 +346,196 @@ bool TFormReOrd2::consider_items_directly() {
     const std::size_t length = static_cast<std::size_t>(items.record_length());
     // Records read a few at a time stay in the core's cache while their fields are read.
     constexpr std::uint32_t kBatch = 32;
-    std::vector<std::uint32_t> recnos;
-    std::string records;
     std::string code;
     std::vector<std::pair<int, double>> converted;
     std::vector<std::pair<int, double>> numbers, new_numbers;
-    for (std::uint32_t first = 1; first <= count; first += kBatch) {
-        const std::uint32_t last = std::min<std::uint32_t>(count, first + kBatch - 1);
-        recnos.clear();
-        for (std::uint32_t n = first; n <= last; ++n)
-            recnos.push_back(n);
-        items.read_records(recnos, records);
-        for (std::size_t r = 0; r < recnos.size(); ++r) {
-            const char* record = records.data() + r * length;
-            const std::uint32_t recno = recnos[r];
-            if (record[0] == '*') continue; // deleted: the data set hides it
-            const auto at = [record](const RawField& f) { return record + f.offset; };
-            if (!plain_text(at(pass.code), pass.code.length)) {
-                consider_record_of_pass(pass, recno);
-                continue;
-            }
-            {
-                const char* text = at(pass.code);
-                int begin = 0, end = pass.code.length;
-                while (begin < end && text[begin] == ' ')
-                    ++begin;
-                while (end > begin && text[end - 1] == ' ')
-                    --end;
-                code.assign(text + begin, static_cast<std::size_t>(end - begin));
-            }
-            double status = 0, level = 0, multiple = 0, allocated = 0, on_hand = 0;
-            const int status_form = plain_number(at(pass.status), pass.status.length, pass.status.decimals, status);
-            const int level_form = plain_number(at(pass.level), pass.level.length, pass.level.decimals, level);
-            const int multiple_form =
-                plain_number(at(pass.multiple), pass.multiple.length, pass.multiple.decimals, multiple);
-            const int allocated_form =
-                plain_number(at(pass.allocated), pass.allocated.length, pass.allocated.decimals, allocated);
-            const int on_hand_form =
-                plain_number(at(pass.on_hand), pass.on_hand.length, pass.on_hand.decimals, on_hand);
-            if (status_form < 0 || level_form < 0 || multiple_form < 0 || allocated_form < 0 || on_hand_form < 0 ||
-                (store_levels && store_row_exists(code, LoStore))) {
-                consider_record_of_pass(pass, recno);
-                continue;
-            }
-            const bool active = status_form == 0 || status < 1;
-            if (active && HeadOffice && LoStore > 0) { // the store's row decides
-                consider_record_of_pass(pass, recno);
-                continue;
-            }
-            const double on_order = OnOrderQty(code);
-            const double committed = Inputs.CheckBox3b ? -on_order : allocated - on_order;
-            StockCheck check;
-            check.level = level;
-            check.committed = committed;
-            check.ignore_on_hand = Inputs.CheckBox3c;
-            check.on_hand = on_hand;
-            check.on_hand_empty = on_hand_form == 0;
-            if (!PassesStockTest(check)) {
-                pump_now_and_then();
-                continue;
-            }
-            // The row, when every field it copies is in its plain form.
-            std::string& image = pass.image;
-            image = pass.blank;
-            bool plain = true;
-            converted.clear();
-            for (const CopyRange& copy : pass.copies) {
-                const char* from = record + copy.from;
-                double ignored = 0;
-                if (copy.converted && copy.field < 0) { // a number's flag
-                    const int form = plain_number(from, copy.length, copy.decimals, ignored);
-                    plain = form >= 0;
-                    image[static_cast<std::size_t>(copy.to)] = form > 0 && ignored != 0 ? 'T' : 'F';
-                } else if (copy.converted) {
-                    const int form = plain_number(from, copy.length, copy.decimals, ignored);
-                    plain = form >= 0;
-                    if (form > 0) converted.emplace_back(copy.field, ignored);
-                } else if (copy.type == 'C') {
-                    plain = plain_text(from, std::max(copy.length, copy.source_length));
-                    if (plain) std::memcpy(image.data() + copy.to, from, static_cast<std::size_t>(copy.length));
-                } else if (copy.type == 'N') {
-                    const int form = plain_number(from, copy.length, copy.decimals, ignored);
-                    plain = form >= 0;
-                    if (form > 0) std::memcpy(image.data() + copy.to, from, static_cast<std::size_t>(copy.length));
-                } else {
-                    const int flag = plain_flag(*from);
-                    plain = flag >= 0;
-                    image[static_cast<std::size_t>(copy.to)] = flag > 0 ? 'T' : 'F';
-                }
-                if (!plain) break;
-            }
-            double in_cases = 0, case_cost = 0, cost = 0, discount = 0;
-            if (plain) {
-                const int cases_form = pass.in_cases.type == 'L'
-                                           ? plain_flag(*at(pass.in_cases))
-                                           : plain_number(at(pass.in_cases), pass.in_cases.length,
-                                                          pass.in_cases.decimals, in_cases);
-                if (pass.in_cases.type == 'L') in_cases = cases_form > 0 ? 1 : 0;
-                plain = cases_form >= 0 &&
-                        plain_number(at(pass.case_cost), pass.case_cost.length, pass.case_cost.decimals,
-                                     case_cost) >= 0 &&
-                        plain_number(at(pass.cost), pass.cost.length, pass.cost.decimals, cost) >= 0 &&
-                        plain_number(at(pass.discount), pass.discount.length, pass.discount.decimals, discount) >= 0;
-            }
-            // Codes the working table may already hold are found and added to there.
-            // The code is printable and fits the key (working_row_written's test), so only the
-            // run's own codes are asked, while a code of another form has not turned them off.
-            if (!plain || static_cast<int>(code.size()) > pass.working_code_length || !working_codes_usable_ ||
-                !working_codes_.number_of(code).second) {
-                consider_record_of_pass(pass, recno);
-                continue;
-            }
-            std::memcpy(image.data() + pass.working_code_offset, code.data(), code.size());
-            const double net_cost = (in_cases != 0 ? case_cost : cost) * (1 - discount / 100);
-            const double held = Inputs.CheckBox3c ? 0.0 : 0.0 + (HeadOffice ? store_on_hand(code) : on_hand);
-            const double written_allocated = 0.0 + committed;
-            const bool level_written = level_form != 0, multiple_written = multiple_form != 0;
-            bool written = std::isfinite(net_cost) && std::isfinite(held) && std::isfinite(written_allocated);
-            if (written) {
-                try {
-                    xb::DbfTable& working = *pass.working;
-                    // The numbers in the order they are written; a value the field was last
-                    // given is copied as it was written then.
-                    numbers.clear();
-                    for (const auto& [field, value] : converted)
-                        numbers.emplace_back(field, value);
-                    numbers.emplace_back(pass.cost_field, net_cost);
-                    numbers.emplace_back(pass.on_hand_field, held);
-                    numbers.emplace_back(pass.allocated_field, written_allocated);
-                    if (level_written) numbers.emplace_back(pass.level_field, level);
-                    if (multiple_written) numbers.emplace_back(pass.multiple_field, multiple);
-                    const std::vector<xb::DbfField>& layout = working.field_layout();
-                    new_numbers.clear();
-                    for (const auto& [field, value] : numbers) {
-                        const ItemPass::WrittenNumber& last = pass.written_numbers[static_cast<std::size_t>(field)];
-                        if (last.known && last.value == std::bit_cast<std::uint64_t>(value))
-                            std::memcpy(image.data() + layout[static_cast<std::size_t>(field)].offset,
-                                        last.bytes.data(), last.bytes.size());
-                        else
-                            new_numbers.emplace_back(field, value);
-                    }
-                    working.set_buffer_image(image);
-                    for (const auto& [field, value] : new_numbers)
-                        working.set_double(field, value);
-                    const std::string_view buffer = working.buffer_image();
-                    for (const auto& [field, value] : new_numbers) {
-                        const xb::DbfField& f = layout[static_cast<std::size_t>(field)];
-                        ItemPass::WrittenNumber& last = pass.written_numbers[static_cast<std::size_t>(field)];
-                        last.bytes.assign(buffer.substr(static_cast<std::size_t>(f.offset),
-                                                        static_cast<std::size_t>(f.info.length)));
-                        last.value = std::bit_cast<std::uint64_t>(value);
-                        last.known = true;
-                    }
-                } catch (const std::exception&) {
-                    written = false;
-                }
-            }
-            if (!written) {
-                // The data set's write tells what is wrong with the row.
-                consider_record_of_pass(pass, recno);
-                continue;
-            }
-            // A write of the kept rows that fails is the run's error, as the data set's is.
-            working_table_->AppendRecordImage(pass.working->buffer_image());
-            pass.wrote = true;
+    const auto consider = [&](const char* record, std::uint32_t recno) {
+        if (record[0] == '*') return; // deleted: the data set hides it
+        const auto at = [record](const RawField& f) { return record + f.offset; };
+        if (!plain_text(at(pass.code), pass.code.length)) {
+            consider_record_of_pass(pass, recno);
+            return;
         }
+        {
+            const char* text = at(pass.code);
+            int begin = 0, end = pass.code.length;
+            while (begin < end && text[begin] == ' ')
+                ++begin;
+            while (end > begin && text[end - 1] == ' ')
+                --end;
+            code.assign(text + begin, static_cast<std::size_t>(end - begin));
+        }
+        double status = 0, level = 0, multiple = 0, allocated = 0, on_hand = 0;
+        const int status_form = plain_number(at(pass.status), pass.status.length, pass.status.decimals, status);
+        const int level_form = plain_number(at(pass.level), pass.level.length, pass.level.decimals, level);
+        const int multiple_form =
+            plain_number(at(pass.multiple), pass.multiple.length, pass.multiple.decimals, multiple);
+        const int allocated_form =
+            plain_number(at(pass.allocated), pass.allocated.length, pass.allocated.decimals, allocated);
+        const int on_hand_form =
+            plain_number(at(pass.on_hand), pass.on_hand.length, pass.on_hand.decimals, on_hand);
+        if (status_form < 0 || level_form < 0 || multiple_form < 0 || allocated_form < 0 || on_hand_form < 0 ||
+            (store_levels && store_row_exists(code, LoStore))) {
+            consider_record_of_pass(pass, recno);
+            return;
+        }
+        const bool active = status_form == 0 || status < 1;
+        if (active && HeadOffice && LoStore > 0) { // the store's row decides
+            consider_record_of_pass(pass, recno);
+            return;
+        }
+        const double on_order = OnOrderQty(code);
+        const double committed = Inputs.CheckBox3b ? -on_order : allocated - on_order;
+        StockCheck check;
+        check.level = level;
+        check.committed = committed;
+        check.ignore_on_hand = Inputs.CheckBox3c;
+        check.on_hand = on_hand;
+        check.on_hand_empty = on_hand_form == 0;
+        if (!PassesStockTest(check)) {
+            pump_now_and_then();
+            return;
+        }
+        // The row, when every field it copies is in its plain form.
+        std::string& image = pass.image;
+        image = pass.blank;
+        bool plain = true;
+        converted.clear();
+        for (const CopyRange& copy : pass.copies) {
+            const char* from = record + copy.from;
+            double ignored = 0;
+            if (copy.converted && copy.field < 0) { // a number's flag
+                const int form = plain_number(from, copy.length, copy.decimals, ignored);
+                plain = form >= 0;
+                image[static_cast<std::size_t>(copy.to)] = form > 0 && ignored != 0 ? 'T' : 'F';
+            } else if (copy.converted) {
+                const int form = plain_number(from, copy.length, copy.decimals, ignored);
+                plain = form >= 0;
+                if (form > 0) converted.emplace_back(copy.field, ignored);
+            } else if (copy.type == 'C') {
+                plain = plain_text(from, std::max(copy.length, copy.source_length));
+                if (plain) std::memcpy(image.data() + copy.to, from, static_cast<std::size_t>(copy.length));
+            } else if (copy.type == 'N') {
+                const int form = plain_number(from, copy.length, copy.decimals, ignored);
+                plain = form >= 0;
+                if (form > 0) std::memcpy(image.data() + copy.to, from, static_cast<std::size_t>(copy.length));
+            } else {
+                const int flag = plain_flag(*from);
+                plain = flag >= 0;
+                image[static_cast<std::size_t>(copy.to)] = flag > 0 ? 'T' : 'F';
+            }
+            if (!plain) break;
+        }
+        double in_cases = 0, case_cost = 0, cost = 0, discount = 0;
+        if (plain) {
+            const int cases_form = pass.in_cases.type == 'L'
+                                       ? plain_flag(*at(pass.in_cases))
+                                       : plain_number(at(pass.in_cases), pass.in_cases.length,
+                                                      pass.in_cases.decimals, in_cases);
+            if (pass.in_cases.type == 'L') in_cases = cases_form > 0 ? 1 : 0;
+            plain = cases_form >= 0 &&
+                    plain_number(at(pass.case_cost), pass.case_cost.length, pass.case_cost.decimals,
+                                 case_cost) >= 0 &&
+                    plain_number(at(pass.cost), pass.cost.length, pass.cost.decimals, cost) >= 0 &&
+                    plain_number(at(pass.discount), pass.discount.length, pass.discount.decimals, discount) >= 0;
+        }
+        // Codes the working table may already hold are found and added to there.
+        // The code is printable and fits the key (working_row_written's test), so only the
+        // run's own codes are asked, while a code of another form has not turned them off.
+        if (!plain || static_cast<int>(code.size()) > pass.working_code_length || !working_codes_usable_ ||
+            !working_codes_.number_of(code).second) {
+            consider_record_of_pass(pass, recno);
+            return;
+        }
+        std::memcpy(image.data() + pass.working_code_offset, code.data(), code.size());
+        const double net_cost = (in_cases != 0 ? case_cost : cost) * (1 - discount / 100);
+        const double held = Inputs.CheckBox3c ? 0.0 : 0.0 + (HeadOffice ? store_on_hand(code) : on_hand);
+        const double written_allocated = 0.0 + committed;
+        const bool level_written = level_form != 0, multiple_written = multiple_form != 0;
+        bool written = std::isfinite(net_cost) && std::isfinite(held) && std::isfinite(written_allocated);
+        if (written) {
+            try {
+                xb::DbfTable& working = *pass.working;
+                // The numbers in the order they are written; a value the field was last
+                // given is copied as it was written then.
+                numbers.clear();
+                for (const auto& [field, value] : converted)
+                    numbers.emplace_back(field, value);
+                numbers.emplace_back(pass.cost_field, net_cost);
+                numbers.emplace_back(pass.on_hand_field, held);
+                numbers.emplace_back(pass.allocated_field, written_allocated);
+                if (level_written) numbers.emplace_back(pass.level_field, level);
+                if (multiple_written) numbers.emplace_back(pass.multiple_field, multiple);
+                const std::vector<xb::DbfField>& layout = working.field_layout();
+                new_numbers.clear();
+                for (const auto& [field, value] : numbers) {
+                    const ItemPass::WrittenNumber& last = pass.written_numbers[static_cast<std::size_t>(field)];
+                    if (last.known && last.value == std::bit_cast<std::uint64_t>(value))
+                        std::memcpy(image.data() + layout[static_cast<std::size_t>(field)].offset,
+                                    last.bytes.data(), last.bytes.size());
+                    else
+                        new_numbers.emplace_back(field, value);
+                }
+                working.set_buffer_image(image);
+                for (const auto& [field, value] : new_numbers)
+                    working.set_double(field, value);
+                const std::string_view buffer = working.buffer_image();
+                for (const auto& [field, value] : new_numbers) {
+                    const xb::DbfField& f = layout[static_cast<std::size_t>(field)];
+                    ItemPass::WrittenNumber& last = pass.written_numbers[static_cast<std::size_t>(field)];
+                    last.bytes.assign(buffer.substr(static_cast<std::size_t>(f.offset),
+                                                    static_cast<std::size_t>(f.info.length)));
+                    last.value = std::bit_cast<std::uint64_t>(value);
+                    last.known = true;
+                }
+            } catch (const std::exception&) {
+                written = false;
+            }
+        }
+        if (!written) {
+            // The data set's write tells what is wrong with the row.
+            consider_record_of_pass(pass, recno);
+            return;
+        }
+        // A write of the kept rows that fails is the run's error, as the data set's is.
+        working_table_->AppendRecordImage(pass.working->buffer_image());
+        pass.wrote = true;
+    };
+    std::vector<std::uint32_t> recnos;
+    std::string records;
+    const auto read_and_consider = [&](std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t first = from; first <= to; first += kBatch) {
+            const std::uint32_t last = std::min<std::uint32_t>(to, first + kBatch - 1);
+            recnos.clear();
+            for (std::uint32_t n = first; n <= last; ++n)
+                recnos.push_back(n);
+            items.read_records(recnos, records);
+            for (std::size_t r = 0; r < recnos.size(); ++r)
+                consider(records.data() + r * length, recnos[r]);
+        }
+    };
+    // A large table is read ahead by a thread of its own in blocks of half a megabyte (a few
+    // of them stay in the shared cache until they are worked on), so the copy out of the
+    // file runs beside the work on the records before. The blocks hold
+    // whole batches, so a block the thread could not read is read here batch by batch as a
+    // smaller table is, and fails as that read fails.
+    constexpr std::size_t kAheadBlockBytes = 512u << 10;
+    const std::uint32_t block_records =
+        std::max<std::uint32_t>(kBatch, static_cast<std::uint32_t>(kAheadBlockBytes / std::max<std::size_t>(1, length)) /
+                                            kBatch * kBatch);
+    if (count > block_records) {
+        xb::RecordReadAhead ahead(items, 1, count, block_records, 4);
+        xb::RecordReadAhead::Block block;
+        while (ahead.next(block)) {
+            if (!block.bytes) {
+                read_and_consider(block.first, block.first + block.count - 1);
+                continue;
+            }
+            for (std::uint32_t r = 0; r < block.count; ++r)
+                consider(block.bytes + static_cast<std::size_t>(r) * length, block.first + r);
+        }
+    } else {
+        read_and_consider(1, count);
     }
     flush_item_pass(pass);
     return true;

@@ -4,6 +4,7 @@
 // report query, and the candidate query's text and parameters.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include <map>
@@ -854,6 +855,101 @@ TEST_F(ReorderCandidatesTest, ItemsInEveryStoredFormWriteTheFilesOfTheCandidateQ
     const Handed second = compare_with_query("after an append");
     EXPECT_EQ(first.count("LATE"), 0u);
     EXPECT_EQ(second.count("LATE"), 1u);
+}
+
+} // namespace
+} // namespace orderdesk
+
+namespace orderdesk {
+namespace {
+
+// An item table of a few megabytes, whose pass reads it ahead in blocks: plain records
+// with, here and there and at the ends of blocks, records the pass hands to the data set
+// (numbers in another form, cp1252 text, deleted ones). The run writes the files the
+// candidate query writes.
+TEST_F(ReorderCandidatesTest, LargeItemTablesReadAheadWriteTheFilesOfTheCandidateQuery) {
+    std::string plu_path;
+    {
+        bo::TOrvantaTable plu(setup, clock);
+        plu.SetTableName("PLU.DBF");
+        plu_path = plu.FullPath();
+    }
+    {
+        auto table = platform::xbase::DbfTable::open(plu_path);
+        const platform::xbase::ProductionIndex index = platform::xbase::open_production_index(*table);
+        // Three blocks of half a megabyte (whole batches of 32 records) and a part of a fourth.
+        const std::size_t per_block =
+            (std::size_t{512} << 10) / static_cast<std::size_t>(table->record_length()) / 32 * 32;
+        const std::size_t count = 3 * per_block + per_block / 3 + 5;
+        const auto field = [&](const char* name) {
+            const int f = table->find_field(name);
+            EXPECT_GE(f, 0) << name;
+            return f;
+        };
+        const int code = field("CODE"), desc = field("DESC"), dept = field("DEPT"), level = field("REORD_LVL"),
+                  on_hand = field("OH_QTY"), cost = field("COST"), price = field("PRICE"),
+                  multiple = field("REORD_QTY");
+        table->append_batch(count, [&](std::size_t i) {
+            char text[16];
+            std::snprintf(text, sizeof text, "L%06zu", i);
+            table->set_text(code, text);
+            table->set_text(desc, std::string("Large item ") + text);
+            table->set_double(dept, 1.0);
+            table->set_double(level, static_cast<double>(i % 13));
+            table->set_double(on_hand, static_cast<double>(i % 7));
+            table->set_double(cost, 0.25 * static_cast<double>(i % 11));
+            table->set_double(price, 1.5);
+            if (i % 5 != 0) table->set_double(multiple, static_cast<double>(i % 4));
+        });
+        // Odd records: every 97th, and those on each side of a block's end.
+        const auto odd = [&](std::uint32_t n) {
+            if (n % 97 == 0) return true;
+            for (std::size_t b = 1; b <= 3; ++b)
+                if (n + 1 >= b * per_block && n <= b * per_block + 1) return true;
+            return false;
+        };
+        for (std::uint32_t n = 1; n <= table->record_count(); ++n) {
+            if (!odd(n)) continue;
+            table->go_to(n);
+            switch (n % 3) {
+            case 0: {
+                std::string bytes = "   0002.000";
+                bytes.resize(static_cast<std::size_t>(table->field(on_hand).length), ' ');
+                table->set_raw(on_hand, bytes);
+                table->write();
+                break;
+            }
+            case 1:
+                table->set_raw(desc, std::string("Caf\xe9 ") + std::to_string(n));
+                table->write();
+                break;
+            default:
+                table->mark_deleted();
+            }
+        }
+        ASSERT_GT(static_cast<std::size_t>(table->record_count()) * static_cast<std::size_t>(table->record_length()),
+                  std::size_t{3} << 19);
+    }
+    const auto working_files = [&] {
+        std::map<std::string, std::string> files;
+        for (const char* name : {"TMPPLU.DBF", "TMPPLU.CDX"})
+            files[name] = testsupport::read_whole_file(dir.file("run/" + std::string(name)));
+        return files;
+    };
+    const auto engine = engine_collecting();
+    engine->Inputs.CheckBox9 = true;
+    engine->Inputs.MaskEdit1 = "  /  /    ";
+    run(*engine);
+    const auto direct = working_files();
+    const Handed direct_handed = handed;
+    EXPECT_GT(direct_handed.size(), 300u);
+    add_row("Department,DEPT,4,NUM", true, "1", "9");
+    give_rows(*engine);
+    run(*engine);
+    EXPECT_EQ(handed, direct_handed);
+    const auto through_query = working_files();
+    for (const auto& [name, bytes] : direct)
+        EXPECT_TRUE(through_query.at(name) == bytes) << name << " differs";
 }
 
 } // namespace
