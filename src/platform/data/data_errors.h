@@ -8,6 +8,10 @@
 // therefore never catches engine errors; all of these derive from platform::Error.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/core/error.h"
 
 namespace platform::data {
@@ -23,6 +27,24 @@ public:
 class RecordLockedError : public DataError {
 public:
     using DataError::DataError;
+};
+
+// A post of an edit that takes its lock at the post (EditLocking::AtPost) found that another
+// program changed, meanwhile, fields this edit changed too; nothing was written. The message
+// names each field with the value typed and the value the record holds now.
+class RecordChangedError : public DataError {
+public:
+    struct Clash {
+        std::string field;
+        std::string yours;
+        std::string now;
+    };
+    RecordChangedError(const std::string& message, std::vector<Clash> clashes)
+        : DataError(message), clashes_(std::move(clashes)) {}
+    const std::vector<Clash>& clashes() const { return clashes_; }
+
+private:
+    std::vector<Clash> clashes_;
 };
 
 // A unique index already holds the key of the record being posted; nothing was written.

@@ -2,6 +2,7 @@
 #include "platform/data/dataset.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/data/data_errors.h"
 #include "platform/data/field_record.h"
@@ -461,6 +462,15 @@ void DataSet::Edit() {
     if (!has_row_) return Insert(); // the handler emptied the data set
     RowId id = *GetBookmark();
     if (!source_->go_to(id)) throw DataError(describe() + ": the record being edited no longer exists");
+    if (edit_locking_ == EditLocking::AtPost) {
+        load_current(); // the record as its last writer left it; no lock while the person types
+        complete_current();
+        edit_original_ = active_;
+        set_state(DataSetState::Edit);
+        notify(DataEvent::RecordChange);
+        run(AfterEdit);
+        return;
+    }
     source_->lock_current();
     try {
         if (!source_->go_to(id)) throw DataError(describe() + ": the record being edited no longer exists");
@@ -526,7 +536,9 @@ void DataSet::Post() {
     for (auto& f : fields_)
         if (!f->Calculated() && f->Required() && f->IsNull())
             throw DataError(describe() + ": field '" + f->FieldName() + "' must have a value");
-    if (state_ == DataSetState::Edit) {
+    if (state_ == DataSetState::Edit && edit_locking_ == EditLocking::AtPost) {
+        post_onto_current();
+    } else if (state_ == DataSetState::Edit) {
         source_->go_to(*GetBookmark());
         complete_current();
         source_->write(active_);
@@ -542,6 +554,65 @@ void DataSet::Post() {
     load_current();
     notify(DataEvent::DataSetChange);
     run(AfterPost);
+}
+
+namespace {
+
+std::string value_text(const FieldValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
+    if (const auto* real = std::get_if<double>(&value)) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.15g", *real);
+        return buf;
+    }
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "True" : "False";
+    return "";
+}
+
+} // namespace
+
+// The post of an AtPost edit: under the record's lock, the fields changed since Edit go onto
+// the record as it is now.
+void DataSet::post_onto_current() {
+    complete_current();
+    const RowId id = *GetBookmark();
+    if (!source_->go_to(id)) throw DataError(describe() + ": the record being edited no longer exists");
+    lock_for_post();
+    try {
+        if (!source_->go_to(id))
+            throw DataError(describe() + ": the record being edited was deleted by another program");
+        std::vector<FieldValue> now;
+        source_->read(now);
+        std::vector<FieldValue> merged = now;
+        std::vector<RecordChangedError::Clash> clashes;
+        for (std::size_t i = 0; i < active_.size() && i < now.size(); ++i) {
+            if (active_[i] == edit_original_[i]) continue; // not changed here: keep the record's
+            if (!(now[i] == edit_original_[i]) && !(now[i] == active_[i]))
+                clashes.push_back({fields_[i]->FieldName(), value_text(active_[i]), value_text(now[i])});
+            merged[i] = active_[i];
+        }
+        if (!clashes.empty()) {
+            source_->unlock_current();
+            // What another program changed shows now; what the person typed stays.
+            for (std::size_t i = 0; i < active_.size() && i < now.size(); ++i)
+                if (active_[i] == edit_original_[i]) active_[i] = now[i];
+            edit_original_ = std::move(now);
+            calculate_fields();
+            notify(DataEvent::RecordChange);
+            std::string message = describe() + ": another program changed this record while it was edited:";
+            for (const auto& clash : clashes)
+                message += "\n" + clash.field + ": yours " + clash.yours + ", now " + clash.now;
+            message += "\nSave again to keep your values, or cancel to keep the record as it is now.";
+            throw RecordChangedError(message, std::move(clashes));
+        }
+        source_->write(merged);
+    } catch (...) {
+        source_->unlock_current();
+        throw;
+    }
+    source_->unlock_current();
+    edit_original_.clear();
 }
 
 void DataSet::Cancel() {
@@ -586,7 +657,20 @@ void DataSet::Delete() {
     bool editing = state_ == DataSetState::Edit;
     if (!source_->go_to(current_row_))
         throw DataError(describe() + ": the record to delete no longer exists");
-    bool any = source_->remove();
+    if (editing && edit_locking_ == EditLocking::AtPost) {
+        lock_for_post();
+        if (!source_->go_to(current_row_)) {
+            source_->unlock_current();
+            throw DataError(describe() + ": the record to delete no longer exists");
+        }
+    }
+    bool any = false;
+    try {
+        any = source_->remove();
+    } catch (...) {
+        if (editing) source_->unlock_current();
+        throw;
+    }
     if (editing) source_->unlock_current();
     // The next visible row, else the one before.
     if (any && !accept_current()) {

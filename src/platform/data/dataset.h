@@ -17,6 +17,21 @@ namespace platform::data {
 
 enum class DataSetState { Inactive, Browse, Edit, Insert, SetKey, Filter, CalcFields };
 
+// How an edit holds its record's lock.
+//   WhileEditing: Edit takes the record's lock and reads the record again; Post writes the
+//                 whole record and lets go. For code that changes a record in one short step.
+//   AtPost:       for an edit a person types into, which may last minutes: Edit takes no lock
+//                 and keeps the record as it read it. Post takes the lock (waiting a short
+//                 while for another holder), reads the record again and writes only the
+//                 fields changed since Edit onto what the record holds now, so whatever
+//                 another program changed meanwhile in the other fields (stock, balances,
+//                 counters) stays. A field changed here that another program also changed
+//                 meanwhile, to another value, stops the post: RecordChangedError names each
+//                 such field with both values, nothing is written, and the data set stays in
+//                 edit holding the person's values over the record as it is now, so a second
+//                 Post writes what the person sees.
+enum class EditLocking { WhileEditing, AtPost };
+
 const char* state_name(DataSetState state);
 
 // What a data set tells the data sources attached to it (the class library's data events).
@@ -97,6 +112,8 @@ public:
     bool IsEmpty() const { return !has_row_ && state_ != DataSetState::Insert; }
 
     void Edit();   // on an empty data set: Insert
+    EditLocking edit_locking() const { return edit_locking_; }
+    void SetEditLocking(EditLocking mode) { edit_locking_ = mode; }
     void Append(); // a new record at the end
     void Insert(); // a new record before the current one
     // Virtual as in the class library, so a table class that retries them is reached from
@@ -197,6 +214,9 @@ protected:
     bool fetch_first();
     bool fetch_last();
     virtual void post_key(); // ends key entry (a table keeps the key for GotoKey)
+    // Takes the current record's lock for a post of an AtPost edit (or its delete); raises
+    // RecordLockedError when another holder keeps it. A table waits a little first.
+    virtual void lock_for_post() { source_->lock_current(); }
     // Hooks around opening and closing the source (a table checks its index there).
     virtual void after_source_open() {}
     virtual void before_source_close() {}
@@ -249,6 +269,10 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     bool modified_ = false;
+    EditLocking edit_locking_ = EditLocking::WhileEditing;
+    // An AtPost edit: the record as Edit read it (or as the last refused post found it).
+    std::vector<FieldValue> edit_original_;
+    void post_onto_current();
     bool read_only_ = false;
     bool insert_append_ = false;
     Bookmark before_insert_;

@@ -646,6 +646,20 @@ xbase::DbfTable* Table::engine() const {
     return Active() ? rows().table_.get() : nullptr;
 }
 
+void Table::lock_for_post() {
+    platform::Clock& clock = clock_ ? *clock_ : platform::system_clock();
+    const std::int64_t start = clock.ticks_ms();
+    for (;;) {
+        try {
+            rows().lock_current();
+            return;
+        } catch (const RecordLockedError&) {
+            if (clock.ticks_ms() - start >= post_lock_wait_ms_) throw;
+        }
+        clock.sleep_ms(5);
+    }
+}
+
 bool Table::LockAppends(int timeout_ms) {
     if (!Active()) throw DataError(describe() + ": the table is closed");
     platform::Clock& clock = clock_ ? *clock_ : platform::system_clock();

@@ -33,7 +33,8 @@ class TableRowSource;
 //
 // Locks: Edit takes the record's lock (RecordLockedError "locked by another user" when another
 // program, or another open of the table in this program, holds it) and reads the record
-// again; Post, Cancel, Delete and Close release it. Writes of a record locked elsewhere are
+// again; Post, Cancel, Delete and Close release it. An edit set to lock at its post
+// (EditLocking::AtPost, for forms) takes no lock until Post, which waits PostLockWaitMs. Writes of a record locked elsewhere are
 // refused at once. Engine errors reach callers as this layer's errors (data_errors.h).
 //
 // Deleted records are hidden, as the class library shows dBASE tables. RecNo in natural
@@ -137,8 +138,14 @@ public:
     // the index and the record afresh.
     void SetReadAhead(bool on);
 
+    // How long the post of an AtPost edit (EditLocking) waits for another holder of the
+    // record's lock, on the table's clock, before it raises RecordLockedError.
+    int PostLockWaitMs() const { return post_lock_wait_ms_; }
+    void SetPostLockWaitMs(int ms) { post_lock_wait_ms_ = ms; }
+
 protected:
     void post_key() override;
+    void lock_for_post() override;
 
 private:
     friend class TableRowSource;
@@ -155,6 +162,7 @@ private:
     bool keep_appends_ = false;
     bool read_ahead_ = false;
     platform::Clock* clock_;
+    int post_lock_wait_ms_ = 5000;
 };
 
 } // namespace platform::data

@@ -437,6 +437,114 @@ TEST_F(TableTest, EditAgainstAnotherProcess) {
     EXPECT_EQ(child.wait(), 0);
 }
 
+// An edit that locks at its post, as a person's form edits: while it is open another process
+// edits and posts the record freely; the post then writes only the fields changed here onto
+// what the record holds, so the other's change of another field stays.
+TEST_F(TableTest, AnEditLockedAtPostKeepsWhatAnotherProcessChangedMeanwhile) {
+    testsupport::ChildProcess child;
+    child.start(testsupport::helper_path("TABLE_EDITOR"), {dir.path(), "items"});
+    ASSERT_EQ(child.read_line(), "ready");
+    auto t = open("CodeQty");
+    t->SetEditLocking(EditLocking::AtPost);
+    ASSERT_TRUE(t->FindKey({std::string("B")}));
+    t->Edit();
+    EXPECT_EQ(t->RecordLockState(), Table::LockState::Free);
+    t->FieldByName("NAME").SetAsString("fig");
+
+    for (const char* step : {"edit B", "set QTY 42", "post"}) {
+        child.write_line(step);
+        ASSERT_EQ(child.read_line(), "ok") << step;
+    }
+    t->Post();
+    EXPECT_EQ(t->State(), DataSetState::Browse);
+    EXPECT_EQ(t->RecordLockState(), Table::LockState::Free);
+    EXPECT_EQ(name(*t), "fig");
+    EXPECT_EQ(t->FieldByName("QTY").AsInteger(), 42);
+    auto fresh = open();
+    ASSERT_TRUE(fresh->Locate("NAME", {std::string("fig")}));
+    EXPECT_EQ(fresh->FieldByName("QTY").AsInteger(), 42);
+    child.write_line("quit");
+    EXPECT_EQ(child.read_line(), "ok");
+    EXPECT_EQ(child.wait(), 0);
+}
+
+// Both change one field: the post names the field with both values and writes nothing; the
+// edit stays open over the record as it is now, and a second post writes what was typed.
+// The same value typed on both sides is no clash.
+TEST_F(TableTest, AnEditLockedAtPostStopsOnAFieldChangedOnBothSides) {
+    auto t = open("CodeQty");
+    auto other = open("CodeQty");
+    t->SetEditLocking(EditLocking::AtPost);
+    ASSERT_TRUE(t->FindKey({std::string("B")}));
+    ASSERT_TRUE(other->FindKey({std::string("B")}));
+    t->Edit();
+    t->FieldByName("NAME").SetAsString("fig");
+    t->FieldByName("SMALL").SetAsInteger(7);
+    other->Edit();
+    other->FieldByName("NAME").SetAsString("grape");
+    other->FieldByName("SMALL").SetAsInteger(7);
+    other->FieldByName("QTY").SetAsInteger(9);
+    other->Post();
+
+    try {
+        t->Post();
+        FAIL() << "a post over another program's change of the same field";
+    } catch (const RecordChangedError& e) {
+        ASSERT_EQ(e.clashes().size(), 1u);
+        EXPECT_EQ(e.clashes()[0].field, "NAME");
+        EXPECT_EQ(e.clashes()[0].yours, "fig");
+        EXPECT_EQ(e.clashes()[0].now, "grape");
+        EXPECT_NE(std::string(e.what()).find("NAME: yours fig, now grape"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(t->State(), DataSetState::Edit);
+    EXPECT_EQ(t->RecordLockState(), Table::LockState::Free);
+    EXPECT_EQ(name(*t), "fig");                         // the person's value stays
+    EXPECT_EQ(t->FieldByName("QTY").AsInteger(), 9);    // the other's change shows
+    other->Refresh();
+    EXPECT_EQ(name(*other), "grape"); // nothing written
+
+    t->Post();
+    other->Refresh();
+    EXPECT_EQ(name(*other), "fig");
+    EXPECT_EQ(other->FieldByName("QTY").AsInteger(), 9);
+    EXPECT_EQ(other->FieldByName("SMALL").AsInteger(), 7);
+}
+
+// The post waits a while for another holder of the lock; after the wait it raises the lock
+// error and the edit stays open with what was typed, to be posted once the lock is free. A
+// record deleted meanwhile is said so.
+TEST_F(TableTest, AnEditLockedAtPostWaitsForTheLockAndNamesADeletedRecord) {
+    platform::FixedClock clock;
+    Table t(&clock);
+    t.SetDatabaseName(dir.path());
+    t.SetTableName("ITEMS");
+    t.SetIndexName("CodeQty");
+    t.Open();
+    t.SetEditLocking(EditLocking::AtPost);
+    ASSERT_TRUE(t.FindKey({std::string("B")}));
+    t.Edit();
+    t.FieldByName("NAME").SetAsString("fig");
+    auto other = open("CodeQty");
+    ASSERT_TRUE(other->FindKey({std::string("B")}));
+    other->Edit(); // holds the lock
+
+    const std::int64_t before = clock.ticks_ms();
+    EXPECT_THROW(t.Post(), RecordLockedError);
+    EXPECT_GE(clock.ticks_ms() - before, t.PostLockWaitMs());
+    EXPECT_EQ(t.State(), DataSetState::Edit);
+    EXPECT_EQ(name(t), "fig");
+    other->Cancel();
+    t.Post();
+    other->Refresh();
+    EXPECT_EQ(name(*other), "fig");
+
+    t.Edit();
+    t.FieldByName("NAME").SetAsString("kiwi");
+    other->Delete();
+    EXPECT_THROW(t.Post(), DataError);
+    EXPECT_EQ(t.RecordLockState(), Table::LockState::Free);
+}
+
 // The append lock: a look-up under it sees a record another open appended after this one
 // looked; while it is held another open's append waits and gives up, this open's own append
 // goes on, and a second holder is refused until it is released.
