@@ -111,7 +111,7 @@ public:
     bool Eof() const { return eof_; }
     bool IsEmpty() const { return !has_row_ && state_ != DataSetState::Insert; }
 
-    void Edit();   // on an empty data set: Insert
+    void Edit(); // on an empty data set: Insert
     EditLocking edit_locking() const { return edit_locking_; }
     void SetEditLocking(EditLocking mode) { edit_locking_ = mode; }
     void Append(); // a new record at the end

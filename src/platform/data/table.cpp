@@ -517,7 +517,7 @@ public:
     static constexpr std::size_t kMaxKept = 4096;
     bool keep_appends_ = false;
     bool has_memo_ = false;
-    std::string kept_bytes_;            // the records kept, as converted, back to back
+    std::string kept_bytes_; // the records kept, as converted, back to back
     std::size_t kept_count_ = 0;
     std::uint32_t kept_first_ = 0;
     bool kept_current_ = false;

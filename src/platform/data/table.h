@@ -34,8 +34,8 @@ class TableRowSource;
 // Locks: Edit takes the record's lock (RecordLockedError "locked by another user" when another
 // program, or another open of the table in this program, holds it) and reads the record
 // again; Post, Cancel, Delete and Close release it. An edit set to lock at its post
-// (EditLocking::AtPost, for forms) takes no lock until Post, which waits PostLockWaitMs. Writes of a record locked elsewhere are
-// refused at once. Engine errors reach callers as this layer's errors (data_errors.h).
+// (EditLocking::AtPost, for forms) takes no lock until Post, which waits PostLockWaitMs. Writes of a record
+// locked elsewhere are refused at once. Engine errors reach callers as this layer's errors (data_errors.h).
 //
 // Deleted records are hidden, as the class library shows dBASE tables. RecNo in natural
 // order is the physical record number.

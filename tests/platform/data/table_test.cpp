@@ -120,7 +120,9 @@ struct LookupCase {
     bool eof = false;
 };
 
-void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class TableLookupTest : public TableTest, public ::testing::WithParamInterface<LookupCase> {};
 
@@ -498,8 +500,8 @@ TEST_F(TableTest, AnEditLockedAtPostStopsOnAFieldChangedOnBothSides) {
     }
     EXPECT_EQ(t->State(), DataSetState::Edit);
     EXPECT_EQ(t->RecordLockState(), Table::LockState::Free);
-    EXPECT_EQ(name(*t), "fig");                         // the person's value stays
-    EXPECT_EQ(t->FieldByName("QTY").AsInteger(), 9);    // the other's change shows
+    EXPECT_EQ(name(*t), "fig");                      // the person's value stays
+    EXPECT_EQ(t->FieldByName("QTY").AsInteger(), 9); // the other's change shows
     other->Refresh();
     EXPECT_EQ(name(*other), "grape"); // nothing written
 
@@ -593,8 +595,8 @@ class TablePassTest : public testsupport::DataDirTest {
 protected:
     platform::FixedClock clock{platform::encode_date(2024, 5, 6)};
     void create(const char* name) {
-        xbase::DbfTable::create(dir.file(name),
-                                {{"CODE", 'C', 6, 0}, {"QTY", 'N', 9, 2}, {"DAY", 'D', 8, 0}}, {}, &clock);
+        xbase::DbfTable::create(dir.file(name), {{"CODE", 'C', 6, 0}, {"QTY", 'N', 9, 2}, {"DAY", 'D', 8, 0}},
+                                {}, &clock);
     }
     std::unique_ptr<Table> open(const char* name, const char* index = "") {
         auto t = std::make_unique<Table>(&clock);
