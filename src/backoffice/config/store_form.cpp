@@ -8,8 +8,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -32,8 +33,8 @@
 #include "backoffice/config/store_message_option_pages.h"
 #include "backoffice/config/store_tax_tender_pages.h"
 #include "backoffice/language/lang_records.h"
-#include "backoffice/language/main_services.h"
 #include "backoffice/language/language_code.h"
+#include "backoffice/language/main_services.h"
 #include "platform/core/error.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -48,6 +49,7 @@
 #include "shared/settings/appltag.h"
 #include "shared/settings/holders.h"
 #include "shared/settings/printers.h"
+#include "shared/settings/settings_update.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/settings/systag.h"
@@ -206,7 +208,11 @@ bool TStoreRootData::Save() {
     if (StoreRoot != this) return written;
     for (TStoreRootData* page : pages())
         written = page->Save() && written;
-    return PostSettingsRecord(*record, form_.Ui()) && written;
+    // The post writes only the fields changed here onto the record as the file holds it now.
+    const std::vector<std::uint8_t> built(record->image().begin(), record->image().end());
+    if (!PostSettingsRecord(*record, form_.Ui())) return false;
+    form_.StoreRecordPosted(built);
+    return written;
 }
 
 void TStoreRootData::rows_to_record(shared::TStoreTag& record, int full) {
@@ -483,7 +489,8 @@ TStor_frm::TStor_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, pla
     Rules->SetUp();
     // 11.
     bool dir_ok = platform::fs::directory_exists(data_dir_);
-    if (!dir_ok && !data_dir_.empty()) dir_ok = platform::fs::make_directory(data_dir_, platform::fs::OnFailure::Report);
+    if (!dir_ok && !data_dir_.empty())
+        dir_ok = platform::fs::make_directory(data_dir_, platform::fs::OnFailure::Report);
     if (dir_ok && !platform::fs::file_exists(platform::fs::join(data_dir_, "StoreTag.Dat"))) {
         shared::TStoreTag fresh(data_dir_, "StoreTag.Dat");
         fresh.writecomments("New Store");
@@ -609,9 +616,9 @@ void TStor_frm::build_controls() {
     outer->addLayout(body, 1);
 
     std::map<std::string, QFormLayout*> layouts;
-    for (const char* name : {"Page1", "Page2", "Page3", "Page4", "Page5", "Page6", "Page7", "Page8", "Page9",
-                             "Page11", "Page12", "Page13", "Page14", "ACCPage", "Page15", "Page16", "GiftCards",
-                             "Page17"}) {
+    for (const char* name :
+         {"Page1", "Page2", "Page3", "Page4", "Page5", "Page6", "Page7", "Page8", "Page9", "Page11", "Page12",
+          "Page13", "Page14", "ACCPage", "Page15", "Page16", "GiftCards", "Page17"}) {
         auto* page = new QWidget(NotebookView);
         page->setObjectName(QString::fromLatin1(name));
         layouts[name] = new QFormLayout(page);
@@ -839,8 +846,19 @@ bool TStor_frm::save_record(StoreRecord record) {
     return false;
 }
 
+void TStor_frm::StoreRecordPosted(const std::vector<std::uint8_t>& built) {
+    shared::TStoreTag* record = StoreRecordOpen();
+    if (!record) return;
+    const std::vector<shared::SettingsFieldConflict>& conflicts = record->LastConflicts();
+    if (!conflicts.empty())
+        ui_.warning("Store Configuration", shared::settings_conflict_text(conflicts, record->file_name()));
+    const std::span<const std::uint8_t> now = record->image();
+    if (!std::equal(now.begin(), now.end(), built.begin(), built.end())) reload_pages_ = true;
+}
+
 void TStor_frm::SaveTerminal() {
     if (!current_) return;
+    reload_pages_ = false;
     // The store record always; then each changed record in order. A record not written keeps
     // its flag (its error was shown).
     SetChanged(StoreRecord::Store, !save_record(StoreRecord::Store));
@@ -848,6 +866,15 @@ void TStor_frm::SaveTerminal() {
         const auto record = static_cast<StoreRecord>(kind);
         if (Changed(record)) SetChanged(record, !save_record(record));
     }
+    if (!reload_pages_) return;
+    // The store record now holds other programs' changes too: the pages show it as written,
+    // so that the next save starts from it. The flags stay as the saves left them.
+    reload_pages_ = false;
+    const std::array<bool, kStoreRecordKinds> after = changed_;
+    loading_ = true;
+    current_->Load();
+    loading_ = false;
+    changed_ = after;
 }
 
 std::string TStor_frm::question(StoreRecord record) const {

@@ -9,6 +9,12 @@
 // record always and each other changed record after it; closing asks one question per changed
 // record. A record that could not be written is reported and stays marked changed.
 //
+// The store record is kept as it was read when the store was made current (or refreshed);
+// the registers' change feed may change it meanwhile. Save writes only the fields changed in
+// the form onto the record as the file holds it then (under its lock: TStoreTag's Post),
+// tells the user of each field that another program had changed too, with both values (the
+// form's is saved), and shows the pages again from the record as written.
+//
 // The pages move their values through binding rows (TermBinding): the page's copy group
 // decides whether a paste reaches it, and only groups 0 to 8 are ever marked as copied.
 #pragma once
@@ -240,19 +246,19 @@ public:
     int GetCopyFlag(int group) const;
 
     // Change handlers (the page controls are wired to them); each sets its record's flag.
-    void Edit3Change(QWidget* control = nullptr);           // store settings
-    void AAControlChange(QWidget* control = nullptr);       // store settings
-    void tenderTableAfterEdit(QWidget* control = nullptr);  // store settings
+    void Edit3Change(QWidget* control = nullptr);          // store settings
+    void AAControlChange(QWidget* control = nullptr);      // store settings
+    void tenderTableAfterEdit(QWidget* control = nullptr); // store settings
     void chkbxSupportCustomerRewardProgramClick(QWidget* control = nullptr);
     // A cell of the string grids: store settings; row 1 also the application record.
     void StringGrid1SetEditText(QWidget* grid, int column, int row, const std::string& text);
-    void Edit2Change(QWidget* control = nullptr);           // application record
-    void Edit1Change(QWidget* control = nullptr);           // next receipt number
-    void MemoGrp15M1Change(QWidget* control = nullptr);     // company identity
-    void Edit3P14Change(QWidget* control = nullptr);        // receivables settings
-    void EditCustom01Change(QWidget* control = nullptr);    // customer form texts
-    void EditSysVarChange(QWidget* control = nullptr);      // system variables
-    void EditGr31E1Change(QWidget* control = nullptr);      // membership letters
+    void Edit2Change(QWidget* control = nullptr);        // application record
+    void Edit1Change(QWidget* control = nullptr);        // next receipt number
+    void MemoGrp15M1Change(QWidget* control = nullptr);  // company identity
+    void Edit3P14Change(QWidget* control = nullptr);     // receivables settings
+    void EditCustom01Change(QWidget* control = nullptr); // customer form texts
+    void EditSysVarChange(QWidget* control = nullptr);   // system variables
+    void EditGr31E1Change(QWidget* control = nullptr);   // membership letters
     // "Store #:": the store node's number and caption follow the box; store settings changed.
     void Edit4Change();
     // Enter opens the list of a drop-down list; answers whether the key was taken.
@@ -260,6 +266,10 @@ public:
 
     bool Changed(StoreRecord record) const { return changed_[static_cast<std::size_t>(record)]; }
     void SetChanged(StoreRecord record, bool value);
+    // The store node's save posted the store record built as `built`: tells the user of the
+    // fields another program had changed too, and notes that the pages are to be shown again
+    // when the record as written holds other programs' changes.
+    void StoreRecordPosted(const std::vector<std::uint8_t>& built);
     bool AnyChanged() const;
     bool Loading() const { return loading_; }
 
@@ -366,6 +376,7 @@ private:
     std::array<int, kStoreCopyFlags> copy_flags_{};
     std::array<bool, kStoreRecordKinds> changed_{};
     bool loading_ = false;
+    bool reload_pages_ = false; // the save wrote other programs' changes of the store record
     std::unique_ptr<shared::TRECVBLE> receivables_;
     std::unique_ptr<TI_CUSTAGtype> customer_texts_;
     std::unique_ptr<T_SysVarstype> sysvars_;

@@ -20,6 +20,7 @@
 #include <exception>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "backoffice/config/control_values.h"
 #include "backoffice/config/language_list.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/ui_service.h"
 #include "shared/settings/holders.h"
 #include "shared/settings/printers.h"
+#include "shared/settings/settings_update.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/settings/systag.h"
@@ -1123,9 +1125,21 @@ void TTerm_frm::SwitchTo(term::TTermRootData& terminal) {
 
 void TTerm_frm::SaveTerminal() {
     if (!current_) return;
+    bool others_changes = false;
     if (!clean_[0]) {
         current_->SavePages();
-        if (PostSettingsRecord(*Term(), ui_)) set_clean(0, true);
+        // The post writes only the fields changed here onto the record as the file holds it
+        // now (the register changes some of its fields too).
+        const std::span<const std::uint8_t> image = Term()->image();
+        const std::vector<std::uint8_t> built(image.begin(), image.end());
+        if (PostSettingsRecord(*Term(), ui_)) {
+            set_clean(0, true);
+            if (!Term()->LastConflicts().empty())
+                ui_.warning("Terminal Configuration",
+                            shared::settings_conflict_text(Term()->LastConflicts(), Term()->file_name()));
+            const std::span<const std::uint8_t> now = Term()->image();
+            others_changes = !std::equal(now.begin(), now.end(), built.begin(), built.end());
+        }
     }
     if (!clean_[1]) {
         current_->SavePrinterPages();
@@ -1139,6 +1153,14 @@ void TTerm_frm::SaveTerminal() {
         current_->SaveReceiptNumber();
         if (PostSettingsRecord(*posnum_, ui_)) set_clean(3, true);
     }
+    if (!others_changes) return;
+    // The pages show the terminal record as written, so that the next save starts from it.
+    const std::array<bool, 4> clean = clean_;
+    loading_ = true;
+    current_->LoadPages();
+    loading_ = false;
+    clean_ = clean;
+    update_save();
 }
 
 void TTerm_frm::DisplayTerminal() {

@@ -16,6 +16,7 @@
 #include "platform/sql/sql_session.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
+#include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/xbase/cdx_cursor.h"
 #include "platform/xbase/cdx_index.h"
@@ -121,12 +122,14 @@ int DbfLink::tag_for_field(int field) {
 }
 
 void DbfLink::release() {
-    if (cursors > 0) return;
+    // Record locks of an open transaction go with the handles: they are kept until it ends.
+    if (cursors > 0 || holds_rows()) return;
     close_handles();
 }
 
 void DbfLink::close_handles() {
     just_counted_ = false;
+    row_locks_.clear(); // closing the table lets its locks go
     if (table_) table_->detach_index(index_.get());
     index_.reset();
     table_.reset();
@@ -134,7 +137,7 @@ void DbfLink::close_handles() {
 }
 
 void DbfLink::park() {
-    if (cursors > 0 || !table_ || parked_) return;
+    if (cursors > 0 || !table_ || parked_ || holds_rows()) return;
     bool parked = false;
     try {
         parked = table_->suspend_open();
@@ -146,6 +149,39 @@ void DbfLink::park() {
         parked_ = true;
     else
         release();
+}
+
+void DbfLink::lock_row(std::uint32_t n) {
+    if (auto held = row_locks_.find(n); held != row_locks_.end()) {
+        ++held->second;
+        return;
+    }
+    xb::DbfTable& t = table();
+    if (t.share_mode() == xb::ShareMode::Exclusive) return; // no other program has it open
+    platform::Clock& clock = clock_ ? *clock_ : platform::system_clock();
+    const std::int64_t start = clock.ticks_ms();
+    while (!t.lock_record(n)) {
+        if (clock.ticks_ms() - start >= kWriteLockWaitMs)
+            throw SqlError("table " + path_ + ": record " + std::to_string(n) +
+                           " is locked by another user (waited " + std::to_string(kWriteLockWaitMs / 1000) +
+                           " seconds); nothing of it was written");
+        clock.sleep_ms(kWriteLockRetryMs);
+    }
+    row_locks_[n] = 1;
+}
+
+void DbfLink::unlock_row(std::uint32_t n) {
+    auto held = row_locks_.find(n);
+    if (held == row_locks_.end() || --held->second > 0) return;
+    row_locks_.erase(held);
+    if (table_) table_->unlock_record(n);
+}
+
+void DbfLink::unlock_rows() {
+    const auto held = std::exchange(row_locks_, {});
+    if (!table_) return;
+    for (const auto& [n, holds] : held)
+        table_->unlock_record(n);
 }
 
 std::string declared_type(char type, int length, int decimals) {
@@ -619,6 +655,9 @@ struct Cursor {
     };
     std::uint32_t moves = 0; // since the filter
     std::vector<MemoColumn> memos;
+    // In a writing statement: the record this cursor locked on moving onto it, until SQLite
+    // asks its record number (the statement keeps it then) or the cursor moves on (let go).
+    std::uint32_t unclaimed = 0;
 };
 
 constexpr std::size_t kEntryBatch = 256;
@@ -734,8 +773,37 @@ int open_cursor(sqlite3_vtab* base, sqlite3_vtab_cursor** out) {
     return SQLITE_OK;
 }
 
+// The cursor leaves its record: a lock taken for it that the statement did not claim goes.
+void leave_record(Cursor* c) {
+    if (c->unclaimed == 0) return;
+    c->vtab->link->unlock_row(std::exchange(c->unclaimed, 0));
+}
+
+// Makes record n the table's current record; whether it is live. In a writing statement the
+// record is locked first and read under the lock; a deleted one is let go at once.
+bool visit(Cursor* c, xb::DbfTable& t, std::uint32_t n, bool positioned = false) {
+    DbfLink& link = *c->vtab->link;
+    if (!link.lock_reads) {
+        if (!positioned) t.go_to(n);
+        return !t.is_deleted();
+    }
+    link.lock_row(n);
+    t.go_to(n); // read again: another program may have written it before the lock
+    if (t.is_deleted()) {
+        link.unlock_row(n);
+        return false;
+    }
+    c->unclaimed = n;
+    return true;
+}
+
 int close_cursor(sqlite3_vtab_cursor* base) {
     auto* c = reinterpret_cast<Cursor*>(base);
+    try {
+        leave_record(c);
+    } catch (const std::exception&) {
+        // The lock goes with the transaction's end at the latest.
+    }
     c->tag_cursor.reset();
     --c->vtab->link->cursors;
     delete c;
@@ -745,8 +813,7 @@ int close_cursor(sqlite3_vtab_cursor* base) {
 // Moves a scan to the next live record at or after `from`.
 void scan_from(Cursor* c, xb::DbfTable& t, std::uint32_t from) {
     for (std::uint32_t n = from; n <= c->count; ++n) {
-        t.go_to(n);
-        if (!t.is_deleted()) {
+        if (visit(c, t, n)) {
             c->recno = n;
             c->eof = false;
             return;
@@ -759,7 +826,7 @@ void scan_from(Cursor* c, xb::DbfTable& t, std::uint32_t from) {
 void tag_settle(Cursor* c, xb::DbfTable& t, bool moved) {
     auto& tc = *c->tag_cursor;
     while (moved && tc.current_key() == c->key) {
-        if (!t.is_deleted()) {
+        if (visit(c, t, tc.recno(), true)) {
             c->recno = tc.recno();
             c->eof = false;
             return;
@@ -774,8 +841,7 @@ void tag_step(Cursor* c, xb::DbfTable& t) {
     for (;;) {
         while (c->next_entry < c->entries.size()) {
             const std::uint32_t n = c->entries[c->next_entry++];
-            t.go_to(n);
-            if (!t.is_deleted()) {
+            if (visit(c, t, n)) {
                 c->recno = n;
                 c->eof = false;
                 return;
@@ -821,6 +887,7 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
     auto* c = reinterpret_cast<Cursor*>(base);
     auto& link = *c->vtab->link;
     try {
+        leave_record(c);
         auto& t = link.counted_table();
         c->count = t.record_count();
         c->moves = 0;
@@ -833,8 +900,7 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
             const sqlite3_int64 n =
                 sqlite3_value_type(argv[0]) == SQLITE_INTEGER ? sqlite3_value_int64(argv[0]) : 0;
             if (n >= 1 && n <= c->count) {
-                t.go_to(static_cast<std::uint32_t>(n));
-                if (!t.is_deleted()) {
+                if (visit(c, t, static_cast<std::uint32_t>(n))) {
                     c->recno = static_cast<std::uint32_t>(n);
                     c->eof = false;
                 }
@@ -888,6 +954,7 @@ int next(sqlite3_vtab_cursor* base) {
     auto* c = reinterpret_cast<Cursor*>(base);
     ++c->moves;
     try {
+        leave_record(c);
         auto& t = c->vtab->link->table();
         if (c->plan == kRowid) {
             c->eof = true;
@@ -912,7 +979,8 @@ int eof(sqlite3_vtab_cursor* base) {
 // through the cursor's memo of the field's last bytes.
 bool memo_value(Cursor* c, xb::DbfTable& t, int f, sqlite3_context* ctx) {
     if (c->moves < kMemoAfter) return false;
-    if (static_cast<std::size_t>(f) < c->memos.size() && c->memos[static_cast<std::size_t>(f)].off) return false;
+    if (static_cast<std::size_t>(f) < c->memos.size() && c->memos[static_cast<std::size_t>(f)].off)
+        return false;
     const auto& layout = t.field_layout();
     if (f < 0 || f >= static_cast<int>(layout.size())) return false;
     const auto& field = layout[static_cast<std::size_t>(f)];
@@ -991,12 +1059,16 @@ int column(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int i) {
 int rowid(sqlite3_vtab_cursor* base, sqlite3_int64* out) {
     auto* c = reinterpret_cast<Cursor*>(base);
     *out = c->recno;
+    // A record whose number a writing statement asks is one it changes or deletes: it stays
+    // locked until the transaction ends.
+    if (c->unclaimed == c->recno) c->unclaimed = 0;
     if (RecordCapture* capture = c->vtab->link->capture; capture && c->recno > 0) {
         try {
             auto& t = c->vtab->link->table();
             if (t.recno() != c->recno) t.go_to(c->recno);
             const std::string_view image = t.buffer_image();
-            if (!capture->recnos.empty() && image.size() != capture->images.length()) capture->unreadable = true;
+            if (!capture->recnos.empty() && image.size() != capture->images.length())
+                capture->unreadable = true;
             capture->images.append(image);
             capture->recnos.push_back(c->recno);
             // Every record kept before this one was found readable (else nothing is read on).
@@ -1018,6 +1090,7 @@ int update(sqlite3_vtab* base, int argc, sqlite3_value** argv, sqlite3_int64* ou
         if (argc == 1) {
             const sqlite3_int64 n = sqlite3_value_int64(argv[0]);
             t.refresh_record_count();
+            if (vt->link->lock_reads) vt->link->lock_row(static_cast<std::uint32_t>(n));
             t.go_to(static_cast<std::uint32_t>(n));
             if (!t.is_deleted()) t.mark_deleted();
             return SQLITE_OK;
@@ -1033,6 +1106,8 @@ int update(sqlite3_vtab* base, int argc, sqlite3_value** argv, sqlite3_int64* ou
         if (sqlite3_value_int64(argv[1]) != n)
             return set_error(base, "table " + t.path() + ": record numbers cannot be changed");
         t.refresh_record_count();
+        // Held since the scan read it (SQLite computed the new values from that read).
+        if (vt->link->lock_reads) vt->link->lock_row(static_cast<std::uint32_t>(n));
         t.go_to(static_cast<std::uint32_t>(n));
         bool changed = false;
         for (int i = 0; i < vt->columns && i + 2 < argc; ++i) {
@@ -1045,6 +1120,28 @@ int update(sqlite3_vtab* base, int argc, sqlite3_value** argv, sqlite3_int64* ou
     } catch (const std::exception& e) {
         return set_error(base, e.what());
     }
+}
+
+// The transaction of a statement that writes the table: its scans lock what they read from
+// the first row on, and every lock goes when it ends.
+int begin(sqlite3_vtab* base) {
+    reinterpret_cast<Vtab*>(base)->link->lock_reads = true;
+    return SQLITE_OK;
+}
+
+int sync_transaction(sqlite3_vtab*) {
+    return SQLITE_OK; // every write went to the file when it was made
+}
+
+int end_transaction(sqlite3_vtab* base) {
+    auto* vt = reinterpret_cast<Vtab*>(base);
+    vt->link->lock_reads = false;
+    try {
+        vt->link->unlock_rows();
+    } catch (const std::exception& e) {
+        return set_error(base, e.what());
+    }
+    return SQLITE_OK;
 }
 
 sqlite3_module make_module() {
@@ -1063,6 +1160,10 @@ sqlite3_module make_module() {
     m.xColumn = column;
     m.xRowid = rowid;
     m.xUpdate = update;
+    m.xBegin = begin;
+    m.xSync = sync_transaction;
+    m.xCommit = end_transaction;
+    m.xRollback = end_transaction;
     return m;
 }
 

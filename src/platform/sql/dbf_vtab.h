@@ -10,10 +10,19 @@
 //   L        1 / 0; blank or '?' -> NULL                        (declared BOOLEAN)
 // The rowid is the record number; deleted records are hidden. An equality on a column that
 // a usable tag keys by exactly that field walks the tag instead of the table.
+//
+// Writes are whole steps against other programs: while a statement writes a table (SQLite
+// opens the table's transaction for INSERT, UPDATE and DELETE only), its scans of that table
+// lock each record before reading it and read it again under the lock. A record SQLite asks
+// the record number of (the rows the statement changes or deletes) stays locked until the
+// transaction ends, so `SET x = x + 1` computes from the record as it is when written; a
+// record passed over is let go as the scan leaves it. A lock another program keeps longer
+// than kWriteLockWaitMs fails the statement before it has written anything of that row.
 #pragma once
 
 #include <bit>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +41,11 @@ class CdxIndex;
 } // namespace platform::xbase
 
 namespace platform::sql {
+
+// How long a writing statement waits for a record another program holds locked, on the
+// session's clock, trying again every kWriteLockRetryMs.
+inline constexpr int kWriteLockWaitMs = 5000;
+inline constexpr int kWriteLockRetryMs = 1;
 
 // The records a scan hands SQLite the record numbers of, kept as the scan met them, for a
 // select of whole records (SqlStatement::read_records).
@@ -77,8 +91,8 @@ private:
 };
 
 struct RecordCapture {
-    RecordImages images;                // the records, as met
-    std::vector<std::uint32_t> recnos;  // the record number of each image
+    RecordImages images;                  // the records, as met
+    std::vector<std::uint32_t> recnos;    // the record number of each image
     const RecordValues* values = nullptr; // checks each record as it is met
     bool unreadable = false;              // a record met is not readable by `values`
 };
@@ -113,8 +127,20 @@ public:
     void park();
     bool is_open() const { return table_ != nullptr && !parked_; }
 
-    int cursors = 0; // open SQL cursors over this table
+    int cursors = 0;                  // open SQL cursors over this table
     RecordCapture* capture = nullptr; // while set, every record number asked keeps its record
+
+    // While a statement writes this table (its transaction), scans lock the records they read.
+    bool lock_reads = false;
+    // Takes record n's lock for the statement, once more when it is already held (the holds
+    // are counted), waiting for another program up to kWriteLockWaitMs; SqlError naming the
+    // table and the record when it stays locked.
+    void lock_row(std::uint32_t n);
+    // One hold of record n let go; the lock goes with the last.
+    void unlock_row(std::uint32_t n);
+    // Every record lock of the statement let go (its transaction ended).
+    void unlock_rows();
+    bool holds_rows() const { return !row_locks_.empty(); }
 
 private:
     void open();
@@ -127,6 +153,7 @@ private:
     std::vector<std::string> field_names_; // as first opened, to notice a replaced table
     bool fields_changed_ = false;
     bool parked_ = false;
+    std::map<std::uint32_t, int> row_locks_; // record number -> holds
     // The records were counted when the handles were resumed for this statement, and no scan
     // has taken that count yet.
     bool just_counted_ = false;

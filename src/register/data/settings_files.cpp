@@ -6,6 +6,7 @@
 #include "platform/core/error.h"
 #include "platform/fs/paths.h"
 #include "register/data/data_context.h"
+#include "shared/settings/settings_update.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag_layout.h"
 
@@ -115,7 +116,11 @@ std::uint8_t* RegisterSettings::terminal_tag() {
 }
 
 int RegisterSettings::save_terminal_tag() {
-    return save_tag_file(context_.local_file("termtag.dat"), terminal_);
+    const std::vector<std::uint8_t> mine = terminal_;
+    return update_terminal_tag([&](std::span<std::uint8_t> block) {
+        std::copy(mine.begin(), mine.end(), block.begin());
+        return true;
+    });
 }
 
 std::uint8_t* RegisterSettings::store_tag() {
@@ -135,7 +140,50 @@ void RegisterSettings::free_store_tag() {
 
 int RegisterSettings::save_store_tag() {
     if (!store_loaded_) return -1;
-    return save_tag_file(data_path("storetag.dat"), store_);
+    const std::vector<std::uint8_t> mine = store_;
+    return update_store_tag([&](std::span<std::uint8_t> block) {
+        std::copy(mine.begin(), mine.end(), block.begin());
+        return true;
+    });
+}
+
+namespace {
+
+// The register's locked change of one record file: `block` gets the file's first
+// block.size() bytes as they are now.
+int update_tag_file(RegisterDataContext& context, const std::string& path, std::vector<std::uint8_t>& block,
+                    const RegisterSettings::TagChange& change) {
+    try {
+        shared::SettingsLockWait wait;
+        wait.clock = &context.clock();
+        std::vector<std::uint8_t> now;
+        shared::update_settings_file(
+            path, block.size(),
+            [&](std::vector<std::uint8_t>& bytes) {
+                const bool changed = change(std::span<std::uint8_t>(bytes.data(), block.size()));
+                now.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(block.size()));
+                return changed;
+            },
+            wait);
+        block = std::move(now);
+        return 0;
+    } catch (const platform::Error&) {
+        return -1;
+    }
+}
+
+} // namespace
+
+int RegisterSettings::update_terminal_tag(const TagChange& change) {
+    return update_tag_file(context_, context_.local_file("termtag.dat"), terminal_, change);
+}
+
+int RegisterSettings::update_store_tag(const TagChange& change) {
+    if (!store_loaded_) {
+        store_.assign(kRegStoreTagBytes, 0);
+        store_loaded_ = true;
+    }
+    return update_tag_file(context_, data_path("storetag.dat"), store_, change);
 }
 
 std::uint8_t* RegisterSettings::read_appl_tag() {

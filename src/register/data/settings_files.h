@@ -9,9 +9,16 @@
 //   application settings  appltag.dat     data directory        1319
 //   keyboard settings     keybdtag.dat    working directory     8610 (the key layout)
 // A file shorter than the size leaves the rest of the block zero.
+//
+// The store and terminal records are changed by other programs too (the back office's set-up,
+// the terminal set-up): the register changes them through update_store_tag and
+// update_terminal_tag, which lock the file, read it again, apply the change to what it holds
+// and replace it whole (shared/settings/settings_update.h), never by writing its own block
+// back.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,17 +72,28 @@ public:
     std::uint8_t* terminal_tag();
     std::span<std::uint8_t> terminal_block() { return terminal_; }
     std::span<const std::uint8_t> terminal_block() const { return terminal_; }
-    // Writes the terminal record back to termtag.dat: 0, or -1 when it could not be written.
+    // Writes the terminal block whole over termtag.dat's record (under its lock, replacing the
+    // file): 0, or -1 when it could not be written. Another program's change made since the
+    // block was read is lost: a change of some fields goes through update_terminal_tag.
     int save_terminal_tag();
+    // A change of the terminal record (see the file comment): `change` gets the record as the
+    // file holds it under its lock and answers whether it changed it; the terminal block then
+    // holds what the file holds. 0 (also when nothing was to change), or -1 when the file could
+    // not be locked or written (the block is left as it was).
+    using TagChange = std::function<bool(std::span<std::uint8_t> block)>;
+    int update_terminal_tag(const TagChange& change);
 
     // Loads data_path("storetag.dat") on every call.
     std::uint8_t* store_tag();
     // Null before the first store_tag and after free_store_tag.
     std::uint8_t* store_tag_ptr() { return store_loaded_ ? store_.data() : nullptr; }
     void free_store_tag();
-    // Writes the store record back to storetag.dat: 0, or -1 when it could not be written or
-    // none is loaded.
+    // Writes the store block whole over storetag.dat's record, as save_terminal_tag: 0, or -1
+    // when it could not be written or none is loaded.
     int save_store_tag();
+    // The store record's change, as update_terminal_tag; the store block (loaded when it was
+    // not) then holds what the file holds.
+    int update_store_tag(const TagChange& change);
     std::span<const std::uint8_t> store_block() const { return store_; }
 
     std::uint8_t* read_appl_tag();

@@ -209,15 +209,17 @@ void ValidationFormKey(RegisterContext& context, FunctionCall&) {
 void ReceiptOnOffKey(RegisterContext& context, FunctionCall&) {
     context.Sale.receiptOff = !context.Sale.receiptOff;
     ShowReceiptState(context);
-    // The flag is kept in the terminal record across restarts: the record is read afresh and
-    // written back whole only when it holds another value.
+    // The flag is kept in the terminal record across restarts: the record is changed under its
+    // lock, as the file holds it then, and only when it holds another value.
     RegisterSettings& settings = context.settings();
-    settings.terminal_tag();
     const platform::BinaryField& field = shared::termtag_field(shared::TermTagField::receipt_on_off);
     const std::int64_t wanted = context.Sale.receiptOff ? 1 : 0;
-    if (settings.number(settings.terminal_block(), field) == wanted) return;
-    platform::write_int(settings.terminal_block(), field, wanted);
-    if (settings.save_terminal_tag() != 0)
+    const int saved = settings.update_terminal_tag([&](std::span<std::uint8_t> block) {
+        if (platform::read_int(block, field) == wanted) return false;
+        platform::write_int(block, field, wanted);
+        return true;
+    });
+    if (saved != 0)
         context.LogDiagnostic("RECEIPT_ON_OFF: the terminal settings could not be saved to termtag.dat");
 }
 

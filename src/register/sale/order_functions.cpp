@@ -3,14 +3,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <span>
 #include <exception>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/data/data_errors.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/text/strings.h"
@@ -93,8 +94,8 @@ void renumber_sale(RegisterContext& context) {
 
 // The transaction printed as a copy once and then copies - 1 more times.
 void print_copies(RegisterContext& context, int kind) {
-    const std::int64_t copies =
-        StoreNumber(context, is_special(kind) ? StoreTagField::special_copies : StoreTagField::layaway_copies);
+    const std::int64_t copies = StoreNumber(context, is_special(kind) ? StoreTagField::special_copies
+                                                                      : StoreTagField::layaway_copies);
     SaleFeatures& features = sale_features(context);
     features.PrintTransaction(context, 1, 0);
     for (std::int64_t c = 1; c < copies; ++c)
@@ -122,7 +123,8 @@ int append_sale(RegisterContext& context) {
     return append_record(context, copy.data(), copy.size());
 }
 
-void count_in_totals(RegisterContext& context, shared::TotalsField count, shared::TotalsField amount, double total) {
+void count_in_totals(RegisterContext& context, shared::TotalsField count, shared::TotalsField amount,
+                     double total) {
     UpdateTotals(context, [&](const shared::TerminalTotals& terminal, const shared::GrandTotals&) {
         terminal.add_one(count);
         terminal.set_amount(amount, terminal.amount(amount) + total);
@@ -169,10 +171,12 @@ OrderTables OrderTablesOf(CustomerTableSet& tables, int kind) {
 }
 
 std::string OrderKindName(const RegisterContext& context, int kind) {
-    return is_special(kind) ? context.SaleDisplayTexts.specialOrderLabel : context.SaleDisplayTexts.layawayLabel;
+    return is_special(kind) ? context.SaleDisplayTexts.specialOrderLabel
+                            : context.SaleDisplayTexts.layawayLabel;
 }
 
-int StartOrderPayment(RegisterContext& context, int kind, std::string_view name, std::string_view amount_text) {
+int StartOrderPayment(RegisterContext& context, int kind, std::string_view name,
+                      std::string_view amount_text) {
     SaleFeatures& features = sale_features(context);
     const double balance = context.Sale.totals.balanceDue;
     const int payment_function = is_special(kind) ? kFnSpecialOrderPayment : kFnLayawayPayment;
@@ -243,48 +247,90 @@ int StartOrderPayment(RegisterContext& context, int kind, std::string_view name,
     return 0;
 }
 
-int PostOrderPayment(RegisterContext& context, int kind, TOrvantaTable& header, TOrvantaTable& lines, double amount) {
+namespace {
+
+// The order row locked and read again for a payment: another register may be paying or
+// completing the same order. A row locked elsewhere is waited for (another register holds it
+// while it completes the order: printing, posting, deleting); false when it stays locked,
+// was deleted meanwhile or is no longer the order.
+bool lock_order_row(RegisterContext& context, TOrvantaTable& header, const std::string& number) {
+    platform::Clock& clock = context.clock();
+    const std::int64_t start = clock.ticks_ms();
+    for (;;) {
+        try {
+            header.Edit();
+            break;
+        } catch (const platform::data::RecordLockedError&) {
+            if (clock.ticks_ms() - start >= kOrderLockWaitMs) return false;
+            clock.sleep_ms(kOrderLockRetryMs);
+        } catch (const platform::data::DataError&) {
+            return false; // deleted by the register that completed it
+        }
+    }
+    if (platform::trim(header.FieldByName("posnum").AsString()) == number) return true;
+    header.Cancel();
+    return false;
+}
+
+} // namespace
+
+int PostOrderPayment(RegisterContext& context, int kind, TOrvantaTable& header, TOrvantaTable& lines,
+                     double amount) {
     if (context.Cashier == 99) return -1;
     const std::string number = order_number_of_sale(context);
-    if (!find_order(header, number)) {
-        context.LogDiagnostic("PostOrderPayment: order " + number + " not found");
-        context.ui().error("", "The payment was posted, but order " + number +
-                                   " was not found: it is not credited to any order.");
+    const auto not_credited = [&](const std::string& why) {
+        context.LogDiagnostic("PostOrderPayment: order " + number + " " + why);
+        context.ui().error("", "The payment was posted, but order " + number + " " + why +
+                                   ": it is not credited to any order.");
         return -1;
+    };
+    if (!find_order(header, number)) return not_credited("was not found");
+
+    // 1. The header row stays locked from here until this payment is in it, or until the
+    // order it completes is deleted: the amounts and the choice between a part and a full
+    // payment come from the row as another register may just have left it, so two registers
+    // paying one order never both complete it, and a payment posted meanwhile is never lost.
+    if (!lock_order_row(context, header, number)) {
+        if (!find_order(header, number)) return not_credited("was not found");
+        return not_credited("is being changed at another register");
     }
-
-    // 2. The order with its new payment line.
-    SaleFeatures& features = sale_features(context);
-    LoadOrder(context, header, lines, true);
-    LoadHeaderTotals(context);
-    BuildDetailLine(context, today_text(context) + " " + kPaymentWord + " #" + number, amount, "P");
-    features.CalculateSubtotal(context);
-
-    // The header row stays locked until this payment is in it: the amounts and the choice
-    // between a part and a full payment come from the row as another register may just have
-    // left it, and a second register paying the same order numbers its line row after ours.
-    header.Edit();
-    const double total = round_cents(row_amount(header, "total"));
-    const double paid = round_cents(row_amount(header, "payments") + amount);
-    if (paid != 0.0 && paid >= total - 0.0001 && !RetainOrderOnFullPayment(context)) {
-        // 3. Paid in full: the order is completed.
-        header.Cancel();
-        const shared::SaleFields h = context.Transaction->header();
-        h.set_integer("type", is_special(kind) ? kSpecialCompletedType : kLayawayCompletedType);
-        h.set_integer("cashier", row_whole(header, "cashier"));
-        h.set_integer("clerk", row_whole(header, "clerk"));
-        h.set_integer("status", kCompletedOrderStatus);
-        renumber_sale(context);
-        print_copies(context, kind);
-        h.set_integer("kind", shared::kTransactionRecordKind);
-        LogSaleUnlessPreAuth(context, true);
-        AllocateOrderStock(context, -1, -1);
-        if (find_order(header, number)) DeleteOrder(context, header, lines);
-        return 0;
-    }
-
-    // 4. A part payment: the header row and a line row.
     try {
+        // 2. The order as the locked row and its line rows hold it, with the new payment line.
+        SaleFeatures& features = sale_features(context);
+        LoadOrder(context, header, lines, true);
+        LoadHeaderTotals(context);
+        BuildDetailLine(context, today_text(context) + " " + kPaymentWord + " #" + number, amount, "P");
+        features.CalculateSubtotal(context);
+
+        const double total = round_cents(row_amount(header, "total"));
+        const double owing = round_cents(total - row_amount(header, "payments"));
+        const double paid = round_cents(row_amount(header, "payments") + amount);
+        if (amount > owing + 0.0001) {
+            // Another register took a payment since this one was started: the money is in.
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "Order %s owed %.2f when this payment of %.2f was posted: %.2f too much.",
+                          number.c_str(), owing, amount, round_cents(amount - owing));
+            context.LogDiagnostic(std::string("PostOrderPayment: ") + text);
+            context.ui().warning("", text);
+        }
+        if (paid != 0.0 && paid >= total - 0.0001 && !RetainOrderOnFullPayment(context)) {
+            // 3. Paid in full: the order is completed, and deleted while its row is still locked.
+            const shared::SaleFields h = context.Transaction->header();
+            h.set_integer("type", is_special(kind) ? kSpecialCompletedType : kLayawayCompletedType);
+            h.set_integer("cashier", row_whole(header, "cashier"));
+            h.set_integer("clerk", row_whole(header, "clerk"));
+            h.set_integer("status", kCompletedOrderStatus);
+            renumber_sale(context);
+            print_copies(context, kind);
+            h.set_integer("kind", shared::kTransactionRecordKind);
+            LogSaleUnlessPreAuth(context, true);
+            AllocateOrderStock(context, -1, -1);
+            DeleteOrder(context, header, lines); // the header row's delete lets its lock go
+            return 0;
+        }
+
+        // 4. A part payment: the header row and a line row.
         header.FieldByName("payments").SetAsFloat(paid);
         header.FieldByName("balance").SetAsFloat(round_cents(total - paid));
         AppendOrderLineRow(context, lines, number, HighestOrderLine(lines, number) + 1,
@@ -294,8 +340,9 @@ int PostOrderPayment(RegisterContext& context, int kind, TOrvantaTable& header, 
         if (header.State() == platform::data::DataSetState::Edit) header.Cancel();
         throw;
     }
-    const StoreTagField reprint = is_special(kind) ? StoreTagField::special_auto_reprint : StoreTagField::layaway_auto_reprint;
-    if (StoreNumber(context, reprint) != 0) features.PrintTransaction(context, 1, 0);
+    const StoreTagField reprint =
+        is_special(kind) ? StoreTagField::special_auto_reprint : StoreTagField::layaway_auto_reprint;
+    if (StoreNumber(context, reprint) != 0) sale_features(context).PrintTransaction(context, 1, 0);
     return 0;
 }
 
@@ -405,9 +452,11 @@ int CancelOrder(RegisterContext& context, int kind, TOrvantaTable& header, TOrva
         using shared::TotalsField;
         const double total = std::as_const(*context.Transaction).header().real("total");
         if (special)
-            count_in_totals(context, TotalsField::special_cancelled_count, TotalsField::special_cancelled, total);
+            count_in_totals(context, TotalsField::special_cancelled_count, TotalsField::special_cancelled,
+                            total);
         else
-            count_in_totals(context, TotalsField::layaway_cancelled_count, TotalsField::layaway_cancelled, total);
+            count_in_totals(context, TotalsField::layaway_cancelled_count, TotalsField::layaway_cancelled,
+                            total);
     }
     RunKeyCustomJob(context, special ? kFnSpecialOrderCancel : kFnLayawayCancel);
 

@@ -50,6 +50,11 @@ inline constexpr int kLayawayCancelledType = 12;
 inline constexpr int kCompletedOrderStatus = 7;
 inline constexpr int kCancelRecordStatus = 6;
 
+// How long a payment waits for an order's header row that another register holds locked
+// (while it takes a payment on the order or completes it), on the register's clock.
+inline constexpr int kOrderLockWaitMs = 10000;
+inline constexpr int kOrderLockRetryMs = 20;
+
 // The texts the functions show (English; the language block has none of its own here).
 inline constexpr const char* kPaymentWord = "Payment";
 inline constexpr const char* kOpeningBalanceText = "Opening Balance";
@@ -70,16 +75,22 @@ std::string OrderKindName(const RegisterContext& context, int kind);
 // and answers -1. The new transaction keeps the order's customer and its number as reference
 // and carries the three "PIF" lines (opening balance, "<name> Payment" with the amount,
 // closing balance unless 0). Answers 0.
-int StartOrderPayment(RegisterContext& context, int kind, std::string_view name, std::string_view amount_text);
+int StartOrderPayment(RegisterContext& context, int kind, std::string_view name,
+                      std::string_view amount_text);
 
 // TForm1::PostOrderPayment: after the payment transaction of `amount` was tendered and
-// posted, finds the order (by the sale's reference, else its posnum), loads it and adds the
-// "<date> Payment #<number>" line (department "P"). Paid in full (and retain_order_on_full_
-// payment off): the order is completed as type 18 or 11, status 7, printed, posted, its
-// allocations released and its rows deleted. Otherwise the payment and balance of the header
-// row are raised and the payment line is added as a line row. Cashier 99: -1 and nothing
-// done. An order that is not found shows an error box naming it, is logged and answers -1.
-int PostOrderPayment(RegisterContext& context, int kind, TOrvantaTable& header, TOrvantaTable& lines, double amount);
+// posted, finds the order (by the sale's reference, else its posnum), locks its header row
+// and reads it again, loads the order and adds the "<date> Payment #<number>" line
+// (department "P"). Paid in full (and retain_order_on_full_payment off): the order is
+// completed as type 18 or 11, status 7, printed, posted, its allocations released and its
+// rows deleted, all before the row's lock goes. Otherwise the payment and balance of the
+// header row are raised and the payment line is added as a line row under that lock.
+// Cashier 99: -1 and nothing done. An order that is not found (another register completed it
+// meanwhile), or whose row another register keeps locked longer than kOrderLockWaitMs, shows
+// an error box naming it, is logged and answers -1. A payment above what the row shows owing
+// (another register was paid meanwhile) is still credited, and the excess is shown.
+int PostOrderPayment(RegisterContext& context, int kind, TOrvantaTable& header, TOrvantaTable& lines,
+                     double amount);
 
 // TForm1::ActivateSpecialOrder: the loaded special order becomes an open sale of this
 // terminal (type 0, status 3, today, the current cashier and clerk), its trailing payment

@@ -49,12 +49,11 @@ namespace {
 
 // The store record reloaded from its file, changed by `change` (which answers whether it
 // changed anything), and saved when it did; a save that fails raises.
+// A change of some fields of the store record, made on the record as the file holds it under
+// its lock (the back office may be saving other fields of it at the same time).
 void change_store(FeedPass& pass, const std::function<bool(std::span<std::uint8_t>)>& change) {
-    RegisterSettings& settings = pass.context().settings();
-    std::uint8_t* record = settings.store_tag();
-    const std::span<std::uint8_t> block(record, settings.store_block().size());
-    if (!change(block)) return;
-    if (settings.save_store_tag() != 0) throw platform::Error("store settings not saved");
+    if (pass.context().settings().update_store_tag(change) != 0)
+        throw platform::Error("store settings not saved: storetag.dat could not be changed");
 }
 
 const platform::BinaryField& store_field(StoreTagField id) {

@@ -15,6 +15,7 @@
 #include "platform/core/error.h"
 #include "platform/data/field.h"
 #include "platform/fs/files.h"
+#include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "platform/xbase/dbf_table.h"
@@ -82,6 +83,11 @@ void set_date(Field& field, const std::optional<TDateTime>& date) {
         field.Clear();
 }
 
+// The next number of an allocation record's hand-overs (AMOUNT holds 8 whole digits).
+double next_stamp(double stamp) {
+    return stamp >= 99999999.0 || stamp < 0.0 ? 1.0 : std::floor(stamp) + 1.0;
+}
+
 // The item's decimals: three for type 6, two for every other type.
 int item_decimals(TTablePlu& table) {
     const Field* type = table.FindField("type");
@@ -137,6 +143,28 @@ public:
 private:
     // Steps of the pass.
     void post_allocations();
+    // One allocation record's hand-over (post_sales.h) and its parts.
+    struct AllocationHandOver {
+        std::uint32_t recno = 0;
+        double stamp_before = 0.0;
+        double stamp_after = 0.0;
+        double quantity = 0.0;
+        double before = 0.0; // ALLOC_QTY of the store's item under its lock
+        double after = 0.0;
+        std::string code{};
+        std::string boot{};
+        bool item_written = false;
+    };
+    void hand_over_allocation(int handle, BpRecord& rec, std::uint32_t recno);
+    // The hand-over a stopped pass left; false while it cannot be finished.
+    bool finish_hand_over(int handle, BpRecord& rec);
+    bool lock_allocation(int handle, BpRecord& rec, std::uint32_t recno);
+    void add_to_item(AllocationHandOver& h);
+    void take_from_allocation(int handle, BpRecord& rec, const AllocationHandOver& h);
+    void write_hand_over(const AllocationHandOver& h);
+    std::optional<AllocationHandOver> read_hand_over();
+    void remove_hand_over();
+    void allocation_step(AllocationStep step, std::uint32_t recno);
     void post_sale(std::int64_t position, const std::vector<std::uint8_t>& record);
     void post_stock(std::int64_t position, int first_line);
     void post_line_stock(std::int64_t position, int line);
@@ -262,44 +290,253 @@ void PostingPass::close_store_copy() {
     store_slot_ = -1;
 }
 
+// ---- allocations (the hand-over is described in post_sales.h) ----
+
 void PostingPass::post_allocations() {
     RegisterSettings& settings = context_.settings();
     const std::string table = settings.data_path(kAllocationTable) + ".dbf";
-    if (!fs::file_exists(table)) return;
-    // The allocations are read first and posted only once their file is gone: a file the user
-    // chose to keep is posted by a later pass, so no allocation is ever added twice.
-    std::vector<std::pair<std::string, double>> allocations;
-    BpLayer& layer = context_.layer();
-    const int handle = layer.bp_open(kAllocationTable);
-    if (handle >= 0) {
-        BpRecord rec = layer.bp_alloc_record(handle);
-        layer.bp_select_tag(handle, "ORDER");
-        const RecordView view = layer.view(handle, rec);
-        // bp_next answers the last record again at the end of the order.
-        for (int read = layer.bp_first(handle, rec); read == 1;
-             read = layer.bp_next(handle, rec) == 1 && layer.bp_last_status() != kBpAtEnd ? 1 : 0) {
-            const std::string code = platform::trim(view.text("CODE"));
-            if (!code.empty()) allocations.emplace_back(code, view.number("QTY"));
+    const std::string record = settings.data_path(kAllocationHandOverFileName);
+    if (!fs::file_exists(table)) {
+        if (fs::file_exists(record)) {
+            context_.LogDiagnostic("allocation hand-over record dropped: ALLOCATE is gone");
+            fs::remove_file(record);
         }
-        layer.bp_close(handle);
-    }
-    if (engine_.hooks().allocations_read) engine_.hooks().allocations_read();
-    if (delete_table_files(settings, kAllocationTable, kAllocationTable) != 0 && reg::file_exists(table)) {
-        context_.LogDiagnostic("allocations kept for the next pass: ALLOCATE could not be deleted");
         return;
     }
-    TTableNetPlu& items = engine_.NetPlu();
-    for (const auto& [code, quantity] : allocations) {
-        try {
-            if (!items.FindCode(code)) continue;
-            edit_and_post(items, [&, quantity = quantity] {
-                Field& allocated = items.FieldByName("ALLOC_QTY");
-                allocated.SetAsFloat(round_decimals_n(allocated.AsFloat() + quantity, item_decimals(items)));
-            });
-            relay(relay_kind::Stock);
-        } catch (const std::exception& e) {
-            context_.LogDiagnostic("allocation of " + code + " not posted: " + e.what());
+    BpLayer& layer = context_.layer();
+    const int handle = layer.bp_open(kAllocationTable);
+    if (handle < 0) return;
+    try {
+        BpRecord rec = layer.bp_alloc_record(handle);
+        // While a hand-over is unfinished, no other is begun (its record would be taken twice).
+        if (fs::file_exists(record) && !finish_hand_over(handle, rec)) {
+            layer.bp_close(handle);
+            return;
         }
+        // Records a register appends meanwhile are taken by the next pass.
+        const std::uint32_t count = layer.bp_reccount(handle);
+        for (std::uint32_t recno = 1; recno <= count; ++recno)
+            hand_over_allocation(handle, rec, recno);
+    } catch (...) {
+        layer.bp_close(handle);
+        throw;
+    }
+    layer.bp_close(handle);
+}
+
+bool PostingPass::lock_allocation(int handle, BpRecord& rec, std::uint32_t recno) {
+    BpLayer& layer = context_.layer();
+    if (layer.bp_read_record(handle, recno, rec) != 1) return false;
+    // The layer's bounded wait, without its message: a record a register is writing now is
+    // taken by a later pass.
+    platform::Clock& clock = context_.clock();
+    const std::int64_t start = clock.ticks_ms();
+    while (layer.bp_lock_record(handle) != 0) {
+        if (clock.ticks_ms() - start >= kBpLockWaitMs) return false;
+        clock.sleep_ms(kBpLockRetryMs);
+    }
+    if (layer.bp_read_record(handle, recno, rec) != 1 || layer.bp_deleted(handle)) {
+        layer.bp_unlock_record(handle);
+        return false;
+    }
+    return true;
+}
+
+void PostingPass::allocation_step(AllocationStep step, std::uint32_t recno) {
+    if (engine_.hooks().allocation_step) engine_.hooks().allocation_step(step, recno);
+}
+
+void PostingPass::write_hand_over(const AllocationHandOver& h) {
+    std::string text;
+    format_string(text, "ALLOCHND1 %u %.0f %.0f %.17g %.17g %.17g %s\n", h.recno, h.stamp_before,
+                  h.stamp_after, h.quantity, h.before, h.after, h.boot.empty() ? "-" : h.boot.c_str());
+    // Whole and on the disk before the item is written (a side file renamed over the name).
+    fs::write_file_atomic(context_.settings().data_path(kAllocationHandOverFileName), text + h.code + "\n");
+}
+
+std::optional<PostingPass::AllocationHandOver> PostingPass::read_hand_over() {
+    const std::string path = context_.settings().data_path(kAllocationHandOverFileName);
+    try {
+        std::istringstream in(fs::read_file(path));
+        std::string marker, boot, code, mark;
+        AllocationHandOver h;
+        if (!(in >> marker >> h.recno >> h.stamp_before >> h.stamp_after >> h.quantity >> h.before >>
+              h.after >> boot) ||
+            marker != "ALLOCHND1")
+            return std::nullopt;
+        in.ignore(1);
+        if (!std::getline(in, code)) return std::nullopt;
+        h.code = code;
+        h.boot = boot == "-" ? std::string() : boot;
+        h.item_written = static_cast<bool>(in >> mark) && mark == "D";
+        return h;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void PostingPass::remove_hand_over() {
+    fs::remove_file(context_.settings().data_path(kAllocationHandOverFileName), fs::OnFailure::Throw);
+}
+
+// Step 4: the quantity handed over leaves the allocation record, which the caller holds
+// locked and has read under the lock.
+void PostingPass::take_from_allocation(int handle, BpRecord& rec, const AllocationHandOver& h) {
+    BpLayer& layer = context_.layer();
+    RecordView view = layer.view(handle, rec);
+    view.set_number("QTY", round_decimals_n(view.number("QTY") - h.quantity, 3));
+    view.set_number("AMOUNT", h.stamp_after);
+    if (layer.bp_write_release(handle, rec) != 1)
+        throw platform::Error("allocation of " + h.code + " in ALLOCATE: its record could not be written");
+    allocation_step(AllocationStep::AllocationWritten, h.recno);
+}
+
+// Steps 2 and 3 on the store's item, which the caller holds in edit (locked, read again).
+void PostingPass::add_to_item(AllocationHandOver& h) {
+    TTableNetPlu& items = engine_.NetPlu();
+    Field& allocated = items.FieldByName("ALLOC_QTY");
+    h.before = allocated.AsFloat();
+    h.after = round_decimals_n(h.before + h.quantity, item_decimals(items));
+    h.item_written = false;
+    write_hand_over(h);
+    allocation_step(AllocationStep::Recorded, h.recno);
+    allocated.SetAsFloat(h.after);
+    items.Post();
+    allocation_step(AllocationStep::ItemWritten, h.recno);
+    fs::append_file(context_.settings().data_path(kAllocationHandOverFileName), "D\n");
+    h.item_written = true;
+    allocation_step(AllocationStep::ItemMarked, h.recno);
+    relay(relay_kind::Stock);
+}
+
+void PostingPass::hand_over_allocation(int handle, BpRecord& rec, std::uint32_t recno) {
+    BpLayer& layer = context_.layer();
+    RecordView view = layer.view(handle, rec);
+    // A first look without the lock: most records hold nothing to take.
+    if (layer.bp_read_record(handle, recno, rec) != 1 || layer.bp_deleted(handle) ||
+        view.number("QTY") == 0.0)
+        return;
+    const std::string code = platform::trim(view.text("CODE"));
+    TTableNetPlu& items = engine_.NetPlu();
+    fs::WrittenFiles written;
+    try {
+        if (code.empty() || !items.FindCode(code)) {
+            // Nothing in the store to allocate to: the quantity is dropped.
+            if (!lock_allocation(handle, rec, recno)) return;
+            const double quantity = view.number("QTY");
+            AllocationHandOver h{.recno = recno,
+                                 .stamp_before = view.number("AMOUNT"),
+                                 .stamp_after = next_stamp(view.number("AMOUNT")),
+                                 .quantity = quantity,
+                                 .code = code};
+            take_from_allocation(handle, rec, h);
+            if (!code.empty())
+                context_.LogDiagnostic("allocation of " + code + " (" +
+                                       platform::format_c("%+.3f", quantity) +
+                                       ") dropped: the item is not in the store's product table");
+            return;
+        }
+        items.Edit(); // the item's lock, the item read again
+        if (!lock_allocation(handle, rec, recno)) {
+            items.Cancel();
+            context_.LogDiagnostic("allocation of " + code + " kept for the next pass: its record is locked");
+            return;
+        }
+        AllocationHandOver h{.recno = recno,
+                             .stamp_before = view.number("AMOUNT"),
+                             .stamp_after = next_stamp(view.number("AMOUNT")),
+                             .quantity = view.number("QTY"),
+                             .code = code,
+                             .boot = fs::machine_boot_id()};
+        if (h.quantity == 0.0) {
+            items.Cancel();
+            layer.bp_unlock_record(handle);
+            return;
+        }
+        add_to_item(h);
+        take_from_allocation(handle, rec, h);
+        written.sync();
+        remove_hand_over();
+    } catch (const std::exception& e) {
+        if (items.State() == platform::data::DataSetState::Edit) items.Cancel();
+        layer.bp_unlock_record(handle);
+        context_.LogDiagnostic("allocation of " + code + " not posted: " + e.what());
+        // A hand-over record left behind is finished by the next pass.
+    }
+}
+
+bool PostingPass::finish_hand_over(int handle, BpRecord& rec) {
+    std::optional<AllocationHandOver> h = read_hand_over();
+    if (!h) {
+        // Cut short while it was written: nothing of its hand-over was done.
+        remove_hand_over();
+        return true;
+    }
+    BpLayer& layer = context_.layer();
+    RecordView view = layer.view(handle, rec);
+    TTableNetPlu& items = engine_.NetPlu();
+    fs::WrittenFiles written;
+    try {
+        if (layer.bp_read_record(handle, h->recno, rec) != 1 ||
+            platform::trim(view.text("CODE")) != h->code) {
+            context_.LogDiagnostic("allocation hand-over of " + h->code + " dropped: its ALLOCATE record " +
+                                   std::to_string(h->recno) + " is gone");
+            remove_hand_over();
+            return true;
+        }
+        if (!items.FindCode(h->code)) {
+            context_.LogDiagnostic("allocation hand-over of " + h->code +
+                                   " dropped: the item is no longer in the store's product table");
+            remove_hand_over();
+            return true;
+        }
+        items.Edit();
+        if (!lock_allocation(handle, rec, h->recno)) {
+            items.Cancel();
+            context_.LogDiagnostic("allocation hand-over of " + h->code + " waits: its record is locked");
+            return false;
+        }
+        const bool taken = view.number("AMOUNT") == h->stamp_after;
+        const bool same_boot = !h->boot.empty() && h->boot == fs::machine_boot_id();
+        const double now = items.FieldByName("ALLOC_QTY").AsFloat();
+        const auto holds = [now](double value) { return std::fabs(now - value) < 1e-6; };
+        enum class Item { Added, NotAdded, Unknown } item = Item::Unknown;
+        if (same_boot && (h->item_written || taken))
+            item = Item::Added;
+        else if (holds(h->after))
+            item = Item::Added;
+        else if (holds(h->before))
+            item = Item::NotAdded;
+
+        if (item == Item::NotAdded && taken) {
+            // Only after a restart of the machine: the record's change reached the disk, the
+            // item's did not. The quantity goes onto the item as it is now.
+            add_to_item(*h);
+            layer.bp_unlock_record(handle);
+        } else {
+            items.Cancel();
+            if (item == Item::Added) relay(relay_kind::Stock); // the stopped pass may not have relayed it
+            if (item == Item::Unknown) {
+                std::string text;
+                format_string(text,
+                              "allocation hand-over of %s (%+.3f) cut short: ALLOC_QTY holds %g, neither %g "
+                              "before nor %g after it; it is not added again",
+                              h->code.c_str(), h->quantity, now, h->before, h->after);
+                context_.LogDiagnostic(text);
+            }
+            if (taken || item == Item::NotAdded)
+                layer.bp_unlock_record(handle); // done, or nothing done: the record is taken as usual
+            else
+                take_from_allocation(handle, rec, *h);
+        }
+        written.sync();
+        remove_hand_over();
+        return true;
+    } catch (const std::exception& e) {
+        if (items.State() == platform::data::DataSetState::Edit) items.Cancel();
+        layer.bp_unlock_record(handle);
+        context_.LogDiagnostic("allocation hand-over of " + h->code + " not finished: " + e.what());
+        return false;
     }
 }
 

@@ -67,6 +67,15 @@ public:
 
 class SyncEngine;
 
+// The steps of one allocation's hand-over to the store's item (post_sales.h), after which the
+// posting pass calls the allocation hook.
+enum class AllocationStep {
+    Recorded,          // the hand-over record written, nothing else
+    ItemWritten,       // ALLOC_QTY of the store's item written, the record not yet marked
+    ItemMarked,        // the record marked
+    AllocationWritten, // the allocation's QTY taken to 0, the hand-over record not yet removed
+};
+
 struct SyncEngineHooks {
     // Pumps the window messages (between sale records, after each feed line).
     std::function<void()> pump;
@@ -92,9 +101,9 @@ struct SyncEngineHooks {
     // Called by the posting pass after the stock of line `line` (0-based) of the sale at
     // `position` in the local SALES.DAT was posted; tests stop the program there.
     std::function<void(std::int64_t position, int line)> stock_line_posted;
-    // Called by the posting pass once the allocation file is read and closed, before its files
-    // are deleted.
-    std::function<void()> allocations_read;
+    // Called by the posting pass after each step of an allocation's hand-over (the record
+    // number of the allocation); tests stop the program there.
+    std::function<void(AllocationStep step, std::uint32_t recno)> allocation_step;
 };
 
 class SyncEngine {

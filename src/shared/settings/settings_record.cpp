@@ -56,6 +56,7 @@ void TTess_Conf_readwrite::load(const std::string& path) {
     std::string bytes = fs::read_file(path); // throws FileError naming the file
     BuffStr.assign(bytes.begin(), bytes.end());
     BuffStrSize = static_cast<std::int32_t>(BuffStr.size());
+    loaded_ = BuffStr;
 }
 
 std::string TTess_Conf_readwrite::full_path() const {
@@ -96,6 +97,17 @@ bool TTess_Conf_readwrite::Post() {
     if (BuffStrSize <= 0) return false;
     try {
         const std::string path = full_path();
+        if (merge_layout_) {
+            SettingsMerge merged =
+                merge_settings_fields(path, loaded_, BuffStr, *merge_layout_, {}, create_mode_);
+            conflicts_ = std::move(merged.conflicts);
+            // The image shows the record as written, other programs' fields included, in its own
+            // length.
+            loaded_ = merged.record;
+            merged.record.resize(BuffStr.size(), 0);
+            BuffStr = std::move(merged.record);
+            return true;
+        }
         if (create_mode_ != 0 && !fs::file_exists(path)) {
             // Create it private first; the atomic write below keeps the mode it finds.
             fs::File created(path, fs::OpenMode::CreateNew);
@@ -103,6 +115,7 @@ bool TTess_Conf_readwrite::Post() {
         }
         fs::write_file_atomic(
             path, std::string_view(reinterpret_cast<const char*>(BuffStr.data()), BuffStr.size()));
+        loaded_ = BuffStr;
         return true;
     } catch (const std::exception&) {
         return false;

@@ -9,12 +9,18 @@
 #include <vector>
 
 #include "platform/binary/record_image.h"
+#include "shared/settings/settings_update.h"
 
 namespace shared {
 
-// A settings file is exactly the bytes of one record: no header, no locks. The object
-// reads the whole file when it is created; accessors of the record classes change the
-// image only; Post writes the whole image back (a longer file keeps its extra bytes).
+// A settings file is exactly the bytes of one record: no header. The object reads the whole
+// file when it is created; accessors of the record classes change the image only; Post writes
+// the whole image back (a longer file keeps its extra bytes). A record that other programs
+// change while it is held (the store and terminal records, which the registers change too)
+// is posted field by field instead (merge_settings_fields): Post locks the file, reads it
+// again and writes only the fields the image changed since it was read, keeping the other
+// programs' changes; the image then holds the record as written, and LastConflicts names
+// the fields that another program had changed too (the image's value was written).
 //
 // File path: BaseName and FileName joined the suite's way (empty BaseName: FileName alone;
 // BaseName ending in ":" or "\": joined directly; otherwise with one "\"), resolved through
@@ -44,6 +50,9 @@ public:
     // image as it was (the error is swallowed). The image keeps at least the record size, so
     // the record's fields stay readable after a shorter reload.
     virtual void Refresh();
+    // The fields of the last Post that another program had changed since the image was read
+    // (records posted field by field only).
+    const std::vector<SettingsFieldConflict>& LastConflicts() const { return conflicts_; }
 
     bool ReadVal() const { return BuffStrSize > 0; }
     bool WriteVal() const { return BuffStrSize > 0; }
@@ -76,6 +85,9 @@ protected:
     // Files created by Post get this mode (0 keeps the process default). Records holding
     // secrets use 0640: readable only by the suite's user and group.
     void set_create_mode(unsigned mode) { create_mode_ = mode; }
+    // Record classes whose files other programs change call this from their constructor: Post
+    // then writes the fields the image changed onto the file as it is (see above).
+    void post_changed_fields(const platform::BinaryLayout& layout) { merge_layout_ = &layout; }
 
     // Typed access used by the generated accessors. An index below 0 or past the field's
     // element count reads as empty, zero, false or null and writes nothing.
@@ -99,6 +111,9 @@ private:
 
     std::int32_t BuffStrSize = 0;
     std::vector<std::uint8_t> BuffStr;
+    std::vector<std::uint8_t> loaded_; // the file's bytes as last read or written
+    const platform::BinaryLayout* merge_layout_ = nullptr;
+    std::vector<SettingsFieldConflict> conflicts_;
     std::string BaseName;
     std::string FileName;
     std::size_t record_size_ = 0;

@@ -27,6 +27,7 @@ TStoreTag::TStoreTag(std::string_view BaseDir, std::string_view Name, std::size_
     : TTess_Conf_readwrite(BaseDir, Name) {
     init_record(RecordSize);
     set_create_mode(0640);
+    post_changed_fields(storetag_layout()); // the registers' change feed writes it too
 }
 
 #define FIELD(name) storetag_field(StoreTagField::name)

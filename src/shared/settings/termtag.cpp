@@ -15,6 +15,7 @@ const platform::BinaryField& termtag_field(TermTagField id) {
 
 TTermTag::TTermTag(std::string_view BaseDir, std::string_view Name) : TTess_Conf_readwrite(BaseDir, Name) {
     init_record(kTermTagSize);
+    post_changed_fields(termtag_layout()); // the register writes it too
 }
 
 #define FIELD(name) termtag_field(TermTagField::name)

@@ -1,6 +1,7 @@
 // The terminal configuration form: the terminal list of the store record, switching terminals
-// (the save questions, the missing files, the number check), Save's failure, Delete, New with
-// its add dialog, paste rules, binding rows, and printing the pages to a PDF printer.
+// (the save questions, the missing files, the number check), Save's failure and a save after the
+// register changed the record, Delete, New with its add dialog, paste rules, binding rows, and
+// printing the pages to a PDF printer.
 #include "backoffice/config/term_form.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 
 #include "backoffice/config/printer_form.h"
 #include "build_paths.h"
+#include "child_process.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/report/printer.h"
@@ -168,6 +170,38 @@ TEST_F(TermFormTest, ASaveIntoARemovedDirectoryNamesTermtagAndStaysEnabled) {
     EXPECT_NE(errors[0].text.find("Termtag.dat"), std::string::npos) << errors[0].text;
     EXPECT_TRUE(f.Mnu1Save1->isEnabled());
     EXPECT_FALSE(f.TermClean());
+}
+
+// The user changes the terminal's comments and saves after its register switched its receipts
+// off meanwhile: both changes are in the record, and the page shows the record as written.
+TEST_F(TermFormTest, SaveKeepsTheRegistersChangeMadeMeanwhile) {
+    make_terminal(2);
+    auto& f = open();
+    auto* comments = f.findChild<QLineEdit*>("Edit1Pag1");
+    ASSERT_NE(comments, nullptr);
+    comments->setText(QStringLiteral("Front till"));
+    EXPECT_FALSE(f.TermClean());
+    testsupport::ChildProcess register_;
+    register_.start(testsupport::helper_path("RECORD_CHANGER"),
+                    {"terminal", term_dir(2) + "/Termtag.dat", "receipt_on_off", "1"});
+    ASSERT_EQ(register_.read_line(), "DONE");
+    ASSERT_EQ(register_.wait(), 0);
+
+    f.Mnu1Save1->trigger();
+    EXPECT_TRUE(ui.calls_of(CallKind::Error).empty()) << ui.transcript();
+    EXPECT_TRUE(ui.calls_of(CallKind::Warning).empty()) << ui.transcript();
+    const shared::TTermTag saved(term_dir(2), "Termtag.dat");
+    EXPECT_EQ(saved.readcomments(), "Front till");
+    EXPECT_EQ(saved.readreceipt_on_off(), 1);
+    EXPECT_EQ(saved.readterminal_num(), 2);
+    EXPECT_TRUE(f.TermClean());
+    EXPECT_EQ(f.Term()->readreceipt_on_off(), 1) << "the record as written";
+
+    // A second save keeps it too.
+    comments->setText(QStringLiteral("Back till"));
+    f.Mnu1Save1->trigger();
+    EXPECT_EQ(shared::TTermTag(term_dir(2), "Termtag.dat").readreceipt_on_off(), 1);
+    EXPECT_EQ(shared::TTermTag(term_dir(2), "Termtag.dat").readcomments(), "Back till");
 }
 
 TEST_F(TermFormTest, DeletingTheLastTerminalShowsTheBlankPageAndKeepsTheDirectory) {

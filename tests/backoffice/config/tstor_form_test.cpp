@@ -1,7 +1,8 @@
 // The store configuration form: its store node and pages, the eight change flags with the
 // save order and the close questions, refresh, copy and paste by copy group, the next
 // customer number file (its rules and its lock, held by another process), printing the pages
-// to a PDF printer, and a save into a removed store directory.
+// to a PDF printer, a save into a removed store directory, and a save after another program
+// changed the store record.
 #include "backoffice/config/store_form.h"
 
 #include <QCheckBox>
@@ -44,9 +45,9 @@
 
 namespace {
 
+using bo::StoreRecord;
 using platform::ui::CallKind;
 using platform::ui::ModalResult;
-using bo::StoreRecord;
 
 class StoreFormTest : public testsupport::DataDirTest {
 protected:
@@ -77,7 +78,8 @@ protected:
         ASSERT_TRUE(store.Post());
     }
     void build_sysvars() {
-        ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/SYSVARS.DEF", data() + "/SYSVARS.DEF", true));
+        ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/SYSVARS.DEF",
+                                            data() + "/SYSVARS.DEF", true));
         shared::TablesmithOptions options;
         options.marker_directory = data();
         ASSERT_EQ(shared::build_table("SYSVARS", data(), options).status, shared::BuildStatus::Built);
@@ -243,8 +245,8 @@ TEST_F(StoreFormTest, TheMenusListsAndCopyFlags) {
 TEST_F(StoreFormTest, TheStoreNumberBoxRenamesTheNodeAtOnce) {
     write_store(4);
     auto& f = open();
-    for (const auto& [typed, caption] : std::vector<std::pair<std::string, std::string>>{
-             {"12", "Store 12"}, {"x", "Store 0"}}) {
+    for (const auto& [typed, caption] :
+         std::vector<std::pair<std::string, std::string>>{{"12", "Store 12"}, {"x", "Store 0"}}) {
         f.SetChanged(StoreRecord::Store, false);
         f.Edit4->SetText(typed);
         f.Edit4Change();
@@ -340,9 +342,8 @@ TEST_F(StoreFormTest, CancelOnTheStoreQuestionAsksTheOthersInOrder) {
     ui.expect(ModalResult::Cancel);
     ui.expect(ModalResult::Cancel);
     close_form();
-    EXPECT_EQ(confirmations(),
-              (std::vector<std::string>{"Save Store #:4", "Save Store #:4 Appltag",
-                                        "Save Store #:4 System Variable Info"}));
+    EXPECT_EQ(confirmations(), (std::vector<std::string>{"Save Store #:4", "Save Store #:4 Appltag",
+                                                         "Save Store #:4 System Variable Info"}));
     EXPECT_FALSE(platform::fs::file_exists(data() + "/ApplTag.Dat"));
 }
 
@@ -370,12 +371,77 @@ TEST_F(StoreFormTest, SaveWithNothingChangedRewritesOnlyTheStoreRecord) {
     f.SaveTerminal();
     EXPECT_TRUE(errors().empty()) << ui.transcript();
     EXPECT_EQ(shared::TStoreTag(data(), "StoreTag.Dat").readstore_num(), 4) << "rewritten whole";
-    for (const char* file : {"ApplTag.Dat", "POSNUM.Dat", "AccTag.Dat", "w_MemLtr.ini", "I_CUSMAN.ENG",
-                             "NextCustomerNum.dat"})
+    for (const char* file :
+         {"ApplTag.Dat", "POSNUM.Dat", "AccTag.Dat", "w_MemLtr.ini", "I_CUSMAN.ENG", "NextCustomerNum.dat"})
         EXPECT_FALSE(platform::fs::file_exists(data() + "/" + file)) << file;
     EXPECT_EQ(testsupport::read_whole_file(office() + "/SysTag.Dat"), office_before);
     EXPECT_FALSE(f.AnyChanged());
 }
+
+// The user changes the store's comments and saves, after a register's change feed changed
+// the store record: the feed's change is kept; where the feed changed the comments too, the
+// user's text is saved and the user is told, with both texts; the page then shows the record
+// as written.
+struct ConcurrentStoreChangeCase {
+    const char* name;
+    std::vector<std::string> other; // field, value, ... that the other program writes
+    std::string manual_tax_name;    // in the record and on the page afterwards
+    std::vector<std::string> warnings;
+};
+
+class StoreFormConcurrentChangeTest : public StoreFormTest,
+                                      public ::testing::WithParamInterface<ConcurrentStoreChangeCase> {};
+
+TEST_P(StoreFormConcurrentChangeTest, SaveWritesTheUsersFieldsOntoTheRecordAsItIsNow) {
+    const ConcurrentStoreChangeCase& c = GetParam();
+    write_store(4, "Main Street");
+    auto& f = open();
+    auto* comments = f.findChild<QLineEdit*>("Edit3");
+    auto* manual_tax = f.findChild<QLineEdit*>("Edit50");
+    ASSERT_TRUE(comments && manual_tax);
+    ASSERT_EQ(comments->text().toStdString(), "Main Street");
+    comments->setText(QStringLiteral("High Street"));
+    EXPECT_TRUE(f.Changed(StoreRecord::Store));
+
+    testsupport::ChildProcess other;
+    std::vector<std::string> args = {"store", storetag()};
+    args.insert(args.end(), c.other.begin(), c.other.end());
+    other.start(testsupport::helper_path("RECORD_CHANGER"), args);
+    ASSERT_EQ(other.read_line(), "DONE");
+    ASSERT_EQ(other.wait(), 0);
+
+    f.Mnu1Save1->trigger();
+    EXPECT_TRUE(errors().empty()) << ui.transcript();
+    std::vector<std::string> warnings;
+    for (const auto& call : ui.calls_of(CallKind::Warning))
+        warnings.push_back(call.text);
+    EXPECT_EQ(warnings, c.warnings);
+    const shared::TStoreTag saved(data(), "StoreTag.Dat");
+    EXPECT_EQ(saved.readcomments(), "High Street");
+    EXPECT_EQ(saved.readmanual_tax_desc(), c.manual_tax_name);
+    EXPECT_EQ(saved.readstore_num(), 4);
+    EXPECT_EQ(comments->text().toStdString(), "High Street");
+    EXPECT_EQ(manual_tax->text().toStdString(), c.manual_tax_name);
+    EXPECT_FALSE(f.Changed(StoreRecord::Store));
+
+    // A second save starts from the record as written: the feed's change stays.
+    comments->setText(QStringLiteral("Low Street"));
+    f.Mnu1Save1->trigger();
+    EXPECT_EQ(ui.calls_of(CallKind::Warning).size(), c.warnings.size()) << "nothing more to tell";
+    EXPECT_EQ(shared::TStoreTag(data(), "StoreTag.Dat").readmanual_tax_desc(), c.manual_tax_name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StoreFormConcurrentChangeTest,
+    ::testing::Values(ConcurrentStoreChangeCase{"another_field", {"manual_tax_desc", "MANUAL"}, "MANUAL", {}},
+                      ConcurrentStoreChangeCase{
+                          "the_same_field",
+                          {"comments", "Side Street"},
+                          "",
+                          {"Another program changed StoreTag.Dat while you were editing it. Your values were "
+                           "saved over these of its changes:\ncomments: the other program's \"Side Street\", "
+                           "yours \"High Street\""}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreFormTest, TheApplicationRecordAndTheReceiptNumberSaves) {
     write_store(4);
@@ -512,7 +578,8 @@ TEST_F(StoreFormTest, TheNextCustomerNumberFileRules) {
         const char* stored;
         const char* shown;
     };
-    for (const Case& c : std::vector<Case>{{"0", ""}, {"abc", ""}, {"", ""}, {"-5\r\n", ""}, {"1234\r\n9\r\n", "1234"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"0", ""}, {"abc", ""}, {"", ""}, {"-5\r\n", ""}, {"1234\r\n9\r\n", "1234"}}) {
         testsupport::write_text_file(customer_number(), c.stored);
         auto& f = open();
         EXPECT_EQ(f.edNextCustomerNum->Text(), c.shown) << "stored \"" << c.stored << "\"";
@@ -591,7 +658,8 @@ TEST_F(StoreFormTest, ASaveIntoARemovedStoreDirectoryNamesTheStoreRecordAndKeeps
 
 int store_pdf_pages(const std::string& pdf) {
     int pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+         at = pdf.find("/Type /Page", at + 1))
         if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
     return pages;
 }

@@ -1,14 +1,21 @@
 // The "dbf" virtual table: values and NULL rules per field type, record numbers, deleted
-// records, writes through the engine with its index, and tag use for key equality.
+// records, writes through the engine with its index, tag use for key equality, and writes
+// computed from a record made under its lock against other programs.
 #include "platform/sql/dbf_vtab.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "child_process.h"
 #include "platform/sql/sql_errors.h"
 #include "platform/sql/sql_session.h"
+#include "platform/time/clock.h"
 #include "platform/xbase/cdx_cursor.h"
 #include "sql_fixtures.h"
 #include "temp_dir.h"
@@ -145,6 +152,101 @@ TEST_F(DbfVtabTest, MemoTextIsReadAndWritten) {
     EXPECT_EQ(t->get_text(1), long_text);
 }
 
+// ---- writes computed from the record, against other programs ----
+
+// Another program's open of the table holding record 1 locked, as a till does while it writes.
+struct OtherProgram {
+    explicit OtherProgram(const std::string& path)
+        : table(xb::DbfTable::open(path)), index(xb::open_production_index(*table).index) {
+        EXPECT_TRUE(table->lock_record(1));
+    }
+    // Writes QTY of record 1 and lets its lock go.
+    void write_qty(std::int64_t qty) {
+        table->go_to(1);
+        table->set_integer(3, qty);
+        table->write();
+        table->unlock_record(1);
+    }
+    std::unique_ptr<xb::DbfTable> table;
+    std::shared_ptr<xb::CdxIndex> index;
+};
+
+TEST_F(DbfVtabTest, AnUpdateComputesFromTheRecordAsItIsOnceLocked) {
+    platform::FixedClock clock;
+    SqlSession timed(&clock);
+    // Record 1 is locked while the statement reaches it; the holder writes 40 and lets go
+    // during the statement's wait: the sum is made from 40, not from the 3 it held before.
+    OtherProgram other(path);
+    clock.set_on_sleep([&, done = false](int) mutable {
+        if (!std::exchange(done, true)) other.write_qty(40);
+    });
+    EXPECT_EQ(exec(timed, "update " + q() + " set qty = qty + 1 where code = 'A1'"), 2);
+    EXPECT_GE(clock.sleeps(), 1);
+    EXPECT_EQ(rows_of(timed, "select rowid, qty from " + q() + " where code = 'A1'"),
+              (std::vector<std::string>{"1|41", "5|8"}));
+
+    // Every lock of the statements went with them, those of the rows a scan passed over too.
+    EXPECT_EQ(exec(timed, "update " + q() + " set qty = qty + 1 where descr = 'Apple'"), 1);
+    EXPECT_EQ(exec(timed, "delete from " + q() + " where qty = 0"), 1);
+    for (std::uint32_t n = 1; n <= 5; ++n)
+        EXPECT_TRUE(other.table->lock_record(n)) << n;
+}
+
+TEST_F(DbfVtabTest, ARecordLockedLongerThanTheWaitFailsTheStatementBeforeItWrites) {
+    platform::FixedClock clock;
+    SqlSession timed(&clock);
+    OtherProgram other(path); // keeps record 1
+    try {
+        exec(timed, "update " + q() + " set qty = qty + 1 where code = 'A1'");
+        FAIL() << "the update went through a locked record";
+    } catch (const SqlError& e) {
+        EXPECT_NE(std::string(e.what()).find("record 1 is locked"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_GE(clock.sleeps(), platform::sql::kWriteLockWaitMs / platform::sql::kWriteLockRetryMs);
+    other.table->unlock_record(1);
+    EXPECT_EQ(rows_of(timed, "select rowid, qty from " + q() + " where code = 'A1'"),
+              (std::vector<std::string>{"1|3", "5|7"}));
+}
+
+// Two programs adding 1 to the same record 1000 times each, at once: the record ends 2000
+// higher, whether the statement finds it by its tag, by a scan or by its record number.
+struct ConcurrentAddCase {
+    const char* name;
+    const char* where;
+};
+
+class DbfVtabConcurrentAddTest : public testsupport::DataDirTest,
+                                 public ::testing::WithParamInterface<ConcurrentAddCase> {};
+
+TEST_P(DbfVtabConcurrentAddTest, NoAdditionIsLost) {
+    constexpr int kEach = 1000;
+    const std::string table = dir.file("COUNTS.DBF");
+    sqltest::make_table(table, {{"CODE", 'C', 4, 0}, {"DESCR", 'C', 10, 0}, {"QTY", 'N', 6, 0}},
+                        {{"K0", "other", "0"}, {"K1", "count me", "0"}, {"K2", "other", "0"}},
+                        {{"CODE", "CODE", "", false, false}});
+    testsupport::ChildProcess first, second;
+    for (testsupport::ChildProcess* adder : {&first, &second}) {
+        adder->start(testsupport::helper_path("ADDER"), {table, GetParam().where, std::to_string(kEach)});
+        ASSERT_EQ(adder->read_line(), "READY");
+    }
+    first.write_line("go");
+    second.write_line("go");
+    for (testsupport::ChildProcess* adder : {&first, &second}) {
+        EXPECT_EQ(adder->read_line(60000), "DONE");
+        EXPECT_EQ(adder->wait(), 0);
+    }
+    SqlSession session;
+    EXPECT_EQ(rows_of(session, "select code, qty from \"" + table + "\""),
+              (std::vector<std::string>{"K0|0", "K1|" + std::to_string(2 * kEach), "K2|0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, DbfVtabConcurrentAddTest,
+                         ::testing::Values(ConcurrentAddCase{"tag", "code = 'K1'"},
+                                           ConcurrentAddCase{"scan", "descr = 'count me'"},
+                                           ConcurrentAddCase{"record_number", "rowid = 2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DbfVtabDeclaredType, MapsEveryFieldType) {
     struct Case {
         char type;
@@ -173,24 +275,26 @@ TEST_F(DbfVtabTest, RepeatedNumbersAndDatesReadAsTheirFields) {
     for (int i = 0; i < 300; ++i) {
         const int store = i % 7 == 0 ? 112 : i % 3 == 0 ? 12 : 2; // the same last bytes
         const double total = (i % 4) * 100 + 0.5;                 // "  0.50", "100.50", ...
-        const int day = i % 17 == 0 ? 4 : (i / 2) % 4;             // runs of two, some blank
+        const int day = i % 17 == 0 ? 4 : (i / 2) % 4;            // runs of two, some blank
         const bool blank_store = i % 11 == 0;
         rows.push_back({"P" + std::to_string(i), blank_store ? "" : std::to_string(store),
                         std::to_string(total), days[day]});
         char total_text[32];
         std::snprintf(total_text, sizeof total_text, "%g", total);
-        const std::string line = std::to_string(i + 1) + "|" + (blank_store ? "NULL" : std::to_string(store)) +
-                                 "|" + total_text + "|" + texts[day];
+        const std::string line = std::to_string(i + 1) + "|" +
+                                 (blank_store ? "NULL" : std::to_string(store)) + "|" + total_text + "|" +
+                                 texts[day];
         expected.push_back(line);
         if (day < 3) in_range.push_back(line);
     }
-    sqltest::make_table(table,
-                        {{"POSNUM", 'C', 8, 0}, {"STORE_", 'N', 3, 0}, {"TOTAL", 'N', 8, 2}, {"JDATE", 'D', 8, 0}},
-                        rows);
+    sqltest::make_table(
+        table, {{"POSNUM", 'C', 8, 0}, {"STORE_", 'N', 3, 0}, {"TOTAL", 'N', 8, 2}, {"JDATE", 'D', 8, 0}},
+        rows);
     const std::string from = " from \"" + table + "\"";
     EXPECT_EQ(rows_of(session, "select rowid, store_, total, jdate" + from), expected);
     // The range reads the date twice a row.
-    EXPECT_EQ(rows_of(session, "select rowid, store_, total, jdate" + from + " where jdate >= :lo and jdate <= :hi",
+    EXPECT_EQ(rows_of(session,
+                      "select rowid, store_, total, jdate" + from + " where jdate >= :lo and jdate <= :hi",
                       {}, {{"lo", std::string("2024-01-01")}, {"hi", std::string("2024-12-31")}}),
               in_range);
     // A sort reads them as its keys.
@@ -204,7 +308,8 @@ TEST_F(DbfVtabTest, RepeatedNumbersAndDatesReadAsTheirFields) {
         };
         return key(a) < key(b);
     });
-    EXPECT_EQ(rows_of(session, "select rowid, store_, total, jdate" + from + " order by store_, rowid"), sorted);
+    EXPECT_EQ(rows_of(session, "select rowid, store_, total, jdate" + from + " order by store_, rowid"),
+              sorted);
 }
 
 // Record copies of one length, kept across blocks that grow: each is found at its place, the

@@ -1,15 +1,21 @@
 // The sale modes, price types, shift scans and transaction types through the dispatcher, over a
 // register in a temporary directory: RECEIPT_ON_OFF and its terminal file, GIFT_RECEIPT on
 // finished and open sales, VOID_STATE, the shift-scan flags, GIFT_CERTIFICATE, and the void,
-// return and exchange transaction types with their custom jobs and CURRENT.DAT. (The earlier
+// return and exchange transaction types with their custom jobs and CURRENT.DAT; the terminal
+// file saved by RECEIPT_ON_OFF while the terminal set-up saves it too. (The earlier
 // receipt's prompts are driven in the keys_ui tests; here a prompt ends as Escape.)
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "keys_fixture.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
@@ -95,6 +101,37 @@ TEST_F(salemode_Test, ReceiptOnOffTwiceRestoresTheTerminalFileAndOnePressSurvive
     EXPECT_EQ(termtag_bytes(), before);
     EXPECT_EQ(beeps(), 0);
     EXPECT_EQ(host->count("RunKeyCustomJob 83"), 0);
+}
+
+// The terminal set-up saves the terminal record 150 times (its comments "1", "2", ...) while
+// the clerk presses RECEIPT_ON_OFF 151 times: no save of either program undoes the other's.
+TEST_F(salemode_Test, ReceiptOnOffKeepsTheTerminalSetUpsChangesMadeAtTheSameTime) {
+    constexpr int kSaves = 150;
+    terminal(TermTagField::terminal_num, 3);
+    const auto saved = [&] {
+        reg::RegisterSettings now(fx.data);
+        now.terminal_tag();
+        return std::pair(
+            std::atoi(now.text(now.terminal_block(), shared::termtag_field(TermTagField::comments)).c_str()),
+            now.number(now.terminal_block(), shared::termtag_field(TermTagField::receipt_on_off)));
+    };
+    // This register's waits for the record's lock sleep for real while the set-up runs.
+    fx.clock.set_on_sleep([](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+    testsupport::ChildProcess setup;
+    setup.start(testsupport::helper_path("TERMINAL_SETUP"), {fx.term, std::to_string(kSaves)});
+    ASSERT_EQ(setup.read_line(), "READY");
+    setup.write_line("go");
+    int comments = 0;
+    for (int n = 1; n <= kSaves + 1; ++n) {
+        press(83);
+        const auto [now, off] = saved();
+        ASSERT_GE(now, comments) << "the set-up's save went back";
+        ASSERT_EQ(off, n % 2) << "press " << n;
+        comments = now;
+    }
+    EXPECT_EQ(setup.read_line(60000), "DONE");
+    EXPECT_EQ(setup.wait(), 0);
+    EXPECT_EQ(saved(), std::pair(kSaves, std::int64_t{1}));
 }
 
 TEST_F(salemode_Test, ReceiptOnOffWhoseSaveFailsIsLoggedWithoutASound) {

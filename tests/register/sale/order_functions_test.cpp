@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "order_fixture.h"
 #include "platform/data/table.h"
 #include "platform/ui/scripted_ui.h"
@@ -22,6 +27,7 @@
 
 namespace {
 
+using ordertest::Bytes;
 using platform::ui::CallKind;
 using shared::StoreTagField;
 using shared::TotalsField;
@@ -89,6 +95,7 @@ struct PaymentElsewhereCase {
     const char* name;
     double paidElsewhere;
     bool completes;
+    const char* warning = ""; // what the clerk is told, when anything
 };
 
 void PrintTo(const PaymentElsewhereCase& c, std::ostream* out) {
@@ -132,11 +139,24 @@ TEST_P(OrderPaymentElsewhereTest, TheLockedRowDecidesAndNumbersThePayment) {
 
     EXPECT_EQ(reg::PostOrderPayment(context, reg::kSpecialOrderKind, header, lines, 10.0), 0);
     ASSERT_TRUE(paid);
+    std::vector<std::string> warnings;
+    for (const auto& call : fx.ui.calls_of(CallKind::Warning))
+        warnings.push_back(call.text);
+    EXPECT_EQ(warnings, *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
     if (c.completes) {
         EXPECT_EQ(row_count("special.dbf"), 0);
         EXPECT_EQ(row_count("specdets.dbf"), 0);
         ASSERT_EQ(sales_records().size(), 2u);
-        EXPECT_EQ(header_of(sales_records()[1]).integer("type"), 18);
+        const std::vector<ordertest::Bytes> sales = sales_records();
+        shared::TransactionBuffer done = shared::TransactionBuffer::for_reading();
+        ASSERT_TRUE(done.load(sales[1], "SALES.DAT", 0));
+        EXPECT_EQ(done.header().integer("type"), 18);
+        // Both payments are in the completed order: the one posted elsewhere and this one.
+        std::vector<double> payments;
+        for (int line = 0; line < done.line_count(); ++line)
+            if (platform::trim(done.line(line).text("dept")) == "P")
+                payments.push_back(done.line(line).real("amount"));
+        EXPECT_EQ(payments, (std::vector<double>{c.paidElsewhere, 10.0}));
         return;
     }
     EXPECT_DOUBLE_EQ(header_amount(header, "payments"), c.paidElsewhere + 10.0);
@@ -151,7 +171,10 @@ TEST_P(OrderPaymentElsewhereTest, TheLockedRowDecidesAndNumbersThePayment) {
 
 INSTANTIATE_TEST_SUITE_P(Payments, OrderPaymentElsewhereTest,
                          ::testing::Values(PaymentElsewhereCase{"part_payment", 20.0, false},
-                                           PaymentElsewhereCase{"this_payment_completes", 29.38, true}),
+                                           PaymentElsewhereCase{"this_payment_completes", 29.38, true},
+                                           PaymentElsewhereCase{"this_payment_overpays", 35.0, true,
+                                                                "Order 000123 owed 4.38 when this payment of "
+                                                                "10.00 was posted: 5.62 too much."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct FullPaymentCase {
@@ -165,7 +188,8 @@ void PrintTo(const FullPaymentCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class OrderFullPaymentTest : public OrderFunctionsTest, public ::testing::WithParamInterface<FullPaymentCase> {};
+class OrderFullPaymentTest : public OrderFunctionsTest,
+                             public ::testing::WithParamInterface<FullPaymentCase> {};
 
 TEST_P(OrderFullPaymentTest, CompletesUnlessRetained) {
     const FullPaymentCase& c = GetParam();
@@ -205,11 +229,12 @@ TEST_P(OrderFullPaymentTest, CompletesUnlessRetained) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, OrderFullPaymentTest,
-                         ::testing::Values(FullPaymentCase{"special_completed", reg::kSpecialOrderKind, false, 18},
-                                           FullPaymentCase{"layaway_completed", reg::kLayawayKind, false, 11},
-                                           FullPaymentCase{"special_retained", reg::kSpecialOrderKind, true, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OrderFullPaymentTest,
+    ::testing::Values(FullPaymentCase{"special_completed", reg::kSpecialOrderKind, false, 18},
+                      FullPaymentCase{"layaway_completed", reg::kLayawayKind, false, 11},
+                      FullPaymentCase{"special_retained", reg::kSpecialOrderKind, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OrderFunctionsTest, PaymentForAMissingOrderIsShownAndNotCredited) {
     reg::TTableSpecial header(fx.settings);
@@ -224,6 +249,91 @@ TEST_F(OrderFunctionsTest, PaymentForAMissingOrderIsShownAndNotCredited) {
     EXPECT_TRUE(logged("000999"));
     ASSERT_TRUE(find_key(header, "000123"));
     EXPECT_DOUBLE_EQ(header_amount(header, "payments"), 0.0);
+}
+
+// Two tills paying the same orders of 2.00 at once, one in full and one 1.00 on each: every
+// order is completed once, by one till, and its record holds exactly the payments that were
+// credited (answered 0). The till that comes second finds the order gone (it answers -1),
+// or completes it with both payments.
+TEST_F(OrderFunctionsTest, TwoTillsPayingOneOrderCompleteItOnceAndLoseNoPayment) {
+    std::vector<std::string> orders;
+    for (int n = 1; n <= 8; ++n) {
+        char posnum[8];
+        std::snprintf(posnum, sizeof posnum, "%06d", 200 + n);
+        orders.push_back(posnum);
+        reg::TTableSpecial header(fx.settings);
+        reg::TTableSpecDets lines(fx.settings);
+        make_sale(posnum);
+        ASSERT_EQ(reg::SaveOrder(context, reg::kSpecialOrderKind, header, lines), 0);
+        header.SetIndexName("POSNUM");
+        ASSERT_TRUE(find_key(header, posnum));
+        header.Edit();
+        header.FieldByName("total").SetAsFloat(2.0);
+        header.FieldByName("balance").SetAsFloat(2.0);
+        header.Post();
+    }
+    fx.make_table("CUSTOMER", fx.sharedData); // the orders' customer, looked up by each payment
+    struct Till {
+        std::string root;
+        const char* amount;
+        testsupport::ChildProcess process;
+    };
+    Till tills[] = {{dir.file("till3"), "2.00", {}}, {dir.file("till4"), "1.00", {}}};
+    for (int n = 0; n < 2; ++n) {
+        std::vector<std::string> args = {tills[n].root, fx.sharedData, std::to_string(3 + n),
+                                         tills[n].amount};
+        args.insert(args.end(), orders.begin(), orders.end());
+        tills[n].process.start(testsupport::helper_path("ORDER_PAYER"), args);
+        ASSERT_EQ(tills[n].process.read_line(), "READY");
+    }
+    for (Till& till : tills)
+        till.process.write_line("go");
+    std::map<std::string, double> credited; // order -> the payments answered 0
+    std::map<std::string, int> credited_count;
+    for (Till& till : tills) {
+        for (std::optional<std::string> line; (line = till.process.read_line(60000)) && *line != "DONE";) {
+            char order[16];
+            int answer = 1;
+            ASSERT_EQ(std::sscanf(line->c_str(), "PAID %15s %d", order, &answer), 2) << *line;
+            if (answer == 0) {
+                credited[order] += std::atof(till.amount);
+                ++credited_count[order];
+            }
+        }
+        EXPECT_EQ(till.process.wait(), 0);
+    }
+    EXPECT_EQ(row_count("special.dbf"), 0);
+    EXPECT_EQ(row_count("specdets.dbf"), 0);
+
+    // The completed orders' records, by the order named in their payment lines.
+    std::map<std::string, int> completions, payments;
+    std::map<std::string, double> paid;
+    for (const Till& till : tills) {
+        const int slot = fx.recordFiles.recfile_open(till.root + "/TERM/SALES.DAT", 0, false, false, false);
+        if (slot < 0) continue;
+        Bytes record;
+        for (int r = fx.recordFiles.recfile_first(slot, record); r == 1;
+             r = fx.recordFiles.recfile_next(slot, record)) {
+            shared::TransactionBuffer sale = shared::TransactionBuffer::for_reading();
+            ASSERT_TRUE(sale.load(record, "SALES.DAT", 0));
+            if (sale.header().integer("type") != reg::kSpecialCompletedType) continue;
+            std::string order;
+            for (int line = 0; line < sale.line_count(); ++line) {
+                if (platform::trim(sale.line(line).text("dept")) != "P") continue;
+                const std::string desc = sale.line(line).text("desc");
+                order = platform::trim(desc.substr(desc.find('#') + 1));
+                ++payments[order];
+                paid[order] += sale.line(line).real("amount");
+            }
+            ++completions[order];
+        }
+        fx.recordFiles.recfile_close(slot);
+    }
+    for (const std::string& order : orders) {
+        EXPECT_EQ(completions[order], 1) << order;
+        EXPECT_EQ(payments[order], credited_count[order]) << order;
+        EXPECT_NEAR(paid[order], credited[order], 1e-9) << order;
+    }
 }
 
 TEST_F(OrderFunctionsTest, Cashier99PaysAndCancelsNothing) {
@@ -269,7 +379,8 @@ TEST_F(OrderFunctionsTest, StartPaymentPrintsTheReceiptHeaderOnReceiptPaper) {
         context.Sale.totals.balanceDue = 39.38;
         host->steps.clear();
         ASSERT_EQ(reg::StartOrderPayment(context, reg::kLayawayKind, "Layaway", "5.00"), 0);
-        const std::string receipt = std::string("header ") + reg::to_string(reg::HeaderPrintTarget::ReceiptPrinter);
+        const std::string receipt =
+            std::string("header ") + reg::to_string(reg::HeaderPrintTarget::ReceiptPrinter);
         EXPECT_EQ(std::count(host->steps.begin(), host->steps.end(), receipt), c.header ? 1 : 0)
             << "paper " << c.paper << " print mode " << c.printMode;
     }

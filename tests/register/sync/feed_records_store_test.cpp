@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "feed_records_fixture.h"
 #include "other_register.h"
 #include "platform/binary/record_image.h"
@@ -56,6 +59,30 @@ TEST_F(FeedStoreSettingsTest, TheRecordIsReloadedBeforeTheChange) {
     fx.set_store_number(StoreTagField::offline_update_iterations, 9);
     EXPECT_EQ(apply({"106", "10", "1", "2"}), 1);
     EXPECT_EQ(saved_int(StoreTagField::offline_update_iterations), 9);
+}
+
+// The back office saves the store record 200 times (the store number 1, 2, ...) while this
+// register applies 200 exchange rates (1, 2, ...): neither program's change is ever undone by
+// the other's, and both last values are in the file.
+TEST_F(FeedStoreSettingsTest, ChangesOfTheBackOfficeAtTheSameTimeAreKept) {
+    constexpr int kEach = 200;
+    // This register's waits for the record's lock sleep for real while the office runs.
+    fx.clock.set_on_sleep([](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+    testsupport::ChildProcess office;
+    office.start(testsupport::helper_path("STORE_OFFICE"), {fx.own, std::to_string(kEach)});
+    ASSERT_EQ(office.read_line(), "READY");
+    office.write_line("go");
+    std::int64_t store = 0;
+    for (int n = 1; n <= kEach; ++n) {
+        ASSERT_EQ(apply({"106", "10", "1", std::to_string(n)}), 1);
+        ASSERT_GE(saved_int(StoreTagField::store_num), store) << "the office's store number went back";
+        store = saved_int(StoreTagField::store_num);
+    }
+    EXPECT_EQ(office.read_line(60000), "DONE");
+    EXPECT_EQ(office.wait(), 0);
+    EXPECT_EQ(saved_int(StoreTagField::store_num), kEach);
+    EXPECT_NEAR(saved_real(StoreTagField::alt_exchange_rate), kEach, 1e-6);
+    EXPECT_EQ(saved_int(StoreTagField::offline_update_iterations), 5);
 }
 
 TEST_F(FeedStoreSettingsTest, TaxBracketOfTax2) {

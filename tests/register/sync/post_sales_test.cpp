@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,12 +14,15 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "child_process.h"
+#include "other_register.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/text/format.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/core/register_context.h"
@@ -121,6 +125,47 @@ protected:
         return 0;
     }
     double on_hand(const std::string& code) { return field_of(code, "OH_QTY"); }
+    void set_store_allocated(const std::string& code, double value) {
+        Table t(&fx.clock);
+        t.SetDatabaseName(fx.sharedData);
+        t.SetTableName("plu.dbf");
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next())
+            if (t.FieldByName("CODE").AsString() == code) {
+                t.Edit();
+                t.FieldByName("ALLOC_QTY").SetAsFloat(value);
+                t.Post();
+            }
+    }
+    // An allocation record as a register appends it (ALLOCATE of the register's directory).
+    void add_allocation(const std::string& code, double qty) {
+        fx.add_row(fx.own, "allocate.dbf", [&](Table& t) {
+            t.FieldByName("ORDER").SetAsInteger(0);
+            t.FieldByName("STORE_").SetAsInteger(0);
+            t.FieldByName("CODE").SetAsString(code);
+            t.FieldByName("QTY").SetAsFloat(qty);
+        });
+    }
+    static std::function<void(reg::RecordView&)> allocation_key(const std::string& code) {
+        return [code](reg::RecordView& v) {
+            v.set_number("ORDER", 0);
+            v.set_number("STORE#", 0);
+            v.set_text("POSNUM", "");
+            v.set_text("CODE", code);
+        };
+    }
+    // "<code> <qty>" of every allocation record, in record order.
+    std::vector<std::string> allocations() {
+        Table t(&fx.clock);
+        t.SetDatabaseName(fx.own);
+        t.SetTableName("allocate.dbf");
+        t.Open();
+        std::vector<std::string> out;
+        for (t.First(); !t.Eof(); t.Next())
+            out.push_back(t.FieldByName("CODE").AsString() + " " +
+                          platform::format_c("%g", t.FieldByName("QTY").AsFloat()));
+        return out;
+    }
     std::size_t rows_of(const std::string& directory, const std::string& file) {
         Table t(&fx.clock);
         t.SetDatabaseName(directory);
@@ -509,19 +554,154 @@ TEST_F(PostSalesTest, LinkModeFourQueuesGoodsLinesAndForwardsAfterTheSale) {
     EXPECT_EQ(events, (std::vector<std::string>{"forward", "000123 A1 [] 2", "000123 B2 [] 1", "forward"}));
 }
 
-TEST_F(PostSalesTest, AllocationsAreAddedRelayedAndTheirFilesDeleted) {
+TEST_F(PostSalesTest, AllocationsAreTakenOverRelayedAndLeftAtZero) {
     fx.make_table("ALLOCATE");
-    for (const auto& [code, qty] : {std::pair<const char*, double>{"A1", 2}, {"B2", 3}, {"", 4}})
-        fx.add_row(fx.own, "allocate.dbf", [&](Table& t) {
-            t.FieldByName("CODE").SetAsString(code);
-            t.FieldByName("QTY").SetAsFloat(qty);
-        });
+    for (const auto& [code, qty] : {std::pair<const char*, double>{"A1", 2}, {"B2", 3}, {"", 4}, {"ZZ", 5}})
+        add_allocation(code, qty);
     run_pass();
     EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 2);
     EXPECT_DOUBLE_EQ(field_of("B2", "ALLOC_QTY"), 3);
-    EXPECT_FALSE(fs::file_exists(fx.own + "/allocate.dbf"));
-    EXPECT_FALSE(fs::file_exists(fx.own + "/ALLOCATE.DBF"));
+    // The file stays for the registers that add to it; every quantity taken is 0 there.
+    EXPECT_EQ(allocations(), (std::vector<std::string>{"A1 0", "B2 0", " 0", "ZZ 0"}));
+    EXPECT_FALSE(fs::file_exists(fx.own + "/" + reg::kAllocationHandOverFileName));
     EXPECT_NE(feed_of(2).find("B2"), std::string::npos);
+    bool dropped = false;
+    for (const std::string& line : fx.diagnostic_log_texts())
+        dropped = dropped || line.find("allocation of ZZ (+5.000) dropped") != std::string::npos;
+    EXPECT_TRUE(dropped);
+
+    // A register adds to a record taken before: the next pass takes that, and only that.
+    testsupport::OtherRegister other(context.settings(), "ALLOCATE", "ORDER", allocation_key("A1"));
+    other.lock();
+    other.write([](reg::RecordView& v) { v.set_number("QTY", v.number("QTY") + 4); });
+    run_pass();
+    run_pass();
+    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 6);
+    EXPECT_DOUBLE_EQ(field_of("B2", "ALLOC_QTY"), 3);
+}
+
+TEST_F(PostSalesTest, AnAllocationLockedByARegisterWaitsForALaterPassUnasked) {
+    fx.make_table("ALLOCATE");
+    add_allocation("A1", 2);
+    add_allocation("B2", 3);
+    testsupport::OtherRegister other(context.settings(), "ALLOCATE", "ORDER", allocation_key("A1"));
+    other.lock(); // a register writing A1's record through the whole pass
+    fx.ui.require_answers_for_all(true);
+    run_pass();
+    EXPECT_TRUE(fx.ui.calls().empty());
+    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 0);
+    EXPECT_DOUBLE_EQ(field_of("B2", "ALLOC_QTY"), 3);
+    other.write([](reg::RecordView& v) { v.set_number("QTY", v.number("QTY") + 1); });
+    run_pass();
+    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 3);
+    EXPECT_EQ(allocations(), (std::vector<std::string>{"A1 0", "B2 0"}));
+}
+
+// A pass killed after each step of A1's hand-over (2 allocated); a register then adds 5 to
+// the record before the next pass. That pass finishes or undoes the hand-over and takes what
+// the record holds: ALLOC_QTY gets each quantity once.
+enum class Meanwhile {
+    Nothing,
+    StoreItemChanged, // another register's pass adds 10 to ALLOC_QTY: the images cannot tell
+    RestartLostItem,  // the machine restarted and the item's write did not reach the disk
+};
+
+struct KilledHandOverCase {
+    const char* name;
+    reg::AllocationStep step;
+    Meanwhile meanwhile;
+    double allocated; // ALLOC_QTY after the next pass
+    bool logged;      // the cut-short hand-over named in the diagnostic log
+};
+
+void PrintTo(const KilledHandOverCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PostSalesKilledHandOverTest : public PostSalesTest,
+                                    public ::testing::WithParamInterface<KilledHandOverCase> {};
+
+TEST_P(PostSalesKilledHandOverTest, EachQuantityReachesTheItemOnce) {
+    const KilledHandOverCase& c = GetParam();
+    fx.make_table("ALLOCATE");
+    add_allocation("A1", 2);
+    write_sales({});
+    testsupport::ChildProcess killed;
+    killed.start(testsupport::helper_path("KILLED_ALLOCATION"),
+                 {fx.root, std::to_string(static_cast<int>(c.step))});
+    EXPECT_EQ(killed.wait(), 128 + SIGKILL);
+    const std::string hand_over = fx.own + "/" + reg::kAllocationHandOverFileName;
+    ASSERT_TRUE(fs::file_exists(hand_over));
+
+    testsupport::OtherRegister other(context.settings(), "ALLOCATE", "ORDER", allocation_key("A1"));
+    other.lock();
+    other.write([](reg::RecordView& v) { v.set_number("QTY", v.number("QTY") + 5); });
+    if (c.meanwhile == Meanwhile::StoreItemChanged)
+        set_store_allocated("A1", field_of("A1", "ALLOC_QTY") + 10);
+    if (c.meanwhile == Meanwhile::RestartLostItem) {
+        set_store_allocated("A1", 0);
+        std::string text = fs::read_file(hand_over);
+        const std::size_t boot = text.rfind(' ', text.find('\n'));
+        text.replace(boot + 1, text.find('\n') - boot - 1, "an-earlier-boot");
+        fs::write_file(hand_over, text);
+    }
+
+    run_pass();
+    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), c.allocated);
+    EXPECT_EQ(allocations(), std::vector<std::string>{"A1 0"});
+    EXPECT_FALSE(fs::file_exists(hand_over));
+    bool logged = false;
+    for (const std::string& line : fx.diagnostic_log_texts())
+        logged = logged || line.find("hand-over of A1 (+2.000) cut short") != std::string::npos;
+    EXPECT_EQ(logged, c.logged);
+    run_pass();
+    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), c.allocated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PostSalesKilledHandOverTest,
+    ::testing::Values(
+        KilledHandOverCase{"recorded", reg::AllocationStep::Recorded, Meanwhile::Nothing, 7, false},
+        KilledHandOverCase{"item_written", reg::AllocationStep::ItemWritten, Meanwhile::Nothing, 7, false},
+        KilledHandOverCase{"item_marked", reg::AllocationStep::ItemMarked, Meanwhile::Nothing, 7, false},
+        KilledHandOverCase{"allocation_written", reg::AllocationStep::AllocationWritten, Meanwhile::Nothing,
+                           7, false},
+        KilledHandOverCase{"item_written_then_changed", reg::AllocationStep::ItemWritten,
+                           Meanwhile::StoreItemChanged, 17, true},
+        KilledHandOverCase{"allocation_written_item_lost", reg::AllocationStep::AllocationWritten,
+                           Meanwhile::RestartLostItem, 7, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another register saves 300 orders of one A1 each while this one runs posting passes: the
+// store's ALLOC_QTY ends exactly 300 higher and the allocation record at 0.
+TEST_F(PostSalesTest, AllocationsARegisterAddsDuringThePassesAreAllTakenOnce) {
+    constexpr int kOrders = 300;
+    fx.make_table("ALLOCATE");
+    fx.make_table("PLU");
+    fx.add_row(fx.own, "plu.dbf", [](Table& t) {
+        t.FieldByName("CODE").SetAsString("A1");
+        t.FieldByName("OH_QTY").SetAsFloat(1000);
+        t.FieldByName("ALLOC_QTY").SetAsFloat(0);
+    });
+    write_sales({});
+    testsupport::ChildProcess other;
+    other.start(testsupport::helper_path("ALLOCATING_REGISTER"), {fx.root, "A1", std::to_string(kOrders)});
+    ASSERT_EQ(other.read_line(), "READY");
+    // This register's waits for a lock sleep for real while the other one runs.
+    fx.clock.set_on_sleep([](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+    other.write_line("go");
+    int passes = 0;
+    std::optional<std::string> done;
+    while (!(done = other.read_line(0)) && passes < 10000) {
+        run_pass();
+        ++passes;
+    }
+    EXPECT_EQ(done, "DONE");
+    EXPECT_EQ(other.wait(), 0);
+    run_pass();
+    EXPECT_GT(passes, 0);
+    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), kOrders);
+    EXPECT_EQ(allocations(), std::vector<std::string>{"A1 0"});
 }
 
 TEST_F(PostSalesTest, APrescriptionIsListedOnce) {
@@ -638,68 +818,6 @@ TEST_F(PostSalesTest, AnRLineAlwaysRecordsARedemption) {
     // A second pass redeems nothing again.
     run_pass();
     EXPECT_EQ(rows_of(fx.sharedData, "snredeem.dbf"), 1u);
-}
-
-TEST_F(PostSalesTest, ABusyAllocationFileIsAskedAboutAndDeletedOnYes) {
-    fx.make_table("ALLOCATE");
-    fx.add_row(fx.own, "allocate.dbf", [](Table& t) {
-        t.FieldByName("CODE").SetAsString("A1");
-        t.FieldByName("QTY").SetAsFloat(2);
-    });
-    // Another program holds the file (a folder of its name cannot be deleted as a file) until
-    // the user has been asked once; the second question finds it free.
-    const std::string table = fx.own + "/allocate.dbf";
-    const std::string moved = fx.own + "/allocate.keep";
-    reg::SyncEngineHooks hooks;
-    hooks.allocations_read = [&] {
-        ASSERT_TRUE(fs::rename_file(table, moved));
-        testsupport::make_dirs(table + "/held");
-    };
-    fx.ui.require_answers_for_all(true);
-    fx.ui.expect(platform::ui::ModalResult::OK); // asked while held: try again
-    fx.ui.expect([&] { std::filesystem::remove_all(table); }, platform::ui::ModalResult::OK);
-    run_pass(hooks);
-
-    std::vector<std::string> asked;
-    for (const auto& call : fx.ui.calls())
-        asked.push_back(call.text);
-    EXPECT_EQ(asked,
-              (std::vector<std::string>{"This facility requires exclusive access to the ALLOCATE file.",
-                                        "This facility requires exclusive access to the ALLOCATE file."}));
-    EXPECT_EQ(fx.ui.pending_answers(), 0u);
-    EXPECT_FALSE(fs::file_exists(table));
-    EXPECT_FALSE(std::filesystem::exists(table));
-    EXPECT_FALSE(fs::file_exists(fx.own + "/allocate.cdx"));
-    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 2);
-}
-
-TEST_F(PostSalesTest, AnAllocationFileTheUserKeepsIsPostedOnceByALaterPass) {
-    fx.make_table("ALLOCATE");
-    fx.add_row(fx.own, "allocate.dbf", [](Table& t) {
-        t.FieldByName("CODE").SetAsString("A1");
-        t.FieldByName("QTY").SetAsFloat(2);
-    });
-    const std::string table = fx.own + "/allocate.dbf";
-    const std::string moved = fx.own + "/allocate.keep";
-    // Held by another program, and the user gives up: nothing is added and the file stays.
-    reg::SyncEngineHooks hold;
-    hold.allocations_read = [&] {
-        ASSERT_TRUE(fs::rename_file(table, moved));
-        testsupport::make_dirs(table + "/held");
-    };
-    fx.ui.require_answers_for_all(true);
-    fx.ui.expect(platform::ui::ModalResult::Cancel);
-    run_pass(hold);
-    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 0);
-    std::filesystem::remove_all(table);
-    ASSERT_TRUE(fs::rename_file(moved, table));
-
-    // The next pass finds it free: the allocation is added once and the file goes.
-    run_pass();
-    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 2);
-    EXPECT_FALSE(fs::file_exists(table));
-    run_pass();
-    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 2);
 }
 
 TEST_F(PostSalesTest, ACustomerStepThatRaisesHoldsBackTheLaterCopiesUntilTheNextPass) {
