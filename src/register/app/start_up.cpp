@@ -747,6 +747,10 @@ int TForm1::begin_stuff() {
             }
         }
         if (handles.current.handle == 0) {
+            // A rewrite the last run was killed in is finished first, so that the sale read
+            // below is the one before or the one after its last key, whole.
+            if (RecoverCurrentTransaction(mirror) < 0)
+                context.LogDiagnostic("CURRENT.DAT: the last rewrite could not be finished");
             handles.current.handle = files.recfile_open(mirror, 1, false, true, false);
             if (handles.current.handle >= 0) {
                 // Other registers keep out of the mirror for the whole run.

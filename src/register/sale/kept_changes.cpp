@@ -16,6 +16,7 @@
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
+#include "register/core/record_framing.h"
 #include "register/core/register_context.h"
 #include "register/core/sales_file.h"
 #include "register/core/table_fields.h"
@@ -23,7 +24,6 @@
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
 #include "register/sale/posting_journal.h"
-#include "register/sale/record_framing.h"
 #include "register/tables/table_classes.h"
 
 namespace reg {

@@ -16,6 +16,7 @@
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
 #include "register/core/current_sale_mirror.h"
+#include "register/core/record_framing.h"
 #include "register/core/register_context.h"
 #include "register/core/sales_file.h"
 #include "register/data/data_context.h"
@@ -23,7 +24,6 @@
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
 #include "register/sale/kept_changes.h"
-#include "register/sale/record_framing.h"
 #include "register/sale/rental_fines.h"
 #include "register/sale/sale_transaction.h"
 #include "register/sale/stock_posting.h"
@@ -175,6 +175,8 @@ std::string mirror_path(const RegisterContext& context) {
 void clear_mirror(RegisterContext& context, const PostingJournal& journal, std::vector<std::string>& done) {
     const std::string path = mirror_path(context);
     if (path.empty() || !fs::file_exists(path)) return;
+    // A rewrite of the mirror cut short by the stop is finished before the mirror is read.
+    RecoverCurrentTransaction(path);
     RecordFiles& files = context.recordFiles();
     const int slot = files.recfile_open(path, 0, false, true, false);
     if (slot < 0) {

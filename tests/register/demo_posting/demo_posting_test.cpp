@@ -519,3 +519,60 @@ INSTANTIATE_TEST_SUITE_P(Points, DemoKeptKillTest, ::testing::ValuesIn(kKeptKill
                          [](const ::testing::TestParamInfo<CrashCase>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+
+struct MirrorKill {
+    const char* name;
+    int write; // the write point of the mirror's rewrite (current_sale_mirror.h)
+};
+
+void PrintTo(const MirrorKill& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const MirrorKill kMirrorKills[] = {
+    {"side_record_written", 0},
+    {"first_write_of_the_mirror", 1},
+    {"second_write_of_the_mirror", 2},
+    {"third_write_of_the_mirror", 3},
+};
+
+const std::vector<std::string> kMirrorItems{"1001", "1003", "1002"};
+
+} // namespace
+
+// The register killed inside the open-sale mirror's rewrite after its third key (a helper
+// process ending itself at one write point of it), then started again: the sale comes back
+// open with all three lines, whole.
+class DemoMirrorKillTest : public DemoPostingTest, public ::testing::WithParamInterface<MirrorKill> {};
+
+TEST_P(DemoMirrorKillTest, TheStartUpBringsTheSaleBackWholeWithTheLastKey) {
+    testsupport::ChildProcess child;
+    std::vector<std::string> args{store, std::to_string(GetParam().write)};
+    args.insert(args.end(), kMirrorItems.begin(), kMirrorItems.end());
+    child.start(testsupport::helper_path("MIRROR_CRASH"), args);
+    std::string posnum;
+    for (std::optional<std::string> line = child.read_line(60000); line; line = child.read_line(60000)) {
+        if (line->rfind("open ", 0) == 0) posnum = line->substr(5);
+        if (line->rfind("failed", 0) == 0) ADD_FAILURE() << *line;
+    }
+    ASSERT_EQ(child.wait(), kStoppedCode) << "the register was not stopped at " << GetParam().name;
+    ASSERT_FALSE(posnum.empty());
+
+    start_register(demo);
+    const std::vector<std::string> boxes = demo.box_texts();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const shared::TransactionBuffer& sale = *demo.context().Transaction;
+    EXPECT_FALSE(reg::IsSaleClosed(demo.context()));
+    EXPECT_EQ(platform::trim(sale.header().text("posnum")), posnum);
+    std::vector<std::string> items;
+    for (int i = 0; i < sale.line_count(); ++i)
+        if (sale.line(i).integer("type") <= 3) items.push_back(platform::trim(sale.line(i).text("code")));
+    EXPECT_EQ(items, kMirrorItems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, DemoMirrorKillTest, ::testing::ValuesIn(kMirrorKills),
+                         [](const ::testing::TestParamInfo<MirrorKill>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -1,6 +1,6 @@
-// The framing that the register's redo records (the posting record POSTING.DAT and the kept
-// changes PENDING.DAT) share: little-endian payload writing and reading, and entries of kind,
-// payload length, payload and CRC-32 of the three.
+// The framing that the register's redo records (the posting record POSTING.DAT, the kept
+// changes PENDING.DAT and the open-sale mirror's side record) share: little-endian payload
+// writing and reading, the CRC-32, and entries of kind, payload length, payload and CRC-32.
 #pragma once
 
 #include <cstddef>
