@@ -1,8 +1,10 @@
 // The body of the test helpers that play another program (the back office editing a record)
-// holding one record's lock of a table. Arguments: the table's path, a field name and a value:
-// the first record whose field holds the value (blanks trimmed) is locked through the xBase
-// engine. Prints "locked" (or "failed: <why>"); then on each line of stdin: "release" lets the
-// lock go and prints "released"; end of input ends the program (which lets every lock go).
+// holding one record's lock of a table until told to let go.
+//
+// Arguments: the table's path, a field name and a value: the first record whose field holds the
+// value (blanks trimmed) is locked through the xBase engine. Prints "locked" (or "failed:
+// <why>"); then on each line of stdin: "release" lets the lock go and prints "released"; end of
+// input ends the program (which lets every lock go).
 #pragma once
 
 #include <cstdint>

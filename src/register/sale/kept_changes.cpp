@@ -264,6 +264,7 @@ public:
     // 1 locked and read; 0 busy (another program holds it, or its file is not open now); -1
     // not there (an allocation record is then added by write).
     virtual int lock_and_read() = 0;
+    virtual bool has(const std::string& name) = 0;
     virtual FieldValue get(const std::string& name) = 0;
     virtual void set(const std::string& name, const FieldValue& value) = 0;
     // Writes what was set (adds the record when it was not there) and lets go of the lock.
@@ -288,6 +289,7 @@ public:
         const int got = layer_.bp_try_lock_reread(file_.handle, record_, 0);
         return got == 1 ? 1 : got == 0 ? 0 : -1;
     }
+    bool has(const std::string& name) override { return layer_.view(file_.handle, record_).has_field(name); }
     FieldValue get(const std::string& name) override {
         const RecordView view = layer_.view(file_.handle, record_);
         const shared::LayoutField& field = view.field(name);
@@ -338,6 +340,9 @@ public:
         const int got = layer.bp_try_lock_reread(file_->handle, record, 0);
         return got == 1 ? 1 : got == 0 ? 0 : -1;
     }
+    bool has(const std::string& name) override {
+        return context_.layer().view(file_->handle, file_->record()).has_field(name);
+    }
     FieldValue get(const std::string& name) override {
         return context_.layer().view(file_->handle, file_->record()).number(name);
     }
@@ -386,6 +391,7 @@ public:
         }
         return 1;
     }
+    bool has(const std::string& name) override { return table_.FindField(name) != nullptr; }
     FieldValue get(const std::string& name) override { return table_.FieldByName(name).Value(); }
     void set(const std::string& name, const FieldValue& value) override {
         table_.FieldByName(name).SetValue(value);
@@ -485,6 +491,11 @@ Outcome apply(RegisterContext& context, KeptWriter& writer, std::uint32_t number
     const int got = record->lock_and_read();
     if (got == 0) return Outcome::Waiting;
     if (got < 0 && !record->appends()) return give_up("its record is no longer there");
+    for (const KeptField& f : c.fields)
+        if (!record->has(f.name)) {
+            record->release();
+            return give_up("its record has no field " + f.name);
+        }
     std::vector<FieldValue> now;
     for (const KeptField& f : c.fields)
         now.push_back(record->appends() ? FieldValue{} : record->get(f.name));

@@ -1,8 +1,10 @@
-// The register's kept changes PENDING.DAT: changes of shared records (an item's stock, a
-// per-store on-hand, an allocation, a customer's balance and points) that a posting could not
-// make because another program held the record's lock longer than the register waits. Each is
-// kept on the disk and applied once the record is free, exactly once, also when the register is
-// killed or the power fails at any moment, and the clerk is not stopped for it.
+// The register's kept changes PENDING.DAT: changes of shared records that a posting could not
+// make because another program held the record's lock, kept on the disk and made once the
+// record is free, exactly once.
+//
+// The changes are an item's stock, a per-store on-hand, an allocation, a customer's balance and
+// points. Each is made exactly once also when the register is killed or the power fails at any
+// moment, and the clerk is not stopped for it.
 //
 // The file lies beside POSTING.DAT (posting_journal.h). A change is kept by appending it and
 // flushing the file before the posting goes on (a posting record finished later may be removed

@@ -1,8 +1,9 @@
-// Tests of the kept changes: a posting whose item, per-store or allocation record another
-// program (a helper process) holds locked keeps the change without a message and makes it once
-// the record is free, exactly once, also when stopped at each step of its retry or of the
-// posting; a later sale of the item is not held up; an account sale whose customer is held
-// gets its balance once the customer is free, onto what the record holds then.
+// Tests of the kept changes: a change whose record another program (a helper process) holds is
+// kept without a message and made once the record is free, exactly once.
+//
+// Covered: item, per-store, allocation and customer records; a retry or a posting stopped at
+// each step; a later sale of the item not held up; an account sale's balance put onto what the
+// customer record holds later; changes that cannot be made or told, given up and named.
 #include "register/sale/kept_changes.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,60 @@ INSTANTIATE_TEST_SUITE_P(Steps, kept_PostingStopTest, ::testing::ValuesIn(kKeptP
                          [](const ::testing::TestParamInfo<KeptPostingStop>& info) {
                              return std::string(info.param.name);
                          });
+
+// What cannot be made is given up, logged and, at the start-up, named to the clerk: a change
+// whose item was deleted meanwhile, and one whose write was begun when the register stopped and
+// whose record another program changed since (whether it was made cannot be told).
+TEST_F(kept_Test, AChangeThatCannotBeMadeOrToldIsGivenUpAndNamedAtTheStartUp) {
+    item("A", 10);
+    item("B", 10);
+    open_files();
+    {
+        std::unique_ptr<LockHolder> office_a = hold("A");
+        LockHolder office_b(fx.own + "/PLU.DBF", "CODE", "B");
+        sale("000501", {{"A", 2}, {"B", 1}});
+        office_a->release();
+        office_b.release();
+    }
+    kept_stop_point = reg::PostingPoint::KeptWritten;
+    reg::SetPostingCrashHook(stop_kept);
+    EXPECT_THROW(reg::RetryKeptChanges(context), platform::FatalExitRequested);
+    reg::SetPostingCrashHook(nullptr);
+    EXPECT_DOUBLE_EQ(on_hand("A"), 8.0);
+    // Another register sells A meanwhile; the office deletes B.
+    {
+        Table t(&fx.clock);
+        t.SetDatabaseName(fx.own);
+        t.SetTableName("PLU.dbf");
+        t.Open();
+        for (t.First(); !t.Eof();) {
+            const std::string code = platform::trim(t.FieldByName("code").AsString());
+            if (code == "A") {
+                t.Edit();
+                t.FieldByName("oh_qty").SetAsFloat(5);
+                t.Post();
+                t.Next();
+            } else if (code == "B") {
+                t.Delete();
+            } else {
+                t.Next();
+            }
+        }
+    }
+
+    const reg::KeptRetry retry = reg::RetryKeptChanges(context, true);
+    EXPECT_EQ(retry.given_up, 2);
+    EXPECT_EQ(retry.waiting, 0);
+    EXPECT_DOUBLE_EQ(on_hand("A"), 5.0) << "left as another program left it";
+    EXPECT_FALSE(reg::HasKeptChanges(context));
+    const auto errors = fx.ui.calls_of(platform::ui::CallKind::Error);
+    ASSERT_EQ(errors.size(), 1u) << fx.ui.transcript();
+    EXPECT_NE(errors[0].text.find("item A in PLU"), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text.find("cannot be told"), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text.find("item B in PLU"), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text.find("no longer there"), std::string::npos) << errors[0].text;
+    EXPECT_TRUE(logged("kept change: the change of item B in PLU (OH_QTY -1.000) of sale 000501"));
+}
 
 TEST_F(kept_Test, AnAllocationHeldByAnotherProgramIsAddedOnceItIsFree) {
     store_value(StoreTagField::support_network_offline, 2);

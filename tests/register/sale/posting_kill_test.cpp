@@ -1,9 +1,12 @@
 // The register killed (SIGKILL) twenty times at random moments while it posts sales on a small
-// data directory (a helper process posting through the register's own posting code), started
-// again after each kill: once its start-up has finished what the kill left, every sale is in
-// SALES.DAT once, every posted one among them, each item's on-hand is its start less what
-// SALES.DAT sold, and the item tables pass the engine's check. In some rounds another program
-// holds an item's record while the register posts, so kept changes are among what is killed.
+// data directory, started again after each kill: every sale once, the stock exact, the item
+// tables whole.
+//
+// The register is a helper process posting through the register's own posting code. Once its
+// start-up has finished what a kill left, every sale is in SALES.DAT once, every posted one among
+// them, each item's on-hand is its start less what SALES.DAT sold, and the item tables pass the
+// engine's check. In some rounds another program holds an item's record while the register
+// posts, so kept changes are among what is killed.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,8 +1,10 @@
-// Helper program for the open-sale mirror's kill test: the register on terminal 1 of a demo
-// store built before, offscreen, as the program runs it, rings the item codes of its arguments
-// and ends itself (_exit 77) at one write point of the mirror's rewrite after the last of them.
-// Prints "open <posnum>" once the sale is open. Arguments: the store's folder, the write point
-// (mirror_write_hook's count), the item codes.
+// Helper program for the open-sale mirror's kill test: the register of a demo store rings the
+// item codes of its arguments and ends itself at one write point of the mirror's rewrite.
+//
+// The register is terminal 1 of a demo store built before, offscreen, as the program runs it; it
+// ends itself (_exit 77) at the write point of the rewrite after the last item. Prints "open
+// <posnum>" once the sale is open. Arguments: the store's folder, the write point (the count
+// SetMirrorWriteHook gives), the item codes.
 #include <QApplication>
 #include <QtGlobal>
 

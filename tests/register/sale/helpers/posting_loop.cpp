@@ -1,8 +1,9 @@
-// Helper program for the posting kill test: a register over a small data directory that the
-// test built (the register fixture's folders under the given root), posting finished cash sales
-// one after another through the register's own posting (the sale record, the totals, the stock
-// of its lines under one posting record, as the tender finishes a sale) until the test kills
-// it. It starts as the register starts: a posting left unfinished is finished, then the changes
+// Helper program for the posting kill test: a register over a small data directory that posts
+// finished cash sales one after another through the register's own posting until it is killed.
+//
+// The data directory is the register fixture's folders under the given root, built by the test.
+// A sale's record, totals and stock go under one posting record, as the tender finishes a sale.
+// It starts as the register starts: a posting left unfinished is finished, then the changes
 // kept for busy records are tried. Arguments: the root, a round number (the sales' register
 // numbers are round * 1000 + n), the number of sales (0: only start up, and end). It prints,
 // each line written whole at once: "ready" once started; "BEGIN <posnum>" before a sale's
