@@ -101,53 +101,6 @@ public:
         customer_promotions();
     }
 
-    // The buy-and-get counters of the promotion detail table (records of their own).
-    void buy_and_get_counters() {
-        if (!context_.SupportPromos) return;
-        MainFormTables& tables = main_form_tables(context_);
-        TTablePromoDet& details = tables.PromoDetails;
-        TTablePromos& promos = tables.Promos;
-        const std::string customer = platform::trim(must("CODE").AsString());
-        details.EnsureActive();
-        promos.EnsureActive();
-        promos.SetIndexName("CODE");
-        const shared::TransactionBuffer& sale = *context_.Transaction;
-        for (details.First(); !details.Eof(); details.Next()) {
-            if (platform::trim(details.FieldByName("CUSTCODE").AsString()) != customer) continue;
-            const std::string group = platform::trim(details.FieldByName("CODE").AsString());
-            if (group.empty()) continue;
-            if (!promos.platform::data::Table::FindKey({platform::data::FieldValue(group)})) continue;
-            const std::string given = platform::trim(promos.FieldByName("DISCCODE").AsString());
-            if (!PromoInDate(context_, promos)) continue;
-            double bought = 0.0;
-            double got = 0.0;
-            std::string previous;
-            bool first = true;
-            for (int i = 0; i < sale.line_count(); ++i) {
-                const shared::ConstSaleFields line = sale.line(i);
-                if (!is_item(line.integer("type"))) continue;
-                const std::string code = platform::trim(line.text("code"));
-                const std::string key = ItemPromoGroup(context_, code);
-                const double qty = line.real("qty");
-                if (key == group) bought += qty;
-                if (code == given && !first && previous == group) {
-                    got += qty;
-                    bought -= qty;
-                }
-                previous = key;
-                first = false;
-            }
-            if (bought == 0.0 && got == 0.0) continue;
-            details.Edit();
-            if (bought != 0.0)
-                details.FieldByName("QTYPURCH")
-                    .SetAsFloat(details.FieldByName("QTYPURCH").AsFloat() + bought);
-            if (got != 0.0)
-                details.FieldByName("QTYPROMO").SetAsFloat(details.FieldByName("QTYPROMO").AsFloat() + got);
-            details.Post();
-        }
-    }
-
 private:
     Field* field(const char* name) const { return customers_.FindField(name); }
     Field& must(const char* name) const { return customers_.FieldByName(name); }
@@ -333,6 +286,55 @@ private:
         }
     }
 
+public:
+    // The buy-and-get counters of the promotion detail table (records of their own).
+    void buy_and_get_counters() {
+        if (!context_.SupportPromos) return;
+        MainFormTables& tables = main_form_tables(context_);
+        TTablePromoDet& details = tables.PromoDetails;
+        TTablePromos& promos = tables.Promos;
+        const std::string customer = platform::trim(must("CODE").AsString());
+        details.EnsureActive();
+        promos.EnsureActive();
+        promos.SetIndexName("CODE");
+        const shared::TransactionBuffer& sale = *context_.Transaction;
+        for (details.First(); !details.Eof(); details.Next()) {
+            if (platform::trim(details.FieldByName("CUSTCODE").AsString()) != customer) continue;
+            const std::string group = platform::trim(details.FieldByName("CODE").AsString());
+            if (group.empty()) continue;
+            if (!promos.platform::data::Table::FindKey({platform::data::FieldValue(group)})) continue;
+            const std::string given = platform::trim(promos.FieldByName("DISCCODE").AsString());
+            if (!PromoInDate(context_, promos)) continue;
+            double bought = 0.0;
+            double got = 0.0;
+            std::string previous;
+            bool first = true;
+            for (int i = 0; i < sale.line_count(); ++i) {
+                const shared::ConstSaleFields line = sale.line(i);
+                if (!is_item(line.integer("type"))) continue;
+                const std::string code = platform::trim(line.text("code"));
+                const std::string key = ItemPromoGroup(context_, code);
+                const double qty = line.real("qty");
+                if (key == group) bought += qty;
+                if (code == given && !first && previous == group) {
+                    got += qty;
+                    bought -= qty;
+                }
+                previous = key;
+                first = false;
+            }
+            if (bought == 0.0 && got == 0.0) continue;
+            details.Edit();
+            if (bought != 0.0)
+                details.FieldByName("QTYPURCH")
+                    .SetAsFloat(details.FieldByName("QTYPURCH").AsFloat() + bought);
+            if (got != 0.0)
+                details.FieldByName("QTYPROMO").SetAsFloat(details.FieldByName("QTYPROMO").AsFloat() + got);
+            details.Post();
+        }
+    }
+
+private:
     RegisterContext& context_;
     platform::data::DataSet& customers_;
     shared::SaleFields header_;
