@@ -225,7 +225,7 @@ std::string parse(const std::string& text, KeptFile& file) {
                                      Reader r(payload);
                                      switch (kind) {
                                      case 'K':
-                                         file.entries.push_back({read_kept(r)});
+                                         file.entries.emplace_back().change = read_kept(r);
                                          break;
                                      case 'I': {
                                          KeptEntry& e = entry_of(r.u32());
