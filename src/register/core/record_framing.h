@@ -3,6 +3,7 @@
 // writing and reading, the CRC-32, and entries of kind, payload length, payload and CRC-32.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,13 +22,22 @@ namespace reg::framing {
 inline constexpr std::size_t kEntryHead = 5; // kind (u8) and payload length (u32)
 inline constexpr std::size_t kEntryTail = 4; // CRC-32
 
+// The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320), a byte at a time by table.
+inline constexpr std::array<std::uint32_t, 256> kCrc32Table = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int bit = 0; bit < 8; ++bit)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        table[n] = c;
+    }
+    return table;
+}();
+
 inline std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0) {
     crc = ~crc;
-    for (const std::uint8_t byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (const std::uint8_t byte : bytes)
+        crc = kCrc32Table[(crc ^ byte) & 0xFFu] ^ (crc >> 8);
     return ~crc;
 }
 
