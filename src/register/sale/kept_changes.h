@@ -7,16 +7,15 @@
 // moment, and the clerk is not stopped for it.
 //
 // The file lies beside POSTING.DAT (posting_journal.h). A change is kept by appending it and
-// flushing the file before the posting goes on (a posting record finished later may be removed
-// only once its kept changes are on the disk). A retry takes the record's lock without a long
-// wait, reads the record again under it, announces the write ('I', the values before and after,
-// flushed), writes what the change makes of what the record holds now, marks it ('D') and lets
-// go. Whether an announced change was made: while the machine has not been restarted since the
-// announcement, a mark tells; without one (or after a restart, when an unflushed mark may be
-// lost while the write survived, or the other way round) the record tells: holding the values
-// after, done; holding those before, to do; anything else (another program changed it since)
-// is given up, logged and named to the clerk at the start-up. Once every change is applied or
-// given up, the files the retries wrote are flushed and the file is removed.
+// flushing the file before the posting goes on (so the posting record, which marks the step
+// done, never outlives a change that is not on the disk). A retry takes the record's lock
+// without a long wait, reads the record again under it, announces the write ('I', the values
+// before and after, flushed), writes what the change makes of what the record holds now,
+// flushes the files that write touched, marks it ('D') and lets go; so a mark on the disk always
+// stands for a write on the disk. Whether a change announced but not marked was made, the record
+// tells: holding the values after, done; holding those before, to do; anything else (another
+// program changed it since) is given up, logged and named to the clerk at the start-up. Once
+// every change is made or given up, the file is flushed and removed.
 //
 // It holds (all integers little-endian):
 //   0  8  "TPKEEP1\0"
@@ -33,9 +32,9 @@
 //       the posting record numbers them);
 //       fields: count (u8), then per field its name (u16 length + bytes), kind (u8: 0 the
 //       change is added, 1 the value is set) and the change (f64) or the value (below).
-//   'I' a kept change about to be written, under its record's lock: number (u32), the
-//       machine's boot id (u16 length + bytes), appended (u8: 1 the record was not there and
-//       is added), then per field the value before and the value after (values).
+//   'I' a kept change about to be written, under its record's lock: number (u32), appended
+//       (u8: 1 the record was not there and is added), then per field the value before and the
+//       value after (values).
 //   'D' a kept change written: number (u32).
 //   'X' a kept change given up: number (u32), why (u16 length + bytes).
 //   A value: tag (u8) and its bytes: 0 empty; 1 text (u16 length + bytes); 2 whole number
