@@ -728,6 +728,10 @@ int TForm1::begin_stuff() {
                           !platform::fs::file_exists(mirror);
             }
             if (!deleted) ReportFileError("CURRENT.DAT");
+            // Its side record goes with it, so that no rewrite it shows begun brings a sale back.
+            if (const std::string side = MirrorSideRecordPath(mirror);
+                deleted && platform::fs::file_exists(side))
+                platform::fs::remove_file(side, platform::fs::OnFailure::Report);
         }
         panel("Open Current Trans File");
         handles.current.handle = 0;
