@@ -393,7 +393,8 @@ public:
     // ---- The received-on-account request file (roa_request.cpp) ----
     // The idle handler: a waiting "roa.dat" turned into a received-on-account sale, else the
     // clerk time-out started again. A file is taken only once its size and time stayed the
-    // same over two passes.
+    // same over two passes. Between sales, the changes kept for records that were busy are
+    // tried again (at most every kKeptRetryIdleMs of the clock).
     void ApplicationIdle();
     // What the request's sale reaches outside the window (replaceable by tests):
     //   inputCustomer      the customer entry with the request's code;
@@ -545,6 +546,8 @@ private:
     // The request file's size and time at the previous idle pass (size -1: none seen).
     std::int64_t roaSeenSize_ = -1;
     double roaSeenTime_ = 0.0;
+    // When the idle handler last tried the kept changes (clock ticks; see ApplicationIdle).
+    std::int64_t keptTriedAt_ = 0;
     char touchPromptKind_ = 0;
     KeyTypeAhead typeAhead_;
     QTimer* typeAheadTimer_ = nullptr;

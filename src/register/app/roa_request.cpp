@@ -20,6 +20,7 @@
 #include "register/keys/function_dispatch.h"
 #include "register/keys/sale_state_keys.h"
 #include "register/sale/cash_transactions.h"
+#include "register/sale/kept_changes.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_lines.h"
@@ -157,6 +158,15 @@ void TForm1::ApplicationIdle() {
     }
     if (!acted && !TimerClerkTimeout->isActive() && TimerClerkTimeout->interval() != 0)
         TimerClerkTimeout->start();
+    // The changes kept for busy records, between sales and not on every pass.
+    if (!acted && !context.StartingUp && !context.Closing && context.Transaction &&
+        ReadyForNewSale(context)) {
+        const std::int64_t now = context.clock().ticks_ms();
+        if (now - keptTriedAt_ >= kKeptRetryIdleMs && HasKeptChanges(context)) {
+            keptTriedAt_ = now;
+            RetryKeptChanges(context);
+        }
+    }
 }
 
 } // namespace reg

@@ -37,10 +37,10 @@
 #include "platform/ui/ui_service.h"
 #include "platform/ui/window_messages.h"
 #include "register/app/key_buffer.h"
-#include "register/app/own_work_tables.h"
 #include "register/app/main_form.h"
 #include "register/app/main_form_objects.h"
 #include "register/app/modal_focus.h"
+#include "register/app/own_work_tables.h"
 #include "register/cards/gift_host.h"
 #include "register/cards/gift_void_reversal.h"
 #include "register/core/cash_rounding.h"
@@ -81,6 +81,7 @@
 #include "register/print/held_sales.h"
 #include "register/print/packing_slips.h"
 #include "register/sale/flyer_events.h"
+#include "register/sale/kept_changes.h"
 #include "register/sale/online_state.h"
 #include "register/sale/points.h"
 #include "register/sale/posting_journal.h"
@@ -710,6 +711,9 @@ int TForm1::begin_stuff() {
     // A posting that a stopped register left unfinished is finished before the open-sale
     // mirror is read and before any sale can be posted.
     RecoverPosting(context);
+    // Then the changes kept for records that were busy (stock, allocations, balances): made now
+    // where the records are free, the others later.
+    RetryKeptChanges(context, true);
 
     // Phase 51: the open-sale mirror CURRENT.DAT.
     phase("51");
@@ -724,6 +728,10 @@ int TForm1::begin_stuff() {
                           !platform::fs::file_exists(mirror);
             }
             if (!deleted) ReportFileError("CURRENT.DAT");
+            // Its side record goes with it, so that no rewrite it shows begun brings a sale back.
+            if (const std::string side = MirrorSideRecordPath(mirror);
+                deleted && platform::fs::file_exists(side))
+                platform::fs::remove_file(side, platform::fs::OnFailure::Report);
         }
         panel("Open Current Trans File");
         handles.current.handle = 0;
@@ -743,6 +751,10 @@ int TForm1::begin_stuff() {
             }
         }
         if (handles.current.handle == 0) {
+            // A rewrite the last run was killed in is finished first, so that the sale read
+            // below is the one before or the one after its last key, whole.
+            if (RecoverCurrentTransaction(mirror) < 0)
+                context.LogDiagnostic("CURRENT.DAT: the last rewrite could not be finished");
             handles.current.handle = files.recfile_open(mirror, 1, false, true, false);
             if (handles.current.handle >= 0) {
                 // Other registers keep out of the mirror for the whole run.

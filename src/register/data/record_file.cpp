@@ -48,6 +48,16 @@ struct RecordFiles::Slot {
 };
 
 RecordFiles::RecordFiles(RegisterDataContext& context) : context_(context) {}
+
+void RecordFiles::write_bytes(Slot& s, std::uint64_t offset, const void* data, std::size_t length) {
+    s.file.write_at(offset, data, length);
+    if (after_write) after_write();
+}
+
+void RecordFiles::truncate_file(Slot& s, std::uint64_t length) {
+    s.file.truncate(length);
+    if (after_write) after_write();
+}
 RecordFiles::~RecordFiles() = default;
 
 RecordFiles::Slot* RecordFiles::slot_at(int slot) {
@@ -98,7 +108,7 @@ int RecordFiles::recfile_open(const std::string& path, int mode, bool shared, bo
             const bool empty = s->file.size() == 0;
             if (empty) {
                 s->header.fill(0);
-                s->file.write_at(0, s->header.data(), s->header.size());
+                write_bytes(*s, 0, s->header.data(), s->header.size());
             } else {
                 s->file.read_at(0, s->header.data(), s->header.size());
             }
@@ -181,7 +191,7 @@ bool RecordFiles::read_header_bytes(Slot& s) {
 
 bool RecordFiles::write_header_bytes(Slot& s) {
     try {
-        s.file.write_at(0, s.header.data(), s.header.size());
+        write_bytes(s, 0, s.header.data(), s.header.size());
         return true;
     } catch (const platform::Error&) {
         return false;
@@ -203,6 +213,11 @@ int RecordFiles::recfile_write_header(int slot, bool unlock) {
     if (!write_header_bytes(*s)) return -1;
     if (unlock) recfile_unlock_header(slot);
     return 0;
+}
+
+std::string RecordFiles::recfile_path(int slot) const {
+    const Slot* s = slot_at(slot);
+    return s ? s->path : std::string();
 }
 
 RecordFileHeader RecordFiles::header(int slot) const {
@@ -263,7 +278,7 @@ int RecordFiles::recfile_append(int slot, std::span<const std::uint8_t> data) {
                         std::array<std::uint8_t, kBlockHeaderSize> pb{};
                         s->file.read_at(previous, pb.data(), pb.size());
                         put_u32le(pb.data() + 4, next);
-                        s->file.write_at(previous, pb.data(), pb.size());
+                        write_bytes(*s, previous, pb.data(), pb.size());
                     } else {
                         put_u32le(h + 8, next);
                     }
@@ -281,7 +296,7 @@ int RecordFiles::recfile_append(int slot, std::span<const std::uint8_t> data) {
         if (!data.empty()) std::memcpy(block.data() + kBlockHeaderSize, data.data(), data.size());
         put_u16le(block.data() + length - 2, length);
         s->appendedAt = -1;
-        s->file.write_at(static_cast<std::uint64_t>(place), block.data(), block.size());
+        write_bytes(*s, static_cast<std::uint64_t>(place), block.data(), block.size());
         std::memcpy(s->block.data(), block.data(), kBlockHeaderSize);
         s->position = place;
     } catch (const platform::Error&) {
@@ -331,7 +346,7 @@ int RecordFiles::recfile_replace_only_record(int slot, std::span<const std::uint
             put_u16le(end.data() + end.size() - 2, static_cast<std::uint16_t>(new_length));
             const std::uint64_t at =
                 data.size() > old.size() ? kDataAt + old.size() : kBlockAt + new_length - 2;
-            s->file.write_at(at, end.data(), end.size());
+            write_bytes(*s, at, end.data(), end.size());
         }
         // Runs of changed bytes, closer than this joined into one write.
         constexpr std::size_t kJoinGap = 64;
@@ -352,11 +367,11 @@ int RecordFiles::recfile_replace_only_record(int slot, std::span<const std::uint
             i = end;
         }
         for (auto run = runs.rbegin(); run != runs.rend(); ++run)
-            s->file.write_at(kDataAt + run->first, data.data() + run->first, run->second - run->first);
+            write_bytes(*s, kDataAt + run->first, data.data() + run->first, run->second - run->first);
         if (new_length != old_length) {
             put_u16le(b.data(), static_cast<std::uint16_t>(new_length));
-            s->file.write_at(kBlockAt, b.data(), 2);
-            if (new_length < old_length) s->file.truncate(kBlockAt + new_length);
+            write_bytes(*s, kBlockAt, b.data(), 2);
+            if (new_length < old_length) truncate_file(*s, kBlockAt + new_length);
         }
         s->block = b;
         s->position = static_cast<std::int64_t>(kBlockAt);
@@ -554,7 +569,7 @@ int RecordFiles::recfile_rewrite(int slot, std::span<const std::uint8_t> data) {
         const std::size_t count = std::min(holds, data.size());
         s->appendedAt = -1;
         if (count > 0)
-            s->file.write_at(static_cast<std::uint64_t>(s->position) + kBlockHeaderSize, data.data(), count);
+            write_bytes(*s, static_cast<std::uint64_t>(s->position) + kBlockHeaderSize, data.data(), count);
         reopen_after_write(*s);
         return count == holds ? 1 : 0;
     } catch (const platform::Error&) {
@@ -581,13 +596,13 @@ int RecordFiles::recfile_delete(int slot) {
         s->appendedAt = -1;
         b[2] = kFreeMark;
         put_u32le(b.data() + 4, get_u32le(h + 8));
-        s->file.write_at(static_cast<std::uint64_t>(s->position), b.data(), b.size());
+        write_bytes(*s, static_cast<std::uint64_t>(s->position), b.data(), b.size());
         s->block = b;
         put_u32le(h + 8, static_cast<std::uint32_t>(s->position));
         put_u32le(h, get_u32le(h) - 1);
         put_u32le(h + 4, get_u32le(h + 4) + 1);
         if (static_cast<std::int32_t>(get_u32le(h)) <= 0) {
-            s->file.truncate(kRecordFileHeaderSize);
+            truncate_file(*s, kRecordFileHeaderSize);
             put_u32le(h + 4, 0);
             put_u32le(h + 8, 0);
         }

@@ -107,11 +107,19 @@ public:
     int recfile_write_header(int slot, bool unlock);
     // The header as last read or written.
     RecordFileHeader header(int slot) const;
+    // The path the slot was opened with (empty for a slot not open).
+    std::string recfile_path(int slot) const;
     // Header-lock nesting count of the slot.
     int lock_depth(int slot) const;
 
+    // Called after every write and every cut of a file through the slots (tests stop a write
+    // sequence there, as a kill would).
+    std::function<void()> after_write;
+
 private:
     struct Slot;
+    void write_bytes(Slot& s, std::uint64_t offset, const void* data, std::size_t length);
+    void truncate_file(Slot& s, std::uint64_t length);
     enum class ReadOutcome { Record, Short, Free, End, Beyond, Locked, Error };
 
     Slot* slot_at(int slot);

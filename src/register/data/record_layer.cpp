@@ -933,6 +933,26 @@ int BpLayer::bp_lock_reread(int handle, std::span<std::uint8_t> rec, std::string
     return bp_lock_check(handle, rec, title);
 }
 
+int BpLayer::bp_try_lock_reread(int handle, std::span<std::uint8_t> rec, int wait_ms) {
+    Entry& e = entry(handle);
+    const std::uint32_t n = e.cursor->recno();
+    if (n == 0) return -1;
+    if (e.locked != n) {
+        platform::Clock& clock = context().clock();
+        const std::int64_t start = clock.ticks_ms();
+        while (bp_lock_record(handle) != 0) {
+            if (clock.ticks_ms() - start >= wait_ms) return 0;
+            clock.sleep_ms(kBpLockRetryMs);
+        }
+    }
+    bp_read_record(handle, n, rec);
+    if (bp_deleted(handle)) {
+        bp_unlock_record(handle);
+        return -2;
+    }
+    return 1;
+}
+
 int BpLayer::bp_write_release(int handle, std::span<const std::uint8_t> rec) {
     const int written = bp_write(handle, rec);
     if (written != 1) bp_unlock_record(handle);

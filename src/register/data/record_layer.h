@@ -149,6 +149,11 @@ public:
     // when the lock could not be had in time or the record was deleted meanwhile
     // (bp_lock_check's message shown, nothing read); -1 when no record is current.
     int bp_lock_reread(int handle, std::span<std::uint8_t> rec, std::string_view title);
+    // The same without a message, for a change that can wait when the record is busy: waits
+    // up to `wait_ms` on the clock (0: one try) for the lock. 1 with the lock held and the
+    // record read again into rec; 0 when another program holds the lock after the wait; -2
+    // when the record was deleted meanwhile (the lock let go); -1 when no record is current.
+    int bp_try_lock_reread(int handle, std::span<std::uint8_t> rec, int wait_ms);
     // The end of such a change: bp_write, and the record's lock let go whatever the write
     // answered, so that a refused or failed write leaves nothing locked.
     int bp_write_release(int handle, std::span<const std::uint8_t> rec);

@@ -11,13 +11,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <variant>
 
 #include "platform/core/error.h"
+#include "platform/data/data_errors.h"
 #include "platform/data/field.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/format.h"
 #include "platform/text/strings.h"
+#include "platform/time/clock.h"
 #include "platform/ui/touch_keypad_keys.h"
 #include "register/core/diagnostic_log.h"
 #include "register/core/register_context.h"
@@ -25,6 +29,7 @@
 #include "register/core/touch_layout.h"
 #include "register/customers/code_trimming.h"
 #include "register/data/data_context.h"
+#include "register/data/detached_record.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
@@ -42,6 +47,7 @@ namespace reg {
 namespace {
 
 namespace ui = platform::ui;
+using platform::data::DataSet;
 using platform::data::DataSetState;
 using platform::data::Field;
 
@@ -222,11 +228,12 @@ TFormQuickAdd::TFormQuickAdd(RegisterContext& context, QWidget* parent)
         QObject::disconnect(button, SIGNAL(clicked(bool)), button, nullptr);
     connect(btnOk, &QPushButton::clicked, this, [this] {
         to_app_handler(context_, btnOk, [this] { btnOkClick(); });
-        if (btnOk->GetModalResult() != ui::ModalResult::None) SetModalResult(btnOk->GetModalResult());
+        if (btnOk->GetModalResult() != ui::ModalResult::None && !SaveRefused)
+            SetModalResult(btnOk->GetModalResult());
     });
     connect(btnSaveAndPrintLabel, &QPushButton::clicked, this, [this] {
         to_app_handler(context_, btnSaveAndPrintLabel, [this] { btnSaveAndPrintLabelClick(); });
-        if (btnSaveAndPrintLabel->GetModalResult() != ui::ModalResult::None)
+        if (btnSaveAndPrintLabel->GetModalResult() != ui::ModalResult::None && !SaveRefused)
             SetModalResult(btnSaveAndPrintLabel->GetModalResult());
     });
     PanelTouchScr = new ui::Panel(this, "PanelTouchScr");
@@ -248,6 +255,7 @@ TFormQuickAdd::~TFormQuickAdd() {
         DBedtQuickAdd[i]->SetDataSource(nullptr);
         DBcbQuickAdd[i]->SetDataSource(nullptr);
     }
+    DataSourcePLU->SetDataSet(nullptr);
 }
 
 void TFormQuickAdd::FormCreate() {
@@ -476,7 +484,11 @@ int TFormQuickAdd::Prepare(int mode, const std::string& code) {
             return 0;
         }
         try {
-            TablePLU->Edit();
+            // The rows edit a copy of the item as read: no lock while the person types.
+            EditCopy = std::make_unique<DetachedRecord>(*TablePLU);
+            bind_choice_handlers(EditCopy->dataset());
+            DataSourcePLU->SetDataSet(&EditCopy->dataset());
+            EditCopy->dataset().Edit();
             LoadChoiceRows();
         } catch (const platform::FatalExitRequested&) {
             throw;
@@ -563,6 +575,7 @@ void TFormQuickAdd::btnSaveAndPrintLabelClick() {
 }
 
 void TFormQuickAdd::btnOkClick() {
+    SaveRefused = false;
     if (FormMode == EditMode) {
         save_edited();
     } else {
@@ -570,10 +583,118 @@ void TFormQuickAdd::btnOkClick() {
     }
 }
 
+void TFormQuickAdd::bind_choice_handlers(platform::data::DataSet& dataset) {
+    for (int i = 0; i < dataset.FieldCount(); ++i) {
+        Field& field = dataset.Fields(i);
+        const Field* table_field = TablePLU->FindField(field.FieldName());
+        if (!table_field || !table_field->OnGetText) continue;
+        field.OnGetText = table_field->OnGetText;
+        field.OnSetText = table_field->OnSetText;
+    }
+}
+
+namespace {
+
+double number_of(const platform::data::FieldValue& v) {
+    if (const auto* whole = std::get_if<std::int64_t>(&v)) return static_cast<double>(*whole);
+    if (const auto* number = std::get_if<double>(&v)) return *number;
+    return 0.0;
+}
+
+std::string shown_value(const platform::data::FieldValue& v) {
+    if (const auto* text = std::get_if<std::string>(&v)) return "\"" + platform::trim(*text) + "\"";
+    if (const auto* logical = std::get_if<bool>(&v)) return *logical ? "yes" : "no";
+    if (std::holds_alternative<std::monostate>(v)) return "(empty)";
+    return platform::format_c("%.15g", number_of(v));
+}
+
+} // namespace
+
+bool TFormQuickAdd::merge_edit(std::vector<std::string>& conflicts) {
+    DataSet& copy = EditCopy->dataset();
+    // The person's pending text into the copy first (a value its field refuses is told there).
+    if (copy.State() == DataSetState::Edit) copy.Post();
+    const std::vector<int> changed = EditCopy->changed();
+    // The item's lock, waiting as the record layer waits for a record another program holds.
+    platform::Clock& clock = context_.clock();
+    const std::int64_t start = clock.ticks_ms();
+    for (;;) {
+        try {
+            TablePLU->Edit(); // locks the record and reads it again
+            break;
+        } catch (const platform::data::RecordLockedError&) {
+            if (clock.ticks_ms() - start >= kBpLockWaitMs) {
+                context_.LogDiagnostic("quick edit: item " + Code +
+                                       " not saved: its record is locked by another user");
+                context_.ui().message_dlg(std::string(kItemLockedText) + "\r" + kUnableToModifyPrefix + Code,
+                                          ui::DialogType::Warning, ui::buttons::OK);
+                copy.Edit();
+                return false;
+            }
+            clock.sleep_ms(kQuickEditLockRetryMs);
+        }
+    }
+    onHandChange_ = 0.0;
+    for (const int i : changed) {
+        const Field& mine = copy.Fields(i);
+        Field* record = TablePLU->FindField(mine.FieldName());
+        if (!record) continue;
+        const platform::data::FieldValue& before = EditCopy->original()[static_cast<std::size_t>(i)];
+        const platform::data::FieldValue now = record->Value();
+        const bool moved_meanwhile = !DetachedRecord::same(now, before);
+        if (IsItemMovementField(mine.FieldName())) {
+            // The person's change goes on top of what other programs moved meanwhile.
+            const double change = number_of(mine.Value()) - number_of(before);
+            record->SetAsFloat(number_of(now) + change);
+            if (platform::upper_text(mine.FieldName()) == "OH_QTY") onHandChange_ = change;
+            if (moved_meanwhile)
+                conflicts.push_back(mine.FieldName() + ": you changed it from " + shown_value(before) +
+                                    " to " + shown_value(mine.Value()) + "; another program made it " +
+                                    shown_value(now) + " meanwhile; saved " + shown_value(record->Value()));
+        } else {
+            if (moved_meanwhile && !DetachedRecord::same(now, mine.Value()))
+                conflicts.push_back(mine.FieldName() + ": yours " + shown_value(mine.Value()) +
+                                    ", another program's " + shown_value(now) + " (it was " +
+                                    shown_value(before) + "); yours was saved");
+            record->SetValue(mine.Value());
+        }
+    }
+    return true;
+}
+
 void TFormQuickAdd::save_edited() {
+    std::vector<std::string> conflicts;
+    if (EditCopy) {
+        try {
+            if (!merge_edit(conflicts)) {
+                SaveRefused = true;
+                return;
+            }
+        } catch (const platform::FatalExitRequested&) {
+            throw;
+        } catch (const std::exception& e) {
+            // A value the copy's field refused: told, and the person's values stay to be put right.
+            if (TablePLU->State() == DataSetState::Edit) TablePLU->Cancel();
+            warn(std::string(e.what()) + "\r" + kUnableToModifyPrefix + Code);
+            if (EditCopy->dataset().State() == DataSetState::Browse) EditCopy->dataset().Edit();
+            SaveRefused = true;
+            return;
+        }
+    }
     // 1 to 3.
-    if (!post_and_relay(kUnableToModifyPrefix, Code)) return;
+    if (!post_and_relay(kUnableToModifyPrefix, Code)) {
+        // The item's lock goes with the refused post.
+        if (TablePLU->State() == DataSetState::Edit) TablePLU->Cancel();
+        return;
+    }
     update_register_item(false);
+    if (!conflicts.empty()) {
+        std::string text = "Another program changed this item while you edited it:";
+        for (const std::string& conflict : conflicts)
+            text += "\r" + conflict;
+        context_.LogDiagnostic("quick edit: item " + Code + ": " + text);
+        context_.ui().message_dlg(text, ui::DialogType::Information, ui::buttons::OK);
+    }
     if (PrintLabel) PrintItemLabel();
 }
 
@@ -654,9 +775,15 @@ void TFormQuickAdd::update_register_item(bool append) {
                 return;
             }
             const double on_hand = item.number("OH_QTY");
+            const bool same_file =
+                platform::fs::same_location(context_.settings().data_directory(), data_directory());
             CopyItemValues(item, values);
-            if (platform::fs::same_location(context_.settings().data_directory(), data_directory()))
+            if (same_file) {
                 item.set_number("OH_QTY", on_hand);
+            } else if (EditCopy) {
+                // The register's own stock, moved by its sales: the person's change goes on top.
+                item.set_number("OH_QTY", on_hand + onHandChange_);
+            }
             written = layer.bp_write_release(items.handle, items.buffer);
         }
         if (written != 1 || StoreNumber(context_, shared::StoreTagField::support_network_offline) == 0)

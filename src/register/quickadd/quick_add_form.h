@@ -11,6 +11,14 @@
 // PLU.DBF, relay it to the other terminals' feeds, update the register's own item record,
 // note it in POS.PLU for an offline-capable store and print its label; in edit mode either
 // closes the form after its save, in add mode the form starts the next item.
+//
+// Edit mode holds no lock while the person types: the rows edit a copy of the item as it was
+// read (EditCopy). Save takes the item's lock (waiting at most the record layer's wait), reads
+// the record again, writes onto it only the fields the person changed (a movement such as the
+// on-hand quantity by the amount the person changed it, never over what other programs moved)
+// and lets go; where another program changed a field the person changed too, a message shows
+// both values. A lock that cannot be had is told and the form stays open with the person's
+// values, for the next Save.
 #pragma once
 
 #include <QComboBox>
@@ -19,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/data/data_source.h"
 #include "platform/data/table.h"
@@ -79,6 +88,8 @@ protected:
     void show_value(platform::data::Field* field) override;
     void store_value(platform::data::Field& field) override;
 };
+
+class DetachedRecord;
 
 class TFormQuickAdd : public platform::ui::Form {
     Q_OBJECT
@@ -156,6 +167,8 @@ public:
     std::unique_ptr<platform::data::Table> TablePLU;
     std::unique_ptr<platform::data::Table> TempTable;
     std::unique_ptr<platform::data::DataSource> DataSourcePLU;
+    // Edit mode: the item as read, which the rows edit (DataSourcePLU shows it).
+    std::unique_ptr<DetachedRecord> EditCopy;
 
     // ---- State ----
     int FormMode = AddMode;
@@ -168,12 +181,19 @@ public:
     // Add mode: the next new record could not be started after a save; the next save tries
     // again first.
     bool NewRecordPending = false;
+    // Edit mode: the last save could not have the item's lock; the form stays open.
+    bool SaveRefused = false;
 
 private:
     // The rows that count: 1 to the row count, at most 20.
     int used_rows() const;
     void move_focus(QWidget& from, bool forward);
     void save_edited();
+    // Edit mode's save: the item locked and read again, the person's changes put onto it. False
+    // (told) when the lock could not be had; the copy is editable again.
+    bool merge_edit(std::vector<std::string>& conflicts);
+    // The choice rows' text handlers on a data set's fields (the table's, or the edit copy's).
+    void bind_choice_handlers(platform::data::DataSet& dataset);
     void save_added();
     // Posts the record (its texts checked for the feeds' lines first) and relays it; false
     // after the warning with the prefix and code.
@@ -187,6 +207,8 @@ private:
     std::string ini_path() const;
 
     RegisterContext& context_;
+    // Edit mode, after a save's merge: how much the person changed the on-hand quantity.
+    double onHandChange_ = 0.0;
 };
 
 } // namespace reg

@@ -70,6 +70,11 @@ QuickAddItemValues RecordItemValues(const RecordView& item) {
     return values;
 }
 
+bool IsItemMovementField(std::string_view name) {
+    const std::string upper = platform::upper_text(name);
+    return upper == "OH_QTY" || upper == "ALLOC_QTY" || upper == "RESERVEQTY";
+}
+
 shared::FeedRecord OfflineItemRecord(const QuickAddItemValues& values) {
     shared::FeedRecord record(shared::kTaggedRecordCode, kOfflineItemSubCode);
     record.add_key("code", values.code)

@@ -40,6 +40,12 @@ inline constexpr const char* kInvalidProductCode = "Invalid Product Code";
 inline constexpr const char* kProductCodeExists = "Product Code Already Exists";
 inline constexpr const char* kUnableToModifyPrefix = "Unable to modify PLU record: ";
 inline constexpr const char* kUnableToCreatePrefix = "Unable to create PLU record: ";
+// An edit's save while another program holds the item's record past the wait.
+inline constexpr const char* kItemLockedText =
+    "Another user is changing this item (its record is locked), so it was not saved. Your changes "
+    "are still here: press Save again in a moment.";
+// How often an edit's save tries the item's lock again while it waits.
+inline constexpr int kQuickEditLockRetryMs = 20;
 
 // The seven values of a posted item that the register's own item record takes.
 struct QuickAddItemValues {
@@ -62,6 +68,11 @@ QuickAddItemValues ItemValuesOf(const platform::data::DataSet& table);
 void CopyItemValues(RecordView& item, const QuickAddItemValues& values);
 // The values as the record now holds them.
 QuickAddItemValues RecordItemValues(const RecordView& item);
+
+// The item fields that are movements (stock on hand, allocated, reserved): another program
+// moves them while a person edits the item, so an edit adds to them what the person changed
+// instead of writing the typed value over theirs.
+bool IsItemMovementField(std::string_view name);
 
 // The 183/2 record of POS.PLU for the values.
 shared::FeedRecord OfflineItemRecord(const QuickAddItemValues& values);

@@ -5,8 +5,10 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "platform/binary/record_image.h"
+#include "platform/data/data_errors.h"
 #include "platform/data/table.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
@@ -16,9 +18,11 @@
 #include "register/core/register_context.h"
 #include "register/core/setting_numbers.h"
 #include "register/customers/sale_customer.h"
+#include "register/data/detached_record.h"
 #include "register/data/record_view.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
+#include "register/sale/kept_changes.h"
 #include "register/sale/sale_lines.h"
 #include "shared/settings/storetag_layout.h"
 
@@ -80,21 +84,21 @@ TDateTime add_years(TDateTime date, int years) {
     return out;
 }
 
+// The sale's changes of its customer, made on a record in edit state: the customer table's
+// record under its lock, or a detached copy of it when the lock could not be had.
 class AccountUpdate {
 public:
-    AccountUpdate(RegisterContext& context, TTableCustomer& customers)
+    AccountUpdate(RegisterContext& context, platform::data::DataSet& customers)
         : context_(context), customers_(customers), header_(context.Transaction->header()),
           track_(StoreNumber(context, StoreTagField::support_network_offline) == 3),
           today_(platform::date_of(context.clock().now())) {}
 
-    void run() {
-        customers_.Edit();
+    // The customer record's own fields.
+    void change_record() {
         balance();
         points();
         membership();
         customer_promotions();
-        customers_.CheckBrowseMode();
-        buy_and_get_counters();
     }
 
 private:
@@ -282,6 +286,8 @@ private:
         }
     }
 
+public:
+    // The buy-and-get counters of the promotion detail table (records of their own).
     void buy_and_get_counters() {
         if (!context_.SupportPromos) return;
         MainFormTables& tables = main_form_tables(context_);
@@ -328,12 +334,58 @@ private:
         }
     }
 
+private:
     RegisterContext& context_;
-    TTableCustomer& customers_;
+    platform::data::DataSet& customers_;
     shared::SaleFields header_;
     bool track_;
     TDateTime today_;
 };
+
+// The customer fields a sale moves by an amount (balances, points, purchase totals, the
+// promotion slots' sold quantities); a kept change adds to them what the sale added, while it
+// sets the others (dates, marks, store) to what the sale set.
+bool is_movement(const std::string& name) {
+    const std::string upper = platform::upper_text(name);
+    for (const char* movement :
+         {"BALANCE", "PTS_AWRD", "PTS_REDM", "PTS_BAL", "TOT_PURCH", "TOT_TRANS", "TOT_COST"})
+        if (upper == movement) return true;
+    return upper.rfind("PROMOSOL", 0) == 0;
+}
+
+double number_of(const platform::data::FieldValue& v) {
+    if (const auto* whole = std::get_if<std::int64_t>(&v)) return static_cast<double>(*whole);
+    if (const auto* number = std::get_if<double>(&v)) return *number;
+    return 0.0;
+}
+
+// Another program holds the customer's record: the sale's changes of it are worked out on a
+// detached copy of the record as read and kept (kept_changes.h), to be made once the record is
+// free; the sale goes on.
+void keep_account_change(RegisterContext& context, TTableCustomer& customers) {
+    DetachedRecord copy(customers);
+    platform::data::DataSet& record = copy.dataset();
+    record.Edit();
+    AccountUpdate update(context, record);
+    update.change_record();
+    record.CheckBrowseMode();
+    KeptChange kept;
+    kept.table = KeptTable::Customer;
+    kept.code = platform::trim(record.FieldByName("CODE").AsString());
+    kept.posnum = platform::trim(std::as_const(*context.Transaction).header().text("posnum"));
+    for (const int i : copy.changed()) {
+        const platform::data::Field& field = record.Fields(i);
+        const platform::data::FieldValue& before = copy.original()[static_cast<std::size_t>(i)];
+        if (is_movement(field.FieldName()))
+            kept.fields.push_back({field.FieldName(), true, number_of(field.Value()) - number_of(before)});
+        else
+            kept.fields.push_back({field.FieldName(), false, 0.0, field.Value()});
+    }
+    if (!kept.fields.empty() && !KeepChange(context, kept))
+        context.LogDiagnostic("cust balance Except: customer " + kept.code +
+                              " is locked by another user; the sale's change of it was not made");
+    update.buy_and_get_counters();
+}
 
 } // namespace
 
@@ -350,7 +402,22 @@ int UpdateCustomerAccount(RegisterContext& context) {
     try {
         if (OpenCustomerFiles(context) == -1) return -1;
         load_customer(context);
-        if (context.Sale.customerLoaded) AccountUpdate(context, customers).run();
+        if (context.Sale.customerLoaded) {
+            bool busy = false;
+            try {
+                customers.Edit(); // the table's few tries: the bounded wait
+            } catch (const platform::data::RecordLockedError&) {
+                busy = true;
+            }
+            if (busy) {
+                keep_account_change(context, customers);
+            } else {
+                AccountUpdate update(context, customers);
+                update.change_record();
+                customers.CheckBrowseMode();
+                update.buy_and_get_counters();
+            }
+        }
     } catch (const platform::FatalExitRequested&) {
         throw;
     } catch (const std::exception& e) {

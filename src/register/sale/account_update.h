@@ -23,6 +23,10 @@ inline constexpr std::uint8_t kCustUpdExport = 0x20;
 // customer attached, or the customer files could not be opened. 0 otherwise, also after a
 // failure: then "cust balance Except: " and the message are logged and the customer record's
 // pending edit is cancelled (what was already posted stays).
+// When another program holds the customer's record beyond the table's few tries, the sale's
+// changes of it are worked out on a copy of the record as read and kept (kept_changes.h): the
+// balance, points, purchase totals and promotion quantities as amounts added to what the record
+// holds then, the dates and marks as the values set; the sale goes on without a message.
 int UpdateCustomerAccount(RegisterContext& context);
 
 // The customer's membership information exported (on) or withdrawn (off). Not available in

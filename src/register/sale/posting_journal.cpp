@@ -16,12 +16,14 @@
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
 #include "register/core/current_sale_mirror.h"
+#include "register/core/record_framing.h"
 #include "register/core/register_context.h"
 #include "register/core/sales_file.h"
 #include "register/data/data_context.h"
 #include "register/data/record_file.h"
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
+#include "register/sale/kept_changes.h"
 #include "register/sale/rental_fines.h"
 #include "register/sale/sale_transaction.h"
 #include "register/sale/stock_posting.h"
@@ -37,8 +39,12 @@ namespace {
 constexpr std::array<std::uint8_t, 8> kMagic{'T', 'P', 'P', 'O', 'S', 'T', '2', 0};
 // The earlier form: no plans and no boot id; every announcement was flushed before its write.
 constexpr std::array<std::uint8_t, 8> kMagicWithoutPlans{'T', 'P', 'P', 'O', 'S', 'T', '1', 0};
-constexpr std::size_t kEntryHead = 5; // kind and payload length
-constexpr std::size_t kEntryTail = 4; // CRC-32
+using framing::crc32;
+using framing::framed_entry;
+using framing::kEntryHead;
+using framing::kEntryTail;
+using framing::Reader;
+using framing::Writer;
 constexpr std::uint8_t kFlagTotals = 1;
 constexpr std::uint8_t kFlagStock = 2;
 constexpr std::uint8_t kFlagKeyData = 4;
@@ -52,98 +58,6 @@ constexpr const char* kRecoveryCaption = "Posting not finished";
 PostingCrashHook crash_hook = nullptr;
 bool record_enabled = true;
 std::uint64_t flush_count = 0;
-
-std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0) {
-    crc = ~crc;
-    for (const std::uint8_t byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// ---- Payload writing and reading ----
-
-class Writer {
-public:
-    void u8(std::uint8_t v) { out.push_back(v); }
-    void u16(std::uint16_t v) {
-        u8(static_cast<std::uint8_t>(v));
-        u8(static_cast<std::uint8_t>(v >> 8));
-    }
-    void u32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            u8(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
-    void f64(double v) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int i = 0; i < 8; ++i)
-            u8(static_cast<std::uint8_t>(bits >> (8 * i)));
-    }
-    void text(std::string_view s) {
-        u16(static_cast<std::uint16_t>(s.size()));
-        out.insert(out.end(), s.begin(), s.end());
-    }
-    void bytes(std::span<const std::uint8_t> b) { out.insert(out.end(), b.begin(), b.end()); }
-    std::vector<std::uint8_t> out;
-};
-
-// Reads a payload; a read past its end throws (the record is damaged).
-class Reader {
-public:
-    explicit Reader(std::span<const std::uint8_t> in) : in_(in) {}
-    std::uint8_t u8() { return take(1)[0]; }
-    std::uint16_t u16() {
-        const auto b = take(2);
-        return static_cast<std::uint16_t>(b[0] | b[1] << 8);
-    }
-    std::uint32_t u32() {
-        const auto b = take(4);
-        return platform::get_u32le(b.data());
-    }
-    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
-    double f64() {
-        const auto b = take(8);
-        std::uint64_t bits = 0;
-        for (int i = 7; i >= 0; --i)
-            bits = bits << 8 | b[static_cast<std::size_t>(i)];
-        double v = 0;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-    std::string text() {
-        const auto b = take(u16());
-        return {b.begin(), b.end()};
-    }
-    std::vector<std::uint8_t> bytes(std::size_t n) {
-        const auto b = take(n);
-        return {b.begin(), b.end()};
-    }
-    bool at_end() const { return at_ == in_.size(); }
-
-private:
-    std::span<const std::uint8_t> take(std::size_t n) {
-        if (n > in_.size() - at_) throw std::runtime_error("an entry is shorter than its contents");
-        const auto b = in_.subspan(at_, n);
-        at_ += n;
-        return b;
-    }
-    std::span<const std::uint8_t> in_;
-    std::size_t at_ = 0;
-};
-
-// One entry as the record holds it: kind, payload length, payload, CRC-32 of the three.
-std::vector<std::uint8_t> framed_entry(char kind, const std::vector<std::uint8_t>& payload) {
-    Writer entry;
-    entry.u8(static_cast<std::uint8_t>(kind));
-    entry.u32(static_cast<std::uint32_t>(payload.size()));
-    entry.bytes(payload);
-    entry.u32(crc32(entry.out));
-    return std::move(entry.out);
-}
 
 bool same_quantity(double a, double b) {
     return std::fabs(a - b) <= kQuantityTolerance;
@@ -261,6 +175,8 @@ std::string mirror_path(const RegisterContext& context) {
 void clear_mirror(RegisterContext& context, const PostingJournal& journal, std::vector<std::string>& done) {
     const std::string path = mirror_path(context);
     if (path.empty() || !fs::file_exists(path)) return;
+    // A rewrite of the mirror cut short by the stop is finished before the mirror is read.
+    RecoverCurrentTransaction(path);
     RecordFiles& files = context.recordFiles();
     const int slot = files.recfile_open(path, 0, false, true, false);
     if (slot < 0) {
@@ -540,6 +456,24 @@ void PostingJournal::stock_written(int line, int component, StockOperation op) {
     append('D', w.out, false);
     written_.insert({line, component, static_cast<int>(op)});
     if (!recovering_) PostingCrashPoint(PostingPoint::StockMarked, index);
+}
+
+bool PostingJournal::kept(int line, int component, StockOperation op) {
+    if (!active_ || record_.empty()) return false;
+    if (!kept_) {
+        kept_.emplace();
+        for (const KeptStep& step : KeptStepsOf(context_, sale_posnum(), sale_check()))
+            kept_->insert({step.line, step.component, step.operation});
+    }
+    return kept_->count({line, component, static_cast<int>(op)}) != 0;
+}
+
+std::string PostingJournal::sale_posnum() const {
+    return posnum_of(record_);
+}
+
+std::uint32_t PostingJournal::sale_check() const {
+    return active_ && !record_.empty() ? crc32(record_) : 0;
 }
 
 bool PostingJournal::stock_once(int line, int component, StockOperation op) {

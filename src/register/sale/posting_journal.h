@@ -23,6 +23,11 @@
 // A step run at most once (pack breaking, rentals, serial numbers, credit notes) cannot be told
 // by images: its start ('O') is flushed before it runs.
 //
+// A stock write whose record another program holds locked beyond the record layer's wait is not
+// dropped: its change goes to the kept changes beside the record (kept_changes.h, flushed there
+// before the posting goes on, naming this sale and the step) and the step is marked written
+// here. A recovery skips a step the kept changes hold, so the change is made once, by them.
+//
 // It holds (all integers little-endian):
 //   0  8  "TPPOST2\0" ("TPPOST1\0" for a record written before plans and boot ids: its
 //         announcements were flushed before each write and are read as this boot's)
@@ -85,8 +90,12 @@ enum class PostingPoint {
     StockAnnounced, // its write announced under the lock, the record not yet written
     StockWritten,   // the stock record written, not yet marked
     StockMarked,
-    StockDone,   // the stock posting finished and marked
-    BeforeRemove // the record is about to be removed
+    StockDone,     // the stock posting finished and marked
+    BeforeRemove,  // the record is about to be removed
+    KeptAnnounced, // a kept change's write announced under its lock (index: its number in the
+                   // kept changes, kept_changes.h), the record not yet written
+    KeptWritten,   // that record written, the change not yet marked
+    KeptMarked,    // the change marked made
 };
 // The crash-point hook: tests set it to end the process at one point of a posting. The
 // program never sets it.
@@ -175,6 +184,13 @@ public:
                                                    const std::string& code, int store,
                                                    const std::vector<StockFieldChange>& fields);
     void stock_written(int line, int component, StockOperation op);
+    // Whether the kept changes (kept_changes.h) hold this posting's change of the step, kept
+    // because its record was busy: such a step is not written again (read once a record).
+    bool kept(int line, int component, StockOperation op);
+    // The sale as the kept changes name it: its register number and the CRC-32 of its record
+    // (0 while no record is active).
+    std::string sale_posnum() const;
+    std::uint32_t sale_check() const;
     // A stock step run at most once: true when it is to run now (recorded as started and
     // flushed first); false when a recovered record shows it started.
     bool stock_once(int line, int component, StockOperation op);
@@ -235,6 +251,7 @@ private:
     std::set<StepKey> written_;
     std::set<StepKey> started_;
     int stockWrites_ = 0;
+    std::optional<std::set<StepKey>> kept_;
     std::vector<std::string> problems_;
     // The files written since the record was begun, flushed before it is removed.
     std::unique_ptr<platform::fs::WrittenFiles> written_files_;

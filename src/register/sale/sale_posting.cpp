@@ -47,6 +47,7 @@
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
+#include "register/sale/kept_changes.h"
 #include "register/sale/order_functions.h"
 #include "register/sale/posting_journal.h"
 #include "register/sale/rental_fines.h"
@@ -564,6 +565,7 @@ int LogSale(RegisterContext& context, bool write_key_data) {
         throw;
     }
     journal.finish();
+    RetryKeptChanges(context);
     return result;
 }
 
@@ -649,6 +651,8 @@ void EndSalePosting(RegisterContext& context, PostingJournal& journal) {
             context.LogDiagnostic("CURRENT.DAT not written");
     }
     journal.finish();
+    // Changes kept for busy records are tried after every posting.
+    RetryKeptChanges(context);
 }
 
 int LogSaleUnlessPreAuth(RegisterContext& context, bool write_key_data) {

@@ -64,13 +64,15 @@ TotalsUpdate UpdateTotals(RegisterContext& context, const TotalsChange& change);
 // all the same, for they count the money in the drawer); or the totals were not written.
 // The posting goes under a posting record (posting_journal.h) from before its first write to
 // after its last, so that a register stopped in the middle finishes it at its next start-up.
+// After it, the changes kept for records that were busy are tried (kept_changes.h).
 int LogSale(RegisterContext& context, bool write_key_data);
 // The same under a posting record the caller holds and ends with EndSalePosting, for a
 // posting that goes on after LogSale (the stock posting of a completed sale, with the record
 // told so by set_stock_follows first).
 int LogSale(RegisterContext& context, bool write_key_data, PostingJournal& journal);
 // The end of such a posting: the stock posting marked done, the open-sale mirror given the
-// posted sale (when it is no longer open), the posting record removed.
+// posted sale (when it is no longer open), the posting record removed; then the changes kept
+// for records that were busy are tried (kept_changes.h).
 void EndSalePosting(RegisterContext& context, PostingJournal& journal);
 
 // TForm1::LogSaleUnlessPreAuth: LogSale unless the sale's card-authorization state is 5 (a

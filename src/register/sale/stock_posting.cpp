@@ -14,14 +14,17 @@
 #include "platform/fs/files.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
+#include "platform/ui/ui_service.h"
 #include "register/core/register_context.h"
 #include "register/core/serial_line_text.h"
 #include "register/core/setting_numbers.h"
 #include "register/core/table_fields.h"
 #include "register/customers/rentals.h"
 #include "register/customers/serial_items.h"
+#include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
+#include "register/sale/kept_changes.h"
 #include "register/sale/posting_journal.h"
 #include "register/tables/ohqty_plu.h"
 #include "shared/settings/storetag_layout.h"
@@ -100,7 +103,7 @@ public:
         }
 
         if (offline_ != 0 && allocation_ != 0 && once(line, component, StockOperation::Allocation))
-            post_allocation(code, q);
+            post_allocation(code, q, line, component);
 
         if (onHand_ != 0) {
             if (!catch_store_failure) {
@@ -146,7 +149,7 @@ private:
     }
 
     // The allocation file, made from the PROTEMP layout on first use.
-    void post_allocation(const std::string& code, double q) {
+    void post_allocation(const std::string& code, double q, int line, int component) {
         if (!allocations_) {
             const std::string layout = context_.settings().data_path("ALLOCATE.DEF");
             if (!platform::fs::file_exists(layout))
@@ -180,14 +183,42 @@ private:
                 return;
             }
         }
-        if (layer_.bp_lock_reread(allocations.handle, record, "ALLOCATE") != 1) {
-            not_posted("ALLOCATE", code, "QTY", allocation_ * q, "its record is locked by another user");
+        if (const int locked = layer_.bp_try_lock_reread(allocations.handle, record, kBpLockWaitMs);
+            locked != 1) {
+            if (locked == 0) {
+                KeptChange kept =
+                    kept_change(KeptTable::Allocation, code, 0, line, component, StockOperation::Allocation);
+                kept.fields.push_back({"QTY", true, allocation_ * q});
+                if (KeepChange(context_, kept)) return;
+            }
+            not_posted("ALLOCATE", code, "QTY", allocation_ * q,
+                       locked == 0 ? "its record is locked by another user"
+                                   : "its record was deleted by another user");
             return;
         }
         view.set_number("QTY", view.number("QTY") + allocation_ * q);
         if (layer_.bp_write_release(allocations.handle, record) != 1) {
             not_posted("ALLOCATE", code, "QTY", allocation_ * q, "the record could not be written");
         }
+    }
+
+    // A change of a record that another program holds, as the kept changes take it.
+    KeptChange kept_change(KeptTable table, const std::string& code, int store, int line, int component,
+                           StockOperation op) const {
+        KeptChange kept;
+        kept.table = table;
+        kept.code = code;
+        kept.store = store;
+        kept.line = line;
+        kept.component = component;
+        kept.operation = static_cast<std::uint8_t>(op);
+        if (journal_ && journal_->active()) {
+            kept.posnum = journal_->sale_posnum();
+            kept.sale = journal_->sale_check();
+        } else if (context_.Transaction) {
+            kept.posnum = platform::trim(std::as_const(*context_.Transaction).header().text("posnum"));
+        }
+        return kept;
     }
 
     // A quantity that could not be posted: logged with what it was, so that it can be put right.
@@ -217,11 +248,32 @@ private:
     bool write_changes(RecordHandle& file, RecordView& view, std::vector<StockFieldChange> changes, int line,
                        int component, StockOperation op, const std::string& code, int store) {
         const std::string title = op == StockOperation::StoreRecord ? "PLUSTORE" : "PLU";
-        if (!planning() && layer_.bp_lock_reread(file.handle, file.buffer, title) != 1) {
-            for (const StockFieldChange& c : changes)
-                not_posted(title, code, c.name, c.change, "its record is locked by another user");
-            if (journal_) journal_->stock_written(line, component, op);
-            return false;
+        if (!planning()) {
+            // A recovered posting whose change of this record was kept: the kept change makes it.
+            if (journal_ && journal_->recovering() && journal_->kept(line, component, op)) {
+                journal_->stock_written(line, component, op);
+                return false;
+            }
+            const int locked = layer_.bp_try_lock_reread(file.handle, file.buffer, kBpLockWaitMs);
+            if (locked != 1) {
+                if (locked == 0) {
+                    // Another program holds the record: the change waits in the kept changes,
+                    // and the clerk goes on.
+                    KeptChange kept = kept_change(op == StockOperation::StoreRecord ? KeptTable::StoreItem
+                                                                                    : KeptTable::Item,
+                                                  code, store, line, component, op);
+                    for (const StockFieldChange& c : changes)
+                        kept.fields.push_back({c.name, true, c.change});
+                    if (!KeepChange(context_, kept))
+                        for (const StockFieldChange& c : changes)
+                            not_posted(title, code, c.name, c.change, "its record is locked by another user");
+                } else {
+                    for (const StockFieldChange& c : changes)
+                        not_posted(title, code, c.name, c.change, "its record was deleted by another user");
+                }
+                if (journal_) journal_->stock_written(line, component, op);
+                return false;
+            }
         }
         for (StockFieldChange& c : changes) {
             c.before = view.number(c.name);

@@ -19,8 +19,8 @@ struct PlannedStockWrite;
 // and of the serial postings reach the caller. Answers 0.
 // Every change of a record's quantity (item, per-store and allocation records) is made under
 // that record's lock from the record read again under it (the record layer's bounded wait); a
-// lock that cannot be had shows the layer's locked-record message, is logged with the quantity
-// not posted, and the walk goes on.
+// change whose lock cannot be had in that wait is kept (kept_changes.h) and made once the record
+// is free, with a line in the diagnostic log and no message, and the walk goes on.
 // With an active posting record (posting_journal.h), each item and per-store record written is
 // announced in it under its lock, with its quantities before and after, and marked after the
 // write, and the other steps (pack breaking, allocation, rental, serial lines, credit note) are

@@ -269,3 +269,141 @@ TEST_F(CurrentSaleMirrorTest, AMirrorChangedSinceTheLastWriteIsWrittenWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// A rewrite stopped after one of its writes, as a kill there would leave the files: the hook
+// throws something no writer of the files catches, so nothing more is written.
+struct MirrorStopped {
+    int write;
+};
+
+int mirror_stop_at = -1;
+
+void stop_mirror_write(int write) {
+    if (write == mirror_stop_at) throw MirrorStopped{write};
+}
+
+struct MirrorKillCase {
+    const char* name;
+    int lines_before;
+    int lines_after;
+    bool same_run; // the rewrite follows the slot's own last write (only the changed bytes)
+};
+
+[[maybe_unused]] void PrintTo(const MirrorKillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const MirrorKillCase kMirrorKillCases[] = {
+    {"a_line_added", 3, 4, true},
+    {"lines_voided_away", 6, 2, true},
+    {"a_line_changed", 5, 5, true},
+    {"first_line_of_a_new_sale", 0, 1, true},
+    {"after_a_restart_a_line_added", 3, 4, false},
+    {"after_a_restart_lines_dropped", 7, 1, false},
+};
+
+class CurrentSaleMirrorKillTest : public CurrentSaleMirrorTest,
+                                  public ::testing::WithParamInterface<MirrorKillCase> {
+protected:
+    void TearDown() override { reg::SetMirrorWriteHook(nullptr); }
+};
+
+// Killed after each write point of the rewrite in turn (the side record, every write and cut of
+// the mirror, the side record's mark), then opened as the next start-up opens it: the mirror
+// holds the sale after the key, whole (a kill before the side record is whole leaves the sale
+// before it: ASideRecordWrittenOnlyInPartIsNotUsed).
+TEST_P(CurrentSaleMirrorKillTest, AKillAtAnyWriteLeavesTheSaleBeforeOrAfterWhole) {
+    const MirrorKillCase& c = GetParam();
+    const Bytes full = saletest::make_sale("000090", 8, 21);
+    const Bytes before = first_lines(full, c.lines_before);
+    Bytes after = first_lines(full, c.lines_after);
+    after[shared::kSaleHeaderSize - 40] ^= 0x33; // the header's totals change with every key
+    if (c.lines_after > 0) after[shared::kSaleHeaderSize + 30] ^= 0x55;
+    int points = 0;
+    for (int stop = 0;; ++stop) {
+        SCOPED_TRACE("stopped after write " + std::to_string(stop));
+        const std::string folder = dir.file("run" + std::to_string(stop));
+        testsupport::make_dirs(folder);
+        const std::string mirror = folder + "/CURRENT.DAT";
+        bool stopped = false;
+        {
+            reg::RecordFiles run{context};
+            int slot = run.recfile_open(mirror, 1, false, true, false);
+            ASSERT_GE(slot, 0);
+            ASSERT_EQ(reg::rewrite_current_transaction(run, slot, before.data(), before.size()), 0);
+            if (!c.same_run) {
+                run.recfile_close(slot);
+                slot = run.recfile_open(mirror, 1, false, true, false);
+            }
+            mirror_stop_at = stop;
+            reg::SetMirrorWriteHook(stop_mirror_write);
+            try {
+                EXPECT_EQ(reg::rewrite_current_transaction(run, slot, after.data(), after.size()), 0);
+            } catch (const MirrorStopped&) {
+                stopped = true;
+            }
+            reg::SetMirrorWriteHook(nullptr);
+        }
+        // The next start-up.
+        EXPECT_GE(reg::RecoverCurrentTransaction(mirror), 0);
+        reg::RecordFiles next{context};
+        const int slot = next.recfile_open(mirror, 1, false, true, false);
+        ASSERT_GE(slot, 0);
+        Bytes record;
+        ASSERT_EQ(next.recfile_first(slot, record), 1);
+        // Once its side record is whole, the rewrite always ends with the sale after the key.
+        EXPECT_TRUE(record == after) << (record == before ? "the sale before" : "neither sale");
+        EXPECT_EQ(testsupport::read_whole_file(mirror), mirror_image(record));
+        EXPECT_EQ(next.recfile_next(slot, record), 0);
+        if (!stopped) break;
+        ++points;
+        ASSERT_LT(stop, 100) << "the rewrite never ended";
+    }
+    EXPECT_GE(points, 3) << "the side record, a write of the mirror and the mark";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rewrites, CurrentSaleMirrorKillTest, ::testing::ValuesIn(kMirrorKillCases),
+                         [](const ::testing::TestParamInfo<MirrorKillCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A side record written only in part (the kill came in the middle of its one write, over the
+// bytes of an earlier, longer sale) is not used: the mirror holds the sale before the key.
+TEST_F(CurrentSaleMirrorTest, ASideRecordWrittenOnlyInPartIsNotUsed) {
+    const Bytes longer = saletest::make_sale("000091", 4, 31);
+    const Bytes before = saletest::make_sale("000091", 2, 32);
+    const Bytes after = saletest::make_sale("000091", 3, 33);
+    const int slot = open_mirror();
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, longer.data(), longer.size()), 0);
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, before.data(), before.size()), 0);
+    files.recfile_close(slot);
+    const std::string side = reg::MirrorSideRecordPath(path);
+    const std::string old_side = testsupport::read_whole_file(side);
+    // The side record the rewrite to `after` writes first, whole (made elsewhere, marked begun).
+    const std::string scratch = dir.file("scratch");
+    testsupport::make_dirs(scratch);
+    std::string image;
+    {
+        reg::RecordFiles elsewhere{context};
+        const int other = elsewhere.recfile_open(scratch + "/CURRENT.DAT", 1, false, true, false);
+        ASSERT_EQ(reg::rewrite_current_transaction(elsewhere, other, after.data(), after.size()), 0);
+        image = testsupport::read_whole_file(scratch + "/" + reg::kMirrorSideRecordName);
+        image[8] = 1;
+    }
+    ASSERT_GT(old_side.size(), image.size());
+    for (const std::size_t cut : {std::size_t{5}, std::size_t{20}, image.size() / 2, image.size() - 1}) {
+        SCOPED_TRACE("written up to byte " + std::to_string(cut));
+        testsupport::write_text_file(side, image.substr(0, cut) + old_side.substr(cut));
+        EXPECT_EQ(reg::RecoverCurrentTransaction(path), 0);
+        EXPECT_EQ(on_disk(), mirror_image(before));
+    }
+    // Whole, it is finished.
+    testsupport::write_text_file(side, image);
+    EXPECT_EQ(reg::RecoverCurrentTransaction(path), 1);
+    EXPECT_EQ(on_disk(), mirror_image(after));
+    EXPECT_EQ(reg::RecoverCurrentTransaction(path), 0) << "marked made";
+}
+
+} // namespace

@@ -23,9 +23,11 @@
 #include "platform/time/datetime.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/dbf_table.h"
+#include "register/app/main_form.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/keys/sale_state_keys.h"
+#include "register/sale/kept_changes.h"
 #include "register/sale/posting_journal.h"
 #include "shared/sale/transaction_buffer.h"
 #include "temp_dir.h"
@@ -421,3 +423,156 @@ TEST_F(DemoPostingTest, StockAnotherProgramChangedMeanwhileIsLeftAsItIsAndNamed)
     EXPECT_EQ(now.summary, reference_->summary);
     ASSERT_EQ(now.sales.size(), 1u);
 }
+
+namespace {
+
+// The back office holding one item's record lock in the store's item table (a helper process),
+// until released or gone.
+class OfficeHoldsItem {
+public:
+    OfficeHoldsItem(const std::string& store, const std::string& code) {
+        const std::string items = only_file_named(store, "PLU.DBF");
+        EXPECT_FALSE(items.empty());
+        child_.start(testsupport::helper_path("RECORD_LOCK_HOLDER"), {items, "CODE", code});
+        const std::optional<std::string> line = child_.read_line();
+        EXPECT_TRUE(line && *line == "locked") << line.value_or("(nothing)");
+    }
+    void release() {
+        child_.write_line("release");
+        const std::optional<std::string> line = child_.read_line();
+        EXPECT_TRUE(line && *line == "released") << line.value_or("(nothing)");
+    }
+
+private:
+    testsupport::ChildProcess child_;
+};
+
+constexpr const char* kLockedRecordText = "locked by another user";
+
+// A cash sale of one loaf rung and tendered through the key path.
+void sell_a_loaf(testsupport::DemoTill& demo) {
+    demo.key("1001");
+    demo.key(kPostingCash, kPostingCashFunction);
+    EXPECT_TRUE(reg::IsSaleClosed(demo.context())) << demo.till().ui.transcript();
+}
+
+} // namespace
+
+// While the back office holds the loaf's record, two sales of it are posted without a box and
+// without their stock change, which is kept; once the office lets go, the register's idle
+// handler makes both changes, once each.
+TEST_F(DemoPostingTest, SalesOfAnItemTheOfficeHoldsKeepTheirStockForTheNextRetry) {
+    reg::TForm1& form = start_register(demo);
+    const double start = on_hand(demo.context(), "1001");
+    OfficeHoldsItem office(store, "1001");
+    sell_a_loaf(demo);
+    sell_a_loaf(demo);
+    for (const std::string& text : demo.box_texts())
+        EXPECT_EQ(text.find(kLockedRecordText), std::string::npos) << text;
+    EXPECT_EQ(demo.till().ui.transcript().find(kLockedRecordText), std::string::npos);
+    EXPECT_EQ(state_of(demo).sales.size(), 2u);
+    EXPECT_DOUBLE_EQ(on_hand(demo.context(), "1001"), start);
+    EXPECT_TRUE(platform::fs::file_exists(term_file(reg::kKeptChangesFileName)));
+
+    office.release();
+    demo.till().clock.advance_ms(reg::kKeptRetryIdleMs);
+    form.ApplicationIdle();
+    EXPECT_DOUBLE_EQ(on_hand(demo.context(), "1001"), start - 2.0);
+    EXPECT_FALSE(platform::fs::file_exists(term_file(reg::kKeptChangesFileName)));
+    form.ApplicationIdle();
+    EXPECT_DOUBLE_EQ(on_hand(demo.context(), "1001"), start - 2.0);
+    EXPECT_TRUE(demo.box_texts().empty()) << demo.box_texts().front();
+}
+
+// The register killed while it makes a kept change at its start-up (a helper process ending
+// itself there), then started again: the change is made once.
+class DemoKeptKillTest : public DemoPostingTest, public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(DemoKeptKillTest, AKeptChangeIsMadeOnceWhereverItsRetryIsKilled) {
+    start_register(demo);
+    const double start = on_hand(demo.context(), "1001");
+    {
+        OfficeHoldsItem office(store, "1001");
+        sell_a_loaf(demo);
+        demo.close();
+        office.release();
+    }
+    const ChildRun run = run_register(store, GetParam());
+    ASSERT_EQ(run.code, kStoppedCode) << "the register was not stopped at " << GetParam().name;
+    ASSERT_TRUE(platform::fs::file_exists(term_file(reg::kKeptChangesFileName)));
+
+    start_register(demo);
+    const std::vector<std::string> boxes = demo.box_texts();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_DOUBLE_EQ(on_hand(demo.context(), "1001"), start - 1.0);
+    EXPECT_FALSE(platform::fs::file_exists(term_file(reg::kKeptChangesFileName)));
+    EXPECT_EQ(state_of(demo).sales.size(), 1u);
+}
+
+const CrashCase kKeptKillCases[] = {
+    {"announced_not_written", PostingPoint::KeptAnnounced, 0, true},
+    {"written_not_marked", PostingPoint::KeptWritten, 0, true},
+    {"marked_file_not_removed", PostingPoint::KeptMarked, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Points, DemoKeptKillTest, ::testing::ValuesIn(kKeptKillCases),
+                         [](const ::testing::TestParamInfo<CrashCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+namespace {
+
+struct MirrorKill {
+    const char* name;
+    int write; // the write point of the mirror's rewrite (current_sale_mirror.h)
+};
+
+void PrintTo(const MirrorKill& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const MirrorKill kMirrorKills[] = {
+    {"side_record_written", 0},
+    {"first_write_of_the_mirror", 1},
+    {"second_write_of_the_mirror", 2},
+    {"third_write_of_the_mirror", 3},
+};
+
+const std::vector<std::string> kMirrorItems{"1001", "1003", "1002"};
+
+} // namespace
+
+// The register killed inside the open-sale mirror's rewrite after its third key (a helper
+// process ending itself at one write point of it), then started again: the sale comes back
+// open with all three lines, whole.
+class DemoMirrorKillTest : public DemoPostingTest, public ::testing::WithParamInterface<MirrorKill> {};
+
+TEST_P(DemoMirrorKillTest, TheStartUpBringsTheSaleBackWholeWithTheLastKey) {
+    testsupport::ChildProcess child;
+    std::vector<std::string> args{store, std::to_string(GetParam().write)};
+    args.insert(args.end(), kMirrorItems.begin(), kMirrorItems.end());
+    child.start(testsupport::helper_path("MIRROR_CRASH"), args);
+    std::string posnum;
+    for (std::optional<std::string> line = child.read_line(60000); line; line = child.read_line(60000)) {
+        if (line->rfind("open ", 0) == 0) posnum = line->substr(5);
+        if (line->rfind("failed", 0) == 0) ADD_FAILURE() << *line;
+    }
+    ASSERT_EQ(child.wait(), kStoppedCode) << "the register was not stopped at " << GetParam().name;
+    ASSERT_FALSE(posnum.empty());
+
+    start_register(demo);
+    const std::vector<std::string> boxes = demo.box_texts();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const shared::TransactionBuffer& sale = *demo.context().Transaction;
+    EXPECT_FALSE(reg::IsSaleClosed(demo.context()));
+    EXPECT_EQ(platform::trim(sale.header().text("posnum")), posnum);
+    std::vector<std::string> items;
+    for (int i = 0; i < sale.line_count(); ++i)
+        if (sale.line(i).integer("type") <= 3) items.push_back(platform::trim(sale.line(i).text("code")));
+    EXPECT_EQ(items, kMirrorItems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, DemoMirrorKillTest, ::testing::ValuesIn(kMirrorKills),
+                         [](const ::testing::TestParamInfo<MirrorKill>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -66,8 +66,10 @@ protected:
     static std::string label(const reg::TFormQuickAdd& f, int row) {
         return f.lblQuickAdd[row - 1]->text().toStdString();
     }
+    // A field of the record the rows edit: the new record in add mode, the copy of the item
+    // as read in edit mode.
     static platform::data::Field& field(reg::TFormQuickAdd& f, const char* name) {
-        return f.TablePLU->FieldByName(name);
+        return f.DataSourcePLU->GetDataSet()->FieldByName(name);
     }
     // Which rows show their panel.
     static std::vector<int> shown_rows(const reg::TFormQuickAdd& f) {
@@ -282,7 +284,9 @@ TEST_F(QuickAddFormTest, EditModeEditsTheItemAndItsSaveButtonsCloseTheForm) {
         reg::TFormQuickAdd form(context);
         expect_form([button](reg::TFormQuickAdd& f) {
             EXPECT_EQ(f.Caption(), "PLU Quick Edit");
-            EXPECT_EQ(f.TablePLU->State(), platform::data::DataSetState::Edit);
+            // The rows edit the item while the item table holds no lock on it.
+            EXPECT_EQ(f.DataSourcePLU->GetDataSet()->State(), platform::data::DataSetState::Edit);
+            EXPECT_EQ(f.TablePLU->State(), platform::data::DataSetState::Browse);
             EXPECT_TRUE(f.btnDone->isHidden());
             EXPECT_EQ(f.DBedtQuickAdd[1]->Text(), "ITEM 100");
             f.show();

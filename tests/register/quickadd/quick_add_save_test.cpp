@@ -11,9 +11,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+#include "other_register.h"
 #include "platform/core/error.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
@@ -23,7 +26,6 @@
 #include "register/data/record_view.h"
 #include "register/keys/keys_host.h"
 #include "register/quickadd/quick_add_save.h"
-#include "other_register.h"
 #include "register_fixture.h"
 #include "shared/feed/feed_files.h"
 #include "shared/feed/feed_line.h"
@@ -514,6 +516,148 @@ TEST(QuickAddSavePieces, RowValueTextsFollowTheFieldType) {
     for (const Case& c : cases)
         EXPECT_EQ(reg::ChoiceRowValueText(c.type, c.selected), c.text)
             << platform::data::field_type_name(c.type) << " " << c.selected;
+}
+
+} // namespace quick_add_save_test
+
+namespace quick_add_save_test {
+
+// ---- Edit mode while other programs work on the item ----
+
+// The office (a helper process) holding the store's record of an item until it lets go.
+class OfficeHolds {
+public:
+    OfficeHolds(const std::string& directory, const std::string& code) {
+        child_.start(testsupport::helper_path("RECORD_LOCK_HOLDER"), {directory + "/PLU.DBF", "CODE", code});
+        const std::optional<std::string> line = child_.read_line();
+        locked = line && *line == "locked";
+        reply = line.value_or("(nothing)");
+    }
+    void release() {
+        child_.write_line("release");
+        const std::optional<std::string> line = child_.read_line();
+        EXPECT_TRUE(line && *line == "released") << line.value_or("(nothing)");
+    }
+    bool locked = false;
+    std::string reply;
+
+private:
+    testsupport::ChildProcess child_;
+};
+
+std::string all_texts(const platform::ui::ScriptedUi& ui) {
+    std::string texts;
+    for (const auto& call : ui.calls())
+        texts += call.text + "\n";
+    return texts;
+}
+
+// While the person types, another program takes the item's lock at once: the window holds
+// none. The Save afterwards writes the typed value.
+TEST_F(QuickAddSaveTest, EditModeHoldsNoLockWhileThePersonTypes) {
+    store_item("500", "OLD");
+    TFormQuickAdd form(context);
+    expect_form([&](TFormQuickAdd& f) {
+        f.show();
+        put(f, 4, "TYPED");
+        {
+            OfficeHolds office(fx.sharedData, "500");
+            EXPECT_TRUE(office.locked) << office.reply;
+            if (office.locked) office.release();
+        }
+        save(f);
+        return f.GetModalResult();
+    });
+    EXPECT_EQ(form.Prepare(TFormQuickAdd::EditMode, "500"), 1);
+    EXPECT_TRUE(warnings().empty()) << fx.ui.transcript();
+    EXPECT_EQ(rows(fx.sharedData).at(0).description, "TYPED");
+}
+
+// Save while the office holds the item: the clerk is told, the window stays open with what was
+// typed, nothing is written or relayed; Save again once the office let go writes it, once.
+TEST_F(QuickAddSaveTest, ASaveWhileTheItemIsHeldSaysSoAndKeepsTheWindowWithTheTypedValues) {
+    store_item("510", "OLD");
+    TFormQuickAdd form(context);
+    expect_form([&](TFormQuickAdd& f) {
+        f.show();
+        put(f, 3, "2.50");
+        put(f, 4, "TYPED");
+        OfficeHolds office(fx.sharedData, "510");
+        EXPECT_TRUE(office.locked) << office.reply;
+        save(f);
+        EXPECT_EQ(f.GetModalResult(), ModalResult::None) << "the window stays open";
+        EXPECT_EQ(f.DBedtQuickAdd[3]->Text(), "TYPED");
+        EXPECT_EQ(f.DBedtQuickAdd[2]->Text(), "2.5");
+        const std::vector<std::string> shown = warnings();
+        EXPECT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(!shown.empty() && shown[0].find(reg::kItemLockedText) != std::string::npos)
+            << fx.ui.transcript();
+        EXPECT_EQ(rows(fx.sharedData).at(0).description, "OLD");
+        EXPECT_EQ(feed_of(2), "");
+        office.release();
+        save(f);
+        return f.GetModalResult();
+    });
+    EXPECT_EQ(form.Prepare(TFormQuickAdd::EditMode, "510"), 1);
+    const std::vector<Row> store = rows(fx.sharedData);
+    ASSERT_EQ(store.size(), 1u);
+    EXPECT_EQ(store[0].description, "TYPED");
+    EXPECT_DOUBLE_EQ(store[0].price, 2.5);
+    EXPECT_EQ(feed_of(2), fields({"183", "1", "510", "2", "3TYPED", "40", "5250", ""}) + "\r\n");
+}
+
+// Another program changes the item while the window is open: what only it changed stays, a
+// field both changed takes the person's value with both values shown, and the on-hand moves by
+// what the person changed on top of the other program's sales, in the store's table and in the
+// register's own item file alike.
+TEST_F(QuickAddSaveTest, ASaveKeepsWhatAnotherProgramChangedAndShowsBothValuesWhereBothChanged) {
+    fx.add_row(fx.sharedData, "PLU.DBF", [&](Table& t) {
+        t.FieldByName("CODE").SetAsString("520");
+        t.FieldByName("PLU_NUM").SetAsString("520");
+        t.FieldByName("DESC").SetAsString("OLD");
+        t.FieldByName("PRICE").SetAsFloat(1.0);
+        t.FieldByName("OH_QTY").SetAsFloat(10);
+    });
+    register_item("520", "OLD");
+    {
+        reg::RecordHandle& items = context.Handles.items;
+        reg::RecordView item = fx.layer.view(items.handle, items.buffer);
+        ASSERT_EQ(fx.layer.bp_lock_reread(items.handle, items.buffer, "PLU"), 1);
+        item.set_number("OH_QTY", 4);
+        ASSERT_EQ(fx.layer.bp_write_release(items.handle, items.buffer), 1);
+    }
+    TFormQuickAdd form(context);
+    expect_form([&](TFormQuickAdd& f) {
+        f.show();
+        put(f, 4, "MINE");
+        put(f, 7, "15"); // ten on hand, five more counted
+        // The office renames the item and renumbers it; another register sells three.
+        Table t(&fx.clock);
+        t.SetDatabaseName(fx.sharedData);
+        t.SetTableName("PLU.DBF");
+        t.Open();
+        t.Edit();
+        t.FieldByName("DESC").SetAsString("OFFICE");
+        t.FieldByName("PLU_NUM").SetAsString("P520");
+        t.FieldByName("OH_QTY").SetAsFloat(7);
+        t.Post();
+        t.Close();
+        save(f);
+        return f.GetModalResult();
+    });
+    EXPECT_EQ(form.Prepare(TFormQuickAdd::EditMode, "520"), 1);
+    Table t(&fx.clock);
+    t.SetDatabaseName(fx.sharedData);
+    t.SetTableName("PLU.DBF");
+    t.Open();
+    EXPECT_EQ(t.FieldByName("DESC").AsString(), "MINE");
+    EXPECT_EQ(t.FieldByName("PLU_NUM").AsString(), "P520");
+    EXPECT_DOUBLE_EQ(t.FieldByName("OH_QTY").AsFloat(), 12.0);
+    EXPECT_DOUBLE_EQ(rows(fx.own).at(0).onHand, 9.0) << "the register's own stock, moved by five";
+    const std::string shown = all_texts(fx.ui);
+    EXPECT_NE(shown.find("DESC: yours \"MINE\", another program's \"OFFICE\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("OH_QTY"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("PLU_NUM"), std::string::npos) << "the person did not change it: " << shown;
 }
 
 } // namespace quick_add_save_test

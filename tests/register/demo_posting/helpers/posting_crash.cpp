@@ -3,7 +3,9 @@
 // cash, ending itself (_exit 77) at one point of the sale's posting through the posting
 // record's crash-point hook. Prints "open <posnum> <total>" before the tender and "finished"
 // when the posting was not stopped. Arguments: the store's folder, the crash point's number
-// (-1: none), the point's index (the stock write it follows), the cash amount, the item codes.
+// (-1: none), the point's index (the stock write it follows, or the kept change), the cash
+// amount, the item codes. The hook is set before the start-up, so that a point of the changes
+// kept for busy records, which the start-up tries, stops it there.
 #include <QApplication>
 #include <QtGlobal>
 
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
         const std::string store = argv[1];
         stop_point = std::atoi(argv[2]);
         stop_index = std::atoi(argv[3]);
+        if (stop_point >= 0) reg::SetPostingCrashHook(stop_here);
         testsupport::DemoTill demo(testsupport::DemoTill::Existing{}, store,
                                    platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0));
         if (const std::string refused = demo.open_signed_in(); !refused.empty()) return fail(refused);
@@ -69,7 +72,6 @@ int main(int argc, char** argv) {
         std::cout << "open " << platform::trim(sale.header().text("posnum")) << ' '
                   << platform::format_c("%.2f", sale.header().real("total")) << std::endl;
 
-        if (stop_point >= 0) reg::SetPostingCrashHook(stop_here);
         till.context.SetEntryText(argv[4]);
         reg::RunKeyPath(till.context, 0, kFirstTenderFunction);
         if (till.context.Transaction->header().integer("status") != 1)
