@@ -2,6 +2,7 @@
 #include "platform/data/dataset.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/data/data_errors.h"
@@ -466,6 +467,7 @@ void DataSet::Edit() {
         load_current(); // the record as its last writer left it; no lock while the person types
         complete_current();
         edit_original_ = active_;
+        edit_moves_.clear();
         set_state(DataSetState::Edit);
         notify(DataEvent::RecordChange);
         run(AfterEdit);
@@ -587,6 +589,10 @@ void DataSet::post_onto_current() {
         std::vector<FieldValue> merged = now;
         std::vector<RecordChangedError::Clash> clashes;
         for (std::size_t i = 0; i < active_.size() && i < now.size(); ++i) {
+            if (moved(i)) { // a movement goes onto what the record holds now, never clashing
+                merged[i] = moved_value(i, now[i]);
+                continue;
+            }
             if (active_[i] == edit_original_[i]) continue; // not changed here: keep the record's
             if (!(now[i] == edit_original_[i]) && !(now[i] == active_[i]))
                 clashes.push_back({fields_[i]->FieldName(), value_text(active_[i]), value_text(now[i])});
@@ -595,8 +601,12 @@ void DataSet::post_onto_current() {
         if (!clashes.empty()) {
             source_->unlock_current();
             // What another program changed shows now; what the person typed stays.
-            for (std::size_t i = 0; i < active_.size() && i < now.size(); ++i)
-                if (active_[i] == edit_original_[i]) active_[i] = now[i];
+            for (std::size_t i = 0; i < active_.size() && i < now.size(); ++i) {
+                if (moved(i))
+                    active_[i] = moved_value(i, now[i]);
+                else if (active_[i] == edit_original_[i])
+                    active_[i] = now[i];
+            }
             edit_original_ = std::move(now);
             calculate_fields();
             notify(DataEvent::RecordChange);
@@ -613,6 +623,62 @@ void DataSet::post_onto_current() {
     }
     source_->unlock_current();
     edit_original_.clear();
+    edit_moves_.clear();
+}
+
+bool DataSet::moved(std::size_t index) const {
+    return index < edit_moves_.size() && edit_moves_[index].has_value();
+}
+
+// The field's value after this edit's movements, added to `base` (what the record holds now).
+FieldValue DataSet::moved_value(std::size_t index, const FieldValue& base) const {
+    double value = *edit_moves_[index];
+    if (const auto* whole = std::get_if<std::int64_t>(&base))
+        value += static_cast<double>(*whole);
+    else if (const auto* real = std::get_if<double>(&base))
+        value += *real;
+    return movement_result(*fields_[index], value);
+}
+
+FieldValue DataSet::movement_result(const Field& field, double value) {
+    switch (field.DataType()) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+        return static_cast<std::int64_t>(std::llround(value));
+    default:
+        break;
+    }
+    if (field.Precision() > 0) {
+        const double scale = std::pow(10.0, field.Precision());
+        value = std::round(value * scale) / scale;
+    }
+    return value;
+}
+
+void DataSet::AddToField(Field& field, double amount) {
+    check_active();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw DataError(describe() + ": dataset not in edit or insert mode (moving field '" +
+                        field.FieldName() + "')");
+    if (field.Calculated() || field.Index() >= data_field_count_)
+        throw DataError(describe() + ": calculated field '" + field.FieldName() + "' cannot be moved");
+    switch (field.DataType()) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::Float:
+    case FieldType::Currency:
+        break;
+    default:
+        throw DataError(describe() + ": field '" + field.FieldName() + "' holds no number to move");
+    }
+    const double shown = field.IsNull() ? 0.0 : field.AsFloat();
+    field.SetValue(movement_result(field, shown + amount));
+    if (state_ != DataSetState::Edit || edit_locking_ != EditLocking::AtPost) return;
+    const auto index = static_cast<std::size_t>(field.Index());
+    if (edit_moves_.size() <= index) edit_moves_.resize(index + 1);
+    edit_moves_[index] = edit_moves_[index].value_or(0.0) + amount;
 }
 
 void DataSet::Cancel() {
@@ -626,6 +692,7 @@ void DataSet::Cancel() {
     run(BeforeCancel);
     bool was_insert = state_ == DataSetState::Insert;
     if (state_ == DataSetState::Edit) source_->unlock_current();
+    edit_moves_.clear();
     set_state(DataSetState::Browse);
     if (was_insert) {
         if (insert_append_) {

@@ -124,6 +124,11 @@ public:
     void CheckBrowseMode(); // posts a modified edit, cancels an unmodified one, ends key entry
     void Refresh();         // reads the current record again
     bool Modified() const { return modified_; }
+    // A movement of a number field (a balance, points, a counter) in edit or insert state: the
+    // field shows its value plus `amount` (rounded to the field's decimals). In an AtPost edit
+    // the post adds this edit's movements to what the record holds then, not to what Edit
+    // read, so another program's movements meanwhile stay; a moved field never clashes.
+    void AddToField(Field& field, double amount);
     bool CanModify() const;
     bool ReadOnly() const { return read_only_; }
     void SetReadOnly(bool on); // only while closed
@@ -272,6 +277,11 @@ private:
     EditLocking edit_locking_ = EditLocking::WhileEditing;
     // An AtPost edit: the record as Edit read it (or as the last refused post found it).
     std::vector<FieldValue> edit_original_;
+    // An AtPost edit: the sum of AddToField's amounts by field (none: not moved).
+    std::vector<std::optional<double>> edit_moves_;
+    bool moved(std::size_t index) const;
+    FieldValue moved_value(std::size_t index, const FieldValue& base) const;
+    static FieldValue movement_result(const Field& field, double value);
     void post_onto_current();
     bool read_only_ = false;
     bool insert_append_ = false;

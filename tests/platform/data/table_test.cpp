@@ -547,6 +547,72 @@ TEST_F(TableTest, AnEditLockedAtPostWaitsForTheLockAndNamesADeletedRecord) {
     EXPECT_EQ(t.RecordLockState(), Table::LockState::Free);
 }
 
+// A movement (a balance, points) made in an edit that locks at its post goes onto what the
+// record holds at the post: another program's movement meanwhile stays and never clashes,
+// also when another field does; a whole-number field moves by whole numbers, a text field
+// not at all.
+TEST_F(TableTest, AMovementInAnEditLockedAtPostAddsToWhatTheRecordHoldsThen) {
+    xbase::DbfTable::create(
+        dir.file("money.dbf"),
+        {{"CODE", 'C', 4, 0}, {"BAL", 'N', 9, 2}, {"VISITS", 'N', 5, 0}, {"NOTE", 'C', 8, 0}});
+    const auto money = [this] {
+        auto t = std::make_unique<Table>();
+        t->SetDatabaseName(dir.path());
+        t->SetTableName("money");
+        t->Open();
+        return t;
+    };
+    auto t = money();
+    auto other = money();
+    t->Append();
+    t->FieldByName("CODE").SetAsString("A");
+    t->FieldByName("BAL").SetAsFloat(10);
+    t->AddToField(t->FieldByName("VISITS"), 2); // in insert: the plain sum
+    t->Post();
+    EXPECT_EQ(t->FieldByName("VISITS").AsInteger(), 2);
+
+    t->SetEditLocking(EditLocking::AtPost);
+    t->Edit();
+    t->AddToField(t->FieldByName("BAL"), 2.25);
+    t->AddToField(t->FieldByName("VISITS"), 1.4);
+    t->AddToField(t->FieldByName("VISITS"), 0.6);
+    EXPECT_DOUBLE_EQ(t->FieldByName("BAL").AsFloat(), 12.25);
+    EXPECT_EQ(t->FieldByName("VISITS").AsInteger(), 4);
+    EXPECT_THROW(t->AddToField(t->FieldByName("NOTE"), 1), DataError);
+    t->FieldByName("NOTE").SetAsString("mine");
+    other->First();
+    other->Edit();
+    other->FieldByName("BAL").SetAsFloat(other->FieldByName("BAL").AsFloat() + 3);
+    other->FieldByName("NOTE").SetAsString("theirs");
+    other->Post();
+
+    try {
+        t->Post();
+        FAIL() << "a post over another program's change of the same text";
+    } catch (const RecordChangedError& e) {
+        ASSERT_EQ(e.clashes().size(), 1u) << e.what();
+        EXPECT_EQ(e.clashes()[0].field, "NOTE");
+    }
+    EXPECT_DOUBLE_EQ(t->FieldByName("BAL").AsFloat(), 15.25); // the movement over what is stored now
+    EXPECT_EQ(t->FieldByName("VISITS").AsInteger(), 4);
+    t->Post();
+    other->Refresh();
+    EXPECT_DOUBLE_EQ(other->FieldByName("BAL").AsFloat(), 15.25);
+    EXPECT_EQ(other->FieldByName("VISITS").AsInteger(), 4);
+    EXPECT_EQ(other->FieldByName("NOTE").AsString(), "mine");
+
+    // A cancelled edit's movements are gone; the next edit starts from none.
+    t->Edit();
+    t->AddToField(t->FieldByName("BAL"), 100);
+    t->Cancel();
+    t->Edit();
+    t->FieldByName("NOTE").SetAsString("again");
+    t->Post();
+    other->Refresh();
+    EXPECT_DOUBLE_EQ(other->FieldByName("BAL").AsFloat(), 15.25);
+    EXPECT_THROW(t->AddToField(t->FieldByName("BAL"), 1), DataError); // not in edit
+}
+
 // The append lock: a look-up under it sees a record another open appended after this one
 // looked; while it is held another open's append waits and gives up, this open's own append
 // goes on, and a second holder is refused until it is released.
