@@ -9,6 +9,7 @@
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "shared/settings/setup_context.h"
+#include "shared/tables/record_lock_wait.h"
 
 namespace bo {
 
@@ -35,13 +36,31 @@ void TOrvantaTable::Append() {
     retry_operation(Retries, [this] { pd::Table::Append(); });
 }
 void TOrvantaTable::Post() {
+    if (editing_at_post()) return pd::Table::Post();
     retry_operation(Retries, [this] { pd::Table::Post(); });
 }
 void TOrvantaTable::Cancel() {
     retry_operation(Retries, [this] { pd::Table::Cancel(); });
 }
 void TOrvantaTable::CheckBrowseMode() {
+    if (editing_at_post()) return pd::Table::CheckBrowseMode();
     retry_operation(Retries, [this] { pd::Table::CheckBrowseMode(); });
+}
+
+bool TOrvantaTable::editing_at_post() const {
+    return State() == pd::DataSetState::Edit && edit_locking() == pd::EditLocking::AtPost;
+}
+
+void TOrvantaTable::LockAtPost(RecordLockWait* wait) {
+    SetEditLocking(pd::EditLocking::AtPost);
+    post_lock_wait_ = wait;
+}
+
+void TOrvantaTable::lock_for_post() {
+    // The window shows while another program holds the record; the table's own short wait
+    // then covers the moment between its release and this lock.
+    if (post_lock_wait_) post_lock_wait_->Table_RecLocked(*this);
+    pd::Table::lock_for_post();
 }
 
 void TOrvantaTable::EnsureActive() {
