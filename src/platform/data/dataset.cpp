@@ -533,6 +533,7 @@ void DataSet::Post() {
         throw DataError(describe() + ": dataset not in edit or insert mode");
     notify(DataEvent::UpdateRecord);
     notify(DataEvent::CheckBrowseMode);
+    if (state_ == DataSetState::Edit && edit_locking_ == EditLocking::AtPost) catch_up_before_post();
     run(BeforePost);
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return; // the handler ended it
     for (auto& f : fields_)
@@ -574,6 +575,68 @@ std::string value_text(const FieldValue& value) {
 
 } // namespace
 
+std::vector<RecordChangedError::Clash> DataSet::merge_onto(const std::vector<FieldValue>& now,
+                                                           std::vector<FieldValue>& merged) const {
+    merged = now;
+    std::vector<RecordChangedError::Clash> clashes;
+    for (std::size_t i = 0; i < active_.size() && i < now.size(); ++i) {
+        if (moved(i)) { // a movement goes onto what the record holds now, never clashing
+            merged[i] = moved_value(i, now[i]);
+            continue;
+        }
+        if (active_[i] == edit_original_[i]) continue; // not changed here: keep the record's
+        if (!(now[i] == edit_original_[i]) && !(now[i] == active_[i]))
+            clashes.push_back({fields_[i]->FieldName(), value_text(active_[i]), value_text(now[i])});
+        merged[i] = active_[i];
+    }
+    return clashes;
+}
+
+// Fields not changed in this edit take what the record holds now (`now`), as if read by the
+// edit; the fields changed here keep the person's values and the values they were changed
+// from (`keep_changed_from`), or take `now` as the record they change (after a refused post).
+void DataSet::take_unchanged(const std::vector<FieldValue>& now, bool keep_changed_from) {
+    for (std::size_t i = 0; i < active_.size() && i < now.size() && i < edit_original_.size(); ++i) {
+        if (moved(i)) {
+            active_[i] = moved_value(i, now[i]);
+        } else if (active_[i] == edit_original_[i]) {
+            active_[i] = now[i];
+            edit_original_[i] = now[i];
+        } else if (!keep_changed_from) {
+            edit_original_[i] = now[i];
+        }
+    }
+    calculate_fields();
+    notify(DataEvent::RecordChange);
+}
+
+void DataSet::refuse_post(const std::vector<FieldValue>& now,
+                          std::vector<RecordChangedError::Clash> clashes) {
+    // What another program changed shows now; what the person typed stays.
+    take_unchanged(now, false);
+    std::string message = describe() + ": another program changed this record while it was edited:";
+    for (const auto& clash : clashes)
+        message += "\n" + clash.field + ": yours " + clash.yours + ", now " + clash.now;
+    message += "\nSave again to keep your values, or cancel to keep the record as it is now.";
+    throw RecordChangedError(message, std::move(clashes));
+}
+
+// Before the post handlers of an AtPost edit: the record read again (without its lock) so that
+// they see what another program changed meanwhile in the fields the person left alone (a
+// change record, a check), and a clash is told before they run.
+void DataSet::catch_up_before_post() {
+    complete_current();
+    const RowId id = *GetBookmark();
+    if (!source_->go_to(id))
+        throw DataError(describe() + ": the record being edited was deleted by another program");
+    std::vector<FieldValue> now;
+    source_->read(now);
+    std::vector<FieldValue> merged;
+    std::vector<RecordChangedError::Clash> clashes = merge_onto(now, merged);
+    if (!clashes.empty()) refuse_post(now, std::move(clashes));
+    take_unchanged(now, true);
+}
+
 // The post of an AtPost edit: under the record's lock, the fields changed since Edit go onto
 // the record as it is now.
 void DataSet::post_onto_current() {
@@ -586,35 +649,11 @@ void DataSet::post_onto_current() {
             throw DataError(describe() + ": the record being edited was deleted by another program");
         std::vector<FieldValue> now;
         source_->read(now);
-        std::vector<FieldValue> merged = now;
-        std::vector<RecordChangedError::Clash> clashes;
-        for (std::size_t i = 0; i < active_.size() && i < now.size(); ++i) {
-            if (moved(i)) { // a movement goes onto what the record holds now, never clashing
-                merged[i] = moved_value(i, now[i]);
-                continue;
-            }
-            if (active_[i] == edit_original_[i]) continue; // not changed here: keep the record's
-            if (!(now[i] == edit_original_[i]) && !(now[i] == active_[i]))
-                clashes.push_back({fields_[i]->FieldName(), value_text(active_[i]), value_text(now[i])});
-            merged[i] = active_[i];
-        }
+        std::vector<FieldValue> merged;
+        std::vector<RecordChangedError::Clash> clashes = merge_onto(now, merged);
         if (!clashes.empty()) {
             source_->unlock_current();
-            // What another program changed shows now; what the person typed stays.
-            for (std::size_t i = 0; i < active_.size() && i < now.size(); ++i) {
-                if (moved(i))
-                    active_[i] = moved_value(i, now[i]);
-                else if (active_[i] == edit_original_[i])
-                    active_[i] = now[i];
-            }
-            edit_original_ = std::move(now);
-            calculate_fields();
-            notify(DataEvent::RecordChange);
-            std::string message = describe() + ": another program changed this record while it was edited:";
-            for (const auto& clash : clashes)
-                message += "\n" + clash.field + ": yours " + clash.yours + ", now " + clash.now;
-            message += "\nSave again to keep your values, or cancel to keep the record as it is now.";
-            throw RecordChangedError(message, std::move(clashes));
+            refuse_post(now, std::move(clashes));
         }
         source_->write(merged);
     } catch (...) {

@@ -441,7 +441,8 @@ TEST_F(TableTest, EditAgainstAnotherProcess) {
 
 // An edit that locks at its post, as a person's form edits: while it is open another process
 // edits and posts the record freely; the post then writes only the fields changed here onto
-// what the record holds, so the other's change of another field stays.
+// what the record holds, so the other's change of another field stays, and the post's own
+// handlers see it.
 TEST_F(TableTest, AnEditLockedAtPostKeepsWhatAnotherProcessChangedMeanwhile) {
     testsupport::ChildProcess child;
     child.start(testsupport::helper_path("TABLE_EDITOR"), {dir.path(), "items"});
@@ -457,7 +458,11 @@ TEST_F(TableTest, AnEditLockedAtPostKeepsWhatAnotherProcessChangedMeanwhile) {
         child.write_line(step);
         ASSERT_EQ(child.read_line(), "ok") << step;
     }
+    // The post's handlers already see the other's value (a change record made there is right).
+    std::int64_t qty_seen = -1;
+    t->BeforePost = [&](DataSet& set) { qty_seen = set.FieldByName("QTY").AsInteger(); };
     t->Post();
+    EXPECT_EQ(qty_seen, 42);
     EXPECT_EQ(t->State(), DataSetState::Browse);
     EXPECT_EQ(t->RecordLockState(), Table::LockState::Free);
     EXPECT_EQ(name(*t), "fig");

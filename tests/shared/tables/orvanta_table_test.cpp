@@ -118,8 +118,9 @@ TEST(RetryOperation, APostRefusedOverAnotherProgramsChangeIsNeverTriedAgain) {
 class OrvantaTableTest : public TablesTest {};
 
 // A person's edit (locked at its post) whose field another program changed meanwhile: the
-// save is refused once, naming both values, and not tried again behind the person's back,
-// from Post or from CheckBrowseMode; a second save writes what the person sees.
+// save is refused, naming both values, before the save's handlers run, and not tried again
+// behind the person's back, from Post or from CheckBrowseMode; a second save writes what the
+// person sees.
 TEST_F(OrvantaTableTest, APersonsEditIsPostedOnceAndARefusedSaveNeedsASecondSave) {
     make_tables({"PROVINCE"});
     bo::TTableProvince form(setup, clock);
@@ -151,9 +152,9 @@ TEST_F(OrvantaTableTest, APersonsEditIsPostedOnceAndARefusedSaveNeedsASecondSave
                       std::string::npos)
                 << e.what();
         }
-        EXPECT_EQ(posts, 1);
+        EXPECT_EQ(posts, 0); // told before the save's own handlers run
         EXPECT_EQ(form.State(), platform::data::DataSetState::Edit);
-        other.Refresh();
+        other.Refresh(); // a second try would have written the person's value
         EXPECT_EQ(other.FieldByName(field).AsString(), theirs);
         form.Post();
         other.Refresh();
