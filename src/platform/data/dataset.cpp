@@ -594,8 +594,11 @@ std::vector<RecordChangedError::Clash> DataSet::merge_onto(const std::vector<Fie
 
 // Fields not changed in this edit take what the record holds now (`now`), as if read by the
 // edit; the fields changed here keep the person's values and the values they were changed
-// from (`keep_changed_from`), or take `now` as the record they change (after a refused post).
-void DataSet::take_unchanged(const std::vector<FieldValue>& now, bool keep_changed_from) {
+// from (before the post's handlers), or take `now` as the record they change (after a
+// refused post). The controls are told only after the post's handlers ran (`tell`): before,
+// a form reloading what it shows on a record change would drop what the person typed into
+// controls it stores only in its post handlers.
+void DataSet::take_unchanged(const std::vector<FieldValue>& now, bool keep_changed_from, bool tell) {
     for (std::size_t i = 0; i < active_.size() && i < now.size() && i < edit_original_.size(); ++i) {
         if (moved(i)) {
             active_[i] = moved_value(i, now[i]);
@@ -607,13 +610,14 @@ void DataSet::take_unchanged(const std::vector<FieldValue>& now, bool keep_chang
         }
     }
     calculate_fields();
-    notify(DataEvent::RecordChange);
+    if (tell) notify(DataEvent::RecordChange);
 }
 
-void DataSet::refuse_post(const std::vector<FieldValue>& now,
-                          std::vector<RecordChangedError::Clash> clashes) {
-    // What another program changed shows now; what the person typed stays.
-    take_unchanged(now, false);
+void DataSet::refuse_post(const std::vector<FieldValue>& now, std::vector<RecordChangedError::Clash> clashes,
+                          bool tell) {
+    // What another program changed is taken (and shown, after the handlers); what the person
+    // typed stays.
+    take_unchanged(now, false, tell);
     std::string message = describe() + ": another program changed this record while it was edited:";
     for (const auto& clash : clashes)
         message += "\n" + clash.field + ": yours " + clash.yours + ", now " + clash.now;
@@ -633,8 +637,8 @@ void DataSet::catch_up_before_post() {
     source_->read(now);
     std::vector<FieldValue> merged;
     std::vector<RecordChangedError::Clash> clashes = merge_onto(now, merged);
-    if (!clashes.empty()) refuse_post(now, std::move(clashes));
-    take_unchanged(now, true);
+    if (!clashes.empty()) refuse_post(now, std::move(clashes), false);
+    take_unchanged(now, true, false);
 }
 
 // The post of an AtPost edit: under the record's lock, the fields changed since Edit go onto
@@ -653,7 +657,7 @@ void DataSet::post_onto_current() {
         std::vector<RecordChangedError::Clash> clashes = merge_onto(now, merged);
         if (!clashes.empty()) {
             source_->unlock_current();
-            refuse_post(now, std::move(clashes));
+            refuse_post(now, std::move(clashes), true);
         }
         source_->write(merged);
     } catch (...) {

@@ -291,9 +291,9 @@ private:
     static FieldValue movement_result(const Field& field, double value);
     std::vector<RecordChangedError::Clash> merge_onto(const std::vector<FieldValue>& now,
                                                       std::vector<FieldValue>& merged) const;
-    void take_unchanged(const std::vector<FieldValue>& now, bool keep_changed_from);
+    void take_unchanged(const std::vector<FieldValue>& now, bool keep_changed_from, bool tell);
     [[noreturn]] void refuse_post(const std::vector<FieldValue>& now,
-                                  std::vector<RecordChangedError::Clash> clashes);
+                                  std::vector<RecordChangedError::Clash> clashes, bool tell);
     void catch_up_before_post();
     void post_onto_current();
     bool read_only_ = false;
