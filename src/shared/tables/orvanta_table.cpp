@@ -36,8 +36,14 @@ void TOrvantaTable::Append() {
     retry_operation(Retries, [this] { pd::Table::Append(); });
 }
 void TOrvantaTable::Post() {
-    if (editing_at_post()) return pd::Table::Post();
-    retry_operation(Retries, [this] { pd::Table::Post(); });
+    if (!editing_at_post()) return retry_operation(Retries, [this] { pd::Table::Post(); });
+    // While another program holds the record, the window shows and nothing of the save runs
+    // yet (its handlers write change records); the table's own short wait at the lock then
+    // covers only the moment between that program's release and this save.
+    if (post_lock_wait_ && post_lock_wait_->Table_RecLocked(*this))
+        throw pd::RecordLockedError(describe() + ": record " + std::to_string(RecNo()) +
+                                    " is locked by another user; nothing was saved");
+    pd::Table::Post();
 }
 void TOrvantaTable::Cancel() {
     retry_operation(Retries, [this] { pd::Table::Cancel(); });
@@ -54,13 +60,6 @@ bool TOrvantaTable::editing_at_post() const {
 void TOrvantaTable::LockAtPost(RecordLockWait* wait) {
     SetEditLocking(pd::EditLocking::AtPost);
     post_lock_wait_ = wait;
-}
-
-void TOrvantaTable::lock_for_post() {
-    // The window shows while another program holds the record; the table's own short wait
-    // then covers the moment between its release and this lock.
-    if (post_lock_wait_) post_lock_wait_->Table_RecLocked(*this);
-    pd::Table::lock_for_post();
 }
 
 void TOrvantaTable::EnsureActive() {

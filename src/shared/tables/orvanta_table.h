@@ -63,9 +63,11 @@ public:
 
     // For a table a person edits in a form: Edit takes no lock and keeps the record as read
     // (EditLocking::AtPost); Save (Post) takes the record's lock, reads it again and writes
-    // the fields changed. With `wait`, the post first waits on it while another program holds
+    // the fields changed. With `wait`, the save first waits on it while another program holds
     // the lock, showing the program's "Record already locked" window (RecordLockWait, at most
-    // 30 s on the clock), before the table's own short wait (PostLockWaitMs). The wait must
+    // 30 s on the clock) before anything of the post runs, and a lock still held then refuses
+    // the save (RecordLockedError, the edit stays); the table's own short wait
+    // (PostLockWaitMs) covers the moment between a release and the lock. The wait must
     // outlive the table or be taken back with LockAtPost(nullptr).
     void LockAtPost(RecordLockWait* wait = nullptr);
     RecordLockWait* PostLockWait() const { return post_lock_wait_; }
@@ -113,8 +115,6 @@ protected:
     // to case), sets the range from start to end and applies it.
     void set_range_by(std::string_view index, std::initializer_list<KeyValue> start,
                       std::initializer_list<KeyValue> end, bool always = true);
-
-    void lock_for_post() override;
 
     platform::Clock& clock_;
     const shared::SetupContext& setup_;

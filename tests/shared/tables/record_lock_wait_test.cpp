@@ -180,8 +180,8 @@ TEST_F(RecordLockWaitTest, CheckEditModeAnswersFalseWhenTheLockOutlastsTheWait) 
 
 // A person's edit of a table that locks at its post: the edit holds no lock (another program
 // takes the record's lock meanwhile); Save waits on the window while the other holds it and
-// writes once it lets go; a lock held past the whole wait refuses the save once, without
-// retries, and the edit stays open with what was typed.
+// writes once it lets go; a lock held past the whole wait refuses the save before any of it
+// runs, without retries, and the edit stays open with what was typed.
 TEST_F(RecordLockWaitTest, APersonsSaveWaitsForTheLockOnTheWindowAndWritesAfterItsRelease) {
     shared::SetupContext setup;
     setup.DataDir = dir.path();
@@ -210,8 +210,8 @@ TEST_F(RecordLockWaitTest, APersonsSaveWaitsForTheLockOnTheWindowAndWritesAfterI
     posts = 0;
     const std::int64_t before = clock.ticks_ms();
     EXPECT_THROW(t.Post(), platform::data::RecordLockedError);
-    EXPECT_GE(clock.ticks_ms() - before, RecordLockWait::kWaitMs + t.PostLockWaitMs());
-    EXPECT_EQ(posts, 1);
+    EXPECT_GE(clock.ticks_ms() - before, RecordLockWait::kWaitMs);
+    EXPECT_EQ(posts, 0); // nothing of the save ran
     EXPECT_EQ(t.State(), platform::data::DataSetState::Edit);
     EXPECT_EQ(t.FieldByName("NAME").AsString(), "kiwi");
     holder.write_line("release");
