@@ -573,6 +573,24 @@ std::string value_text(const FieldValue& value) {
     return "";
 }
 
+// Whether two values of a field are the same to a person: equal, or an empty field and the
+// empty value of its kind (another program writing a whole record stores 0 where the field
+// was blank, which changes nothing anyone typed).
+bool same_value(const FieldValue& a, const FieldValue& b) {
+    if (a == b) return true;
+    const auto empty = [](const FieldValue& v) {
+        if (std::holds_alternative<std::monostate>(v)) return true;
+        if (const auto* text = std::get_if<std::string>(&v)) return text->empty();
+        if (const auto* whole = std::get_if<std::int64_t>(&v)) return *whole == 0;
+        if (const auto* real = std::get_if<double>(&v)) return *real == 0.0;
+        if (const auto* flag = std::get_if<bool>(&v)) return !*flag;
+        return false;
+    };
+    const bool a_null = std::holds_alternative<std::monostate>(a);
+    const bool b_null = std::holds_alternative<std::monostate>(b);
+    return (a_null || b_null) && empty(a) && empty(b);
+}
+
 } // namespace
 
 std::vector<RecordChangedError::Clash> DataSet::merge_onto(const std::vector<FieldValue>& now,
@@ -585,7 +603,7 @@ std::vector<RecordChangedError::Clash> DataSet::merge_onto(const std::vector<Fie
             continue;
         }
         if (active_[i] == edit_original_[i]) continue; // not changed here: keep the record's
-        if (!(now[i] == edit_original_[i]) && !(now[i] == active_[i]))
+        if (!same_value(now[i], edit_original_[i]) && !same_value(now[i], active_[i]))
             clashes.push_back({fields_[i]->FieldName(), value_text(active_[i]), value_text(now[i])});
         merged[i] = active_[i];
     }

@@ -618,6 +618,51 @@ TEST_F(TableTest, AMovementInAnEditLockedAtPostAddsToWhatTheRecordHoldsThen) {
     EXPECT_THROW(t->AddToField(t->FieldByName("BAL"), 1), DataError); // not in edit
 }
 
+// Another program that writes a whole record stores 0 in a number field that was blank; an
+// edit that changed that field meanwhile meets no clash and its value is written, while a
+// real value stored there meanwhile still clashes.
+TEST_F(TableTest, ABlankNumberStoredAsZeroMeanwhileIsNoClash) {
+    xbase::DbfTable::create(dir.file("blank.dbf"), {{"CODE", 'C', 4, 0}, {"ORIG", 'N', 9, 2}});
+    const auto blank = [this] {
+        auto t = std::make_unique<Table>();
+        t->SetDatabaseName(dir.path());
+        t->SetTableName("blank");
+        t->Open();
+        return t;
+    };
+    auto t = blank();
+    auto other = blank();
+    t->Append();
+    t->FieldByName("CODE").SetAsString("A");
+    t->Post();
+    ASSERT_TRUE(t->FieldByName("ORIG").IsNull());
+    t->SetEditLocking(EditLocking::AtPost);
+    struct Case {
+        double theirs;
+        bool clash;
+    };
+    for (const Case c : {Case{0.0, false}, Case{1.5, true}}) {
+        SCOPED_TRACE(c.theirs);
+        t->Edit();
+        t->FieldByName("ORIG").Clear();
+        t->Post();
+        t->Edit();
+        t->FieldByName("ORIG").SetAsFloat(2.59);
+        other->First();
+        other->Edit();
+        other->FieldByName("ORIG").SetAsFloat(c.theirs);
+        other->Post();
+        if (c.clash) {
+            EXPECT_THROW(t->Post(), RecordChangedError);
+            t->Cancel();
+            continue;
+        }
+        t->Post();
+        other->Refresh();
+        EXPECT_DOUBLE_EQ(other->FieldByName("ORIG").AsFloat(), 2.59);
+    }
+}
+
 // The append lock: a look-up under it sees a record another open appended after this one
 // looked; while it is held another open's append waits and gives up, this open's own append
 // goes on, and a second holder is refused until it is released.
