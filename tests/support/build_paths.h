@@ -21,6 +21,7 @@ std::string storedesk_program();    // the back office program
 std::string sales_appender();       // appends sales to SALES.DAT through add_sales_dat (register core tests)
 std::string feed_appender();  // appends back-office lines to a terminal's change feed (register sync tests)
 std::string item_feed_pass(); // a terminal's feed pass and item look-up (demo sync tests' helper)
+std::string till_sales(); // a register ringing sales on a demo store's terminal (demo tills tests' helper)
 std::string idle_fakes();     // the variants of the stand-in idle-hook library (full, no_last_error)
 std::string readme();         // the source tree's README.md
 std::string taskwarden_program(); // the scheduler engine program

@@ -30,6 +30,8 @@ TTerm_FrmPrn::TTerm_FrmPrn(platform::data::Table& table, platform::ui::UiService
       source_(std::make_unique<platform::data::DataSource>(&table)),
       split_(std::make_unique<TSplitControl>(this)) {
     SetCaption("Printer Configuration");
+    // A person types into the definition for as long as they like: the save locks it.
+    table_.SetEditLocking(platform::data::EditLocking::AtPost);
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(QStringLiteral("File"));

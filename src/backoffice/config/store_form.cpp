@@ -484,6 +484,8 @@ TStor_frm::TStor_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, pla
     artypes_ = std::make_unique<platform::data::Table>();
     artypes_->SetDatabaseName(data_dir_);
     artypes_->SetTableName("artypes");
+    // Its grid is typed into: the save locks the row.
+    artypes_->SetEditLocking(platform::data::EditLocking::AtPost);
     // The grids, lists and field rules (their A/R types grid shows the table above).
     Rules = std::make_unique<StoreFormRules>(*this);
     Rules->SetUp();

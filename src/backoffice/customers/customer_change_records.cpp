@@ -210,6 +210,10 @@ void TFrmCustman::WriteCustomerChangeRecord() {
         return;
     }
     if (ChangeList.empty() || platform::trim(code).empty()) return;
+    // The values travel as saved: a movement of the edit (points) went onto what the customer
+    // held at the save, not onto what the edit had read.
+    for (const std::string& name : std::vector<std::string>(change_fields_))
+        if (pd::Field* field = Table1->FindField(name)) Table1UpdatableFldChange(*field);
     const std::unique_ptr<shared::FeedRecord> line = CustomerChangeLine();
     // A value the feed cannot hold is refused, naming its field, before anything is written.
     shared::encode_feed_lines(*line);

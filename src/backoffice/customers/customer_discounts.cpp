@@ -85,6 +85,7 @@ void TFrmCustman::SetupDiscountTab() {
     if (!present) return;
     TablePlu = std::make_unique<TTablePlu>(*env_.setup, *env_.clock);
     TableCustDisc = std::make_unique<TOrvantaTable>(*env_.setup, *env_.clock);
+    LockAtPost(*TableCustDisc); // rows the person types into: locked only at the save
     TableCustDisc->SetDatabaseName(env_.setup->DataDir);
     TableCustDisc->SetTableName(kCustDiscFile);
     TableCustDisc->AddCalculatedField({"desc", pd::FieldType::String, 30});

@@ -518,6 +518,7 @@ void TFrmCustman::SetupLicenseTabs() {
     const std::string& dir = env_.setup->DataDir;
     if (platform::fs::file_exists(platform::fs::join(dir, "license.dbf"))) {
         TableLicense = std::make_unique<TTableLicense>(*env_.setup, *env_.clock);
+        LockAtPost(*TableLicense); // rows the person types into: locked only at the save
         TableLicense->SetDatabaseName(dir);
         TableLicense->Open();
         TableLicense->SetDisplayLabels();
@@ -531,6 +532,7 @@ void TFrmCustman::SetupLicenseTabs() {
     }
     if (platform::fs::file_exists(platform::fs::join(dir, "custoff.dbf"))) {
         TableCustOff = std::make_unique<TTableCustOff>(*env_.setup, *env_.clock);
+        LockAtPost(*TableCustOff); // rows the person types into: locked only at the save
         TableCustOff->SetDatabaseName(dir);
         TableCustOff->Open();
         TableCustOff->SetDisplayLabels();
@@ -547,6 +549,7 @@ void TFrmCustman::SetupShipToTab() {
     const std::string& dir = env_.setup->DataDir;
     if (!platform::fs::file_exists(platform::fs::join(dir, "shipaddr.dbf"))) return;
     TableShipAddr = std::make_unique<TTableShipAddr>(*env_.setup, *env_.clock);
+    LockAtPost(*TableShipAddr); // rows the person types into: locked only at the save
     TableShipAddr->SetDatabaseName(dir);
     TableShipAddr->Open();
     TableShipAddr->SetDisplayLabels();

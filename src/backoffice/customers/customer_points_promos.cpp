@@ -447,6 +447,17 @@ void TFrmCustman::WriteAuditRow(const PendingAuditRow& row) {
 void TFrmCustman::FlushPendingAuditRows() {
     std::vector<PendingAuditRow> rows;
     rows.swap(PendingAuditRows);
+    // The points moved onto what the customer held at the save: the last award ends at the
+    // balance saved, and each one before it at the balance the next began from.
+    if (fields_ && Table1->Active() && !Table1->IsEmpty()) {
+        double balance = fields_->PTS_BAL().AsFloat();
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            if (row->promo) continue;
+            row->new_bal = balance;
+            row->old_bal = cents(balance - row->qty);
+            balance = row->old_bal;
+        }
+    }
     for (const PendingAuditRow& row : rows)
         WriteAuditRow(row);
 }
@@ -458,14 +469,15 @@ void TFrmCustman::Button5Click() {
     const double q = typed_quantity(FormCustQuery1->edPointsQty->Text());
     if (q == 0 || !Table1->Active() || Table1->IsEmpty() || !fields_) return;
     const bool was_editing = Editing() || Inserting();
-    // The balance is read under the record's lock, which the edit takes.
+    // The points are movements: the save adds them to what the customer holds then, so the
+    // points a register gave or took meanwhile stay; the log row's balances are the save's.
     if (!was_editing) Table1->Edit();
     const double old_balance = fields_->PTS_BAL().AsFloat();
     if (q > 0)
-        fields_->PTS_AWRD().SetAsFloat(cents(fields_->PTS_AWRD().AsFloat() + q));
+        Table1->AddToField(fields_->PTS_AWRD(), q);
     else
-        fields_->PTS_REDM().SetAsFloat(cents(fields_->PTS_REDM().AsFloat() - q));
-    fields_->PTS_BAL().SetAsFloat(cents(old_balance + q));
+        Table1->AddToField(fields_->PTS_REDM(), -q);
+    Table1->AddToField(fields_->PTS_BAL(), q);
     PendingAuditRow row;
     row.custcode = fields_->CODE().AsString();
     row.type = 2;

@@ -259,6 +259,9 @@ TFrm_KeyData::TFrm_KeyData(const MaintenanceEnv& env, QWidget* parent)
     page2->addWidget(Button2);
 
     Table1.SetTableName("KeyData.DBF");
+    // Both pages are typed into: the save locks the record.
+    Table1.LockAtPost();
+    Table2.LockAtPost();
     Table1.SetIndexName("JOB#");
     Table1.AfterInsert = [this](pd::DataSet&) { Table1AfterInsert(); };
     Table2.BeforeInsert = [this](pd::DataSet&) { Table2BeforeInsert(); };

@@ -306,9 +306,9 @@ TFrmDeptman::TFrmDeptman(const MaintenanceEnv& env, QWidget* parent)
     };
     AdoptTables(make("DEPT.DBF", "CODE"), make("DEPT.DBF", "CODE"), make("TERMHIST.DBF", "REC_ID"));
     // The pattern's own handlers run first.
-    pd::DataSet::Event lock_wait = Table1->BeforeEdit;
-    Table1->BeforeEdit = [this, lock_wait](pd::DataSet& set) {
-        if (lock_wait) lock_wait(set);
+    pd::DataSet::Event before_edit = Table1->BeforeEdit;
+    Table1->BeforeEdit = [this, before_edit](pd::DataSet& set) {
+        if (before_edit) before_edit(set);
         Table1BeforeEdit();
     };
     pd::DataSet::Event drop = Table1->AfterCancel;

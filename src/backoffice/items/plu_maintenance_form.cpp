@@ -350,6 +350,10 @@ void TFrmPLUman::build_controls() {
     // After every builder of the constructor: stand-ins only for controls nobody made.
     build_caption_controls();
     BindTable(*plu);
+    // The item's store and zone rows are typed into with the item: they too hold no lock while
+    // the person types, and wait for theirs at the save.
+    LockAtPost(*TablePLUStore);
+    LockAtPost(*TablePLUZONE);
     bind_record_events();
     DataSource1.AutoEdit = false;
 }
@@ -469,6 +473,7 @@ void TFrmPLUman::FormCreate(bool called_from_menu) {
 void TFrmPLUman::Step01CreateObjects() {
     if (services().isClientQuillan()) {
         quillan_store_table_ = std::make_unique<TTablePluStore>(setup(), *env_.clock);
+        LockAtPost(*quillan_store_table_);
         open_ignoring(*quillan_store_table_);
     }
     price_chg_ = std::make_unique<TTablePriceChg>(setup(), *env_.clock);
@@ -517,6 +522,7 @@ void TFrmPLUman::Step05EditionSheets() {
     if (services().isClientTidemoor()) {
         PageControl1->setTabVisible(boat, true);
         bm_plu_ex_ = std::make_unique<TTableBmPluEx>(setup(), *env_.clock);
+        LockAtPost(*bm_plu_ex_);
         open_available(*bm_plu_ex_);
         DataSourceBmPluEx.SetDataSet(bm_plu_ex_.get());
         SetupBoatSheet();

@@ -148,16 +148,19 @@ void MaintenanceForm::BindTable(TOrvantaTable& table) {
     Table1 = &table;
     DataSource1.SetDataSet(&table);
     DBNavigator1->SetDataSource(&DataSource1);
+    // A person types for as long as they like: the record is locked only by the save.
+    LockAtPost(table);
     table.BeforeInsert = [this](pd::DataSet& set) { empty_before_insert_ = set.IsEmpty(); };
-    table.BeforeEdit = [this](pd::DataSet& set) {
-        if (lock_wait_) lock_wait_->Table_RecLocked(set);
-    };
     table.AfterInsert = [this](pd::DataSet&) { Table1AfterInsert(); };
     table.BeforePost = [this](pd::DataSet&) { Table1BeforePost(); };
     table.AfterPost = [this](pd::DataSet&) { Table1AfterPost(); };
     table.BeforeDelete = [this](pd::DataSet&) { Table1BeforeDelete(); };
     table.AfterDelete = [this](pd::DataSet&) { Table1AfterDelete(); };
     table.AfterCancel = [this](pd::DataSet&) { DropChangeRecord(); };
+}
+
+void MaintenanceForm::LockAtPost(TOrvantaTable& table) {
+    table.LockAtPost(lock_wait_.get());
 }
 
 void MaintenanceForm::AdoptTables(std::unique_ptr<TOrvantaTable> table, std::unique_ptr<TOrvantaTable> temp,

@@ -10,10 +10,14 @@
 //   - FieldsPanel, where a window puts its own data-aware controls;
 //   - the bottom panel Panel2 with the navigator DBNavigator1 (hints "First" .. "Refresh",
 //     captions of MainServices::SetNavigatorCaptions) and the close button BitBtn1.
-// Before a record is edited, a lock another program holds on it is waited for at most 30 s
-// on the clock (RecordLockWait). Tables: Table1 (the window's table), TempTable (the same file: code look-ups
-// that must not move Table1) and UpdatesTable (TERMHIST.DBF, head-office change rows); DataSource1 feeds the
-// data controls.
+// Editing holds no lock while the person types: Table1 edits with EditLocking::AtPost, so
+// Edit keeps the record as read and Save (F2, F3, the navigator's post) takes the record's
+// lock, reads it again and writes the fields the person changed onto what it holds now;
+// a field another program changed meanwhile too is refused with both values shown
+// (RecordChangedError). A lock another program holds at Save is waited for at most 30 s on
+// the clock with the "Record already locked" window (RecordLockWait). Tables: Table1 (the
+// window's table), TempTable (the same file: code look-ups that must not move Table1) and
+// UpdatesTable (TERMHIST.DBF, head-office change rows); DataSource1 feeds the data controls.
 //
 // Keys (the window sees them first):
 //   Esc                 browse: close; edit/insert: cancel
@@ -204,8 +208,12 @@ public:
     };
 
 protected:
-    // Binds the window's table to the data source and the navigator (and its table events).
+    // Binds the window's table to the data source and the navigator (and its table events);
+    // the table locks at its save (LockAtPost).
     void BindTable(TOrvantaTable& table);
+    // Another table the person edits in this window (rows of a grid, a side record): it too
+    // holds no lock while they type and waits for its lock at the save with the window's wait.
+    void LockAtPost(TOrvantaTable& table);
     // Binds the three tables and keeps them for the life of the window (FormDestroy closes
     // Table1; they are freed after the window's controls).
     void AdoptTables(std::unique_ptr<TOrvantaTable> table, std::unique_ptr<TOrvantaTable> temp,
@@ -328,7 +336,7 @@ private:
     bool internal_update_ = false;
     bool searching_ = false;
     std::vector<std::unique_ptr<TOrvantaTable>> owned_tables_;
-    // Waits for a record another program holds before it is edited (30 s on the clock).
+    // Waits at a save for a record another program holds (30 s on the clock).
     std::unique_ptr<platform::ui::RecordLockNotice> lock_notice_;
     std::unique_ptr<RecordLockWait> lock_wait_;
     std::vector<std::string> hints_ = MaintenanceNavigatorHints();

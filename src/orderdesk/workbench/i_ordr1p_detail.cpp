@@ -24,13 +24,24 @@ int TForm1::RunItemDetailDialog(int mode) {
         dialog.SetExchangeRate(workbench_->Options().purch_exchange_rate);
     }
     WorkingRows& rows = workbench_->Rows();
-    auto load = [this, &rows, &dialog](QObject*, platform::data::DataSet& record, bool&) {
+    // The person may keep the dialog open for minutes while the order is received elsewhere:
+    // the lines are not locked meanwhile, and OK writes only what the person changed.
+    WorkingRows::DialogValues as_fed;
+    auto load = [this, &rows, &dialog, &as_fed](QObject*, platform::data::DataSet& record, bool&) {
         rows.LoadDetailDialogFromRow(record, true, -1, *TablePORDERS);
         dialog.Items = &workbench_->Items();
         record.Edit();
+        as_fed = WorkingRows::DialogValuesOf(record);
     };
-    auto write_back = [this, &rows](QObject*, TPO_ItemDetailDlg& confirmed) {
-        rows.ApplyDialogToLines(confirmed.Record(), *workbench_->Table(WorkbenchTable::SavedLines));
+    auto write_back = [this, &rows, &as_fed](QObject*, TPO_ItemDetailDlg& confirmed) {
+        const std::vector<std::string> clashes = rows.ApplyDialogToLines(
+            confirmed.Record(), *workbench_->Table(WorkbenchTable::SavedLines), &as_fed);
+        if (clashes.empty()) return;
+        std::string text =
+            "Another program changed the order's line while it was edited; it keeps its values of:";
+        for (const std::string& clash : clashes)
+            text += "\n" + clash;
+        services_.ui.warning("Warning", text);
     };
     return dialog.Execute(mode == kItemDetailSalesOnly, write_back, this, load, this);
 }

@@ -1,10 +1,14 @@
+// The working rows of the order screen and the item detail dialog's binding (see working_rows.h).
 #include "orderdesk/workbench/working_rows.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
 #include "platform/data/field.h"
 #include "platform/data/table.h"
+#include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "shared/tables/group_fields.h"
 #include "shared/tables/item_fields.h"
@@ -374,15 +378,81 @@ bool WorkingRows::DialogChangesLineCosts(pd::DataSet& dialog, pd::DataSet& line)
     return false;
 }
 
-void WorkingRows::ApplyDialogToLine(pd::DataSet& dialog, pd::DataSet& line) {
+namespace {
+
+// Whether two values are the same to a person: numbers alike within a millionth of a cent,
+// texts alike but for trailing blanks, an empty field and the empty value of its kind alike.
+bool same_value(const pd::FieldValue& a, const pd::FieldValue& b) {
+    const auto number = [](const pd::FieldValue& v, double& out) {
+        if (std::holds_alternative<std::monostate>(v)) return out = 0, true;
+        if (const auto* whole = std::get_if<std::int64_t>(&v)) return out = static_cast<double>(*whole), true;
+        if (const auto* real = std::get_if<double>(&v)) return out = *real, true;
+        if (const auto* flag = std::get_if<bool>(&v)) return out = *flag ? 1 : 0, true;
+        return false;
+    };
+    const auto text = [](const pd::FieldValue& v, std::string& out) {
+        if (std::holds_alternative<std::monostate>(v)) return out.clear(), true;
+        if (const auto* t = std::get_if<std::string>(&v)) return out = platform::trim(*t), true;
+        return false;
+    };
+    std::string ta, tb;
+    if (text(a, ta) && text(b, tb)) return ta == tb;
+    double na = 0, nb = 0;
+    if (number(a, na) && number(b, nb)) return std::fabs(na - nb) < 1e-8;
+    return a == b;
+}
+
+std::string shown_value(const pd::FieldValue& v) {
+    if (const auto* t = std::get_if<std::string>(&v)) return platform::trim(*t);
+    if (const auto* whole = std::get_if<std::int64_t>(&v)) return std::to_string(*whole);
+    if (const auto* real = std::get_if<double>(&v)) return platform::format_c("%g", *real);
+    if (const auto* flag = std::get_if<bool>(&v)) return *flag ? "True" : "False";
+    return "";
+}
+
+} // namespace
+
+WorkingRows::DialogValues WorkingRows::DialogValuesOf(const pd::DataSet& dialog) {
+    DialogValues values;
+    for (int i = 0; i < dialog.FieldCount(); ++i) {
+        const pd::Field& f = dialog.Fields(i);
+        if (!f.Calculated()) values.emplace_back(f.FieldName(), f.Value());
+    }
+    return values;
+}
+
+void WorkingRows::ApplyDialogToLine(pd::DataSet& dialog, pd::DataSet& line, const DialogValues* as_fed,
+                                    std::vector<std::string>* clashes) {
     const bool own = line.State() == pd::DataSetState::Browse;
-    if (own) line.Edit();
+    if (own) line.Edit(); // the line's lock; the line read again under it
+    // Whether the person changed the field in the dialog (without what it was fed: always);
+    // a field they changed that the line now holds otherwise, from another program, is told
+    // and keeps the line's value.
+    const auto changed = [&](const char* name) {
+        if (!as_fed) return true;
+        const pd::Field* typed = dialog.FindField(name);
+        const pd::Field* stored = line.FindField(name);
+        if (!typed || !stored) return false;
+        const auto fed = std::find_if(as_fed->begin(), as_fed->end(), [name](const auto& entry) {
+            return platform::same_text(entry.first, name);
+        });
+        if (fed == as_fed->end() || same_value(fed->second, typed->Value())) return false;
+        if (same_value(stored->Value(), fed->second) || same_value(stored->Value(), typed->Value()))
+            return true;
+        if (clashes)
+            clashes->push_back(stored->FieldName() + ": yours " + shown_value(typed->Value()) + ", now " +
+                               shown_value(stored->Value()));
+        return false;
+    };
+    const auto copy = [&](const char* name) {
+        if (changed(name)) wr_copy(line, dialog, name);
+    };
     for (const char* name : {"DESC", "UNIT_COST", "VEND_CODE", "O_UNITS"})
-        wr_copy(line, dialog, name);
+        copy(name);
     for (const char* name : {"PLU_NUM", "PLU_CHANG", "LABELTYPE", "ALT_COST"})
-        wr_copy(line, dialog, name);
+        copy(name);
     const bool to_cases = wr_flag(dialog, "O_CASES");
-    if (to_cases != wr_flag(line, "O_CASES")) {
+    if (to_cases != wr_flag(line, "O_CASES") && changed("O_CASES")) {
         const double units = wr_num(line, "O_UNITS");
         if (units != 0)
             for (const char* name : {"ORDERED", "RECEIVED", "UNP_RCPT"})
@@ -391,14 +461,16 @@ void WorkingRows::ApplyDialogToLine(pd::DataSet& dialog, pd::DataSet& line) {
     }
     for (const char* name : {"CASE_DESC", "O_COST", "FREIGHT", "BOTTLE_DEP", "COMMENTS", "COSTCHANGE",
                              "PRICECHANG", "PRICE", "GMP", "disc_perc"})
-        wr_copy(line, dialog, name);
+        copy(name);
     if (hooks.LineDiscount) wr_put_num(line, "discount", -hooks.LineDiscount(line));
     if (hooks.LineActualUnitCost) wr_put_num(line, "actualcost", hooks.LineActualUnitCost(line));
     if (hooks.LineActualCost) wr_put_num(line, "net_cost", hooks.LineActualCost(line));
     if (own) line.Post();
 }
 
-void WorkingRows::ApplyDialogToLines(pd::DataSet& dialog, pd::Table& lines) {
+std::vector<std::string> WorkingRows::ApplyDialogToLines(pd::DataSet& dialog, pd::Table& lines,
+                                                         const DialogValues* as_fed) {
+    std::vector<std::string> clashes;
     pd::Table& row = t_.grid;
     const bool style_row =
         static_cast<int>(wr_num(row, "LINETYPE_")) == static_cast<int>(WorkingRowKind::Style);
@@ -413,7 +485,7 @@ void WorkingRows::ApplyDialogToLines(pd::DataSet& dialog, pd::Table& lines) {
         if (wr_text(lines, "PONUM") == platform::trim(ponum) && wr_text(lines, key_field) == key) {
             const bool changes = DialogChangesLineCosts(dialog, lines);
             if (changes) totals(lines, -wr_num(lines, "ORDERED"));
-            ApplyDialogToLine(dialog, lines);
+            ApplyDialogToLine(dialog, lines, as_fed, &clashes);
             if (OnClearSelection) OnClearSelection();
             if (changes) totals(lines, wr_num(lines, "ORDERED"));
             totals(lines, 0);
@@ -424,6 +496,7 @@ void WorkingRows::ApplyDialogToLines(pd::DataSet& dialog, pd::Table& lines) {
     row.Refresh();
     row.EnableControls();
     if (hooks.LabelTTLCOSTChange) hooks.LabelTTLCOSTChange();
+    return clashes;
 }
 
 } // namespace orderdesk

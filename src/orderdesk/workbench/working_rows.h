@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/data/dataset.h"
@@ -109,15 +110,25 @@ public:
     // unless `tag` is negative). The order header gives COST__TAX and COST__BTTL.
     void LoadDetailDialogFromRow(platform::data::DataSet& dialog, bool next, int tag,
                                  platform::data::DataSet& header);
+    // The dialog's values as it was fed, before the person typed (by field name).
+    using DialogValues = std::vector<std::pair<std::string, platform::data::FieldValue>>;
+    static DialogValues DialogValuesOf(const platform::data::DataSet& dialog);
     // Writes the dialog back to every saved line of the order that the current row stands
-    // for (its style for a style row, else its code).
-    void ApplyDialogToLines(platform::data::DataSet& dialog, platform::data::Table& lines);
+    // for (its style for a style row, else its code). With `as_fed` (the dialog's values when
+    // it was fed), only the fields the person changed are written, each onto the line as it
+    // is under its lock, so what another program (the receiving of the order) changed in the
+    // others stays; a changed field another program also changed meanwhile keeps the line's
+    // value, and is answered as "FIELD: yours X, now Y" (one text per field and line).
+    std::vector<std::string> ApplyDialogToLines(platform::data::DataSet& dialog, platform::data::Table& lines,
+                                                const DialogValues* as_fed = nullptr);
     // Whether the dialog changes the line's costs (cases, case cost, deposit, freight, unit
     // cost or units per case differ).
     static bool DialogChangesLineCosts(platform::data::DataSet& dialog, platform::data::DataSet& line);
     // Writes the dialog to one line and saves it; a change between units and cases divides or
-    // multiplies ORDERED, RECEIVED and UNP_RCPT by O_UNITS (not when O_UNITS is 0).
-    void ApplyDialogToLine(platform::data::DataSet& dialog, platform::data::DataSet& line);
+    // multiplies ORDERED, RECEIVED and UNP_RCPT by O_UNITS (not when O_UNITS is 0). With
+    // `as_fed`, as ApplyDialogToLines says; the clashes are added to `clashes`.
+    void ApplyDialogToLine(platform::data::DataSet& dialog, platform::data::DataSet& line,
+                           const DialogValues* as_fed = nullptr, std::vector<std::string>* clashes = nullptr);
 
     // Called while the rows are written in bulk: the grid's updates and the rows' per-field
     // events are held meanwhile.

@@ -2,6 +2,7 @@
 #include "platform/data/dataset.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/data/data_errors.h"
@@ -466,6 +467,7 @@ void DataSet::Edit() {
         load_current(); // the record as its last writer left it; no lock while the person types
         complete_current();
         edit_original_ = active_;
+        edit_moves_.clear();
         set_state(DataSetState::Edit);
         notify(DataEvent::RecordChange);
         run(AfterEdit);
@@ -531,6 +533,7 @@ void DataSet::Post() {
         throw DataError(describe() + ": dataset not in edit or insert mode");
     notify(DataEvent::UpdateRecord);
     notify(DataEvent::CheckBrowseMode);
+    if (state_ == DataSetState::Edit && edit_locking_ == EditLocking::AtPost) catch_up_before_post();
     run(BeforePost);
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return; // the handler ended it
     for (auto& f : fields_)
@@ -570,7 +573,91 @@ std::string value_text(const FieldValue& value) {
     return "";
 }
 
+// Whether two values of a field are the same to a person: equal, or an empty field and the
+// empty value of its kind (another program writing a whole record stores 0 where the field
+// was blank, which changes nothing anyone typed).
+bool same_value(const FieldValue& a, const FieldValue& b) {
+    if (a == b) return true;
+    const auto empty = [](const FieldValue& v) {
+        if (std::holds_alternative<std::monostate>(v)) return true;
+        if (const auto* text = std::get_if<std::string>(&v)) return text->empty();
+        if (const auto* whole = std::get_if<std::int64_t>(&v)) return *whole == 0;
+        if (const auto* real = std::get_if<double>(&v)) return *real == 0.0;
+        if (const auto* flag = std::get_if<bool>(&v)) return !*flag;
+        return false;
+    };
+    const bool a_null = std::holds_alternative<std::monostate>(a);
+    const bool b_null = std::holds_alternative<std::monostate>(b);
+    return (a_null || b_null) && empty(a) && empty(b);
+}
+
 } // namespace
+
+std::vector<RecordChangedError::Clash> DataSet::merge_onto(const std::vector<FieldValue>& now,
+                                                           std::vector<FieldValue>& merged) const {
+    merged = now;
+    std::vector<RecordChangedError::Clash> clashes;
+    for (std::size_t i = 0; i < active_.size() && i < now.size(); ++i) {
+        if (moved(i)) { // a movement goes onto what the record holds now, never clashing
+            merged[i] = moved_value(i, now[i]);
+            continue;
+        }
+        if (active_[i] == edit_original_[i]) continue; // not changed here: keep the record's
+        if (!same_value(now[i], edit_original_[i]) && !same_value(now[i], active_[i]))
+            clashes.push_back({fields_[i]->FieldName(), value_text(active_[i]), value_text(now[i])});
+        merged[i] = active_[i];
+    }
+    return clashes;
+}
+
+// Fields not changed in this edit take what the record holds now (`now`), as if read by the
+// edit; the fields changed here keep the person's values and the values they were changed
+// from (before the post's handlers), or take `now` as the record they change (after a
+// refused post). The controls are told only after the post's handlers ran (`tell`): before,
+// a form reloading what it shows on a record change would drop what the person typed into
+// controls it stores only in its post handlers.
+void DataSet::take_unchanged(const std::vector<FieldValue>& now, bool keep_changed_from, bool tell) {
+    for (std::size_t i = 0; i < active_.size() && i < now.size() && i < edit_original_.size(); ++i) {
+        if (moved(i)) {
+            active_[i] = moved_value(i, now[i]);
+        } else if (active_[i] == edit_original_[i]) {
+            active_[i] = now[i];
+            edit_original_[i] = now[i];
+        } else if (!keep_changed_from) {
+            edit_original_[i] = now[i];
+        }
+    }
+    calculate_fields();
+    if (tell) notify(DataEvent::RecordChange);
+}
+
+void DataSet::refuse_post(const std::vector<FieldValue>& now, std::vector<RecordChangedError::Clash> clashes,
+                          bool tell) {
+    // What another program changed is taken (and shown, after the handlers); what the person
+    // typed stays.
+    take_unchanged(now, false, tell);
+    std::string message = describe() + ": another program changed this record while it was edited:";
+    for (const auto& clash : clashes)
+        message += "\n" + clash.field + ": yours " + clash.yours + ", now " + clash.now;
+    message += "\nSave again to keep your values, or cancel to keep the record as it is now.";
+    throw RecordChangedError(message, std::move(clashes));
+}
+
+// Before the post handlers of an AtPost edit: the record read again (without its lock) so that
+// they see what another program changed meanwhile in the fields the person left alone (a
+// change record, a check), and a clash is told before they run.
+void DataSet::catch_up_before_post() {
+    complete_current();
+    const RowId id = *GetBookmark();
+    if (!source_->go_to(id))
+        throw DataError(describe() + ": the record being edited was deleted by another program");
+    std::vector<FieldValue> now;
+    source_->read(now);
+    std::vector<FieldValue> merged;
+    std::vector<RecordChangedError::Clash> clashes = merge_onto(now, merged);
+    if (!clashes.empty()) refuse_post(now, std::move(clashes), false);
+    take_unchanged(now, true, false);
+}
 
 // The post of an AtPost edit: under the record's lock, the fields changed since Edit go onto
 // the record as it is now.
@@ -584,27 +671,11 @@ void DataSet::post_onto_current() {
             throw DataError(describe() + ": the record being edited was deleted by another program");
         std::vector<FieldValue> now;
         source_->read(now);
-        std::vector<FieldValue> merged = now;
-        std::vector<RecordChangedError::Clash> clashes;
-        for (std::size_t i = 0; i < active_.size() && i < now.size(); ++i) {
-            if (active_[i] == edit_original_[i]) continue; // not changed here: keep the record's
-            if (!(now[i] == edit_original_[i]) && !(now[i] == active_[i]))
-                clashes.push_back({fields_[i]->FieldName(), value_text(active_[i]), value_text(now[i])});
-            merged[i] = active_[i];
-        }
+        std::vector<FieldValue> merged;
+        std::vector<RecordChangedError::Clash> clashes = merge_onto(now, merged);
         if (!clashes.empty()) {
             source_->unlock_current();
-            // What another program changed shows now; what the person typed stays.
-            for (std::size_t i = 0; i < active_.size() && i < now.size(); ++i)
-                if (active_[i] == edit_original_[i]) active_[i] = now[i];
-            edit_original_ = std::move(now);
-            calculate_fields();
-            notify(DataEvent::RecordChange);
-            std::string message = describe() + ": another program changed this record while it was edited:";
-            for (const auto& clash : clashes)
-                message += "\n" + clash.field + ": yours " + clash.yours + ", now " + clash.now;
-            message += "\nSave again to keep your values, or cancel to keep the record as it is now.";
-            throw RecordChangedError(message, std::move(clashes));
+            refuse_post(now, std::move(clashes), true);
         }
         source_->write(merged);
     } catch (...) {
@@ -613,6 +684,62 @@ void DataSet::post_onto_current() {
     }
     source_->unlock_current();
     edit_original_.clear();
+    edit_moves_.clear();
+}
+
+bool DataSet::moved(std::size_t index) const {
+    return index < edit_moves_.size() && edit_moves_[index].has_value();
+}
+
+// The field's value after this edit's movements, added to `base` (what the record holds now).
+FieldValue DataSet::moved_value(std::size_t index, const FieldValue& base) const {
+    double value = *edit_moves_[index];
+    if (const auto* whole = std::get_if<std::int64_t>(&base))
+        value += static_cast<double>(*whole);
+    else if (const auto* real = std::get_if<double>(&base))
+        value += *real;
+    return movement_result(*fields_[index], value);
+}
+
+FieldValue DataSet::movement_result(const Field& field, double value) {
+    switch (field.DataType()) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+        return static_cast<std::int64_t>(std::llround(value));
+    default:
+        break;
+    }
+    if (field.Precision() > 0) {
+        const double scale = std::pow(10.0, field.Precision());
+        value = std::round(value * scale) / scale;
+    }
+    return value;
+}
+
+void DataSet::AddToField(Field& field, double amount) {
+    check_active();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw DataError(describe() + ": dataset not in edit or insert mode (moving field '" +
+                        field.FieldName() + "')");
+    if (field.Calculated() || field.Index() >= data_field_count_)
+        throw DataError(describe() + ": calculated field '" + field.FieldName() + "' cannot be moved");
+    switch (field.DataType()) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::Float:
+    case FieldType::Currency:
+        break;
+    default:
+        throw DataError(describe() + ": field '" + field.FieldName() + "' holds no number to move");
+    }
+    const double shown = field.IsNull() ? 0.0 : field.AsFloat();
+    field.SetValue(movement_result(field, shown + amount));
+    if (state_ != DataSetState::Edit || edit_locking_ != EditLocking::AtPost) return;
+    const auto index = static_cast<std::size_t>(field.Index());
+    if (edit_moves_.size() <= index) edit_moves_.resize(index + 1);
+    edit_moves_[index] = edit_moves_[index].value_or(0.0) + amount;
 }
 
 void DataSet::Cancel() {
@@ -626,6 +753,7 @@ void DataSet::Cancel() {
     run(BeforeCancel);
     bool was_insert = state_ == DataSetState::Insert;
     if (state_ == DataSetState::Edit) source_->unlock_current();
+    edit_moves_.clear();
     set_state(DataSetState::Browse);
     if (was_insert) {
         if (insert_append_) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data/data_errors.h"
 #include "platform/data/field.h"
 #include "platform/data/row_source.h"
 
@@ -29,7 +30,10 @@ enum class DataSetState { Inactive, Browse, Edit, Insert, SetKey, Filter, CalcFi
 //                 meanwhile, to another value, stops the post: RecordChangedError names each
 //                 such field with both values, nothing is written, and the data set stays in
 //                 edit holding the person's values over the record as it is now, so a second
-//                 Post writes what the person sees.
+//                 Post writes what the person sees. Before the post's handlers run
+//                 (BeforePost), the record is read once more without the lock, so they see
+//                 what it holds now in the fields the person left alone, and a clash found
+//                 then stops the post before they run.
 enum class EditLocking { WhileEditing, AtPost };
 
 const char* state_name(DataSetState state);
@@ -71,6 +75,9 @@ struct LocateOptions {
 //   Insert   BeforeInsert, BeforeScroll, [state Insert], OnNewRecord, AfterInsert, AfterScroll
 //   Edit     BeforeEdit, [record lock, record read again, state Edit], AfterEdit
 //   Post     UpdateRecord, BeforePost, [write, lock released, state Browse], AfterPost
+//            (an AtPost edit: UpdateRecord, [the record read again: the fields not changed
+//            here take what it holds now, a clash refuses the post], BeforePost, [lock,
+//            read again, the changed fields written onto it, unlock, state Browse], AfterPost)
 //   Cancel   BeforeCancel, [state Browse], AfterCancel, AfterScroll (only after an insert)
 //   Delete   BeforeDelete, BeforeScroll, [delete], AfterDelete, AfterScroll
 //
@@ -124,6 +131,11 @@ public:
     void CheckBrowseMode(); // posts a modified edit, cancels an unmodified one, ends key entry
     void Refresh();         // reads the current record again
     bool Modified() const { return modified_; }
+    // A movement of a number field (a balance, points, a counter) in edit or insert state: the
+    // field shows its value plus `amount` (rounded to the field's decimals). In an AtPost edit
+    // the post adds this edit's movements to what the record holds then, not to what Edit
+    // read, so another program's movements meanwhile stay; a moved field never clashes.
+    void AddToField(Field& field, double amount);
     bool CanModify() const;
     bool ReadOnly() const { return read_only_; }
     void SetReadOnly(bool on); // only while closed
@@ -272,6 +284,17 @@ private:
     EditLocking edit_locking_ = EditLocking::WhileEditing;
     // An AtPost edit: the record as Edit read it (or as the last refused post found it).
     std::vector<FieldValue> edit_original_;
+    // An AtPost edit: the sum of AddToField's amounts by field (none: not moved).
+    std::vector<std::optional<double>> edit_moves_;
+    bool moved(std::size_t index) const;
+    FieldValue moved_value(std::size_t index, const FieldValue& base) const;
+    static FieldValue movement_result(const Field& field, double value);
+    std::vector<RecordChangedError::Clash> merge_onto(const std::vector<FieldValue>& now,
+                                                      std::vector<FieldValue>& merged) const;
+    void take_unchanged(const std::vector<FieldValue>& now, bool keep_changed_from, bool tell);
+    [[noreturn]] void refuse_post(const std::vector<FieldValue>& now,
+                                  std::vector<RecordChangedError::Clash> clashes, bool tell);
+    void catch_up_before_post();
     void post_onto_current();
     bool read_only_ = false;
     bool insert_append_ = false;

@@ -1,3 +1,4 @@
+// The Quillan edition's dialog for an item's missing accounting fields (see quillan_info_form.h).
 #include "receivedesk/forms/quillan_info_form.h"
 
 #include <QFormLayout>
@@ -7,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/data/field.h"
 #include "platform/fs/files.h"
@@ -55,6 +58,46 @@ void write_text(data::DataSet& table, const char* name, const std::string& text)
     const double sentinel = -1.5e300;
     const double value = shared::StrToFloatDef(text, sentinel);
     if (value != sentinel) field->SetAsFloat(value);
+}
+
+// Whether two texts of a field say the same: alike but for blanks, or the same number.
+bool same_text_value(const std::string& a, const std::string& b) {
+    const std::string ta = platform::trim(a), tb = platform::trim(b);
+    if (ta == tb) return true;
+    const double none = -1.5e300;
+    const double na = shared::StrToFloatDef(ta, none), nb = shared::StrToFloatDef(tb, none);
+    return na != none && nb != none && na == nb;
+}
+
+// One field the person may have changed: what the dialog read, what it holds now.
+struct TypedField {
+    const char* name;
+    std::string typed;
+};
+
+// What the dialog read of a field ("" when it read none).
+std::string read_value(const std::vector<std::pair<std::string, std::string>>& as_read, const char* name) {
+    const auto read =
+        std::find_if(as_read.begin(), as_read.end(), [&](const auto& entry) { return entry.first == name; });
+    return read == as_read.end() ? std::string() : read->second;
+}
+
+// The typed texts that differ from what was read are written into the record (in edit under
+// its lock, read again); a field another program changed meanwhile to another text is named in
+// `clashes` (and nothing is written when there are any).
+void write_changed(data::DataSet& table, const std::vector<std::pair<std::string, std::string>>& as_read,
+                   const std::vector<TypedField>& fields, std::vector<std::string>& clashes, bool write) {
+    for (const TypedField& f : fields) {
+        if (!table.FindField(f.name)) continue;
+        const std::string shown = read_value(as_read, f.name);
+        if (same_text_value(f.typed, shown)) continue; // not changed by the person
+        const std::string now = field_text(table, f.name);
+        if (!same_text_value(now, shown) && !same_text_value(now, f.typed)) {
+            clashes.push_back(table.FieldByName(f.name).FieldName() + ": yours " + f.typed + ", now " + now);
+            continue;
+        }
+        if (write) write_text(table, f.name, f.typed);
+    }
 }
 
 data::Field* store_number_field(data::DataSet& table) {
@@ -178,15 +221,7 @@ ui::ModalResult TFormQuillanMissingInfoEntry::Execute() {
     EditRevCode->SetText(field_text(row, kRevCode));
     EditGlEntity->SetText(field_text(row, kGlEntity));
     EditGlNumber->SetText(field_text(row, kGlNumber));
-    const std::string letter = field_text(row, kRevLetter);
-    ComboRevLetter->SetItemIndex(0);
-    for (int i = 1; !letter.empty() && i < ComboRevLetter->ItemCount(); ++i) {
-        const std::string entry = ComboRevLetter->Items(i);
-        if (!entry.empty() && entry[0] == letter[0]) {
-            ComboRevLetter->SetItemIndex(i);
-            break;
-        }
-    }
+    select_letter(field_text(row, kRevLetter));
     // 3. The item's status: the entry at its value, the first when it indexes none.
     if (!ItemTable->Active()) ItemTable->Open();
     item_found_ = ItemTable->FindRecordByCode(Code);
@@ -195,6 +230,7 @@ ui::ModalResult TFormQuillanMissingInfoEntry::Execute() {
         if (data::Field* field = ItemTable->FindField("STATUS"); field && !field->IsNull())
             status = static_cast<int>(field->AsInteger());
     ComboStatus->SetItemIndex(status >= 0 && status < ComboStatus->ItemCount() ? status : 0);
+    keep_as_read();
     ButtonCancel->setFocus();
     return ShowModal(ui_) == ui::ModalResult::OK ? ui::ModalResult::OK : ui::ModalResult::Cancel;
 }
@@ -215,43 +251,90 @@ void TFormQuillanMissingInfoEntry::FormCloseQuery(bool& can_close) {
         return;
     }
     can_close = EntryValid();
-    if (can_close) save();
+    if (can_close) can_close = save();
 }
 
-void TFormQuillanMissingInfoEntry::save() {
+void TFormQuillanMissingInfoEntry::select_letter(const std::string& letter) {
+    ComboRevLetter->SetItemIndex(0);
+    for (int i = 1; !letter.empty() && i < ComboRevLetter->ItemCount(); ++i) {
+        const std::string entry = ComboRevLetter->Items(i);
+        if (!entry.empty() && entry[0] == letter[0]) {
+            ComboRevLetter->SetItemIndex(i);
+            break;
+        }
+    }
+}
+
+void TFormQuillanMissingInfoEntry::keep_as_read() {
+    row_as_read_.clear();
+    item_as_read_.clear();
+    for (const char* name : {kCategory, kRevLetter, kRevCode, kGlEntity, kGlNumber})
+        row_as_read_.emplace_back(name, field_text(*StoreItemTable, name));
+    if (!item_found_) return;
+    for (const char* name : {"STATUS", "category", "width", "family", "weight", "length"})
+        item_as_read_.emplace_back(name, field_text(*ItemTable, name));
+}
+
+bool TFormQuillanMissingInfoEntry::save() {
     const std::string category = platform::trim(EditCategory->Text());
     const std::string letter = ComboRevLetter->Items(ComboRevLetter->ItemIndex()).substr(0, 1);
     const std::string code = platform::trim(EditRevCode->Text());
     const std::string entity = platform::trim(EditGlEntity->Text());
     const std::string number = platform::trim(EditGlNumber->Text());
+    const std::vector<TypedField> row_fields{{kCategory, category},
+                                             {kRevLetter, letter},
+                                             {kRevCode, code},
+                                             {kGlEntity, entity},
+                                             {kGlNumber, number}};
+    const std::vector<TypedField> item_fields{{"STATUS", std::to_string(ComboStatus->ItemIndex())},
+                                              {"category", category},
+                                              {"width", letter},
+                                              {"family", code},
+                                              {"weight", entity},
+                                              {"length", number}};
+    // The dialog was open while the registers and other programs went on: each record is
+    // locked and read again now, and gets only what the person changed of what was shown.
     bo::TTablePluStore& row = *StoreItemTable;
+    bo::TTablePlu& item = *ItemTable;
+    const bool with_item = item_found_ && item.FindRecordByCode(Code);
+    std::vector<std::string> clashes;
     row.Edit();
     try {
-        write_text(row, kCategory, category);
-        write_text(row, kRevLetter, letter);
-        write_text(row, kRevCode, code);
-        write_text(row, kGlEntity, entity);
-        write_text(row, kGlNumber, number);
+        if (with_item) item.Edit();
+        write_changed(row, row_as_read_, row_fields, clashes, false);
+        if (with_item) write_changed(item, item_as_read_, item_fields, clashes, false);
+        if (!clashes.empty()) {
+            // The boxes the person left alone show what the row holds now.
+            const std::pair<const char*, ui::Edit*> boxes[] = {{kCategory, EditCategory},
+                                                               {kRevCode, EditRevCode},
+                                                               {kGlEntity, EditGlEntity},
+                                                               {kGlNumber, EditGlNumber}};
+            for (const auto& [name, box] : boxes)
+                if (same_text_value(platform::trim(box->Text()), read_value(row_as_read_, name)))
+                    box->SetText(field_text(row, name));
+            if (same_text_value(letter, read_value(row_as_read_, kRevLetter)))
+                select_letter(field_text(row, kRevLetter));
+            row.Cancel();
+            if (with_item) item.Cancel();
+            keep_as_read(); // a second OK writes the person's values over these
+            std::string text = "Another program changed this item while it was edited:";
+            for (const std::string& clash : clashes)
+                text += "\n" + clash;
+            ui_.error("Error", text + "\nOK again keeps your values; Cancel keeps the item as it is now.");
+            return false;
+        }
+        write_changed(row, row_as_read_, row_fields, clashes, true);
         row.Post();
+        if (with_item) {
+            write_changed(item, item_as_read_, item_fields, clashes, true);
+            item.Post();
+        }
     } catch (...) {
-        row.Cancel();
+        if (row.State() != data::DataSetState::Browse) row.Cancel();
+        if (item.State() != data::DataSetState::Browse) item.Cancel();
         throw;
     }
-    if (!item_found_ || !ItemTable->FindRecordByCode(Code)) return;
-    bo::TTablePlu& item = *ItemTable;
-    item.Edit();
-    try {
-        if (data::Field* status = item.FindField("STATUS")) status->SetAsInteger(ComboStatus->ItemIndex());
-        write_text(item, "category", category);
-        write_text(item, "width", letter);
-        write_text(item, "family", code);
-        write_text(item, "weight", entity);
-        write_text(item, "length", number);
-        item.Post();
-    } catch (...) {
-        item.Cancel();
-        throw;
-    }
+    return true;
 }
 
 void TFormQuillanMissingInfoEntry::keyPressEvent(QKeyEvent* event) {

@@ -4,13 +4,16 @@
 // revenue_code of i_plumn.ini in the data directory (the text after the first "=" of each
 // line, or the whole line). OK is taken only with an active item and all five per-store
 // values set; it writes them to the per-store row and copies them into the item's category,
-// width, family, weight and length. "Cancel" has the focus and Escape presses it.
+// width, family, weight and length, each only where the person changed what was shown (the
+// records are not locked while the dialog is open). "Cancel" has the focus and Escape
+// presses it.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/form.h"
@@ -81,10 +84,18 @@ protected:
     void reject() override;
 
 private:
-    void save();
+    // The person's values written under the records' locks, only where they changed what was
+    // shown; false (nothing written) when another program changed one of those meanwhile too,
+    // which is told with both values (a second OK then writes the person's values).
+    bool save();
+    // The values of the store row and of the item as the dialog read them, by field name.
+    void keep_as_read();
+    // The letter list at the entry of that first letter (the empty entry for none).
+    void select_letter(const std::string& letter);
 
     platform::ui::UiService& ui_;
     bool item_found_ = false;
+    std::vector<std::pair<std::string, std::string>> row_as_read_, item_as_read_;
 };
 
 } // namespace receivedesk

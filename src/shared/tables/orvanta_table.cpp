@@ -9,6 +9,7 @@
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "shared/settings/setup_context.h"
+#include "shared/tables/record_lock_wait.h"
 
 namespace bo {
 
@@ -35,13 +36,30 @@ void TOrvantaTable::Append() {
     retry_operation(Retries, [this] { pd::Table::Append(); });
 }
 void TOrvantaTable::Post() {
-    retry_operation(Retries, [this] { pd::Table::Post(); });
+    if (!editing_at_post()) return retry_operation(Retries, [this] { pd::Table::Post(); });
+    // While another program holds the record, the window shows and nothing of the save runs
+    // yet (its handlers write change records); the table's own short wait at the lock then
+    // covers only the moment between that program's release and this save.
+    if (post_lock_wait_ && post_lock_wait_->Table_RecLocked(*this))
+        throw pd::RecordLockedError(describe() + ": record " + std::to_string(RecNo()) +
+                                    " is locked by another user; nothing was saved");
+    pd::Table::Post();
 }
 void TOrvantaTable::Cancel() {
     retry_operation(Retries, [this] { pd::Table::Cancel(); });
 }
 void TOrvantaTable::CheckBrowseMode() {
+    if (editing_at_post()) return pd::Table::CheckBrowseMode();
     retry_operation(Retries, [this] { pd::Table::CheckBrowseMode(); });
+}
+
+bool TOrvantaTable::editing_at_post() const {
+    return State() == pd::DataSetState::Edit && edit_locking() == pd::EditLocking::AtPost;
+}
+
+void TOrvantaTable::LockAtPost(RecordLockWait* wait) {
+    SetEditLocking(pd::EditLocking::AtPost);
+    post_lock_wait_ = wait;
 }
 
 void TOrvantaTable::EnsureActive() {

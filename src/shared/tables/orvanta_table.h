@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/data/data_errors.h"
 #include "platform/data/table.h"
 #include "platform/time/datetime.h"
 
@@ -20,15 +21,21 @@ struct SetupContext;
 
 namespace bo {
 
+class RecordLockWait;
+
 // Tries op up to `tries` times in a row, with no pause. A failure of the suite's exception
 // family (platform::Error and the standard exceptions) is swallowed and tried again, except
-// on the last try, where it reaches the caller; anything else passes straight through.
+// on the last try, where it reaches the caller; anything else passes straight through, and
+// so does a post refused because another program changed the record meanwhile (a second try
+// would write over that change without anyone having seen it).
 template <class Op> void retry_operation(int tries, Op&& op) {
     if (tries < 1) tries = 1;
     for (int attempt = 1;; ++attempt) {
         try {
             op();
             return;
+        } catch (const platform::data::RecordChangedError&) {
+            throw;
         } catch (const std::exception&) {
             if (attempt >= tries) throw;
         }
@@ -38,7 +45,8 @@ template <class Op> void retry_operation(int tries, Op&& op) {
 // Created closed, without an owner; DatabaseName is the set-up's data directory (the set-up
 // and the clock are kept by reference and must outlive the table). The
 // retried operations hide the data set's own of the same names: code that holds the table
-// as a TOrvantaTable (or a per-table class) gets the retries.
+// as a TOrvantaTable (or a per-table class) gets the retries. The post of an edit that locks
+// at its post is tried once: it waits for the record's lock itself.
 class TOrvantaTable : public platform::data::Table {
 public:
     TOrvantaTable(const shared::SetupContext& setup, platform::Clock& clock);
@@ -52,6 +60,17 @@ public:
     void Post() override;
     void Cancel() override;
     void CheckBrowseMode();
+
+    // For a table a person edits in a form: Edit takes no lock and keeps the record as read
+    // (EditLocking::AtPost); Save (Post) takes the record's lock, reads it again and writes
+    // the fields changed. With `wait`, the save first waits on it while another program holds
+    // the lock, showing the program's "Record already locked" window (RecordLockWait, at most
+    // 30 s on the clock) before anything of the post runs, and a lock still held then refuses
+    // the save (RecordLockedError, the edit stays); the table's own short wait
+    // (PostLockWaitMs) covers the moment between a release and the lock. The wait must
+    // outlive the table or be taken back with LockAtPost(nullptr).
+    void LockAtPost(RecordLockWait* wait = nullptr);
+    RecordLockWait* PostLockWait() const { return post_lock_wait_; }
 
     // Open the table when it is closed (two names, one behaviour).
     void EnsureActive();
@@ -99,6 +118,11 @@ protected:
 
     platform::Clock& clock_;
     const shared::SetupContext& setup_;
+
+private:
+    // Whether the current state is an edit whose post takes its lock itself.
+    bool editing_at_post() const;
+    RecordLockWait* post_lock_wait_ = nullptr;
 };
 
 } // namespace bo

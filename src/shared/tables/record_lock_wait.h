@@ -1,6 +1,7 @@
-// The record-lock wait of the back office: before a record is edited, wait at most 30
-// seconds (on the injectable clock) while another user holds its lock, showing the small
-// "Record already locked" window meanwhile and keeping the interface live.
+// The record-lock wait of the back office: before a short change of a record, or the save of
+// a person's edit (TOrvantaTable::LockAtPost), wait at most 30 seconds (on the injectable
+// clock) while another user holds its lock, showing the small "Record already locked" window
+// meanwhile and keeping the interface live.
 #pragma once
 
 #include <functional>

@@ -270,6 +270,47 @@ TEST_F(PointsPromosTest, InEditTheLogRowWaitsForTheSaveAndACancelDropsIt) {
               (std::vector<std::vector<std::string>>{{"CODE=C10", "TYPE=0", "QTY=2"}}));
 }
 
+// Points a register gives and takes while the customer is in edit here: an award made in the
+// edit goes onto what the customer holds at the save, so the register's points stay, and the
+// log row and the change line carry the balances of the save, as do the balance and the
+// purchases the register moved.
+TEST_F(PointsPromosTest, AnAwardInEditGoesOntoThePointsARegisterMovedMeanwhile) {
+    add_customer("C1", 10, 20, 3);
+    auto& w = open();
+    key(pu::vk::F3);
+    award("4");
+    EXPECT_EQ(field("PTS_BAL"), "14");
+    pu::set_focus(*w.DBEdit7);
+    w.DBEdit7->selectAll();
+    pu::type_text(*w.DBEdit7, "12 NEW STREET");
+    {
+        // A sale at a register: 3 points earned, 2 redeemed, the account charged 12.50.
+        pd::Table t;
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("CUSTOMER.DBF");
+        t.Open();
+        ASSERT_TRUE(t.Locate("CODE", {std::string("C1")}));
+        t.Edit();
+        t.FieldByName("PTS_AWRD").SetAsFloat(t.FieldByName("PTS_AWRD").AsFloat() + 3);
+        t.FieldByName("PTS_REDM").SetAsFloat(t.FieldByName("PTS_REDM").AsFloat() + 2);
+        t.FieldByName("PTS_BAL").SetAsFloat(t.FieldByName("PTS_BAL").AsFloat() + 1);
+        t.FieldByName("BALANCE").SetAsFloat(t.FieldByName("BALANCE").AsFloat() + 12.5);
+        t.Post();
+    }
+    key(pu::vk::F2);
+    ASSERT_EQ(w.Table1->State(), pd::DataSetState::Browse) << ui.transcript();
+    EXPECT_TRUE(ui.calls_of(pu::CallKind::Error).empty()) << ui.transcript();
+    EXPECT_EQ(stored("C1", "PTS_BAL"), "15");
+    EXPECT_EQ(stored("C1", "PTS_AWRD"), "27");
+    EXPECT_EQ(stored("C1", "PTS_REDM"), "5");
+    EXPECT_EQ(stored("C1", "BALANCE"), "12.5");
+    EXPECT_EQ(stored("C1", "ADDRESS00"), "12 NEW STREET");
+    EXPECT_EQ(log_rows("AT_POINT", {"QTY", "OLD_BAL", "NEW_BAL"}),
+              (std::vector<std::vector<std::string>>{{"QTY=4", "OLD_BAL=11", "NEW_BAL=15"}}));
+    const std::string receipts = testsupport::read_whole_file(dir.file("receipts.dat"));
+    EXPECT_NE(receipts.find("\xBAP15"), std::string::npos) << receipts;
+}
+
 TEST_F(PointsPromosTest, AwardWithoutTheLogLayoutStillChangesTheCustomer) {
     add_customer("C1", 1, 1, 0);
     platform::fs::remove_file(dir.file("AT_POINT.DEF"));

@@ -490,15 +490,21 @@ TEST_F(MaintenanceMemberTest, AnUnwritableUpdateFileIsReportedAndTheRecordKept) 
     EXPECT_EQ(log, shown);
 }
 
-TEST_F(MaintenanceMemberTest, AnEditWaitsForAnotherProgramsRecordLock) {
+// The person's edit holds no lock while they type (another program takes the record's lock
+// meanwhile); the save waits for that lock on the window and writes once it is released. A
+// lock held for the whole wait (30 s on the clock) refuses the save with the message, and the
+// edit stays with what was typed until a later save.
+TEST_F(MaintenanceMemberTest, TheSaveWaitsForAnotherProgramsRecordLockNotTheEdit) {
     add({{"BRA", "BRAVO"}, {"BRE", "BREAD"}});
+    open();
+    key(F3);
+    ASSERT_EQ(state(), pd::DataSetState::Edit);
+    set("NAME", "BRAVISSIMO");
     testsupport::ChildProcess holder;
     holder.start(build_paths::record_holder(), {dir.path(), "GRPTEST"});
     ASSERT_EQ(holder.read_line(), "ready");
     holder.write_line("lock BRA");
     ASSERT_EQ(holder.read_line(), "ok");
-    open();
-    // Released while the window waits: the edit goes ahead.
     int pumps = 0;
     ui.set_pump([&](int) {
         if (++pumps == 3) {
@@ -506,20 +512,36 @@ TEST_F(MaintenanceMemberTest, AnEditWaitsForAnotherProgramsRecordLock) {
             EXPECT_EQ(holder.read_line(), "ok");
         }
     });
-    key(F3);
+    key(F2);
     EXPECT_GE(pumps, 3);
-    EXPECT_EQ(state(), pd::DataSetState::Edit);
-    key(Escape);
+    EXPECT_EQ(state(), pd::DataSetState::Browse);
+    EXPECT_TRUE(errors().empty()) << ui.transcript();
+    {
+        pd::Table t;
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("GRPTEST");
+        t.Open();
+        ASSERT_TRUE(t.Locate("CODE", {std::string("BRA")}));
+        EXPECT_EQ(t.FieldByName("NAME").AsString(), "BRAVISSIMO");
+    }
 
-    // Held for the whole wait: 30 s on the clock, then the edit is refused.
+    key(F3);
+    set("NAME", "BRAVE");
     holder.write_line("lock BRA");
     ASSERT_EQ(holder.read_line(), "ok");
     ui.set_pump([](int) {});
     const std::int64_t before = clock.ticks_ms();
-    key(F3);
+    key(F2);
     EXPECT_GE(clock.ticks_ms() - before, 30000);
+    EXPECT_EQ(state(), pd::DataSetState::Edit);
+    EXPECT_EQ(field("NAME"), "BRAVE");
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("locked by another user"), std::string::npos) << errors()[0];
+    holder.write_line("release");
+    ASSERT_EQ(holder.read_line(), "ok");
+    key(F2);
     EXPECT_EQ(state(), pd::DataSetState::Browse);
-    EXPECT_FALSE(errors().empty());
+    EXPECT_EQ(field("NAME"), "BRAVE");
     holder.write_line("quit");
     holder.wait();
 }

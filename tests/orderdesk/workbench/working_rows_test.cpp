@@ -317,5 +317,45 @@ TEST_F(WorkingRowsTest, EditingAStyleRowUpdatesEveryLineOfTheStyle) {
     EXPECT_EQ(rows.OpenItemDetailDialog(0), 0); // the dialog itself is not available yet
 }
 
+// The dialog stays open while the order is received elsewhere: OK writes only the fields the
+// person changed, onto the line as it is then; the line keeps what another program changed in
+// the others (its received quantity, comments), and a field changed on both sides keeps the
+// line's value and is answered with both values.
+TEST_F(WorkingRowsTest, TheDialogWritesOnlyWhatThePersonChangedOntoTheLineAsItIsThen) {
+    AddOrder("PO-00007");
+    AddLines({{"PO-00007", "1001", "", 24, 12, false}});
+    ASSERT_TRUE(Open("PO-00007"));
+    auto dialog = DialogRecord();
+    WorkingRows& rows = bench->Rows();
+    working().First();
+    rows.LoadDetailDialogFromRow(*dialog, true, -1, orders());
+    const WorkingRows::DialogValues fed = WorkingRows::DialogValuesOf(*dialog);
+    dialog->Edit();
+    dialog->FieldByName("DESC").SetAsString("WHITE BREAD");
+    dialog->FieldByName("UNIT_COST").SetAsFloat(1.10);
+    dialog->Post();
+    {
+        // The receiving of the order meanwhile, through its own cursor on the lines.
+        pd::Table other;
+        other.SetDatabaseName(lines().DatabaseName());
+        other.SetTableName(lines().TableName());
+        other.Open();
+        ASSERT_TRUE(other.Locate("PONUM;CODE", {std::string("PO-00007"), std::string("1001")}));
+        other.Edit();
+        other.FieldByName("RECEIVED").SetAsFloat(6);
+        other.FieldByName("COMMENTS").SetAsString("SHORT 18");
+        other.FieldByName("UNIT_COST").SetAsFloat(1.25);
+        other.Post();
+    }
+    const std::vector<std::string> clashes = rows.ApplyDialogToLines(*dialog, lines(), &fed);
+    EXPECT_EQ(clashes, std::vector<std::string>{"UNIT_COST: yours 1.1, now 1.25"});
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(Saved("PO-00007", "DESC"), (Values{{"1001", "WHITE BREAD"}}));
+    EXPECT_EQ(Saved("PO-00007", "COMMENTS"), (Values{{"1001", "SHORT 18"}}));
+    EXPECT_DOUBLE_EQ(std::stod(Saved("PO-00007", "UNIT_COST").at(0).second), 1.25);
+    EXPECT_DOUBLE_EQ(std::stod(Saved("PO-00007", "RECEIVED").at(0).second), 6);
+    EXPECT_DOUBLE_EQ(std::stod(Saved("PO-00007", "ORDERED").at(0).second), 24);
+}
+
 } // namespace
 } // namespace orderdesk

@@ -441,7 +441,8 @@ TEST_F(TableTest, EditAgainstAnotherProcess) {
 
 // An edit that locks at its post, as a person's form edits: while it is open another process
 // edits and posts the record freely; the post then writes only the fields changed here onto
-// what the record holds, so the other's change of another field stays.
+// what the record holds, so the other's change of another field stays, and the post's own
+// handlers see it.
 TEST_F(TableTest, AnEditLockedAtPostKeepsWhatAnotherProcessChangedMeanwhile) {
     testsupport::ChildProcess child;
     child.start(testsupport::helper_path("TABLE_EDITOR"), {dir.path(), "items"});
@@ -457,7 +458,11 @@ TEST_F(TableTest, AnEditLockedAtPostKeepsWhatAnotherProcessChangedMeanwhile) {
         child.write_line(step);
         ASSERT_EQ(child.read_line(), "ok") << step;
     }
+    // The post's handlers already see the other's value (a change record made there is right).
+    std::int64_t qty_seen = -1;
+    t->BeforePost = [&](DataSet& set) { qty_seen = set.FieldByName("QTY").AsInteger(); };
     t->Post();
+    EXPECT_EQ(qty_seen, 42);
     EXPECT_EQ(t->State(), DataSetState::Browse);
     EXPECT_EQ(t->RecordLockState(), Table::LockState::Free);
     EXPECT_EQ(name(*t), "fig");
@@ -545,6 +550,117 @@ TEST_F(TableTest, AnEditLockedAtPostWaitsForTheLockAndNamesADeletedRecord) {
     other->Delete();
     EXPECT_THROW(t.Post(), DataError);
     EXPECT_EQ(t.RecordLockState(), Table::LockState::Free);
+}
+
+// A movement (a balance, points) made in an edit that locks at its post goes onto what the
+// record holds at the post: another program's movement meanwhile stays and never clashes,
+// also when another field does; a whole-number field moves by whole numbers, a text field
+// not at all.
+TEST_F(TableTest, AMovementInAnEditLockedAtPostAddsToWhatTheRecordHoldsThen) {
+    xbase::DbfTable::create(
+        dir.file("money.dbf"),
+        {{"CODE", 'C', 4, 0}, {"BAL", 'N', 9, 2}, {"VISITS", 'N', 5, 0}, {"NOTE", 'C', 8, 0}});
+    const auto money = [this] {
+        auto t = std::make_unique<Table>();
+        t->SetDatabaseName(dir.path());
+        t->SetTableName("money");
+        t->Open();
+        return t;
+    };
+    auto t = money();
+    auto other = money();
+    t->Append();
+    t->FieldByName("CODE").SetAsString("A");
+    t->FieldByName("BAL").SetAsFloat(10);
+    t->AddToField(t->FieldByName("VISITS"), 2); // in insert: the plain sum
+    t->Post();
+    EXPECT_EQ(t->FieldByName("VISITS").AsInteger(), 2);
+
+    t->SetEditLocking(EditLocking::AtPost);
+    t->Edit();
+    t->AddToField(t->FieldByName("BAL"), 2.25);
+    t->AddToField(t->FieldByName("VISITS"), 1.4);
+    t->AddToField(t->FieldByName("VISITS"), 0.6);
+    EXPECT_DOUBLE_EQ(t->FieldByName("BAL").AsFloat(), 12.25);
+    EXPECT_EQ(t->FieldByName("VISITS").AsInteger(), 4);
+    EXPECT_THROW(t->AddToField(t->FieldByName("NOTE"), 1), DataError);
+    t->FieldByName("NOTE").SetAsString("mine");
+    other->First();
+    other->Edit();
+    other->FieldByName("BAL").SetAsFloat(other->FieldByName("BAL").AsFloat() + 3);
+    other->FieldByName("NOTE").SetAsString("theirs");
+    other->Post();
+
+    try {
+        t->Post();
+        FAIL() << "a post over another program's change of the same text";
+    } catch (const RecordChangedError& e) {
+        ASSERT_EQ(e.clashes().size(), 1u) << e.what();
+        EXPECT_EQ(e.clashes()[0].field, "NOTE");
+    }
+    EXPECT_DOUBLE_EQ(t->FieldByName("BAL").AsFloat(), 15.25); // the movement over what is stored now
+    EXPECT_EQ(t->FieldByName("VISITS").AsInteger(), 4);
+    t->Post();
+    other->Refresh();
+    EXPECT_DOUBLE_EQ(other->FieldByName("BAL").AsFloat(), 15.25);
+    EXPECT_EQ(other->FieldByName("VISITS").AsInteger(), 4);
+    EXPECT_EQ(other->FieldByName("NOTE").AsString(), "mine");
+
+    // A cancelled edit's movements are gone; the next edit starts from none.
+    t->Edit();
+    t->AddToField(t->FieldByName("BAL"), 100);
+    t->Cancel();
+    t->Edit();
+    t->FieldByName("NOTE").SetAsString("again");
+    t->Post();
+    other->Refresh();
+    EXPECT_DOUBLE_EQ(other->FieldByName("BAL").AsFloat(), 15.25);
+    EXPECT_THROW(t->AddToField(t->FieldByName("BAL"), 1), DataError); // not in edit
+}
+
+// Another program that writes a whole record stores 0 in a number field that was blank; an
+// edit that changed that field meanwhile meets no clash and its value is written, while a
+// real value stored there meanwhile still clashes.
+TEST_F(TableTest, ABlankNumberStoredAsZeroMeanwhileIsNoClash) {
+    xbase::DbfTable::create(dir.file("blank.dbf"), {{"CODE", 'C', 4, 0}, {"ORIG", 'N', 9, 2}});
+    const auto blank = [this] {
+        auto t = std::make_unique<Table>();
+        t->SetDatabaseName(dir.path());
+        t->SetTableName("blank");
+        t->Open();
+        return t;
+    };
+    auto t = blank();
+    auto other = blank();
+    t->Append();
+    t->FieldByName("CODE").SetAsString("A");
+    t->Post();
+    ASSERT_TRUE(t->FieldByName("ORIG").IsNull());
+    t->SetEditLocking(EditLocking::AtPost);
+    struct Case {
+        double theirs;
+        bool clash;
+    };
+    for (const Case c : {Case{0.0, false}, Case{1.5, true}}) {
+        SCOPED_TRACE(c.theirs);
+        t->Edit();
+        t->FieldByName("ORIG").Clear();
+        t->Post();
+        t->Edit();
+        t->FieldByName("ORIG").SetAsFloat(2.59);
+        other->First();
+        other->Edit();
+        other->FieldByName("ORIG").SetAsFloat(c.theirs);
+        other->Post();
+        if (c.clash) {
+            EXPECT_THROW(t->Post(), RecordChangedError);
+            t->Cancel();
+            continue;
+        }
+        t->Post();
+        other->Refresh();
+        EXPECT_DOUBLE_EQ(other->FieldByName("ORIG").AsFloat(), 2.59);
+    }
 }
 
 // The append lock: a look-up under it sees a record another open appended after this one

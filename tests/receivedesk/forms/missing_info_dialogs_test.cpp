@@ -167,6 +167,45 @@ TEST_F(QuillanDialogTest, OkStoresTheLetterAndCopiesTheValuesIntoTheItem) {
     EXPECT_EQ(item("STATUS"), "0");
 }
 
+// The dialog holds no lock while open: a value another program changed meanwhile in the store
+// row, which the person changed too, refuses OK with both values and keeps the dialog open; a
+// second OK writes the person's values, and what the person left alone keeps the other's.
+TEST_F(QuillanDialogTest, AValueChangedMeanwhileIsToldAndASecondOkWritesThePersons) {
+    add_row("PLUSTORE.DBF", {{"CODE", "123"}, {"STORE_", "3"}, {"REV_CODE", "R10"}, {"GL_ENTITY", "12"}});
+    std::vector<std::string> told;
+    bool stayed_open = false;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TFormQuillanMissingInfoEntry&>(d);
+        fill(dialog, 1); // "Admissions", revenue code R77, entity 12 as shown
+        {
+            auto row = open("PLUSTORE.DBF", "");
+            EXPECT_TRUE(row->Locate("CODE", {std::string("123")}));
+            row->Edit();
+            row->FieldByName("REV_CODE").SetAsString("R99");
+            row->FieldByName("GL_ENTITY").SetAsString("55");
+            row->Post();
+        }
+        ui::click(*dialog.ButtonOK);
+        stayed_open = dialog.GetModalResult() == ui::ModalResult::None;
+        for (const auto& call : scripted.calls_of(ui::CallKind::Error))
+            told.push_back(call.text);
+        ui::click(*dialog.ButtonOK);
+        return dialog.GetModalResult();
+    });
+    TFormQuillanMissingInfoEntry dialog(setup, clock, scripted);
+    dialog.Code = "123";
+    EXPECT_EQ(dialog.Execute(), ui::ModalResult::OK) << scripted.transcript();
+    EXPECT_TRUE(stayed_open);
+    ASSERT_EQ(told.size(), 1u) << scripted.transcript();
+    EXPECT_NE(told[0].find("REV_CODE: yours R77, now R99"), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find("GL_ENTITY"), std::string::npos) << told[0];
+    EXPECT_EQ(store_rows("123"), std::vector<std::string>{"3:A|R77"});
+    auto row = open("PLUSTORE.DBF", "");
+    ASSERT_TRUE(row->Locate("CODE", {std::string("123")}));
+    EXPECT_EQ(platform::trim(row->FieldByName("GL_ENTITY").AsString()), "55");
+    EXPECT_EQ(item("FAMILY"), "R77");
+}
+
 TEST_F(QuillanDialogTest, DetachLeavesAnEditWithoutDataOrText) {
     auto table = open("PLU.DBF", "CODE");
     platform::data::DataSource source(table.get());

@@ -104,7 +104,64 @@ TEST(RetryOperation, AnythingOutsideTheFamilyPassesAtOnce) {
     EXPECT_EQ(tries, 1);
 }
 
+TEST(RetryOperation, APostRefusedOverAnotherProgramsChangeIsNeverTriedAgain) {
+    int tries = 0;
+    EXPECT_THROW(bo::retry_operation(5,
+                                     [&] {
+                                         ++tries;
+                                         throw platform::data::RecordChangedError("changed", {});
+                                     }),
+                 platform::data::RecordChangedError);
+    EXPECT_EQ(tries, 1);
+}
+
 class OrvantaTableTest : public TablesTest {};
+
+// A person's edit (locked at its post) whose field another program changed meanwhile: the
+// save is refused, naming both values, before the save's handlers run, and not tried again
+// behind the person's back, from Post or from CheckBrowseMode; a second save writes what the
+// person sees.
+TEST_F(OrvantaTableTest, APersonsEditIsPostedOnceAndARefusedSaveNeedsASecondSave) {
+    make_tables({"PROVINCE"});
+    bo::TTableProvince form(setup, clock);
+    form.Open();
+    form.Append();
+    form.FieldByName("CODE").SetAsString("ON");
+    form.Post();
+    form.LockAtPost();
+    bo::TTableProvince other(setup, clock);
+    other.Open();
+    const std::string field = form.Fields(1).FieldName();
+    for (const bool through_browse_mode : {false, true}) {
+        SCOPED_TRACE(through_browse_mode ? "CheckBrowseMode" : "Post");
+        const std::string mine = through_browse_mode ? "MINE2" : "MINE";
+        const std::string theirs = through_browse_mode ? "THEIRS2" : "THEIRS";
+        form.Edit();
+        form.FieldByName(field).SetAsString(mine);
+        other.First();
+        other.Edit();
+        other.FieldByName(field).SetAsString(theirs);
+        other.Post();
+        int posts = 0;
+        form.BeforePost = [&](platform::data::DataSet&) { ++posts; };
+        try {
+            through_browse_mode ? form.CheckBrowseMode() : form.Post();
+            FAIL() << "saved over another program's change";
+        } catch (const platform::data::RecordChangedError& e) {
+            EXPECT_NE(std::string(e.what()).find(field + ": yours " + mine + ", now " + theirs),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(posts, 0); // told before the save's own handlers run
+        EXPECT_EQ(form.State(), platform::data::DataSetState::Edit);
+        other.Refresh(); // a second try would have written the person's value
+        EXPECT_EQ(other.FieldByName(field).AsString(), theirs);
+        form.Post();
+        other.Refresh();
+        EXPECT_EQ(other.FieldByName(field).AsString(), mine);
+        form.BeforePost = nullptr;
+    }
+}
 
 TEST_F(OrvantaTableTest, EditOfARecordLockedElsewhereIsTriedRetriesTimesWithoutPause) {
     make_tables({"PROVINCE"});

@@ -17,6 +17,8 @@
 #include "platform/ui/record_lock_window.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/dbf_table.h"
+#include "shared/settings/setup_context.h"
+#include "shared/tables/orvanta_table.h"
 #include "shared/tables/tablefields.h"
 #include "temp_dir.h"
 
@@ -174,6 +176,51 @@ TEST_F(RecordLockWaitTest, CheckEditModeAnswersFalseWhenTheLockOutlastsTheWait) 
     EXPECT_FALSE(f.CheckEditMode());
     EXPECT_EQ(t->State(), platform::data::DataSetState::Browse);
     EXPECT_EQ(clock.ticks_ms(), 30000);
+}
+
+// A person's edit of a table that locks at its post: the edit holds no lock (another program
+// takes the record's lock meanwhile); Save waits on the window while the other holds it and
+// writes once it lets go; a lock held past the whole wait refuses the save before any of it
+// runs, without retries, and the edit stays open with what was typed.
+TEST_F(RecordLockWaitTest, APersonsSaveWaitsForTheLockOnTheWindowAndWritesAfterItsRelease) {
+    shared::SetupContext setup;
+    setup.DataDir = dir.path();
+    TOrvantaTable t(setup, clock);
+    t.SetTableName("ITEMS");
+    t.Open();
+    t.LockAtPost(&wait);
+    ASSERT_TRUE(t.Locate("CODE", {std::string("B")}));
+    t.Edit();
+    t.FieldByName("NAME").SetAsString("fig");
+    start_holder("B"); // taken while the person types
+    int posts = 0;
+    t.BeforePost = [&](platform::data::DataSet&) { ++posts; };
+    release_at_ms = 5000;
+    t.Post();
+    EXPECT_GE(clock.ticks_ms(), 5000);
+    EXPECT_EQ(windows_shown, 1);
+    EXPECT_EQ(notice.Window(), nullptr);
+    EXPECT_EQ(t.State(), platform::data::DataSetState::Browse);
+    EXPECT_EQ(open_at("B")->FieldByName("NAME").AsString(), "fig");
+
+    holder.write_line("lock B");
+    ASSERT_EQ(holder.read_line(), "ok");
+    t.Edit();
+    t.FieldByName("NAME").SetAsString("kiwi");
+    posts = 0;
+    const std::int64_t before = clock.ticks_ms();
+    EXPECT_THROW(t.Post(), platform::data::RecordLockedError);
+    EXPECT_GE(clock.ticks_ms() - before, RecordLockWait::kWaitMs);
+    EXPECT_EQ(posts, 0); // nothing of the save ran
+    EXPECT_EQ(t.State(), platform::data::DataSetState::Edit);
+    EXPECT_EQ(t.FieldByName("NAME").AsString(), "kiwi");
+    holder.write_line("release");
+    ASSERT_EQ(holder.read_line(), "ok");
+    t.Post();
+    EXPECT_EQ(open_at("B")->FieldByName("NAME").AsString(), "kiwi");
+    holder.write_line("quit");
+    EXPECT_EQ(holder.read_line(), "ok");
+    holder.wait();
 }
 
 } // namespace

@@ -277,6 +277,9 @@ void TFrmQUKPLU_man::FormCreate() {
     // 2. The caption, also in the header panel.
     Table1 = std::make_unique<bo::TTablePlu>(setup, context_.clock);
     Table1->SetName("Table1");
+    // The item is typed into for as long as the person likes while the registers sell it: the
+    // save takes its lock, reads it again and writes only the fields changed (the stock stays).
+    Table1->LockAtPost();
     DataSource1 = std::make_unique<platform::data::DataSource>(Table1.get());
     build_controls();
     SetCaption(kCaption);

@@ -2,7 +2,8 @@
 // offscreen, as the program runs it (on a clock that runs from the demo's date), ringing a number of sales through the key path once the
 // test says go, so that several of these on the store's other terminals sell at the same time.
 //
-// Arguments: the store's folder, the terminal, how the sales are paid, and their number.
+// Arguments: the store's folder, the terminal, how the sales are paid, their number and,
+// optionally, "boxes" (then every message box the register showed is reported at the end).
 //   cash     each sale: white bread and a chocolate bar, exact cash
 //   gift     each sale: white bread, paid whole with the demo's house gift card (the gift card
 //            tender, its card prompt answered with the card's number)
@@ -13,6 +14,8 @@
 //   "ready"                  the register is up and the cashier signed in; a line on stdin
 //                            starts the sales
 //   "SOLD <posnum> <total>"  a sale closed by its tender
+//   "BOX <text>"             with "boxes", after the sales: a box the register showed, its
+//                            line breaks as " / "
 //   "done"                   every sale rung (the program then ends with 0)
 //   "failed: <why>"          something on the way did not work (the program then ends with 1)
 #include <QApplication>
@@ -104,8 +107,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: till_sales <store> <terminal> cash|gift|account <sales>\n";
+    if (argc != 5 && !(argc == 6 && std::string(argv[5]) == "boxes")) {
+        std::cerr << "usage: till_sales <store> <terminal> cash|gift|account <sales> [boxes]\n";
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -161,6 +164,14 @@ int main(int argc, char** argv) {
                 return fail("sale " + posnum + " still open after the tender: " + till.ui.transcript());
             say("SOLD " + posnum + " " + due);
         }
+        if (argc == 6)
+            for (std::string text : demo.box_texts()) {
+                for (const char* line_end : {"\r\n", "\n", "\r"})
+                    for (std::size_t at = text.find(line_end); at != std::string::npos;
+                         at = text.find(line_end))
+                        text.replace(at, std::string(line_end).size(), " / ");
+                say("BOX " + text);
+            }
         say("done");
         demo.close();
     } catch (const std::exception& error) {
