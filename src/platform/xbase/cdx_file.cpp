@@ -28,7 +28,13 @@ std::uint32_t get32(const unsigned char* p) {
 
 CdxFile::CdxFile() : rollback_(std::string()) {}
 
-CdxFile::~CdxFile() = default;
+CdxFile::~CdxFile() {
+    try {
+        write_deferred();
+    } catch (const std::exception&) {
+        // Closing cannot report; the rollback file tells the next opener what to put right.
+    }
+}
 
 std::unique_ptr<CdxFile> CdxFile::create(std::string_view path, bool shared) {
     std::unique_ptr<CdxFile> f(new CdxFile());
@@ -40,6 +46,7 @@ std::unique_ptr<CdxFile> CdxFile::create(std::string_view path, bool shared) {
     f->shared_ = shared;
     f->header_ = TagHeader{};
     f->write_empty_file(0);
+    f->assume_covered(0); // the new file holds no record's keys yet
     return f;
 }
 
@@ -236,6 +243,16 @@ void CdxFile::end_write() {
             counter_moved_ = true;
             header_dirty_ = true;
         }
+        if (deferred_ && epoch_.covered_known && !(rebuilding_ && !rebuild_done_) &&
+            kept_.size() < kDeferredPages && rollback_end_ < RollbackFile::kKeptRoom) {
+            // Kept back: the rollback file's header (the file on disk and the records it covers)
+            // is what the next opener needs should this program be killed before they go out.
+            ensure_rollback_header();
+            writing_ = false;
+            dirty_ = false;
+            counter_moved_ = false;
+            return;
+        }
         write_kept_pages(true);
     } catch (...) {
         forget_change();
@@ -267,6 +284,8 @@ void CdxFile::abandon_write() {
 // header and rollback file are read afresh by the next scope (which restores what the change
 // logged, if anything).
 void CdxFile::forget_change() {
+    // Changes kept back went with it: their records get their keys from the table again.
+    if (deferred_) force_recovery_ = true;
     kept_.clear();
     holders_.clear();
     header_dirty_ = false;
@@ -284,10 +303,11 @@ void CdxFile::start_epoch_state() {
     RollbackHeader h;
     bool pending = false;
     const bool have = rollback_.peek(h, pending);
-    if (pending) {
+    if (pending || (force_recovery_ && have)) {
         needs_recovery_ = true;
         return;
     }
+    force_recovery_ = false;
     if (have && h.covered_known) {
         covered_ = h.covered;
         covered_known_ = true;
@@ -351,7 +371,9 @@ void CdxFile::recover() {
         return;
     }
     const RollbackContents left = rollback_.read_all();
-    if (!left.header_valid || !left.pending()) {
+    const bool forced = force_recovery_;
+    force_recovery_ = false;
+    if (!left.header_valid || (!left.pending() && !forced)) {
         refresh(false);
         rollback_read_ = false;
         start_epoch_state();
@@ -644,9 +666,32 @@ void CdxFile::assume_covered(std::uint32_t records) {
 }
 
 void CdxFile::sync() {
+    write_deferred(true);
     if (!unsynced_ || !file_.is_open()) return;
     file_.sync_data();
     unsynced_ = false;
+}
+
+bool CdxFile::logs_record(std::uint32_t recno) const {
+    return !deferred_ || !epoch_.covered_known || recno <= epoch_.covered;
+}
+
+void CdxFile::write_deferred(bool durable) {
+    if (!deferred_ || depth_ > 0 || (kept_.empty() && !header_dirty_ && !epoch_entries_)) return;
+    depth_ = 1;
+    writing_ = true;
+    counter_moved_ = true; // each change kept back moved it already
+    try {
+        write_kept_pages(true, durable);
+    } catch (...) {
+        forget_change();
+        depth_ = 0;
+        writing_ = false;
+        throw;
+    }
+    depth_ = 0;
+    writing_ = false;
+    counter_moved_ = false;
 }
 
 std::uint32_t CdxFile::allocate_page() {

@@ -126,8 +126,21 @@ public:
     void set_covered(std::uint32_t records);
     void note_appended(std::uint32_t recno);
     void assume_covered(std::uint32_t records);
-    // Puts what was written to the index on disk (once per write since the last sync).
+    // Puts what was written to the index on disk (once per write since the last sync), the
+    // changes kept back first.
     void sync();
+
+    // For a file no other program can open meanwhile (the index of a table open exclusively):
+    // the pages of a change stay in memory after it ends, and go to the file (through the
+    // rollback file) only once many are kept, at sync() or when the handle closes. The table
+    // holds every record those changes were made for: a program killed meanwhile leaves the
+    // file as it was when the pages last went out, the covered count in the rollback file, and
+    // a record entry for each record changed below that count, from which the next opener puts
+    // the keys right. A change of a record below the count logs its old keys (logs_record).
+    void set_deferred(bool on) { deferred_ = on && !shared_; }
+    bool logs_record(std::uint32_t recno) const;
+    // Writes the changes kept back (a closing handle's last step).
+    void write_deferred(bool durable = false);
 
     // "file: offset n" for messages.
     std::string where(std::uint32_t offset) const;
@@ -176,6 +189,10 @@ private:
     bool counter_moved_ = false; // the counter moved in this write scope
     bool unsynced_ = false;
     bool opened_for_repair_ = false; // a read-only handle that had to open the file for writing
+    bool deferred_ = false;
+    bool force_recovery_ = false; // a change kept back failed: the next scope puts the keys right
+    // Kept pages a change leaves in memory in a deferred file (8 MiB) before they go out.
+    static constexpr std::size_t kDeferredPages = 16384;
     TagHeader header_;
     // Pages kept by write-back, by offset (sorted when written, so adjacent pages go together).
     std::unordered_map<std::uint32_t, std::array<unsigned char, kPageSize>> kept_;

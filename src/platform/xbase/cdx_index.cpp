@@ -83,7 +83,14 @@ EntryList sorted(const EntryList& list, int key_length, bool unique) {
 
 CdxIndex::CdxIndex(DbfTable& table) : table_(table) {}
 
-CdxIndex::~CdxIndex() = default;
+CdxIndex::~CdxIndex() {
+    // What a table open exclusively kept back goes out while the trees are still here.
+    try {
+        if (file_) file_->write_deferred();
+    } catch (const std::exception&) {
+        // Closing cannot report; the rollback file tells the next opener what to put right.
+    }
+}
 
 const std::string& CdxIndex::path() const {
     return file_->path();
@@ -325,6 +332,7 @@ std::shared_ptr<CdxIndex> CdxIndex::create(DbfTable& table, std::string_view pat
     HeaderLock lock(table, "creating the index " + std::string(path));
     index->file_ = CdxFile::create(path, table.share_mode() == ShareMode::Shared);
     index->file_->set_recovery_handler(index.get());
+    index->file_->set_deferred(table.share_mode() == ShareMode::Exclusive);
     try {
         std::vector<Tag*> raw;
         for (auto& t : prepared)
@@ -350,6 +358,7 @@ std::shared_ptr<CdxIndex> CdxIndex::open(DbfTable& table, std::string_view path)
     std::shared_ptr<CdxIndex> index(new CdxIndex(table));
     index->file_ =
         CdxFile::open(path, table.read_only(), table.share_mode() == ShareMode::Shared, index.get());
+    index->file_->set_deferred(table.share_mode() == ShareMode::Exclusive && !table.read_only());
     index->load_tags();
     index->check_coverage();
     return index;
@@ -697,7 +706,7 @@ void CdxIndex::check_write(std::uint32_t recno, const RecordSource* old_record,
             changes = changes || p.old_in != p.new_in || (p.old_in && p.old_key != p.new_key);
             change.old_keys.push_back({tags_[i]->info.name, p.old_in, p.old_in ? p.old_key : std::string()});
         }
-        if (changes) {
+        if (changes && file_->logs_record(recno)) {
             file_->log_record_change(cdx::encode_record_change(change));
             logged_ = true;
         }

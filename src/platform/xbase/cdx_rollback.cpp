@@ -93,13 +93,22 @@ struct CrcTables {
     }
 };
 
-std::uint32_t crc32(const unsigned char* p, std::size_t n, std::uint32_t crc = 0) {
+inline std::uint32_t load32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+const CrcTables& crc_tables() {
     static const CrcTables tables;
-    const auto& t = tables.t;
+    return tables;
+}
+
+std::uint32_t crc32(const unsigned char* p, std::size_t n, std::uint32_t crc = 0) {
+    const auto& t = crc_tables().t;
     crc = ~crc;
     while (n >= 8) {
-        const std::uint32_t lo = crc ^ platform::get_u32le(p);
-        const std::uint32_t hi = platform::get_u32le(p + 4);
+        const std::uint32_t lo = crc ^ load32(p);
+        const std::uint32_t hi = load32(p + 4);
         crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
               t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
         p += 8;
