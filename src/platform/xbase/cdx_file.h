@@ -191,8 +191,8 @@ private:
     bool opened_for_repair_ = false; // a read-only handle that had to open the file for writing
     bool deferred_ = false;
     bool force_recovery_ = false; // a change kept back failed: the next scope puts the keys right
-    // Kept pages a change leaves in memory in a deferred file (8 MiB) before they go out.
-    static constexpr std::size_t kDeferredPages = 16384;
+    // Kept pages a change leaves in memory in a deferred file (32 MiB) before they go out.
+    static constexpr std::size_t kDeferredPages = 65536;
     TagHeader header_;
     // Pages kept by write-back, by offset (sorted when written, so adjacent pages go together).
     std::unordered_map<std::uint32_t, std::array<unsigned char, kPageSize>> kept_;

@@ -32,6 +32,13 @@
 // A rebuild entry (a reindex, a pack or zap about to change the table) makes the restore
 // rebuild every tag it names from the table instead.
 //
+// The index of a table open exclusively (no other program can open it meanwhile) keeps the
+// pages of its changes in memory after they end, and writes them through the steps above only
+// once many are kept, when the table is flushed, or when it closes; an epoch then spans many
+// changes. Its appends need nothing in the rollback file (the covered count of the epoch's
+// start says which records to index again), and only a change of a record below that count
+// logs a record entry. A program killed meanwhile loses only what the table holds anyway.
+//
 // A rollback file that does not belong to the index as it is (its change counter is neither
 // the epoch's nor one that a page entry of the epoch gave the index: a copy of the index put
 // back from elsewhere, or writes lost at a machine stop) is set aside unused. The rollback file

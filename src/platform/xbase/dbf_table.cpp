@@ -18,8 +18,8 @@
 // is first extended to hold them (so a write the kernel cuts short at a page still leaves whole
 // records), then every record and the end mark go in one write (pieces of 1 MiB for a larger
 // batch), then the count once, then the keys. A process killed before the count leaves whole
-// records beyond it, which the next append overwrites; killed during the keys, only records of
-// that batch lack some of theirs.
+// records beyond it, which the next append overwrites; killed during the keys, the next program
+// that takes the index's lock gives the batch's counted records their keys.
 //
 // Shared readers. A handle keeps the record count it last saw; moving past it re-reads the
 // count (and the file size) from disk, so records appended by other programs appear. Reads of
