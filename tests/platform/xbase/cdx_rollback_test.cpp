@@ -423,3 +423,59 @@ TEST_F(CdxRestoreTest, ALiveWritersRollbackFileIsLeftAloneAndADeadOnesIsRestored
 }
 
 } // namespace
+
+namespace {
+
+// ---- what reaches the disk, and when -----------------------------------------------------
+
+class CdxRollbackFlushTest : public testsupport::DataDirTest {};
+
+// A shared table's writes go to the index at once, through the rollback file, and a step that
+// flushes the files it wrote (a posting) flushes the table and its index but not the rollback
+// file. A table open exclusively keeps the index's pages back until it is flushed: then the
+// rollback file's images go to disk before the pages are written, the index after, and the
+// rollback file covers every record; a second flush with nothing new flushes the index no more.
+TEST_F(CdxRollbackFlushTest, TheRollbackFileIsFlushedOnlyWherePagesWaitedForIt) {
+    const std::string path = dir.file("PLU.DBF");
+    const std::string index_path = dir.file("PLU.CDX");
+    make_table(path, 50).reset();
+    {
+        auto t = DbfTable::open(path);
+        auto production = xb::open_production_index(*t);
+        platform::fs::WrittenFiles written;
+        t->blank_buffer();
+        fill(*t, 51, 0);
+        t->append();
+        for (const auto& p : written.paths())
+            EXPECT_EQ(p.find("-rollback"), std::string::npos) << p;
+        EXPECT_NE(std::find(written.paths().begin(), written.paths().end(), production.index->path()),
+                  written.paths().end());
+    }
+    xb::OpenOptions o;
+    o.share = xb::ShareMode::Exclusive;
+    auto t = DbfTable::open(path, o);
+    auto production = xb::open_production_index(*t);
+    const std::string on_disk = testsupport::read_whole_file(index_path);
+    for (std::uint32_t n = 52; n <= 300; ++n) {
+        t->blank_buffer();
+        fill(*t, n, 0);
+        t->append();
+    }
+    EXPECT_EQ(testsupport::read_whole_file(index_path), on_disk) << "the pages wait in memory";
+    const std::uint64_t before = platform::fs::sync_calls();
+    t->flush();
+    // The table and its memo file, then the rollback file, then the index.
+    EXPECT_EQ(platform::fs::sync_calls() - before, 4u);
+    cdx::RollbackFile rollback(index_path);
+    cdx::RollbackHeader h;
+    bool left = false;
+    ASSERT_TRUE(rollback.peek(h, left));
+    EXPECT_FALSE(left);
+    EXPECT_TRUE(h.covered_known);
+    EXPECT_EQ(h.covered, 300u);
+    const std::uint64_t again = platform::fs::sync_calls();
+    t->flush();
+    EXPECT_EQ(platform::fs::sync_calls() - again, 2u) << "the table and its memo file only";
+}
+
+} // namespace
