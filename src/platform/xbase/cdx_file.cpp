@@ -31,6 +31,17 @@ CdxFile::CdxFile() : rollback_(std::string()) {}
 CdxFile::~CdxFile() {
     try {
         write_deferred();
+        // The last handle to close takes the rollback file away when it holds nothing: no other
+        // handle can have it open (an opener takes the open lock before it looks at it).
+        if (file_.is_open() && !epoch_entries_ &&
+            file_.try_lock(kOpenLockOffset, 1, platform::fs::LockKind::Exclusive)) {
+            RollbackHeader h;
+            bool pending = false;
+            if (!rollback_.peek(h, pending) || !pending) {
+                rollback_.close();
+                RollbackFile::remove(file_.path());
+            }
+        }
     } catch (const std::exception&) {
         // Closing cannot report; the rollback file tells the next opener what to put right.
     }
@@ -42,11 +53,11 @@ std::unique_ptr<CdxFile> CdxFile::create(std::string_view path, bool shared) {
     const std::string native = platform::fs::resolve(path);
     if (!platform::fs::file_exists(native)) RollbackFile::remove(native);
     f->file_.open(path, platform::fs::OpenMode::CreateNew);
+    f->file_.lock(kOpenLockOffset, 1, platform::fs::LockKind::Shared);
     f->rollback_ = RollbackFile(f->file_.path());
     f->shared_ = shared;
     f->header_ = TagHeader{};
     f->write_empty_file(0);
-    f->assume_covered(0); // the new file holds no record's keys yet
     return f;
 }
 
@@ -54,6 +65,8 @@ std::unique_ptr<CdxFile> CdxFile::open(std::string_view path, bool read_only, bo
                                        RecoveryHandler* handler) {
     std::unique_ptr<CdxFile> f(new CdxFile());
     f->file_.open(path, read_only ? platform::fs::OpenMode::Read : platform::fs::OpenMode::ReadWrite);
+    // A blocking wait: a closing handle holds it exclusively only while it removes the rollback file.
+    f->file_.lock(kOpenLockOffset, 1, platform::fs::LockKind::Shared);
     f->rollback_ = RollbackFile(f->file_.path());
     f->read_only_ = read_only;
     f->shared_ = shared;
@@ -111,10 +124,7 @@ void CdxFile::refresh(bool look_for_rollback) {
     if (look_for_rollback) {
         RollbackHeader h;
         bool pending = false;
-        if (rollback_.peek(h, pending) && !writing_ && h.covered_known) {
-            covered_ = h.covered;
-            covered_known_ = true;
-        }
+        rollback_.peek(h, pending);
         if (pending) {
             needs_recovery_ = true;
             return;
@@ -156,6 +166,7 @@ void CdxFile::open_read_write() {
     platform::fs::File rw;
     try {
         rw.open(file_.path(), platform::fs::OpenMode::ReadWrite);
+        rw.lock(kOpenLockOffset, 1, platform::fs::LockKind::Shared);
     } catch (const platform::Error& e) {
         throw CorruptFileError("index file " + file_.path() +
                                " was left half-changed by a program that stopped; it is put right by the "
@@ -243,8 +254,8 @@ void CdxFile::end_write() {
             counter_moved_ = true;
             header_dirty_ = true;
         }
-        if (deferred_ && epoch_.covered_known && !(rebuilding_ && !rebuild_done_) &&
-            kept_.size() < kDeferredPages && rollback_end_ < RollbackFile::kKeptRoom) {
+        if (deferred_ && !(rebuilding_ && !rebuild_done_) && kept_.size() < kDeferredPages &&
+            rollback_end_ < RollbackFile::kKeptRoom) {
             // Kept back: the rollback file's header (the file on disk and the records it covers)
             // is what the next opener needs should this program be killed before they go out.
             ensure_rollback_header();
@@ -308,23 +319,13 @@ void CdxFile::start_epoch_state() {
         return;
     }
     force_recovery_ = false;
-    if (have && h.covered_known) {
-        covered_ = h.covered;
-        covered_known_ = true;
-    } else if (assumed_) {
-        covered_ = assumed_covered_;
-        covered_known_ = true;
-    } else {
-        covered_known_ = false;
-    }
     RollbackHeader now;
     now.epoch = have ? h.epoch : 1;
-    now.covered = covered_known_ ? covered_ : 0;
-    now.covered_known = covered_known_;
     now.index_length = disk_end_;
     now.counter = header_.counter;
     epoch_on_disk_ = have && h == now;
     epoch_ = now;
+    appended_from_ = 0;
     epoch_entries_ = false;
     rollback_end_ = RollbackFile::kEntriesOffset;
     imaged_.clear();
@@ -344,8 +345,6 @@ void CdxFile::ensure_rollback_header() {
 void CdxFile::reset_rollback() {
     RollbackHeader h;
     h.epoch = epoch_.epoch + 1;
-    h.covered = covered_known_ ? covered_ : 0;
-    h.covered_known = covered_known_;
     h.index_length = disk_end_;
     h.counter = header_.counter;
     if (!rollback_.writable()) rollback_.close();
@@ -357,6 +356,7 @@ void CdxFile::reset_rollback() {
     imaged_.clear();
     rebuilding_ = false;
     rebuild_done_ = false;
+    appended_from_ = 0;
 }
 
 // Under the exclusive lock (or in a file no other program writes), inside a write scope: a
@@ -386,14 +386,10 @@ void CdxFile::recover() {
                                                          std::find(left.counters.begin(), left.counters.end(),
                                                                    disk_counter) != left.counters.end()));
     if (!belongs) {
-        // Not this index's: set aside, and what it said of the covered records with it.
+        // Not this index's: set aside.
         loaded_ = false;
         refresh(false);
         epoch_.epoch = left.header.epoch + 1;
-        covered_known_ = false;
-        assumed_ = false;
-        epoch_.covered = 0;
-        epoch_.covered_known = false;
         epoch_.index_length = disk_end_;
         epoch_.counter = header_.counter;
         rollback_.write_header(epoch_, true);
@@ -443,8 +439,7 @@ void CdxFile::restore_from(const RollbackContents& left) {
     rollback_read_ = true;
     rebuilding_ = left.rebuild;
     rebuild_done_ = left.rebuild;
-    covered_ = left.header.covered;
-    covered_known_ = left.header.covered_known;
+    appended_from_ = 0;
 }
 
 void CdxFile::write_header() {
@@ -628,9 +623,7 @@ void CdxFile::write_kept_pages(bool end_of_change, bool durable) {
         if (durable) sync();
     }
     if (!end_of_change || (rebuilding_ && !rebuild_done_)) return;
-    if (epoch_entries_ || covered_known_ != epoch_.covered_known ||
-        (covered_known_ && covered_ != epoch_.covered))
-        reset_rollback();
+    if (epoch_entries_) reset_rollback();
 }
 
 void CdxFile::log_record_change(std::string_view payload) {
@@ -650,19 +643,22 @@ void CdxFile::log_rebuild(std::string_view tags) {
     rebuild_done_ = false;
 }
 
-void CdxFile::set_covered(std::uint32_t records) {
-    covered_ = records;
-    covered_known_ = true;
-}
-
-void CdxFile::note_appended(std::uint32_t recno) {
-    if (covered_known_ && recno == covered_ + 1) covered_ = recno;
-}
-
-void CdxFile::assume_covered(std::uint32_t records) {
-    assumed_covered_ = records;
-    assumed_ = true;
-    if (!covered_known_) set_covered(records);
+void CdxFile::log_appended(std::uint32_t first, std::uint32_t last) {
+    if (!writing_) throw XbaseError("index file " + file_.path() + ": an append logged outside a change");
+    if (deferred_) {
+        // One entry an epoch, to the end of the table, covers every append kept back.
+        if (appended_from_ != 0 && first >= appended_from_) return;
+        appended_from_ = first;
+        last = kToTheEnd;
+    }
+    ensure_rollback_header();
+    unsigned char payload[8];
+    platform::put_u32le(payload, first);
+    platform::put_u32le(payload + 4, last);
+    rollback_end_ =
+        rollback_.append(rollback_end_, RollbackFile::kAppendEntry, epoch_.epoch,
+                         std::string_view(reinterpret_cast<const char*>(payload), sizeof payload));
+    epoch_entries_ = true;
 }
 
 void CdxFile::sync() {
@@ -673,7 +669,7 @@ void CdxFile::sync() {
 }
 
 bool CdxFile::logs_record(std::uint32_t recno) const {
-    return !deferred_ || !epoch_.covered_known || recno <= epoch_.covered;
+    return !deferred_ || appended_from_ == 0 || recno < appended_from_;
 }
 
 void CdxFile::write_deferred(bool durable) {

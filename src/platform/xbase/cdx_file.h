@@ -32,12 +32,15 @@ namespace platform::xbase::cdx {
 // the pages under the exclusive lock before anything reads them, and the recovery handler
 // (the index) then brings the keys of the records the writer may have changed up to the table.
 constexpr std::uint64_t kLockOffset = 0x100000000ULL;
+// The byte after it is held shared by every open handle of the file: one that closes and can
+// take it exclusively is the last, and removes the rollback file when nothing is left in it.
+constexpr std::uint64_t kOpenLockOffset = kLockOffset + 1;
 
 class CdxFile;
 
 // Called under the exclusive lock, inside a write scope, after a killed writer's pages were
-// put back (or, for a rebuild, the file emptied): brings the index up to its table, and sets
-// the covered count (CdxFile::set_covered) to the records it now holds.
+// put back (or, for a rebuild, the file emptied): brings the keys of the records the rollback
+// file names up to the table.
 class RecoveryHandler {
 public:
     virtual void finish_recovery(const RollbackContents& left) = 0;
@@ -115,17 +118,12 @@ public:
     void reset();
 
     // The rollback file's record of a change (inside a write scope, before the table's record
-    // is written): a record's old keys (encode_record_change), or the tags of a rebuild.
+    // is written): a record's old keys (encode_record_change), records appended (`last`
+    // kToTheEnd: every record from `first` on), or the tags of a rebuild.
+    static constexpr std::uint32_t kToTheEnd = 0xFFFFFFFFu;
     void log_record_change(std::string_view payload);
+    void log_appended(std::uint32_t first, std::uint32_t last);
     void log_rebuild(std::string_view tags);
-    // Records 1..covered of the table have their keys in the index (as of this scope; known
-    // once a rollback file says so or set_covered was called). note_appended moves it on by
-    // an append that follows it; assume_covered gives it where no rollback file tells it.
-    bool covered_known() const { return covered_known_; }
-    std::uint32_t covered() const { return covered_; }
-    void set_covered(std::uint32_t records);
-    void note_appended(std::uint32_t recno);
-    void assume_covered(std::uint32_t records);
     // Puts what was written to the index on disk (once per write since the last sync), the
     // changes kept back first.
     void sync();
@@ -134,9 +132,10 @@ public:
     // the pages of a change stay in memory after it ends, and go to the file (through the
     // rollback file) only once many are kept, at sync() or when the handle closes. The table
     // holds every record those changes were made for: a program killed meanwhile leaves the
-    // file as it was when the pages last went out, the covered count in the rollback file, and
-    // a record entry for each record changed below that count, from which the next opener puts
-    // the keys right. A change of a record below the count logs its old keys (logs_record).
+    // file as it was when the pages last went out, and a rollback file naming the records
+    // changed since, from which the next opener puts the keys right. The first append since the
+    // pages went out logs every record from it to the end of the table (log_appended); only a
+    // change of a record from before it logs its old keys (logs_record).
     void set_deferred(bool on) { deferred_ = on && !shared_; }
     bool logs_record(std::uint32_t recno) const;
     // Writes the changes kept back (a closing handle's last step).
@@ -180,13 +179,10 @@ private:
     bool rebuild_done_ = false;  // ... and the file was emptied for it
     std::uint64_t rollback_end_ = RollbackFile::kEntriesOffset;
     std::vector<std::uint32_t> imaged_; // sorted: pages whose image the epoch holds
-    std::uint32_t covered_ = 0;
-    bool covered_known_ = false;
-    std::uint32_t assumed_covered_ = 0;
-    bool assumed_ = false;
-    std::uint32_t disk_end_ = 0; // the file's length on disk
-    bool header_dirty_ = false;  // header_ differs from the file's
-    bool counter_moved_ = false; // the counter moved in this write scope
+    std::uint32_t appended_from_ = 0;   // deferred: the epoch's append entry runs from here (0: none)
+    std::uint32_t disk_end_ = 0;        // the file's length on disk
+    bool header_dirty_ = false;         // header_ differs from the file's
+    bool counter_moved_ = false;        // the counter moved in this write scope
     bool unsynced_ = false;
     bool opened_for_repair_ = false; // a read-only handle that had to open the file for writing
     bool deferred_ = false;

@@ -343,7 +343,6 @@ std::shared_ptr<CdxIndex> CdxIndex::create(DbfTable& table, std::string_view pat
         index->directory_ = std::make_unique<CdxTree>(*index->file_, 0, kDirectoryFormat);
         for (std::size_t i = 0; i < prepared.size(); ++i)
             index->build_tag(*prepared[i], lists[i]);
-        index->file_->set_covered(table.record_count());
     } catch (...) {
         std::string p = index->file_->path();
         index->file_.reset();
@@ -351,6 +350,7 @@ std::shared_ptr<CdxIndex> CdxIndex::create(DbfTable& table, std::string_view pat
         throw;
     }
     index->tags_ = std::move(prepared);
+    index->write_through();
     return index;
 }
 
@@ -360,7 +360,6 @@ std::shared_ptr<CdxIndex> CdxIndex::open(DbfTable& table, std::string_view path)
         CdxFile::open(path, table.read_only(), table.share_mode() == ShareMode::Shared, index.get());
     index->file_->set_deferred(table.share_mode() == ShareMode::Exclusive && !table.read_only());
     index->load_tags();
-    index->check_coverage();
     return index;
 }
 
@@ -371,9 +370,12 @@ void CdxIndex::add_tag(const TagSpec& wanted) {
         throw XbaseError("index " + path() + " already has a tag named " + tag->info.name);
     std::vector<EntryList> lists;
     collect({tag.get()}, lists);
-    cdx::WriteScope scope(*file_);
-    build_tag(*tag, lists[0]);
+    {
+        cdx::WriteScope scope(*file_);
+        build_tag(*tag, lists[0]);
+    }
     tags_.push_back(std::move(tag));
+    write_through();
 }
 
 void CdxIndex::delete_tag(std::string_view name) {
@@ -381,12 +383,15 @@ void CdxIndex::delete_tag(std::string_view name) {
     int i = find_tag(name);
     if (i < 0) throw XbaseError("index " + path() + " has no tag named " + std::string(name));
     Tag& tag = *tags_[static_cast<std::size_t>(i)];
-    cdx::WriteScope scope(*file_);
-    directory_->remove(directory_key(tag.info.name), tag.header_offset);
-    tag.tree->free_pages();
-    file_->free_page(tag.header_offset);
-    file_->free_page(tag.header_offset + cdx::kPageSize);
+    {
+        cdx::WriteScope scope(*file_);
+        directory_->remove(directory_key(tag.info.name), tag.header_offset);
+        tag.tree->free_pages();
+        file_->free_page(tag.header_offset);
+        file_->free_page(tag.header_offset + cdx::kPageSize);
+    }
     tags_.erase(tags_.begin() + i);
+    write_through();
 }
 
 void CdxIndex::reindex() {
@@ -396,15 +401,17 @@ void CdxIndex::reindex() {
         raw.push_back(t.get());
     std::vector<EntryList> lists;
     collect(raw, lists);
-    cdx::WriteScope scope(*file_);
-    // A program killed while the file is emptied and built again leaves this entry, and the
-    // next opener builds the tags anew.
-    file_->log_rebuild(encode_tags());
-    file_->reset();
-    directory_ = std::make_unique<CdxTree>(*file_, 0, kDirectoryFormat);
-    for (std::size_t i = 0; i < tags_.size(); ++i)
-        build_tag(*tags_[i], lists[i]);
-    file_->set_covered(table_.record_count());
+    {
+        cdx::WriteScope scope(*file_);
+        // A program killed while the file is emptied and built again leaves this entry, and
+        // the next opener builds the tags anew.
+        file_->log_rebuild(encode_tags());
+        file_->reset();
+        directory_ = std::make_unique<CdxTree>(*file_, 0, kDirectoryFormat);
+        for (std::size_t i = 0; i < tags_.size(); ++i)
+            build_tag(*tags_[i], lists[i]);
+    }
+    write_through();
 }
 
 void CdxIndex::table_rewritten() {
@@ -546,7 +553,6 @@ void CdxIndex::rebuild_from(std::string_view encoded) {
     for (std::size_t i = 0; i < rebuilt.size(); ++i)
         build_tag(*rebuilt[i], lists[i]);
     tags_ = std::move(rebuilt);
-    file_->set_covered(table_.record_count());
 }
 
 void CdxIndex::finish_recovery(const cdx::RollbackContents& left) {
@@ -572,11 +578,10 @@ void CdxIndex::finish_recovery(const cdx::RollbackContents& left) {
         }
         redo.push_back(change.recno);
     }
-    if (left.header.covered_known)
-        for (std::uint32_t r = left.header.covered + 1; r <= count && r > left.header.covered; ++r)
+    for (const auto& [first, last] : left.appended)
+        for (std::uint32_t r = first; r >= 1 && r <= count && r <= last; ++r)
             redo.push_back(r);
     index_records(std::move(redo));
-    file_->set_covered(count);
 }
 
 void CdxIndex::index_records(std::vector<std::uint32_t> recnos) {
@@ -602,28 +607,8 @@ void CdxIndex::index_records(std::vector<std::uint32_t> recnos) {
     });
 }
 
-void CdxIndex::fill_gap(std::uint32_t recno) {
-    if (!file_->covered_known() || recno <= file_->covered() + 1) return;
-    std::vector<std::uint32_t> missing;
-    for (std::uint32_t r = file_->covered() + 1; r < recno; ++r)
-        missing.push_back(r);
-    index_records(std::move(missing));
-    file_->set_covered(recno - 1);
-}
-
-void CdxIndex::check_coverage() {
-    table_.refresh_record_count();
-    if (!file_->covered_known()) {
-        // No rollback file tells: the index is taken to hold the table as it is.
-        file_->assume_covered(table_.record_count());
-        return;
-    }
-    if (file_->covered() >= table_.record_count()) return;
-    // Records appended by a writer that was killed before their keys went in.
-    cdx::WriteScope scope(*file_, true);
-    table_.refresh_record_count();
-    if (file_->covered_known() && file_->covered() < table_.record_count())
-        fill_gap(table_.record_count() + 1);
+void CdxIndex::write_through() {
+    file_->write_deferred();
 }
 
 void CdxIndex::check_write(std::uint32_t recno, const RecordSource* old_record,
@@ -641,7 +626,8 @@ void CdxIndex::check_write(std::uint32_t recno, const RecordSource* old_record,
         if (!batch_.writing) {
             file_->begin_write();
             batch_.writing = true;
-            fill_gap(recno);
+            // The batch's records, logged before the first of them is written.
+            file_->log_appended(recno, cdx::CdxFile::kToTheEnd);
         }
         cdx::ReadScope scope(*file_);
         std::string& key = batch_.key; // its room serves each record of the batch
@@ -673,7 +659,6 @@ void CdxIndex::check_write(std::uint32_t recno, const RecordSource* old_record,
         return;
     }
     pending_valid_ = false;
-    if (!old_record && change_open_) fill_gap(recno);
     pending_.assign(tags_.size(), Pending{});
     pending_recno_ = recno;
     cdx::ReadScope scope(*file_);
@@ -694,8 +679,10 @@ void CdxIndex::check_write(std::uint32_t recno, const RecordSource* old_record,
                 std::to_string(e.recno) + "); record " + std::to_string(recno) + " was not written");
     }
     pending_valid_ = true;
-    // The old keys of a record whose keys change go to the rollback file before the record is
-    // written: a program killed after the write leaves what the next one needs to find them.
+    // The old keys of a record whose keys change, or the record appended, go to the rollback
+    // file before the record is written: a program killed after the write leaves what the
+    // next one needs to find them.
+    if (!old_record && change_open_) file_->log_appended(recno, recno);
     if (old_record && change_open_) {
         cdx::RecordChange change;
         change.recno = recno;
@@ -728,7 +715,6 @@ void CdxIndex::apply_write(std::uint32_t recno, const RecordSource* old_record,
             const auto kl = static_cast<std::size_t>(tag.info.key_length);
             tag.tree->insert(std::string_view(batch_.keys[i]).substr(k * kl, kl), recno);
         }
-        file_->note_appended(recno);
         return;
     }
     const bool use_pending = pending_valid_ && pending_recno_ == recno && pending_.size() == tags_.size();
@@ -749,7 +735,6 @@ void CdxIndex::apply_write(std::uint32_t recno, const RecordSource* old_record,
         if (p.old_in) tag.tree->remove(p.old_key, recno);
         if (p.new_in) tag.tree->insert(p.new_key, recno);
     }
-    if (!old_record) file_->note_appended(recno);
 }
 
 std::vector<std::string> CdxIndex::check() {

@@ -112,10 +112,9 @@ private:
     void finish_recovery(const cdx::RollbackContents& left) override;
     // Inserts the keys of the records (any order, repeats allowed) from the table as it is.
     void index_records(std::vector<std::uint32_t> recnos);
-    // Inserts the keys of the records between the covered ones and `recno` (which follows them).
-    void fill_gap(std::uint32_t recno);
-    // After an open: records the table holds past those the index covers get their keys.
-    void check_coverage();
+    // Work that goes to the file at once, not kept back (a new tag, a rebuild): a program killed
+    // after it returned has it.
+    void write_through();
     std::string encode_tags() const;
     void rebuild_from(std::string_view encoded);
 

@@ -15,10 +15,8 @@
 //      so that a reader that holds the shared lock and sees the counter move looks here;
 //   3. the pages are written;
 //   4. the rollback file's header starts a new epoch: the change is whole.
-// A record change writes, before the table's record is written, a record entry with the
-// record's old keys; appends need none: the header's covered count says which records the
-// index held when the epoch began, and every record past it is a record whose keys may be
-// missing.
+// Before the table's record is written, a record change writes a record entry with the
+// record's old keys, and an append an append entry with the records it appends.
 //
 // The restore. A program that takes the lock (a reader when the change counter moved, every
 // writer, every opener) and finds an entry of the current epoch knows that its writer died.
@@ -26,18 +24,19 @@
 // page, the one from the epoch's start, is the one that stays), cuts the index back to the
 // epoch's length, and so holds the index as it was when the epoch began, whole. Then the keys
 // of the records the dead writer may have changed are brought up to the table: the old keys
-// of each record entry removed, and the keys of those records and of every record past the
-// covered count inserted from the table as it is now. The restore's own writes go through the
-// same steps (its page entries join the epoch), so a restore that is killed is done again.
-// A rebuild entry (a reindex, a pack or zap about to change the table) makes the restore
-// rebuild every tag it names from the table instead.
+// of each record entry removed, and the keys of those records and of the appended ones
+// inserted from the table as it is now (records another program added to the table without
+// keeping the index are none of the restore's business: the check reports them). The restore's own writes go
+// through the same steps (its page entries join the epoch), so a restore that is killed is done again. A
+// rebuild entry (a reindex, a pack or zap about to change the table) makes the restore rebuild every tag it
+// names from the table instead.
 //
 // The index of a table open exclusively (no other program can open it meanwhile) keeps the
 // pages of its changes in memory after they end, and writes them through the steps above only
 // once many are kept, when the table is flushed, or when it closes; an epoch then spans many
-// changes. Its appends need nothing in the rollback file (the covered count of the epoch's
-// start says which records to index again), and only a change of a record below that count
-// logs a record entry. A program killed meanwhile loses only what the table holds anyway.
+// changes. Its first append of an epoch logs an append entry to the end of the table, and only
+// a change of a record from before that append logs a record entry. A program killed
+// meanwhile loses only what the table holds anyway.
 //
 // A rollback file that does not belong to the index as it is (its change counter is neither
 // the epoch's nor one that a page entry of the epoch gave the index: a copy of the index put
@@ -50,20 +49,19 @@
 //     0   8  "CDXROLL1"
 //     8   4  epoch: every entry carries the epoch it belongs to; a new epoch makes every
 //            older entry dead without touching it
-//    12   4  covered: records 1..covered of the table had their keys in the index when the
-//            epoch began (except those named by record entries)
-//    16   4  flags: 1 = covered is known
+//    12   8  zero
 //    20   4  length of the index file when the epoch began
 //    24   4  the index header's change counter when the epoch began
 //    28   4  CRC-32 of bytes 0..27
 //   Entries, from offset 512, one after another:
-//     0   4  kind: 'C' record change, 'P' page images, 'B' rebuild
+//     0   4  kind: 'C' record change, 'A' records appended, 'P' page images, 'B' rebuild
 //     4   4  epoch
 //     8   4  payload length
 //    12   4  CRC-32 of bytes 0..11 and the payload (an entry cut short by a kill fails it)
 //    16 ...  payload
 //   Record change payload: record number (4), number of tags (2), then for each tag: name
 //     (10, blank-padded), whether the record was in the tag (1), key length (1), old key.
+//   Append payload: the first record (4) and the last (4; 0xFFFFFFFF: to the end of the table).
 //   Page images payload: the change counter the change gives the index (4), number of pages
 //     (4), then for each page: its offset in the index (4) and its 512 bytes as they were.
 //   Rebuild payload: the tags to build, in the index's own encoding (cdx_index.cpp).
@@ -139,8 +137,8 @@ void put32(std::string& out, std::uint32_t v) {
 std::string encode_header(const RollbackHeader& h) {
     std::string out(kMagic, sizeof kMagic);
     put32(out, h.epoch);
-    put32(out, h.covered);
-    put32(out, h.covered_known ? 1u : 0u);
+    put32(out, 0);
+    put32(out, 0);
     put32(out, h.index_length);
     put32(out, h.counter);
     put32(out, crc32(bytes_of(out), out.size()));
@@ -151,16 +149,14 @@ bool decode_header(const unsigned char* b, std::size_t n, RollbackHeader& h) {
     if (n < kHeaderBytes || std::memcmp(b, kMagic, sizeof kMagic) != 0) return false;
     if (crc32(b, 28) != platform::get_u32le(b + 28)) return false;
     h.epoch = platform::get_u32le(b + 8);
-    h.covered = platform::get_u32le(b + 12);
-    h.covered_known = (platform::get_u32le(b + 16) & 1u) != 0;
     h.index_length = platform::get_u32le(b + 20);
     h.counter = platform::get_u32le(b + 24);
     return true;
 }
 
 bool known_kind(std::uint32_t kind) {
-    return kind == RollbackFile::kRecordEntry || kind == RollbackFile::kPageEntry ||
-           kind == RollbackFile::kRebuildEntry;
+    return kind == RollbackFile::kRecordEntry || kind == RollbackFile::kAppendEntry ||
+           kind == RollbackFile::kPageEntry || kind == RollbackFile::kRebuildEntry;
 }
 
 } // namespace
@@ -269,6 +265,10 @@ RollbackContents RollbackFile::read_all() {
         const std::string_view payload(bytes.data() + at + kEntryHead, length);
         if (kind == kRecordEntry) {
             c.records.push_back(decode_record_change(payload));
+        } else if (kind == kAppendEntry) {
+            if (length != 8) break;
+            c.appended.emplace_back(platform::get_u32le(e + kEntryHead),
+                                    platform::get_u32le(e + kEntryHead + 4));
         } else if (kind == kPageEntry) {
             if (length < 8) break;
             const std::uint32_t count = platform::get_u32le(e + kEntryHead + 4);

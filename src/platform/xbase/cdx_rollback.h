@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/files.h"
@@ -18,10 +19,6 @@ std::string rollback_path(std::string_view index_path);
 // The rollback file's header: the state of the index when the current epoch began.
 struct RollbackHeader {
     std::uint32_t epoch = 1;
-    // Records 1..covered of the table had their keys in the index then (except those named
-    // by record entries of the epoch); meaningless unless covered_known.
-    std::uint32_t covered = 0;
-    bool covered_known = false;
     std::uint32_t index_length = 0; // bytes of the index file
     std::uint32_t counter = 0;      // the index header's change counter
     bool operator==(const RollbackHeader&) const = default;
@@ -48,12 +45,14 @@ struct RollbackContents {
     bool header_valid = false;
     RollbackHeader header;
     std::vector<RecordChange> records;
+    // Records appended (first, last; last 0xFFFFFFFF: to the end of the table).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> appended;
     std::vector<PageImage> pages;        // in the order they were written
     std::vector<std::uint32_t> counters; // the change counter each page entry's change gave the index
     bool rebuild = false;                // the index is being rebuilt from the table
     std::string rebuild_tags;            // the tags to rebuild (the index's own encoding)
     std::uint64_t end = 0;               // where the next entry of the epoch goes
-    bool pending() const { return !records.empty() || !pages.empty() || rebuild; }
+    bool pending() const { return !records.empty() || !appended.empty() || !pages.empty() || rebuild; }
 };
 
 // Payloads of the entries (the page entry is built in place, see RollbackFile::append_pages).
@@ -67,6 +66,7 @@ public:
     static constexpr std::uint64_t kKeptRoom = 1u << 20;
     enum Kind : std::uint32_t {
         kRecordEntry = 'C', // a record change: its old keys
+        kAppendEntry = 'A', // records appended
         kPageEntry = 'P',   // page images
         kRebuildEntry = 'B' // a rebuild of every tag
     };

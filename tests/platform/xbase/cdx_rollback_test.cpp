@@ -190,7 +190,6 @@ class CdxRestoreTest : public testsupport::DataDirTest {
 protected:
     std::string table_path, index_path, rollback;
     std::string before, after; // the index file
-    std::string clean_after;   // the rollback file after the change ended
     cdx::RecordChange old_keys_of_5;
 
     void SetUp() override {
@@ -217,7 +216,8 @@ protected:
             t->append();
         }
         after = testsupport::read_whole_file(index_path);
-        clean_after = testsupport::read_whole_file(rollback);
+        EXPECT_FALSE(platform::fs::file_exists(rollback))
+            << "the last to close removes an empty rollback file";
     }
 
     static std::uint32_t counter_of(const std::string& index) {
@@ -233,19 +233,23 @@ protected:
     }
 
     // What a writer of that change leaves when it is killed after its rollback entries: the
-    // record's old keys, then the images of the pages it overwrites (`torn`: cut short).
+    // record's old keys, the record appended, then the images of the pages it overwrites
+    // (`torn`: cut short).
     void leave_rollback(std::uint32_t header_counter, std::uint32_t page_counter, bool torn) {
         platform::fs::remove_file(rollback);
         cdx::RollbackFile file(index_path);
         cdx::RollbackHeader h;
         h.epoch = 77;
-        h.covered = 200;
-        h.covered_known = true;
         h.index_length = static_cast<std::uint32_t>(before.size());
         h.counter = header_counter;
         file.write_header(h, true);
         std::uint64_t at = file.append(cdx::RollbackFile::kEntriesOffset, cdx::RollbackFile::kRecordEntry, 77,
                                        cdx::encode_record_change(old_keys_of_5));
+        unsigned char appended[8];
+        platform::put_u32le(appended, 201);
+        platform::put_u32le(appended + 4, 201);
+        at = file.append(at, cdx::RollbackFile::kAppendEntry, 77,
+                         std::string_view(reinterpret_cast<const char*>(appended), sizeof appended));
         const auto pages = changed_pages();
         std::string images(cdx::RollbackFile::kPageEntryHead, '\0');
         for (std::uint32_t p : pages) {
@@ -286,12 +290,23 @@ protected:
         return bytes;
     }
 
+    // Whether a rollback file with entries of its epoch lies beside the index (the last handle
+    // to close removes one that holds none).
     static bool pending(const std::string& index_path) {
         cdx::RollbackFile file(index_path);
         cdx::RollbackHeader h;
         bool left = false;
-        EXPECT_TRUE(file.peek(h, left));
-        return left;
+        return file.peek(h, left) && left;
+    }
+
+    // What the writer of the change writes once its pages are all written: a new epoch.
+    void end_the_epoch() const {
+        cdx::RollbackFile file(index_path);
+        cdx::RollbackHeader h;
+        h.epoch = 78;
+        h.index_length = static_cast<std::uint32_t>(after.size());
+        h.counter = counter_of(after);
+        file.write_header(h, true);
     }
 };
 
@@ -399,7 +414,7 @@ TEST_F(CdxRestoreTest, ALiveWritersRollbackFileIsLeftAloneAndADeadOnesIsRestored
     EXPECT_EQ(testsupport::read_whole_file(rollback), mid_rollback);
     // The writer finishes its change: its pages, then a new epoch.
     write_index(after);
-    testsupport::write_text_file(rollback, clean_after);
+    end_the_epoch();
     ASSERT_TRUE(writer.write_line("release"));
     ASSERT_EQ(writer.read_line(), "released");
     EXPECT_EQ(opener.read_line(), "opened 0");
@@ -470,9 +485,8 @@ TEST_F(CdxRollbackFlushTest, TheRollbackFileIsFlushedOnlyWherePagesWaitedForIt) 
     cdx::RollbackHeader h;
     bool left = false;
     ASSERT_TRUE(rollback.peek(h, left));
-    EXPECT_FALSE(left);
-    EXPECT_TRUE(h.covered_known);
-    EXPECT_EQ(h.covered, 300u);
+    EXPECT_FALSE(left) << "the change is whole on disk";
+    EXPECT_EQ(h.index_length, testsupport::read_whole_file(index_path).size());
     const std::uint64_t again = platform::fs::sync_calls();
     t->flush();
     EXPECT_EQ(platform::fs::sync_calls() - again, 2u) << "the table and its memo file only";
