@@ -383,7 +383,8 @@ File::~File() {
 }
 
 File::File(File&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), identity_(other.identity_), identified_(other.identified_) {
+    : fd_(other.fd_), path_(std::move(other.path_)), identity_(other.identity_),
+      identified_(other.identified_), recorded_(other.recorded_) {
     other.fd_ = -1;
     other.identified_ = false;
 }
@@ -395,6 +396,7 @@ File& File::operator=(File&& other) noexcept {
         path_ = std::move(other.path_);
         identity_ = other.identity_;
         identified_ = other.identified_;
+        recorded_ = other.recorded_;
         other.fd_ = -1;
         other.identified_ = false;
     }
@@ -490,7 +492,7 @@ std::size_t File::read_at(std::uint64_t offset, void* buffer, std::size_t length
 
 void File::write_at(std::uint64_t offset, const void* buffer, std::size_t length) {
     if (fd_ < 0) throw_not_open(path_, "write");
-    if (innermost_recorder) WrittenFiles::note(path_);
+    if (innermost_recorder && recorded_) WrittenFiles::note(path_);
     write_all(fd_, buffer, length, offset, true, "'" + path_ + "'");
 }
 
@@ -506,7 +508,7 @@ std::uint64_t File::size() const {
 
 void File::truncate(std::uint64_t length) {
     if (fd_ < 0) throw_not_open(path_, "truncate");
-    if (innermost_recorder) WrittenFiles::note(path_);
+    if (innermost_recorder && recorded_) WrittenFiles::note(path_);
     if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
         int err = errno;
         throw FileError("cannot truncate file '" + path_ + "' to " + std::to_string(length) +

@@ -127,6 +127,10 @@ public:
     // been deleted or had another file renamed over it since).
     bool still_named() const;
     void truncate(std::uint64_t length);
+    // Whether WrittenFiles records this file's writes (on by default). A side file whose loss at a
+    // machine stop costs nothing once the files it serves are flushed (an index's rollback file)
+    // turns it off, so that a step that flushes what it wrote does not flush it too.
+    void set_recorded(bool on) { recorded_ = on; }
     void sync();
     // Puts the file's data (and the size it needs to be read) on the disk: fdatasync.
     void sync_data();
@@ -154,6 +158,7 @@ private:
     std::string path_;
     mutable FileIdentity identity_{}; // of fd_, once identified_
     mutable bool identified_ = false;
+    bool recorded_ = true;
 };
 
 // Records the files this thread writes through File (write_at, truncate) while it lives, so

@@ -1,6 +1,7 @@
 // A table's compound index: tag directory and tag headers read and written through the page
 // layer (layout in cdx_page.cpp), keys evaluated from each tag's expressions, maintenance on
-// every table write, bulk builds and the check of every key against its record.
+// every table write, bulk builds, the check of every key against its record, and the keys put
+// right after a writer was killed (what the rollback file tells, cdx_rollback.cpp).
 #include "platform/xbase/cdx_index.h"
 
 #include <algorithm>
@@ -8,9 +9,11 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/xbase/cdx_key.h"
+#include "platform/xbase/cdx_rollback.h"
 #include "platform/xbase/dbf_table.h"
 #include "platform/xbase/errors.h"
 
@@ -80,7 +83,14 @@ EntryList sorted(const EntryList& list, int key_length, bool unique) {
 
 CdxIndex::CdxIndex(DbfTable& table) : table_(table) {}
 
-CdxIndex::~CdxIndex() = default;
+CdxIndex::~CdxIndex() {
+    // What a table open exclusively kept back goes out while the trees are still here.
+    try {
+        if (file_) file_->write_deferred();
+    } catch (const std::exception&) {
+        // Closing cannot report; the rollback file tells the next opener what to put right.
+    }
+}
 
 const std::string& CdxIndex::path() const {
     return file_->path();
@@ -191,8 +201,8 @@ CdxIndex::Tag CdxIndex::prepare(const TagSpec& wanted) const {
 }
 
 void CdxIndex::load_tags() {
+    cdx::ReadScope scope(*file_); // puts right first what a killed writer left
     tags_.clear();
-    cdx::ReadScope scope(*file_);
     directory_ = std::make_unique<CdxTree>(*file_, 0, kDirectoryFormat);
     std::vector<cdx::Entry> entries;
     std::vector<std::string> faults = directory_->check(&entries);
@@ -321,6 +331,8 @@ std::shared_ptr<CdxIndex> CdxIndex::create(DbfTable& table, std::string_view pat
         throw XbaseError("table " + table.path() + " is open read-only; no index can be created");
     HeaderLock lock(table, "creating the index " + std::string(path));
     index->file_ = CdxFile::create(path, table.share_mode() == ShareMode::Shared);
+    index->file_->set_recovery_handler(index.get());
+    index->file_->set_deferred(table.share_mode() == ShareMode::Exclusive);
     try {
         std::vector<Tag*> raw;
         for (auto& t : prepared)
@@ -338,12 +350,15 @@ std::shared_ptr<CdxIndex> CdxIndex::create(DbfTable& table, std::string_view pat
         throw;
     }
     index->tags_ = std::move(prepared);
+    index->write_through();
     return index;
 }
 
 std::shared_ptr<CdxIndex> CdxIndex::open(DbfTable& table, std::string_view path) {
     std::shared_ptr<CdxIndex> index(new CdxIndex(table));
-    index->file_ = CdxFile::open(path, table.read_only(), table.share_mode() == ShareMode::Shared);
+    index->file_ =
+        CdxFile::open(path, table.read_only(), table.share_mode() == ShareMode::Shared, index.get());
+    index->file_->set_deferred(table.share_mode() == ShareMode::Exclusive && !table.read_only());
     index->load_tags();
     return index;
 }
@@ -355,9 +370,12 @@ void CdxIndex::add_tag(const TagSpec& wanted) {
         throw XbaseError("index " + path() + " already has a tag named " + tag->info.name);
     std::vector<EntryList> lists;
     collect({tag.get()}, lists);
-    cdx::WriteScope scope(*file_);
-    build_tag(*tag, lists[0]);
+    {
+        cdx::WriteScope scope(*file_);
+        build_tag(*tag, lists[0]);
+    }
     tags_.push_back(std::move(tag));
+    write_through();
 }
 
 void CdxIndex::delete_tag(std::string_view name) {
@@ -365,12 +383,15 @@ void CdxIndex::delete_tag(std::string_view name) {
     int i = find_tag(name);
     if (i < 0) throw XbaseError("index " + path() + " has no tag named " + std::string(name));
     Tag& tag = *tags_[static_cast<std::size_t>(i)];
-    cdx::WriteScope scope(*file_);
-    directory_->remove(directory_key(tag.info.name), tag.header_offset);
-    tag.tree->free_pages();
-    file_->free_page(tag.header_offset);
-    file_->free_page(tag.header_offset + cdx::kPageSize);
+    {
+        cdx::WriteScope scope(*file_);
+        directory_->remove(directory_key(tag.info.name), tag.header_offset);
+        tag.tree->free_pages();
+        file_->free_page(tag.header_offset);
+        file_->free_page(tag.header_offset + cdx::kPageSize);
+    }
     tags_.erase(tags_.begin() + i);
+    write_through();
 }
 
 void CdxIndex::reindex() {
@@ -380,15 +401,49 @@ void CdxIndex::reindex() {
         raw.push_back(t.get());
     std::vector<EntryList> lists;
     collect(raw, lists);
-    cdx::WriteScope scope(*file_);
-    file_->reset();
-    directory_ = std::make_unique<CdxTree>(*file_, 0, kDirectoryFormat);
-    for (std::size_t i = 0; i < tags_.size(); ++i)
-        build_tag(*tags_[i], lists[i]);
+    {
+        cdx::WriteScope scope(*file_);
+        // A program killed while the file is emptied and built again leaves this entry, and
+        // the next opener builds the tags anew.
+        file_->log_rebuild(encode_tags());
+        file_->reset();
+        directory_ = std::make_unique<CdxTree>(*file_, 0, kDirectoryFormat);
+        for (std::size_t i = 0; i < tags_.size(); ++i)
+            build_tag(*tags_[i], lists[i]);
+    }
+    write_through();
 }
 
 void CdxIndex::table_rewritten() {
     reindex();
+}
+
+void CdxIndex::before_rewrite() {
+    cdx::WriteScope scope(*file_);
+    file_->log_rebuild(encode_tags());
+}
+
+void CdxIndex::flush() {
+    file_->sync();
+}
+
+void CdxIndex::begin_change() {
+    if (change_open_) return;
+    file_->begin_write();
+    change_open_ = true;
+    applying_ = false;
+    logged_ = false;
+}
+
+void CdxIndex::end_change(bool done) {
+    if (!change_open_) return;
+    change_open_ = false;
+    // A change that failed once its keys began to change (or once its record's old keys were
+    // logged, when the record may have been written) is left to the rollback file.
+    if (done || (!applying_ && !logged_))
+        file_->end_write();
+    else
+        file_->abandon_write();
 }
 
 void CdxIndex::begin_batch() {
@@ -400,16 +455,160 @@ void CdxIndex::begin_batch() {
     batch_.unique.resize(tags_.size());
 }
 
-void CdxIndex::end_batch() {
+void CdxIndex::end_batch(bool done) {
     const bool writing = batch_.writing;
+    const bool applied = batch_.applied;
     batch_ = Batch{};
     try {
-        file_->set_write_back(false); // the kept pages go to the file inside the write scope
+        file_->set_write_back(false); // the trees give their pages to the file inside the write scope
     } catch (...) {
-        if (writing) file_->end_write();
+        if (writing) file_->abandon_write();
         throw;
     }
-    if (writing) file_->end_write();
+    if (!writing) return;
+    if (done || !applied)
+        file_->end_write();
+    else
+        file_->abandon_write();
+}
+
+// The tags as a rebuild needs them: per tag its name, key and FOR expressions (two-byte
+// lengths before each), then unique, descending, the key type and the key length (two bytes).
+std::string CdxIndex::encode_tags() const {
+    std::string out;
+    auto text = [&out](const std::string& s) {
+        out.push_back(static_cast<char>(s.size() & 0xFF));
+        out.push_back(static_cast<char>(s.size() >> 8));
+        out += s;
+    };
+    for (const auto& t : tags_) {
+        text(t->info.name);
+        text(t->info.key_expression);
+        text(t->info.filter);
+        out.push_back(t->info.unique ? 1 : 0);
+        out.push_back(t->info.descending ? 1 : 0);
+        out.push_back(t->info.key_type);
+        out.push_back(static_cast<char>(t->info.key_length & 0xFF));
+        out.push_back(static_cast<char>(t->info.key_length >> 8));
+    }
+    return out;
+}
+
+void CdxIndex::rebuild_from(std::string_view encoded) {
+    std::size_t at = 0;
+    auto fail = [&] {
+        throw CorruptFileError("index " + path() + ": the tags of an interrupted rebuild cannot be read");
+    };
+    auto byte = [&]() -> unsigned {
+        if (at >= encoded.size()) fail();
+        return static_cast<unsigned char>(encoded[at++]);
+    };
+    auto text = [&] {
+        const std::size_t n = byte() | byte() << 8;
+        if (at + n > encoded.size()) fail();
+        std::string s(encoded.substr(at, n));
+        at += n;
+        return s;
+    };
+    std::vector<std::unique_ptr<Tag>> rebuilt;
+    while (at < encoded.size()) {
+        TagSpec spec;
+        spec.name = text();
+        spec.key_expression = text();
+        spec.filter = text();
+        spec.unique = byte() != 0;
+        spec.descending = byte() != 0;
+        const char type = static_cast<char>(byte());
+        const int length = static_cast<int>(byte() | byte() << 8);
+        auto tag = std::make_unique<Tag>();
+        try {
+            *tag = prepare(spec);
+        } catch (const platform::Error& e) {
+            // A tag whose expression no longer fits the table keeps its place, empty, as
+            // reindex keeps it.
+            tag->info.name = spec.name;
+            tag->info.key_expression = spec.key_expression;
+            tag->info.filter = spec.filter;
+            tag->info.unique = spec.unique;
+            tag->info.descending = spec.descending;
+            tag->info.key_type = type;
+            tag->info.key_length = length;
+            tag->info.problem = std::string("tag ") + spec.name + ": " + e.what();
+            tag->header.key_length = static_cast<std::uint16_t>(length);
+            tag->header.options = static_cast<std::uint8_t>(cdx::kOptionCompact | cdx::kOptionCompound |
+                                                            (spec.unique ? cdx::kOptionUnique : 0) |
+                                                            (spec.filter.empty() ? 0 : cdx::kOptionFor));
+            tag->header.descending = spec.descending;
+            tag->header.key_expression = spec.key_expression;
+            tag->header.for_expression = spec.filter;
+        }
+        rebuilt.push_back(std::move(tag));
+    }
+    std::vector<Tag*> raw;
+    for (auto& t : rebuilt)
+        raw.push_back(t.get());
+    std::vector<EntryList> lists;
+    collect(raw, lists);
+    directory_ = std::make_unique<CdxTree>(*file_, 0, kDirectoryFormat);
+    for (std::size_t i = 0; i < rebuilt.size(); ++i)
+        build_tag(*rebuilt[i], lists[i]);
+    tags_ = std::move(rebuilt);
+}
+
+void CdxIndex::finish_recovery(const cdx::RollbackContents& left) {
+    if (left.rebuild) {
+        rebuild_from(left.rebuild_tags);
+        return;
+    }
+    // The tag set is the one of the epoch's start (no change of it runs while others have the
+    // index open): tags already loaded keep their trees, which read the restored pages afresh.
+    if (tags_.empty()) load_tags();
+    table_.refresh_record_count();
+    const std::uint32_t count = table_.record_count();
+    std::vector<std::uint32_t> redo;
+    for (const cdx::RecordChange& change : left.records) {
+        if (change.recno == 0 || change.recno > count) continue;
+        for (const cdx::OldKey& old : change.old_keys) {
+            const int t = find_tag(old.tag);
+            if (t < 0 || !old.present) continue;
+            Tag& tag = *tags_[static_cast<std::size_t>(t)];
+            if (!tag.info.problem.empty() || old.key.size() != static_cast<std::size_t>(tag.info.key_length))
+                continue;
+            tag.tree->remove(old.key, change.recno);
+        }
+        redo.push_back(change.recno);
+    }
+    for (const auto& [first, last] : left.appended)
+        for (std::uint32_t r = first; r >= 1 && r <= count && r <= last; ++r)
+            redo.push_back(r);
+    index_records(std::move(redo));
+}
+
+void CdxIndex::index_records(std::vector<std::uint32_t> recnos) {
+    std::sort(recnos.begin(), recnos.end());
+    recnos.erase(std::unique(recnos.begin(), recnos.end()), recnos.end());
+    if (recnos.empty()) return;
+    std::string key;
+    table_.visit_records(recnos, [&](const RecordSource& record) {
+        const std::uint32_t recno = record.record_number();
+        for (auto& t : tags_) {
+            Tag& tag = *t;
+            if (!tag.info.problem.empty() || !evaluate(tag, record, key)) continue;
+            if (tag.info.unique) {
+                // A unique tag keeps the key's first record, as a build does.
+                auto pos = tag.tree->lower_bound(cdx::Probe{key, 0, false});
+                if (pos.valid()) {
+                    cdx::Entry e = tag.tree->entry(pos);
+                    if (e.key == key && e.recno != recno) continue;
+                }
+            }
+            tag.tree->insert(key, recno);
+        }
+    });
+}
+
+void CdxIndex::write_through() {
+    file_->write_deferred();
 }
 
 void CdxIndex::check_write(std::uint32_t recno, const RecordSource* old_record,
@@ -427,6 +626,8 @@ void CdxIndex::check_write(std::uint32_t recno, const RecordSource* old_record,
         if (!batch_.writing) {
             file_->begin_write();
             batch_.writing = true;
+            // The batch's records, logged before the first of them is written.
+            file_->log_appended(recno, cdx::CdxFile::kToTheEnd);
         }
         cdx::ReadScope scope(*file_);
         std::string& key = batch_.key; // its room serves each record of the batch
@@ -478,6 +679,25 @@ void CdxIndex::check_write(std::uint32_t recno, const RecordSource* old_record,
                 std::to_string(e.recno) + "); record " + std::to_string(recno) + " was not written");
     }
     pending_valid_ = true;
+    // The old keys of a record whose keys change, or the record appended, go to the rollback
+    // file before the record is written: a program killed after the write leaves what the
+    // next one needs to find them.
+    if (!old_record && change_open_) file_->log_appended(recno, recno);
+    if (old_record && change_open_) {
+        cdx::RecordChange change;
+        change.recno = recno;
+        bool changes = false;
+        for (std::size_t i = 0; i < tags_.size(); ++i) {
+            if (!tags_[i]->info.problem.empty()) continue;
+            const Pending& p = pending_[i];
+            changes = changes || p.old_in != p.new_in || (p.old_in && p.old_key != p.new_key);
+            change.old_keys.push_back({tags_[i]->info.name, p.old_in, p.old_in ? p.old_key : std::string()});
+        }
+        if (changes && file_->logs_record(recno)) {
+            file_->log_record_change(cdx::encode_record_change(change));
+            logged_ = true;
+        }
+    }
 }
 
 void CdxIndex::apply_write(std::uint32_t recno, const RecordSource* old_record,
@@ -487,6 +707,7 @@ void CdxIndex::apply_write(std::uint32_t recno, const RecordSource* old_record,
             file_->begin_write();
             batch_.writing = true;
         }
+        batch_.applied = true;
         const std::size_t k = recno - batch_.first;
         for (std::size_t i = 0; i < tags_.size(); ++i) {
             Tag& tag = *tags_[i];
@@ -498,6 +719,7 @@ void CdxIndex::apply_write(std::uint32_t recno, const RecordSource* old_record,
     }
     const bool use_pending = pending_valid_ && pending_recno_ == recno && pending_.size() == tags_.size();
     pending_valid_ = false;
+    applying_ = true;
     cdx::WriteScope scope(*file_);
     for (std::size_t i = 0; i < tags_.size(); ++i) {
         Tag& tag = *tags_[i];

@@ -42,7 +42,11 @@ struct TagInfo {
     std::string problem;
 };
 
-class CdxIndex : public TableIndex {
+// A change of the index made by a table write holds the index's lock from the record's check
+// to its keys, and the index's rollback file keeps what puts it right should the program be
+// killed in between (cdx_rollback.cpp): opening an index that such a program left behind
+// restores it and inserts the keys of the records it may have left out.
+class CdxIndex : public TableIndex, private cdx::RecoveryHandler {
 public:
     // Creates a new index file with the tags and builds them from the table's records. The
     // tags are checked first: a bad name, an expression that does not compile, a key over
@@ -80,8 +84,12 @@ public:
     void apply_write(std::uint32_t recno, const RecordSource* old_record,
                      const RecordSource& new_record) override;
     void table_rewritten() override;
+    void before_rewrite() override;
+    void begin_change() override;
+    void end_change(bool done) override;
     void begin_batch() override;
-    void end_batch() override;
+    void end_batch(bool done) override;
+    void flush() override;
 
     // For cursors: the tree of a usable tag (by position in tags()), the file for scopes,
     // and the key of a value or a record for that tag.
@@ -100,6 +108,15 @@ private:
     void collect(std::vector<Tag*> tags, std::vector<cdx::EntryList>& lists);
     void build_tag(Tag& tag, cdx::EntryList& list);
     void require_exclusive(const char* what) const;
+    // RecoveryHandler: the keys of the records a killed writer may have changed.
+    void finish_recovery(const cdx::RollbackContents& left) override;
+    // Inserts the keys of the records (any order, repeats allowed) from the table as it is.
+    void index_records(std::vector<std::uint32_t> recnos);
+    // Work that goes to the file at once, not kept back (a new tag, a rebuild): a program killed
+    // after it returned has it.
+    void write_through();
+    std::string encode_tags() const;
+    void rebuild_from(std::string_view encoded);
 
     DbfTable& table_;
     std::unique_ptr<cdx::CdxFile> file_;
@@ -113,6 +130,11 @@ private:
     std::vector<Pending> pending_;
     std::uint32_t pending_recno_ = 0;
     bool pending_valid_ = false;
+    // The change between begin_change and end_change: its write scope, whether its keys began to
+    // change and whether its record's old keys went to the rollback file.
+    bool change_open_ = false;
+    bool applying_ = false;
+    bool logged_ = false;
     mutable Value scratch_; // evaluation buffer, reused for every key
     // Keys of the records of an append batch, checked before any is written and inserted
     // after: per tag the keys back to back (key_length bytes each) and whether each record
@@ -125,7 +147,8 @@ private:
         std::vector<std::string> keys;
         std::vector<std::vector<bool>> in;
         std::vector<std::unordered_set<std::string>> unique; // keys of unique tags so far
-        std::string key; // the key of the record being checked
+        std::string key;                                     // the key of the record being checked
+        bool applied = false;                                // keys of the batch began to go in
     };
     Batch batch_;
 };

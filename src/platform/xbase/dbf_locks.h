@@ -24,6 +24,11 @@ namespace platform::xbase {
 //
 // A .DBF file can hold at most 2^32 records of at most 65535 bytes, so it never reaches
 // 0x7FFFFFFE00000000 (about 9.2e18); the locks never cover a byte of data.
+//
+// A write that changes an index takes, after the header lock, the index's own lock (a byte of
+// the .CDX, cdx_file.h) and holds it from before the record is written until the index is done;
+// readers of the index take that byte shared, so none of them sees a change half made. The
+// order is always header lock, then index lock.
 namespace dbf_lock_offsets {
 constexpr std::uint64_t kOpenLock = 0x7FFFFFFE00000000ULL;
 constexpr std::uint64_t kHeaderLock = 0x7FFFFFFE00000001ULL;

@@ -8,16 +8,18 @@
 // marker, then the header's last-update date and record count, then the record's keys in the
 // attached indexes. A process that dies between the first two leaves a record beyond the count,
 // never a count beyond the records, and a reader always takes the smaller of the header count
-// and the records the file size holds (the next append overwrites that record). One that dies
-// while it updates the indexes leaves its counted record without some of its keys, never a key
-// of a record the table lacks. Writes are not synced: flush() does that.
+// and the records the file size holds (the next append overwrites that record). Writes are not
+// synced: flush() does that. An index holds its lock from before the record is written until
+// its keys are (the change is bracketed by begin_change and end_change), and keeps in its
+// rollback file what puts it right (cdx_rollback.cpp): a process that dies anywhere in between
+// leaves the index whole, and the next program that takes the lock gives the record its keys.
 //
 // Batches. append_batch keeps the same order for many records under one header lock: the file
 // is first extended to hold them (so a write the kernel cuts short at a page still leaves whole
 // records), then every record and the end mark go in one write (pieces of 1 MiB for a larger
 // batch), then the count once, then the keys. A process killed before the count leaves whole
-// records beyond it, which the next append overwrites; killed during the keys, only records of
-// that batch lack some of theirs.
+// records beyond it, which the next append overwrites; killed during the keys, the next program
+// that takes the index's lock gives the batch's counted records their keys.
 //
 // Shared readers. A handle keeps the record count it last saw; moving past it re-reads the
 // count (and the file size) from disk, so records appended by other programs appear. Reads of
@@ -242,6 +244,45 @@ struct DbfTable::Impl {
     void take_header_for_write(HeldLock& guard);
     void write_pending_memos(const std::string* old_image);
 };
+
+namespace {
+
+// Brackets one record write for every attached index (TableIndex::begin_change); a write that
+// does not reach end() tells the indexes it failed.
+class IndexChange {
+public:
+    explicit IndexChange(std::vector<std::shared_ptr<TableIndex>>& indexes) : indexes_(indexes) {
+        for (auto& index : indexes_) {
+            index->begin_change();
+            ++begun_;
+        }
+    }
+    void end() {
+        ended_ = true;
+        for (auto& index : indexes_)
+            index->end_change(true);
+    }
+    ~IndexChange() {
+        if (ended_) return;
+        // Only on the way out of a failed write: the error that ended it is the one the caller
+        // must see.
+        for (std::size_t i = 0; i < begun_; ++i) {
+            try {
+                indexes_[i]->end_change(false);
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    IndexChange(const IndexChange&) = delete;
+    IndexChange& operator=(const IndexChange&) = delete;
+
+private:
+    std::vector<std::shared_ptr<TableIndex>>& indexes_;
+    std::size_t begun_ = 0;
+    bool ended_ = false;
+};
+
+} // namespace
 
 int DbfRecordView::find_field(std::string_view name) const {
     auto it = table_.field_by_name.find(platform::upper_cp1252(name));
@@ -710,6 +751,26 @@ void DbfTable::read_records(std::span<const std::uint32_t> recnos, std::string& 
     }
 }
 
+void DbfTable::visit_records(std::span<const std::uint32_t> recnos,
+                             const std::function<void(const RecordSource&)>& visit) {
+    Impl& t = *impl_;
+    const auto rl = static_cast<std::size_t>(t.header.record_length);
+    std::string images, image;
+    std::uint32_t recno = 0;
+    DbfRecordView view(t, image, recno, nullptr);
+    // A piece at a time, so that a long list needs no room for all of its records at once.
+    const std::size_t piece = std::max<std::size_t>(1, (1u << 20) / rl);
+    for (std::size_t done = 0; done < recnos.size(); done += piece) {
+        const auto part = recnos.subspan(done, std::min(piece, recnos.size() - done));
+        read_records(part, images);
+        for (std::size_t k = 0; k < part.size(); ++k) {
+            image.assign(images, k * rl, rl);
+            recno = part[k];
+            visit(view);
+        }
+    }
+}
+
 std::size_t DbfTable::read_file_bytes(std::uint64_t offset, char* target, std::size_t length) const {
     return impl_->file.read_at(offset, target, length);
 }
@@ -964,6 +1025,7 @@ std::uint32_t DbfTable::append() {
     }
     const std::uint32_t n = t.known_count + 1;
 
+    IndexChange change(t.indexes);
     std::uint32_t view_recno = n;
     DbfRecordView view(t, t.buf, view_recno, &t.pending_memo);
     for (auto& index : t.indexes)
@@ -983,6 +1045,7 @@ std::uint32_t DbfTable::append() {
     t.drop_pending_memos();
     for (auto& index : t.indexes)
         index->apply_write(n, nullptr, written);
+    change.end();
     return n;
 }
 
@@ -1011,7 +1074,7 @@ std::uint32_t DbfTable::append_batch(std::size_t count, const std::function<void
         void end() {
             ended = true;
             for (auto& index : indexes)
-                index->end_batch();
+                index->end_batch(true);
         }
         ~IndexBatch() {
             if (ended) return;
@@ -1019,7 +1082,7 @@ std::uint32_t DbfTable::append_batch(std::size_t count, const std::function<void
             // caller must see, so a second one from closing the index step is dropped.
             for (auto& index : indexes) {
                 try {
-                    index->end_batch();
+                    index->end_batch(false);
                 } catch (const std::exception&) {
                 }
             }
@@ -1138,6 +1201,7 @@ void DbfTable::write() {
     }
     Impl::HeldLock header_lock;
     if (!t.indexes.empty() || memo_pending) t.take_header_for_write(header_lock);
+    IndexChange change(t.indexes);
 
     std::string old;
     std::uint32_t old_recno = n;
@@ -1157,6 +1221,7 @@ void DbfTable::write() {
     DbfRecordView written(t, t.buf, t.recno, nullptr);
     for (auto& index : t.indexes)
         index->apply_write(n, &old_view, written);
+    change.end();
 }
 
 void DbfTable::mark_deleted() {
@@ -1236,6 +1301,8 @@ void DbfTable::flush() {
     t.flush_batch();
     t.file.sync();
     if (t.memo) t.memo->flush();
+    for (auto& index : t.indexes)
+        index->flush();
 }
 
 void DbfTable::attach_index(std::shared_ptr<TableIndex> index) {
@@ -1253,6 +1320,8 @@ void DbfTable::zap() {
     if (!t.exclusive()) throw XbaseError("table " + t.path + ": zap needs the table open exclusively");
     t.batch.clear();
     t.batch_count = 0;
+    for (auto& index : t.indexes)
+        index->before_rewrite();
     // The count goes first, so a crash half-way leaves an empty table, never a count of
     // records that are gone.
     t.write_header_count(0);
@@ -1384,6 +1453,8 @@ void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
                              " is in use by another program");
         if (on_stage) on_stage(PackStage::NewFilesWritten);
 
+        for (auto& index : t.indexes)
+            index->before_rewrite();
         if (new_memo) platform::fs::replace_file(tmp_memo_path, t.memo_path, platform::fs::OnFailure::Throw);
         platform::fs::replace_file(tmp_path, t.path, platform::fs::OnFailure::Throw);
         new_memo.reset();

@@ -108,6 +108,11 @@ public:
     // file): touches only the open file, so another thread may call it while this handle is
     // used, as long as the handle stays open. FileError when the read fails.
     std::size_t read_file_bytes(std::uint64_t offset, char* target, std::size_t length) const;
+    // Hands each record `recnos` (ascending, each within record_count) as the file holds it
+    // (memo fields read from the memo file) to `visit`, as expressions see a record; the
+    // current buffer is left as it is.
+    void visit_records(std::span<const std::uint32_t> recnos,
+                       const std::function<void(const RecordSource&)>& visit);
     // Makes `image` (record `recno` as read_records gave it) the current record, as go_to
     // would have read it.
     void load_record(std::uint32_t recno, std::string_view image);
@@ -213,7 +218,7 @@ public:
     // table and its memo file are left as they were.
     void pack(const std::function<void(PackStage)>& on_stage = {});
     void zap();
-    // Forces everything written to disk.
+    // Forces everything written to disk, the attached indexes' writes included.
     void flush();
 
     void attach_index(std::shared_ptr<TableIndex> index);

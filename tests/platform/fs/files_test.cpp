@@ -241,6 +241,25 @@ TEST_F(WrittenFilesTest, AFileRemovedSinceIsSkippedAndNothingIsRecordedOnceTheRe
     EXPECT_TRUE(later.paths().empty());
 }
 
+// A side file turned off for the recorders (an index's rollback file) is neither recorded nor
+// flushed, its writes and size changes alike, also when it is moved to another File; the files
+// beside it still are.
+TEST_F(WrittenFilesTest, AFileNotRecordedIsLeftOutOfTheFlush) {
+    fs::WrittenFiles recorder;
+    File side(dir.file("PLU.CDX-rollback"), OpenMode::Create);
+    side.set_recorded(false);
+    side.write_at(0, "r", 1);
+    side.truncate(512);
+    File index(dir.file("PLU.CDX"), OpenMode::Create);
+    index.write_at(0, "i", 1);
+    File moved = std::move(side);
+    moved.write_at(1, "r", 1);
+    EXPECT_EQ(recorder.paths(), std::vector<std::string>{index.path()});
+    moved.set_recorded(true);
+    moved.write_at(2, "r", 1);
+    EXPECT_EQ(recorder.paths(), (std::vector<std::string>{index.path(), moved.path()}));
+}
+
 TEST(MachineBootId, IsTheSameForEveryCallOfThisRun) {
     const std::string id = fs::machine_boot_id();
     EXPECT_FALSE(id.empty()) << "Linux tells its boot id in /proc";

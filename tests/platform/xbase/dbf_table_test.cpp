@@ -16,6 +16,7 @@
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
+#include "platform/xbase/cdx_cursor.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/memo_file.h"
 #include "platform/xbase/xbase_tool.h"
@@ -417,15 +418,13 @@ TEST_F(DbfTableTest, AppendBatchKeepsIndexesAndRefusesWholeBatches) {
 // without an index; each run goes on from what the last kill left. Every append it reported
 // as returned is in the table (each record holds its own number, so none is lost, doubled or
 // moved), the table opens without a warning and passes the check of the xbase tool (records
-// beyond the count that a kill left are a note). The index never holds a key of a record the
-// table lacks or that gives another key; only the append in progress at the kill (the last
-// record) may lack some of its keys. A key insert is several page writes, which a kill can cut
-// short: the check then reports that tag's tree. Either way the test rebuilds the index before
-// the next run.
+// beyond the count that a kill left are a note), its index included: the opener puts right
+// what the killed program left (its rollback file), so every record has its keys, also the
+// one whose append was in progress, and no run needs a rebuild of the index.
 //
 // With a batch size the program appends batches (append_batch) and reports each batch's last
 // record: records of the batch in progress at the kill are either counted or whole records
-// beyond the count (a note of the check), and only they may lack keys.
+// beyond the count (a note of the check).
 struct KillCase {
     const char* name;
     bool exclusive;
@@ -457,7 +456,6 @@ TEST_P(DbfAppendKillTest, EveryReturnedAppendSurvivesAKill) {
             xb::create_production_index(*t,
                                         {{"CODE", "CODE", "", false, false}, {"SEQ", "SEQ", "", true, true}});
     }
-    const std::regex lacks_key("lacks the key '.*' of record ([0-9]+)$");
     std::uint32_t reported = 0;
     for (std::uint32_t more : {700u, 3100u, 150u, 5200u}) {
         SCOPED_TRACE("killed after " + std::to_string(reported) + " + " + std::to_string(more) + " appends");
@@ -489,29 +487,22 @@ TEST_P(DbfAppendKillTest, EveryReturnedAppendSurvivesAKill) {
                 ASSERT_EQ(t->get_integer(1), static_cast<std::int64_t>(n));
             }
         }
+        if (c.indexed) {
+            // A fresh opener, as the next program of the store: every record is found by its keys.
+            auto t = DbfTable::open(path);
+            auto index = xb::open_production_index(*t);
+            ASSERT_TRUE(index.index) << index.status.problem;
+            xb::CdxCursor cursor(*t);
+            cursor.add_index(index.index);
+            cursor.select_tag("SEQ");
+            for (std::uint32_t n = 1; n <= count; ++n)
+                ASSERT_TRUE(cursor.seek_exact(cursor.key_of(xb::Value::of_number(n))))
+                    << "record " << n << " lacks its key";
+        }
         std::ostringstream out, err;
         const int code = xb::run_xbase_tool({"check", path}, out, err);
-        const std::vector<std::string> faults = fault_lines(out.str());
-        EXPECT_EQ(code == 0, faults.empty()) << out.str() << err.str();
-        if (!c.indexed) {
-            EXPECT_EQ(code, 0) << out.str() << err.str();
-        }
-        for (const auto& fault : faults) {
-            EXPECT_EQ(fault.rfind("FAULT: index ", 0), 0u) << "the table itself is sound\n" << out.str();
-            EXPECT_EQ(fault.find("which does not give it"), std::string::npos) << fault;
-            std::smatch m;
-            if (std::regex_search(fault, m, lacks_key)) {
-                EXPECT_GT(std::stoul(m[1].str()), reported) << "a reported append lacks its key: " << fault;
-                if (c.batch == 0)
-                    EXPECT_EQ(std::stoul(m[1].str()), count) << "only the append in progress may: " << fault;
-                else
-                    EXPECT_LE(std::stoul(m[1].str()), count) << "only the batch in progress may: " << fault;
-            }
-        }
-        if (code != 0) {
-            std::ostringstream rout, rerr;
-            ASSERT_EQ(xb::run_xbase_tool({"reindex", path}, rout, rerr), 0) << rerr.str();
-        }
+        EXPECT_EQ(fault_lines(out.str()), std::vector<std::string>{}) << out.str() << err.str();
+        EXPECT_EQ(code, 0) << out.str() << err.str();
     }
 }
 
