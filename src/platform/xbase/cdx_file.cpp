@@ -253,10 +253,11 @@ void CdxFile::end_write() {
             counter_moved_ = true;
             header_dirty_ = true;
         }
-        if (deferred_ && !(rebuilding_ && !rebuild_done_) && kept_.size() < kDeferredPages &&
-            rollback_end_ < RollbackFile::kKeptRoom) {
-            // Kept back: the rollback file's header (the file on disk and the records it covers)
-            // is what the next opener needs should this program be killed before they go out.
+        // Kept back only what the rollback file's entries account for (the records changed or
+        // appended): the next opener needs nothing else should this program be killed before
+        // the pages go out.
+        if (deferred_ && (epoch_entries_ || kept_.empty()) && !(rebuilding_ && !rebuild_done_) &&
+            kept_.size() < kDeferredPages && rollback_end_ < RollbackFile::kKeptRoom) {
             ensure_rollback_header();
             writing_ = false;
             dirty_ = false;
