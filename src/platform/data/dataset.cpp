@@ -602,6 +602,10 @@ std::vector<RecordChangedError::Clash> DataSet::merge_onto(const std::vector<Fie
             merged[i] = moved_value(i, now[i]);
             continue;
         }
+        if (i >= edit_original_.size()) { // an edit begun before it locked at its post: as typed
+            merged[i] = active_[i];
+            continue;
+        }
         if (active_[i] == edit_original_[i]) continue; // not changed here: keep the record's
         if (!same_value(now[i], edit_original_[i]) && !same_value(now[i], active_[i]))
             clashes.push_back({fields_[i]->FieldName(), value_text(active_[i]), value_text(now[i])});

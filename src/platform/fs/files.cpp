@@ -403,10 +403,11 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-void File::open(std::string_view path, OpenMode mode) {
-    close();
+namespace {
+
+int open_flags(OpenMode mode, const char*& what) {
     int flags = 0;
-    const char* what = "open";
+    what = "open";
     switch (mode) {
     case OpenMode::Read:
         flags = O_RDONLY;
@@ -426,6 +427,34 @@ void File::open(std::string_view path, OpenMode mode) {
         flags = O_RDWR | O_CREAT;
         break;
     }
+    return flags;
+}
+
+} // namespace
+
+bool File::open_exact(const std::string& native_path, OpenMode mode) {
+    close();
+    const char* what = nullptr;
+    const int flags = open_flags(mode, what);
+    int fd;
+    do {
+        fd = ::open(native_path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT && (flags & O_CREAT) == 0) return false;
+        throw FileError(std::string("cannot ") + what + " file '" + native_path + "': " + reason(err));
+    }
+    fd_ = fd;
+    path_ = native_path;
+    identified_ = false;
+    return true;
+}
+
+void File::open(std::string_view path, OpenMode mode) {
+    close();
+    const char* what = nullptr;
+    const int flags = open_flags(mode, what);
     std::string native = resolve(path);
     int fd = open_native(native, flags, path, what);
     struct stat st {};

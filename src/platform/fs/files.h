@@ -106,6 +106,12 @@ public:
     File& operator=(const File&) = delete;
 
     void open(std::string_view path, OpenMode mode);
+    // Opens a native path exactly as spelled, without mapping it or matching it without regard
+    // to case: for a side file this program names itself beside a file it opened (its name is
+    // that file's native path with something added), which then costs no search of the folder
+    // when it is not there. False when nothing is there (Read and ReadWrite); FileError for any
+    // other failure.
+    bool open_exact(const std::string& native_path, OpenMode mode);
     void close();
     // Takes over an open descriptor (opened close-on-exec) and the native path it names;
     // release gives the descriptor up to the caller, who closes it, and leaves the File closed.

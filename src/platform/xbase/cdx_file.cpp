@@ -106,7 +106,6 @@ void CdxFile::write_empty_file(std::uint32_t counter) {
     disk_end_ = end_;
     loaded_ = true;
     header_dirty_ = false;
-    unsynced_ = true;
 }
 
 void CdxFile::refresh(bool look_for_rollback) {
@@ -254,10 +253,11 @@ void CdxFile::end_write() {
             counter_moved_ = true;
             header_dirty_ = true;
         }
-        if (deferred_ && !(rebuilding_ && !rebuild_done_) && kept_.size() < kDeferredPages &&
-            rollback_end_ < RollbackFile::kKeptRoom) {
-            // Kept back: the rollback file's header (the file on disk and the records it covers)
-            // is what the next opener needs should this program be killed before they go out.
+        // Kept back only what the rollback file's entries account for (the records changed or
+        // appended): the next opener needs nothing else should this program be killed before
+        // the pages go out.
+        if (deferred_ && (epoch_entries_ || kept_.empty()) && !(rebuilding_ && !rebuild_done_) &&
+            kept_.size() < kDeferredPages && rollback_end_ < RollbackFile::kKeptRoom) {
             ensure_rollback_header();
             writing_ = false;
             dirty_ = false;
@@ -427,7 +427,6 @@ void CdxFile::restore_from(const RollbackContents& left) {
         for (auto it = left.pages.rbegin(); it != left.pages.rend(); ++it)
             file_.write_at(it->offset, it->bytes.data(), it->bytes.size());
         if (file_.size() > left.header.index_length) file_.truncate(left.header.index_length);
-        unsynced_ = true;
     }
     loaded_ = false;
     load_header();
@@ -535,9 +534,8 @@ void CdxFile::hand_over_held() {
 // the epoch's images of the pages they overwrite (those the epoch has no image of yet, below
 // the length the file had when the epoch began), then the header with its moved counter, then
 // the pages, adjacent ones in one write (runs of at most 1 MiB). At the end of a change the
-// rollback file then starts a new epoch. `durable` flushes the rollback file before the pages
-// are written and the index after.
-void CdxFile::write_kept_pages(bool end_of_change, bool durable) {
+// rollback file then starts a new epoch.
+void CdxFile::write_kept_pages(bool end_of_change) {
     hand_over_held();
     if (!kept_.empty() || header_dirty_) {
         if (!counter_moved_) {
@@ -591,7 +589,6 @@ void CdxFile::write_kept_pages(bool end_of_change, bool durable) {
                 std::merge(imaged_.begin(), imaged_.end(), need.begin(), need.end(),
                            std::back_inserter(merged));
                 imaged_.swap(merged);
-                if (durable) rollback_.sync();
             }
         }
         if (header_dirty_) {
@@ -619,8 +616,6 @@ void CdxFile::write_kept_pages(bool end_of_change, bool durable) {
             i = j;
         }
         kept_.clear();
-        unsynced_ = true;
-        if (durable) sync();
     }
     if (!end_of_change || (rebuilding_ && !rebuild_done_)) return;
     if (epoch_entries_) reset_rollback();
@@ -661,24 +656,17 @@ void CdxFile::log_appended(std::uint32_t first, std::uint32_t last) {
     epoch_entries_ = true;
 }
 
-void CdxFile::sync() {
-    write_deferred(true);
-    if (!unsynced_ || !file_.is_open()) return;
-    file_.sync_data();
-    unsynced_ = false;
-}
-
 bool CdxFile::logs_record(std::uint32_t recno) const {
     return !deferred_ || appended_from_ == 0 || recno < appended_from_;
 }
 
-void CdxFile::write_deferred(bool durable) {
+void CdxFile::write_deferred() {
     if (!deferred_ || depth_ > 0 || (kept_.empty() && !header_dirty_ && !epoch_entries_)) return;
     depth_ = 1;
     writing_ = true;
     counter_moved_ = true; // each change kept back moved it already
     try {
-        write_kept_pages(true, durable);
+        write_kept_pages(true);
     } catch (...) {
         forget_change();
         depth_ = 0;

@@ -124,22 +124,18 @@ public:
     void log_record_change(std::string_view payload);
     void log_appended(std::uint32_t first, std::uint32_t last);
     void log_rebuild(std::string_view tags);
-    // Puts what was written to the index on disk (once per write since the last sync), the
-    // changes kept back first.
-    void sync();
-
     // For a file no other program can open meanwhile (the index of a table open exclusively):
     // the pages of a change stay in memory after it ends, and go to the file (through the
-    // rollback file) only once many are kept, at sync() or when the handle closes. The table
-    // holds every record those changes were made for: a program killed meanwhile leaves the
-    // file as it was when the pages last went out, and a rollback file naming the records
-    // changed since, from which the next opener puts the keys right. The first append since the
-    // pages went out logs every record from it to the end of the table (log_appended); only a
-    // change of a record from before it logs its old keys (logs_record).
+    // rollback file) only once many are kept, when asked (write_deferred) or when the handle closes. The
+    // table holds every record those changes were made for: a program killed meanwhile leaves the file as it
+    // was when the pages last went out, and a rollback file naming the records changed since, from which the
+    // next opener puts the keys right. The first append since the pages went out logs every record from it to
+    // the end of the table (log_appended); only a change of a record from before it logs its old keys
+    // (logs_record).
     void set_deferred(bool on) { deferred_ = on && !shared_; }
     bool logs_record(std::uint32_t recno) const;
-    // Writes the changes kept back (a closing handle's last step).
-    void write_deferred(bool durable = false);
+    // Writes the changes kept back (the table is flushed, or the handle closes).
+    void write_deferred();
 
     // "file: offset n" for messages.
     std::string where(std::uint32_t offset) const;
@@ -164,7 +160,7 @@ private:
     void reset_rollback();
 
     // Writes the kept pages through the rollback file; `end_of_change` also starts a new epoch.
-    void write_kept_pages(bool end_of_change = false, bool durable = false);
+    void write_kept_pages(bool end_of_change = false);
 
     platform::fs::File file_;
     RollbackFile rollback_;
@@ -183,8 +179,7 @@ private:
     std::uint32_t disk_end_ = 0;        // the file's length on disk
     bool header_dirty_ = false;         // header_ differs from the file's
     bool counter_moved_ = false;        // the counter moved in this write scope
-    bool unsynced_ = false;
-    bool opened_for_repair_ = false; // a read-only handle that had to open the file for writing
+    bool opened_for_repair_ = false;    // a read-only handle that had to open the file for writing
     bool deferred_ = false;
     bool force_recovery_ = false; // a change kept back failed: the next scope puts the keys right
     // Kept pages a change leaves in memory in a deferred file (32 MiB) before they go out.

@@ -424,7 +424,9 @@ void CdxIndex::before_rewrite() {
 }
 
 void CdxIndex::flush() {
-    file_->sync();
+    // The index is written, not synced, as a shared table's is after every write: what a
+    // program killed after the flush leaves is put right from the rollback file.
+    file_->write_deferred();
 }
 
 void CdxIndex::begin_change() {

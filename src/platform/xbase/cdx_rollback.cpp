@@ -26,10 +26,10 @@
 // of the records the dead writer may have changed are brought up to the table: the old keys
 // of each record entry removed, and the keys of those records and of the appended ones
 // inserted from the table as it is now (records another program added to the table without
-// keeping the index are none of the restore's business: the check reports them). The restore's own writes go
-// through the same steps (its page entries join the epoch), so a restore that is killed is done again. A
-// rebuild entry (a reindex, a pack or zap about to change the table) makes the restore rebuild every tag it
-// names from the table instead.
+// keeping the index are none of the restore's business: the check reports them). The
+// restore's own writes go through the same steps (its page entries join the epoch), so a
+// restore that is killed is done again. A rebuild entry (a reindex, a pack or zap about to
+// change the table) makes the restore rebuild every tag it names from the table instead.
 //
 // The index of a table open exclusively (no other program can open it meanwhile) keeps the
 // pages of its changes in memory after they end, and writes them through the steps above only
@@ -41,8 +41,11 @@
 // A rollback file that does not belong to the index as it is (its change counter is neither
 // the epoch's nor one that a page entry of the epoch gave the index: a copy of the index put
 // back from elsewhere, or writes lost at a machine stop) is set aside unused. The rollback file
-// is not flushed with the table's files: the counter check keeps an older copy of it from ever
-// being applied, and what it guards against is a killed program, whose writes the kernel keeps.
+// is left out of a step's flush of the files it wrote (a posting): the counter check keeps an
+// older copy of it from ever being applied, and what it guards against is a killed program,
+// whose writes the kernel keeps; the index file itself is synced where it was before (by a
+// step's flush of what it wrote), so these files cost no flush of their own. The last handle
+// to close the index removes a rollback file that holds no entry.
 //
 // Layout (numbers little-endian):
 //   Header, at offset 0:
@@ -211,8 +214,9 @@ RollbackFile::RollbackFile(std::string index_path) : path_(rollback_path(index_p
 
 bool RollbackFile::open_existing(bool writable) {
     if (file_.is_open() && (writable_ || !writable)) return true;
-    if (!platform::fs::file_exists(path_)) return false;
-    file_.open(path_, writable ? platform::fs::OpenMode::ReadWrite : platform::fs::OpenMode::Read);
+    // Named beside the index's native path: no search of the folder when it is not there.
+    if (!file_.open_exact(path_, writable ? platform::fs::OpenMode::ReadWrite : platform::fs::OpenMode::Read))
+        return false;
     file_.set_recorded(false);
     writable_ = writable;
     return true;
@@ -220,7 +224,7 @@ bool RollbackFile::open_existing(bool writable) {
 
 void RollbackFile::open_for_writing() {
     if (file_.is_open() && writable_) return;
-    file_.open(path_, platform::fs::OpenMode::OpenOrCreate);
+    file_.open_exact(path_, platform::fs::OpenMode::OpenOrCreate);
     file_.set_recorded(false);
     writable_ = true;
 }
@@ -325,12 +329,13 @@ std::uint64_t RollbackFile::append_pages(std::uint64_t at, std::uint32_t epoch, 
     return at + images.size();
 }
 
-void RollbackFile::sync() {
-    if (file_.is_open()) file_.sync_data();
-}
-
 void RollbackFile::remove(std::string_view index_path) {
-    platform::fs::remove_file(rollback_path(index_path));
+    platform::fs::File file;
+    // Only when it is there: no search of the folder for one that is not.
+    if (file.open_exact(rollback_path(index_path), platform::fs::OpenMode::Read)) {
+        file.close();
+        platform::fs::remove_file(rollback_path(index_path));
+    }
 }
 
 } // namespace platform::xbase::cdx

@@ -98,7 +98,6 @@ public:
     static constexpr std::size_t kPageEntryHead = 16 + 8;
     std::uint64_t append_pages(std::uint64_t at, std::uint32_t epoch, std::uint32_t counter,
                                std::uint32_t count, std::string& images);
-    void sync();
     static void remove(std::string_view index_path);
 
 private:

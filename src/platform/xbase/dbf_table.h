@@ -218,7 +218,7 @@ public:
     // table and its memo file are left as they were.
     void pack(const std::function<void(PackStage)>& on_stage = {});
     void zap();
-    // Forces everything written to disk, the attached indexes' writes included.
+    // Forces everything written to disk; the attached indexes write what they keep back.
     void flush();
 
     void attach_index(std::shared_ptr<TableIndex> index);

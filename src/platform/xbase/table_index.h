@@ -36,7 +36,7 @@ public:
     // record in order. end_batch is called whether the batch was written or not (`done`).
     virtual void begin_batch() {}
     virtual void end_batch(bool done) { (void)done; }
-    // The table is flushed (DbfTable::flush): what the index wrote goes to disk too.
+    // The table is flushed (DbfTable::flush): what the index keeps back goes to its file.
     virtual void flush() {}
 };
 

@@ -260,6 +260,24 @@ TEST_F(WrittenFilesTest, AFileNotRecordedIsLeftOutOfTheFlush) {
     EXPECT_EQ(recorder.paths(), (std::vector<std::string>{index.path(), moved.path()}));
 }
 
+// A side file named beside a file this program opened is opened as spelled: nothing there (or
+// only another spelling of it) answers false for a mode that does not create, and a creating
+// mode makes it under exactly that name.
+TEST_F(WrittenFilesTest, AnExactOpenTakesTheNameAsSpelled) {
+    File plain(dir.file("PLU.CDX"), OpenMode::Create);
+    const std::string side = plain.path() + "-rollback";
+    File f;
+    EXPECT_FALSE(f.open_exact(side, OpenMode::Read));
+    EXPECT_FALSE(f.is_open());
+    EXPECT_TRUE(f.open_exact(side, OpenMode::OpenOrCreate));
+    f.write_at(0, "r", 1);
+    f.close();
+    EXPECT_TRUE(f.open_exact(side, OpenMode::ReadWrite));
+    f.close();
+    EXPECT_FALSE(f.open_exact(plain.path() + "-ROLLBACK", OpenMode::Read)) << "another spelling";
+    EXPECT_THROW(f.open_exact(side, OpenMode::CreateNew), platform::FileError);
+}
+
 TEST(MachineBootId, IsTheSameForEveryCallOfThisRun) {
     const std::string id = fs::machine_boot_id();
     EXPECT_FALSE(id.empty()) << "Linux tells its boot id in /proc";

@@ -447,10 +447,9 @@ class CdxRollbackFlushTest : public testsupport::DataDirTest {};
 
 // A shared table's writes go to the index at once, through the rollback file, and a step that
 // flushes the files it wrote (a posting) flushes the table and its index but not the rollback
-// file. A table open exclusively keeps the index's pages back until it is flushed: then the
-// rollback file's images go to disk before the pages are written, the index after, and the
-// rollback file covers every record; a second flush with nothing new flushes the index no more.
-TEST_F(CdxRollbackFlushTest, TheRollbackFileIsFlushedOnlyWherePagesWaitedForIt) {
+// file. A table open exclusively keeps the index's pages back until it is flushed: then they go
+// to the index, and the rollback file holds nothing more; neither costs a flush of its own.
+TEST_F(CdxRollbackFlushTest, NeitherFileCostsAFlushOfItsOwn) {
     const std::string path = dir.file("PLU.DBF");
     const std::string index_path = dir.file("PLU.CDX");
     make_table(path, 50).reset();
@@ -479,17 +478,17 @@ TEST_F(CdxRollbackFlushTest, TheRollbackFileIsFlushedOnlyWherePagesWaitedForIt) 
     EXPECT_EQ(testsupport::read_whole_file(index_path), on_disk) << "the pages wait in memory";
     const std::uint64_t before = platform::fs::sync_calls();
     t->flush();
-    // The table and its memo file, then the rollback file, then the index.
-    EXPECT_EQ(platform::fs::sync_calls() - before, 4u);
+    EXPECT_EQ(platform::fs::sync_calls() - before, 2u) << "the table and its memo file";
+    EXPECT_NE(testsupport::read_whole_file(index_path), on_disk) << "the pages went out";
     cdx::RollbackFile rollback(index_path);
     cdx::RollbackHeader h;
     bool left = false;
     ASSERT_TRUE(rollback.peek(h, left));
     EXPECT_FALSE(left) << "the change is whole on disk";
     EXPECT_EQ(h.index_length, testsupport::read_whole_file(index_path).size());
-    const std::uint64_t again = platform::fs::sync_calls();
+    const std::string flushed = testsupport::read_whole_file(index_path);
     t->flush();
-    EXPECT_EQ(platform::fs::sync_calls() - again, 2u) << "the table and its memo file only";
+    EXPECT_EQ(testsupport::read_whole_file(index_path), flushed) << "nothing more to write";
 }
 
 } // namespace
