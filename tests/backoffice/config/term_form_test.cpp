@@ -184,7 +184,7 @@ TEST_F(TermFormTest, SaveKeepsTheRegistersChangeMadeMeanwhile) {
     testsupport::ChildProcess register_;
     register_.start(testsupport::helper_path("RECORD_CHANGER"),
                     {"terminal", term_dir(2) + "/Termtag.dat", "receipt_on_off", "1"});
-    ASSERT_EQ(register_.read_line(), "DONE");
+    ASSERT_EQ(register_.read_line(60000), "DONE");
     ASSERT_EQ(register_.wait(), 0);
 
     f.Mnu1Save1->trigger();

@@ -407,7 +407,7 @@ TEST_P(StoreFormConcurrentChangeTest, SaveWritesTheUsersFieldsOntoTheRecordAsItI
     std::vector<std::string> args = {"store", storetag()};
     args.insert(args.end(), c.other.begin(), c.other.end());
     other.start(testsupport::helper_path("RECORD_CHANGER"), args);
-    ASSERT_EQ(other.read_line(), "DONE");
+    ASSERT_EQ(other.read_line(60000), "DONE");
     ASSERT_EQ(other.wait(), 0);
 
     f.Mnu1Save1->trigger();

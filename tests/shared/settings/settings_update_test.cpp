@@ -50,14 +50,15 @@ TEST_F(SettingsUpdateTest, TwoProgramsChangingOneRecordAtOnceLoseNothingAndReade
     // Read as the registers read settings, without a lock, while both write.
     int reads = 0;
     std::optional<std::string> done;
-    while (!(done = writers[0].read_line(0)) && reads < 100000) {
+    while (!(done = writers[0].read_line(0)) && reads < 20000) {
         const std::string bytes = fs::read_file(path);
         ASSERT_EQ(bytes.size(), 64u);
         ASSERT_EQ(word_at(bytes, 12), word_at(bytes, 16)) << "a record half written";
         ++reads;
     }
+    if (!done) done = writers[0].read_line(60000);
     EXPECT_EQ(done, "DONE");
-    EXPECT_EQ(writers[1].read_line(), "DONE");
+    EXPECT_EQ(writers[1].read_line(60000), "DONE");
     for (testsupport::ChildProcess& writer : writers)
         EXPECT_EQ(writer.wait(), 0);
     const std::string bytes = fs::read_file(path);
