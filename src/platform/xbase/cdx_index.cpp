@@ -514,35 +514,35 @@ void CdxIndex::rebuild_from(std::string_view encoded) {
     };
     std::vector<std::unique_ptr<Tag>> rebuilt;
     while (at < encoded.size()) {
-        TagSpec spec;
-        spec.name = text();
-        spec.key_expression = text();
-        spec.filter = text();
-        spec.unique = byte() != 0;
-        spec.descending = byte() != 0;
+        TagSpec wanted;
+        wanted.name = text();
+        wanted.key_expression = text();
+        wanted.filter = text();
+        wanted.unique = byte() != 0;
+        wanted.descending = byte() != 0;
         const char type = static_cast<char>(byte());
         const int length = static_cast<int>(byte() | byte() << 8);
         auto tag = std::make_unique<Tag>();
         try {
-            *tag = prepare(spec);
+            *tag = prepare(wanted);
         } catch (const platform::Error& e) {
             // A tag whose expression no longer fits the table keeps its place, empty, as
             // reindex keeps it.
-            tag->info.name = spec.name;
-            tag->info.key_expression = spec.key_expression;
-            tag->info.filter = spec.filter;
-            tag->info.unique = spec.unique;
-            tag->info.descending = spec.descending;
+            tag->info.name = wanted.name;
+            tag->info.key_expression = wanted.key_expression;
+            tag->info.filter = wanted.filter;
+            tag->info.unique = wanted.unique;
+            tag->info.descending = wanted.descending;
             tag->info.key_type = type;
             tag->info.key_length = length;
-            tag->info.problem = std::string("tag ") + spec.name + ": " + e.what();
+            tag->info.problem = std::string("tag ") + wanted.name + ": " + e.what();
             tag->header.key_length = static_cast<std::uint16_t>(length);
             tag->header.options = static_cast<std::uint8_t>(cdx::kOptionCompact | cdx::kOptionCompound |
-                                                            (spec.unique ? cdx::kOptionUnique : 0) |
-                                                            (spec.filter.empty() ? 0 : cdx::kOptionFor));
-            tag->header.descending = spec.descending;
-            tag->header.key_expression = spec.key_expression;
-            tag->header.for_expression = spec.filter;
+                                                            (wanted.unique ? cdx::kOptionUnique : 0) |
+                                                            (wanted.filter.empty() ? 0 : cdx::kOptionFor));
+            tag->header.descending = wanted.descending;
+            tag->header.key_expression = wanted.key_expression;
+            tag->header.for_expression = wanted.filter;
         }
         rebuilt.push_back(std::move(tag));
     }
