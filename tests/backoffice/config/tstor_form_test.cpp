@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,9 @@ struct ConcurrentStoreChangeCase {
     std::string manual_tax_name;    // in the record and on the page afterwards
     std::vector<std::string> warnings;
 };
+void PrintTo(const ConcurrentStoreChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StoreFormConcurrentChangeTest : public StoreFormTest,
                                       public ::testing::WithParamInterface<ConcurrentStoreChangeCase> {};

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +216,9 @@ struct ConcurrentAddCase {
     const char* name;
     const char* where;
 };
+void PrintTo(const ConcurrentAddCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DbfVtabConcurrentAddTest : public testsupport::DataDirTest,
                                  public ::testing::WithParamInterface<ConcurrentAddCase> {};
