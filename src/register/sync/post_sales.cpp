@@ -169,6 +169,7 @@ private:
     void post_stock(std::int64_t position, int first_line);
     void post_line_stock(std::int64_t position, int line);
     void post_kit(const std::string& parent, double quantity);
+    void post_store_stock(const std::string& code, double quantity, int decimals);
     void cover_shortfall(const std::string& code, double on_hand);
     void post_serial_line(int line);
     void post_serial(int line, const std::string& kind, const std::string& serial, double quantity,
@@ -268,6 +269,7 @@ void PostingPass::run() {
 
     if (link_ == link_mode::DirectStockAndCustomers) CloseStoreCustomers(engine_);
     engine_.NetPlu().Close();
+    engine_.NetPluStore().Close();
     if (!closed_) {
         close_store_copy();
         engine_.WriteStatusOpen();
@@ -279,6 +281,7 @@ void PostingPass::abandon() {
     try {
         if (link_ == link_mode::DirectStockAndCustomers) CloseStoreCustomers(engine_);
         engine_.NetPlu().Close();
+        engine_.NetPluStore().Close();
     } catch (const std::exception&) {
         // Closing is best effort here; the engine's tables close with it.
     }
@@ -636,6 +639,7 @@ void PostingPass::post_line_stock(std::int64_t position, int line) {
                     }
                     if (Field* last_sold = items.FindField("ls_date")) set_date(*last_sold, sold);
                 });
+                if (!queued) post_store_stock(code, quantity, item_decimals(items));
                 const double on_hand = items.FieldByName("oh_qty").AsFloat();
                 if (on_hand < 0.0) {
                     try {
@@ -681,6 +685,7 @@ void PostingPass::post_kit(const std::string& parent, double quantity) {
             on_hand.SetAsFloat(
                 round_decimals_n(on_hand.AsFloat() - quantity * per_kit, item_decimals(items)));
         });
+        post_store_stock(component, quantity * per_kit, item_decimals(items));
         const double on_hand = items.FieldByName("oh_qty").AsFloat();
         if (on_hand < 0.0) {
             try {
@@ -690,6 +695,25 @@ void PostingPass::post_kit(const std::string& parent, double quantity) {
             }
         }
         relay(relay_kind::Stock);
+    }
+}
+
+// The sold quantity off the store's own row of the item by store, as a register on the shared
+// tables takes it at the sale, kept to the item's decimals; an item without a row for the
+// store has none to change.
+void PostingPass::post_store_stock(const std::string& code, double quantity, int decimals) {
+    TTablePluStore& stores = engine_.NetPluStore();
+    if (!fs::file_exists(stores.FullPathToTable())) return;
+    const int store = static_cast<int>(sale_.header().integer("store"));
+    try {
+        if (stores.FindCodeStore(code, store))
+            edit_and_post(stores, [&] {
+                Field& on_hand = stores.FieldByName("oh_qty");
+                on_hand.SetAsFloat(round_decimals_n(on_hand.AsFloat() - quantity, decimals));
+            });
+    } catch (...) {
+        stores.Close();
+        throw;
     }
 }
 

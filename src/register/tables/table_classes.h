@@ -284,7 +284,8 @@ public:
 
 class TTablePluStore : public TOrvantaTable {
 public:
-    explicit TTablePluStore(RegisterSettings& settings) : TOrvantaTable(settings, "plustore.dbf") {}
+    explicit TTablePluStore(RegisterSettings& settings, TableDirectory directory = TableDirectory::Alternate)
+        : TOrvantaTable(settings, "plustore.dbf", directory) {}
     bool FindCodeStore(std::string_view code, int store);
 };
 

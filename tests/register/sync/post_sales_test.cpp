@@ -73,6 +73,7 @@ struct Sale {
     int flags_uploaded = 0;
     int flags_inv_upd = 0;
     int member_upd = 0;
+    int store = 3;
 };
 
 // Thrown by the stock hook to stop the pass where a killed register would stop.
@@ -185,6 +186,7 @@ protected:
         h.set_integer("date", shared::sale_day_number(platform::encode_date(2026, 6, 15)));
         h.set_integer("type", s.type);
         h.set_integer("clerk", 7);
+        h.set_integer("store", s.store);
         h.set_text("custcode", s.custcode);
         h.set_real("total", s.total);
         h.set_real("change", s.change);
@@ -341,6 +343,37 @@ TEST_F(PostSalesTest, TwoSalesArePostedCopiedIndexedOnceAndTheStoreIsMarkedOpen)
     EXPECT_EQ(records(store_copy()).size(), 2u);
     EXPECT_EQ(rows_of(fx.sharedData, "transnum.dbf"), 2u);
     EXPECT_EQ(records(local_path()), local);
+}
+
+TEST_F(PostSalesTest, TheSaleComesOffTheStoresOwnRowByStoreAsWellAsTheItem) {
+    fx.make_table("PLUSTORE", fx.sharedData);
+    for (const int store : {3, 4})
+        fx.add_row(fx.sharedData, "plustore.dbf", [store](Table& t) {
+            t.FieldByName("CODE").SetAsString("A1");
+            t.FieldByName("STORE_").SetAsInteger(store);
+            t.FieldByName("OH_QTY").SetAsFloat(10);
+        });
+    const auto by_store = [this] {
+        std::map<int, double> out;
+        Table t(&fx.clock);
+        t.SetDatabaseName(fx.sharedData);
+        t.SetTableName("plustore.dbf");
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next())
+            out[t.FieldByName("STORE_").AsInteger()] = t.FieldByName("OH_QTY").AsFloat();
+        return out;
+    };
+    // B2 has no row by store: its item alone changes.
+    write_sales({Sale{.posnum = "000001", .lines = {{"A1", 2, 5.0}, {"B2", 1, 3.0}}},
+                 Sale{.posnum = "000002", .lines = {{"A1", -0.5, -1.25}}}});
+    run_pass();
+    EXPECT_DOUBLE_EQ(on_hand("A1"), 8.5);
+    EXPECT_DOUBLE_EQ(on_hand("B2"), 9);
+    EXPECT_EQ(by_store(), (std::map<int, double>{{3, 8.5}, {4, 10}}));
+    // Posted once: a second pass changes neither.
+    run_pass();
+    EXPECT_DOUBLE_EQ(on_hand("A1"), 8.5);
+    EXPECT_EQ(by_store(), (std::map<int, double>{{3, 8.5}, {4, 10}}));
 }
 
 struct StockCase {
