@@ -177,6 +177,7 @@ private:
     void post_change_as_credit();
     void copy_sale(const std::vector<std::uint8_t>& record);
     void index_transaction();
+    void index_in_place();
     void list_prescriptions();
 
     // Sets inv_upd and rewrites the record at once, the first time only.
@@ -205,6 +206,7 @@ private:
     int local_slot_ = -1;
     int store_slot_ = -1;
     bool closed_ = false;
+    bool in_place_ = false; // the local SALES.DAT is the store's copy
     bool error_ = false;
     bool marked_ = false;
     long sales_read_ = 0;
@@ -233,6 +235,7 @@ void PostingPass::run() {
         if (local_identity && local_identity == fs::identity_of(store_copy)) {
             context_.LogDiagnostic(
                 "posting pass: the local SALES.DAT is the store's copy; sales are not copied");
+            in_place_ = true;
         } else {
             store_slot_ = files_.recfile_open(store_copy, 1, true, true, true);
         }
@@ -578,6 +581,9 @@ void PostingPass::post_sale(std::int64_t position, const std::vector<std::uint8_
 
     // 3. Copy.
     if (!closed_ && header.integer("uploaded") == 0 && !error_) copy_sale(record);
+    // A sale already in the store's copy is still indexed (once: the index keeps no second row
+    // of one sale).
+    if (in_place_ && !error_) index_in_place();
 
     // 4. Rewrite.
     if (marked_) rewrite_sale();
@@ -961,6 +967,14 @@ void PostingPass::copy_sale(const std::vector<std::uint8_t>& record) {
         list_prescriptions();
     } catch (const std::exception& e) {
         context_.LogDiagnostic("posting pass: prescriptions of sale " + posnum() + ": " + e.what());
+    }
+}
+
+void PostingPass::index_in_place() {
+    try {
+        index_transaction();
+    } catch (const std::exception& e) {
+        context_.LogDiagnostic("posting pass: transaction index of sale " + posnum() + ": " + e.what());
     }
 }
 

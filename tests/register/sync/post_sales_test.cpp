@@ -526,14 +526,20 @@ TEST_F(PostSalesTest, WhatStopsOrLimitsThePass) {
     EXPECT_EQ(records(store_copy()).size(), 1u);
 }
 
-TEST_F(PostSalesTest, ALocalFileThatIsTheStoresCopyIsNeverCopiedOntoItself) {
+TEST_F(PostSalesTest, ALocalFileThatIsTheStoresCopyIsNeverCopiedOntoItselfButIsIndexedOnce) {
     fx.set_store_text(StoreTagField::TerminalDirs, fx.term, 1);
     context.LoadSettingsRecords();
-    write_sales({Sale{.lines = {{"A1", 1, 1.0}}}});
+    fx.make_table("TRANSNUM", fx.sharedData);
+    write_sales({Sale{.posnum = "000001", .lines = {{"A1", 1, 1.0}}, .total = 1.0},
+                 Sale{.posnum = "000002", .lines = {{"B2", 1, 1.0}}, .total = 1.0}});
     run_pass();
     EXPECT_DOUBLE_EQ(on_hand("A1"), 9);
-    ASSERT_EQ(records(local_path()).size(), 1u);
+    ASSERT_EQ(records(local_path()).size(), 2u);
     EXPECT_EQ(loaded(records(local_path())[0]).header().integer("uploaded"), 0);
+    EXPECT_EQ(rows_of(fx.sharedData, "transnum.dbf"), 2u);
+    run_pass();
+    EXPECT_EQ(records(local_path()).size(), 2u);
+    EXPECT_EQ(rows_of(fx.sharedData, "transnum.dbf"), 2u);
 }
 
 TEST_F(PostSalesTest, ASaleThatFailsHoldsBackTheCopiesOfTheRestOfThePass) {
