@@ -985,14 +985,18 @@ void PostingPass::index_transaction() {
         shared::sale_day_date(static_cast<std::uint16_t>(sale_.header().integer("date")));
     const shared::ConstSaleFields header = sale_.header();
     try {
-        if (!date || !index.FindTransaction(*date, posnum())) {
-            std::string total;
-            format_string(total, "%f", header.real("total"));
+        std::string total;
+        format_string(total, "%f", header.real("total"));
+        const std::string clerk = std::to_string(header.integer("clerk"));
+        const std::string customer = trimmed(header, "custcode");
+        // A sale posted again (a pass stopped before the sale was marked) finds its own row;
+        // another sale of the same date and number gets one of its own.
+        if (!date || !index.FindSale(*date, posnum(), clerk, customer, total)) {
             append_and_post(index, [&] {
                 set_date(index.FieldByName("jdate"), date);
                 index.FieldByName("posnum").SetAsString(posnum());
-                index.FieldByName("clerk").SetAsString(std::to_string(header.integer("clerk")));
-                index.FieldByName("custcode").SetAsString(trimmed(header, "custcode"));
+                index.FieldByName("clerk").SetAsString(clerk);
+                index.FieldByName("custcode").SetAsString(customer);
                 index.FieldByName("amount").SetAsString(total);
             });
         }
