@@ -451,9 +451,10 @@ int ApplyItemRecord183(FeedPass& pass) {
                                              " skipped: " + e.what());
             }
         }
-        if (exists && department && *department == 0) {
+        if (department && *department == 0) {
+            // Department 0 deletes the item; an item this register does not have stays absent.
             plu.Cancel();
-            plu.Delete();
+            if (exists) plu.Delete();
         } else {
             plu.Post();
         }

@@ -209,11 +209,29 @@ std::int64_t TQryTare::FindTare(int tare_number) {
 
 // --- special orders ---
 
-TQrySpecial::TQrySpecial(RegisterSettings& settings, std::string table)
-    : TOrvantaQry(settings, std::move(table), QueryDirectory::Data) {
-    settings.context().set_data_dir_mode(false, false);
+// The query on the store's shared data directory, read in the store's folder mode. The record
+// layer's folder mode is the caller's again afterwards (the base was told to leave it alone):
+// on a linked register the later data_path users (storetag.dat, the tare, mix-and-match and
+// coupon files opened on first use) keep resolving to the register's own folder.
+namespace {
+
+void open_in_store_folder(RegisterSettings& settings, TOrvantaQry& query) {
+    RegisterDataContext& data = settings.context();
+    struct ModeRestore {
+        RegisterDataContext& data;
+        bool alternate, windows;
+        ~ModeRestore() { data.set_data_dir_mode(alternate, windows); }
+    } restore{data, data.alternate_dirs(), data.windows_dirs()};
+    data.set_data_dir_mode(false, false);
     settings.read_system_tag();
-    SetDatabaseName(table_directory(settings, TableDirectory::Data));
+    query.SetDatabaseName(table_directory(settings, TableDirectory::Data));
+}
+
+} // namespace
+
+TQrySpecial::TQrySpecial(RegisterSettings& settings, std::string table)
+    : TOrvantaQry(settings, std::move(table), QueryDirectory::Data, QueryMode::StoreSummary) {
+    open_in_store_folder(settings, *this);
 }
 
 std::int64_t TQrySpecial::SelectContracts(std::string_view customer_code, std::string_view columns) {
@@ -235,10 +253,8 @@ std::int64_t TQrySpecial::SelectContracts(std::string_view customer_code, std::s
 }
 
 TQryRentals::TQryRentals(RegisterSettings& settings)
-    : TOrvantaQry(settings, "RENTALS.DBF", QueryDirectory::Data) {
-    settings.context().set_data_dir_mode(false, false);
-    settings.read_system_tag();
-    SetDatabaseName(table_directory(settings, TableDirectory::Data));
+    : TOrvantaQry(settings, "RENTALS.DBF", QueryDirectory::Data, QueryMode::StoreSummary) {
+    open_in_store_folder(settings, *this);
 }
 
 bool TQryRentals::IsOut(std::string_view code) {

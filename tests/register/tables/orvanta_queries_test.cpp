@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
 #include "platform/data/data_errors.h"
 #include "platform/fs/files.h"
 #include "tables_fixture.h"
@@ -29,7 +34,7 @@ TEST_F(OrvantaQueriesTest, PathsAndIndexNames) {
 TEST_F(OrvantaQueriesTest, DirectoriesOfTheClasses) {
     reg::TQrySpecial special(settings);
     EXPECT_EQ(special.DatabaseName(), data);
-    EXPECT_FALSE(context.alternate_dirs()); // switched back to the data directory
+    EXPECT_FALSE(context.alternate_dirs()); // the mode it was made in
     reg::TQryGiftCard gift(settings);
     EXPECT_EQ(gift.DatabaseName(), data);
     EXPECT_TRUE(context.alternate_dirs());
@@ -38,6 +43,44 @@ TEST_F(OrvantaQueriesTest, DirectoriesOfTheClasses) {
     reg::TQryTempVuvoDezaDeptClerk summary(settings);
     EXPECT_EQ(summary.DatabaseName(), alt);
 }
+
+// The queries on the store's shared data directory, made in either folder mode: each reads the
+// store's folder and leaves the mode as it found it, so that on a linked register the files
+// opened later by data_path (storetag.dat, MIXMATCH, TARE, COUPON) are still its own.
+struct StoreFolderQueryCase {
+    const char* name;
+    std::function<std::unique_ptr<reg::TOrvantaQry>(reg::RegisterSettings&)> make;
+};
+void PrintTo(const StoreFolderQueryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoreFolderQueryTest : public OrvantaQueriesTest,
+                             public ::testing::WithParamInterface<StoreFolderQueryCase> {};
+
+TEST_P(StoreFolderQueryTest, ReadsTheStoresFolderAndLeavesTheFolderModeAsItWas) {
+    for (const bool alternate : {true, false}) {
+        SCOPED_TRACE(alternate ? "linked register's own folder" : "store's folder");
+        context.set_data_dir_mode(alternate, false);
+        settings.read_system_tag();
+        const std::unique_ptr<reg::TOrvantaQry> query = GetParam().make(settings);
+        EXPECT_EQ(query->DatabaseName(), data);
+        EXPECT_EQ(context.alternate_dirs(), alternate);
+        EXPECT_FALSE(context.windows_dirs());
+        EXPECT_EQ(settings.data_directory(), alternate ? alt : data);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, StoreFolderQueryTest,
+    ::testing::Values(
+        StoreFolderQueryCase{"Special",
+                             [](reg::RegisterSettings& s) { return std::make_unique<reg::TQrySpecial>(s); }},
+        StoreFolderQueryCase{"BntOrdMt",
+                             [](reg::RegisterSettings& s) { return std::make_unique<reg::TQryBntOrdMt>(s); }},
+        StoreFolderQueryCase{"Rentals",
+                             [](reg::RegisterSettings& s) { return std::make_unique<reg::TQryRentals>(s); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OrvantaQueriesTest, RentalLinesCycle) {
     reg::TQryCurrTransRentals rentals(settings);
