@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backoffice/items/plu_maintenance_form.h"
@@ -291,6 +292,18 @@ std::string joined(const std::vector<std::string>& errors) {
 }
 } // namespace
 
+void TFrmPLUman::SendItemDeletion() {
+    // The registers delete the item only once the office has.
+    const std::string code = std::exchange(pending_deletion_, std::string());
+    try {
+        SendItemDeletionLine(code, ChangeTargets());
+    } catch (const std::exception& e) {
+        WriteDiagnosticLog(std::string("compose update file exception: ") + e.what());
+        ui().show_message(std::string("The item is deleted, but its deletion did not reach every register:\r") +
+                          e.what());
+    }
+}
+
 void TFrmPLUman::SendItemRecord(pd::DataSet& table) {
     std::vector<std::string> errors;
     SendItemRecordLines(table, change_lists_, ChangeTargets(), errors);
@@ -316,8 +329,9 @@ void TFrmPLUman::SendAllItems() {
 void TFrmPLUman::NoteChangeRecord(bool deleting) {
     pd::Field* code = Table1->FindField("CODE");
     if (deleting) {
+        pending_deletion_ = code ? code->AsString() : std::string();
         try {
-            PostItemDeletion(code ? code->AsString() : std::string(), ChangeTargets());
+            PostItemDeletion(pending_deletion_, ChangeTargets());
         } catch (const std::exception& e) {
             WriteDiagnosticLog(std::string("compose update file exception: ") + e.what());
         }

@@ -198,6 +198,13 @@ void PostItemDeletion(const std::string& code, const ItemChangeTargets& to) {
     to.writer->PostUpdate(kItemHistoryKind, history_key(code), false, "~");
 }
 
+void SendItemDeletionLine(const std::string& code, const ItemChangeTargets& to) {
+    if (to.head_office || code.empty() || !to.writer) return;
+    TItemChangeList list;
+    AddItemChange("DEPT", "0", list);
+    to.writer->WriteUpdateLine(ItemChangeRecord(1, code, list));
+}
+
 int SendAllItemLines(pd::DataSet& plu, const ItemChangeTargets& to, std::vector<std::string>& errors,
                      const std::function<void()>& step) {
     ItemChangeLists lists;

@@ -76,6 +76,12 @@ std::vector<std::string> PostItemChangeRecords(const platform::data::DataSet& pl
 // The deletion record: in head-office mode the code marked "~" in TERMHIST.DBF; nothing else.
 void PostItemDeletion(const std::string& code, const ItemChangeTargets& to);
 
+// The registers' deletion line of an item deleted outside head-office mode: the item record
+// 183 / 1 with the code and department 0 ("40"), which deletes the item at a register that has
+// it, to every terminal's feed. Nothing in head-office mode or for an empty code; a terminal
+// that cannot be written raises FileError after the others got the line.
+void SendItemDeletionLine(const std::string& code, const ItemChangeTargets& to);
+
 // Whole-record lines of every record of the (open) table, first to last, the register lines
 // written in batches; `step` runs after each record. Answers the number of records sent;
 // failures are collected into `errors` (a failure repeated batch after batch once). A value

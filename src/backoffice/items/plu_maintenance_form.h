@@ -365,6 +365,7 @@ public:
     bool DBNavigator1BeforeAction(platform::ui::NavigateButton button);
     // Store rows (and zone rows, and the deletion record in head-office mode) go with the item.
     void Table1BeforeDelete();
+    // Outside head-office mode the registers' deletion line follows the delete.
     void Table1AfterDelete();
     // The shown record's refresh: current code, remembered price and cost, page contents.
     virtual void Table1AfterScroll();
@@ -948,6 +949,8 @@ protected:
     // The change records of a post (the item's line, receipts line, TERMHIST row) and the
     // deletion record.
     void NoteChangeRecord(bool deleting) override;
+    // After a delete: the registers' deletion line of the item noted before it.
+    void SendItemDeletion();
     // New-record defaults (the inserting flag, costs, switches, zeros), the Casavel edition's
     // description prompt; the lists are cleared.
     void Table1AfterInsert() override;
@@ -1252,6 +1255,8 @@ private:
 
     std::vector<std::string> filter_defs_, filter_values_;
     ItemChangeLists change_lists_;
+    // The code of the item being deleted, for the registers' deletion line after the delete.
+    std::string pending_deletion_;
     bool inserting_ = false;
     bool price_changed_ = false;
     bool in_data_change_ = false;

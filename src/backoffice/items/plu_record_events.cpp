@@ -323,6 +323,7 @@ void TFrmPLUman::Table1BeforeDelete() {
 
 void TFrmPLUman::Table1AfterDelete() {
     WriteDiagnosticLog("After Delete");
+    SendItemDeletion();
     inserting_ = false;
     new_item_flag_ = false;
 }

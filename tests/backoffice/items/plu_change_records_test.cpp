@@ -17,6 +17,7 @@
 #include "backoffice/language/main_services.h"
 #include "backoffice/language/session.h"
 #include "build_paths.h"
+#include "linked_register.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -304,6 +305,7 @@ TEST_F(PluChangeTest, HeadOfficeMarksTermHistAndWritesNoLine) {
     rows = termhist_rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], "183,1|123|True");
+    EXPECT_TRUE(take(t1()).empty()) << "no deletion line in head-office mode";
 }
 
 TEST_F(PluChangeTest, AnUnwritableTerminalIsNamedAndTheEntriesAreKept) {
@@ -594,10 +596,43 @@ TEST_F(PluLifeCycleTest, DeletingAnItemWithStockAsksFirstAndTakesItsStoreRows) {
     w.AskDelete();
     EXPECT_EQ(w.Table1->RecordCount(), 0) << ui.transcript();
     EXPECT_EQ(store_rows(), (std::vector<std::string>{"999|1|4"}));
-    // Store mode: no deletion line.
-    take(t1());
-    EXPECT_TRUE(take(t1()).empty());
+    // Store mode: the registers' deletion line comes last.
+    const auto lines = take(t1());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), (std::vector<std::string>{"183", "1", "123", "40"}));
     EXPECT_FALSE(w.InsertingItem());
+}
+
+TEST_F(PluLifeCycleTest, ADeletedItemLeavesTheLinkedRegistersOwnItemFile) {
+    store();
+    testsupport::LinkedRegister till(dir.file("till1"), t1());
+    till.make_tables({"PLU"});
+    bo::TFrmPLUman& w = open();
+    add_apple(w);
+    ASSERT_TRUE(till.take_feed());
+    ASSERT_TRUE(till.find_row("plu.dbf", "CODE", "123"));
+    // A delete answered No sends nothing.
+    ui.expect(pu::ModalResult::No);
+    w.AskDelete();
+    EXPECT_EQ(w.Table1->RecordCount(), 1);
+    EXPECT_FALSE(till.take_feed());
+    ui.expect(pu::ModalResult::Yes);
+    w.AskDelete();
+    EXPECT_EQ(w.Table1->RecordCount(), 0) << ui.transcript();
+    const auto other = take(t2());
+    ASSERT_FALSE(other.empty());
+    EXPECT_EQ(other.back(), (std::vector<std::string>{"183", "1", "123", "40"}));
+    ASSERT_TRUE(till.take_feed());
+    EXPECT_FALSE(till.find_row("plu.dbf", "CODE", "123"));
+    // An item the register never had stays absent there.
+    add_row_directly("555", "Pear");
+    w.Table1->Refresh();
+    ASSERT_TRUE(w.Table1->Locate("CODE", {std::string("555")}));
+    ui.expect(pu::ModalResult::Yes);
+    w.AskDelete();
+    EXPECT_EQ(w.Table1->RecordCount(), 0) << ui.transcript();
+    ASSERT_TRUE(till.take_feed());
+    EXPECT_FALSE(till.find_row("plu.dbf", "CODE", "555"));
 }
 
 TEST_F(PluLifeCycleTest, HeadOfficeMakesDisabledZoneRowsAndDeletesThem) {
