@@ -10,12 +10,15 @@
 
 #include "backoffice/language/lang_records.h"
 #include "platform/data/field.h"
+#include "platform/text/format.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/ui_service.h"
 #include "shared/settings/setup_context.h"
+#include "shared/settings/storetag.h"
 #include "shared/tables/orvanta_table.h"
+#include "shared/tables/updates_tablefields.h"
 
 namespace bo {
 
@@ -95,6 +98,14 @@ std::string TareWeightText(const std::string& typed) {
     return text;
 }
 
+shared::FeedRecord TareFeedRecord(long tare_number, std::optional<double> weight) {
+    shared::FeedRecord line(107, 30);
+    line.add_key("KIND", "1");
+    line.add_key("TARE_NUM", std::to_string(tare_number));
+    line.add("WEIGHT", weight ? platform::float_to_str(*weight) : std::string("X"));
+    return line;
+}
+
 void TFrmtareman::SetCalledFromMenu(bool on) {
     tare_from_menu = on;
 }
@@ -138,6 +149,41 @@ void TFrmtareman::CheckRecord() {
 
 void TFrmtareman::Table1AfterInsert() {
     DBEdit1->setFocus();
+}
+
+void TFrmtareman::CreateFieldAccessors() {
+    updates_ = std::make_unique<TUpdatesTablefields>(nullptr, nullptr, *env_.setup, *env_.clock, ui());
+    updates_->SetUpdateFileExt("PLU");
+    const shared::TStoreTag store(env_.setup->DataDir, "StoreTag.Dat");
+    updates_->SetDirectories(StoreTerminalDirectories(store));
+}
+
+void TFrmtareman::NoteChangeRecord(bool deleting) {
+    pending_line_.reset();
+    if (env_.setup->SysHeadOffice || !updates_) return;
+    const platform::data::Field& number = Table1->FieldByName("TARE_NUM");
+    const platform::data::Field& weight = Table1->FieldByName("WEIGHT");
+    const long tare = number.IsNull() ? 0 : static_cast<long>(number.AsInteger());
+    pending_line_ = TareFeedRecord(tare, deleting ? std::nullopt
+                                                  : std::optional<double>(weight.IsNull() ? 0.0 : weight.AsFloat()));
+}
+
+void TFrmtareman::WriteChangeRecord() {
+    if (!pending_line_) return;
+    const shared::FeedRecord line = std::move(*pending_line_);
+    pending_line_.reset();
+    try {
+        updates_->WriteUpdateLine(line);
+    } catch (const std::exception& e) {
+        const std::string message =
+            std::string("The tare was saved but its change did not reach every register:\n") + e.what();
+        WriteDiagnosticLog(message);
+        ui().warning("Warning", message);
+    }
+}
+
+void TFrmtareman::DropChangeRecord() {
+    pending_line_.reset();
 }
 
 void TFrmtareman::DBEdit2Change() {

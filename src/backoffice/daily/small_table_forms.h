@@ -1,10 +1,15 @@
-// Small master tables of the data directory on the maintenance pattern; none writes change
-// records (the register reads the tables directly) and none prints.
+// Small master tables of the data directory on the maintenance pattern; none prints, and only
+// the tare window writes change records (the registers read the other tables directly).
 //
 // TFrmtareman "Tare Table Maintenance" (menu code 36, two open): TARE.DBF by TARE_NUM;
 // DBEdit1 TARE_NUM ("tare num"), DBEdit2 WEIGHT ("weight": no sign, at most two decimals, put
 // right while typed). Texts from I_TARMAN.<language> when valid. The navigator's add, delete,
-// edit and post buttons read "Add", "Del", "Edit", "Sav".
+// edit and post buttons read "Add", "Del", "Edit", "Sav". Outside head-office mode every
+// saved tare goes to each terminal's feed UPDATES.PLU (the terminals of the store record), for
+// the linked registers' own tare files, as the line "107" "30" "1" TARE_NUM WEIGHT (fields
+// separated by byte 0xBA; the weight as a decimal number), and every deleted tare as the same
+// line with the weight "X". A line that did not reach every terminal is shown as a warning
+// naming them; the tare stays saved or deleted.
 //
 // TFrmnegaman "Negative Check File Maintenance" (menu code 41, one open): NEGATIVE.DBF in file
 // order (no search panel; TempTable on CODE for the duplicate test); DBEdit1 CODE ("Code:"),
@@ -29,9 +34,12 @@
 // and a key already there while adding with " Code # Already Exists ", the focus on DBEdit1.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "backoffice/language/maintenance_form.h"
+#include "shared/feed/feed_line.h"
 
 class QLabel;
 
@@ -41,6 +49,12 @@ class DBGrid;
 } // namespace platform::ui
 
 namespace bo {
+
+class TUpdatesTablefields;
+
+// The tare line of the registers' feed: "107" "30" "1" tare number, then the weight as a
+// decimal number, or "X" for a deleted tare.
+shared::FeedRecord TareFeedRecord(long tare_number, std::optional<double> weight);
 
 inline constexpr int kMenuCodeTareTable = 36;
 inline constexpr int kMenuCodeNegativeCheckFile = 41;
@@ -73,6 +87,14 @@ public:
 protected:
     std::vector<MaintenanceIndexEntry> IndexEntries() const override;
     void CheckRecord() override;
+    void CreateFieldAccessors() override;
+    void NoteChangeRecord(bool deleting) override;
+    void WriteChangeRecord() override;
+    void DropChangeRecord() override;
+
+private:
+    std::unique_ptr<TUpdatesTablefields> updates_;
+    std::optional<shared::FeedRecord> pending_line_; // noted before the write, sent after it
 };
 
 class TFrmnegaman : public MaintenanceForm {
