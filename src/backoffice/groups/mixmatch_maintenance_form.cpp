@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "backoffice/groups/group_member_list.h"
 #include "backoffice/groups/mixmatch_pricing.h"
@@ -552,12 +553,17 @@ void TFrmMixnman::CheckRecord() {
 
 void TFrmMixnman::NoteChangeRecord(bool deleting) {
     line_pending_ = !deleting && !env_.setup->SysHeadOffice;
+    // A deleted group's line is made while the group is still the current record.
+    deletion_line_.reset();
+    if (deleting && !env_.setup->SysHeadOffice)
+        deletion_line_ = MixMatchDeletionRecord(Table1->FieldByName("CODE").AsString());
 }
 
 void TFrmMixnman::WriteChangeRecord() {
-    if (!line_pending_) return;
+    std::optional<shared::FeedRecord> line = std::exchange(deletion_line_, std::nullopt);
+    if (!line && !line_pending_) return;
     line_pending_ = false;
-    const std::optional<shared::FeedRecord> line = MixMatchFeedRecord(DBComboBoxType->ItemIndex(), *Table1);
+    if (!line) line = MixMatchFeedRecord(DBComboBoxType->ItemIndex(), *Table1);
     if (!line) return;
     try {
         updates_->WriteUpdateLine(*line);
@@ -571,6 +577,7 @@ void TFrmMixnman::WriteChangeRecord() {
 
 void TFrmMixnman::DropChangeRecord() {
     line_pending_ = false;
+    deletion_line_.reset();
 }
 
 void TFrmMixnman::ButtonAddItemClick() {

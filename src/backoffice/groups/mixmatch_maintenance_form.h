@@ -10,7 +10,8 @@
 // Posting: an empty code is refused with "Code Invalid" unless the table is empty (then it is
 // posted as code 0); a new group whose code is on file with "Already Exists"; the grid and the
 // calculation method are stored; after the post, outside head-office mode, the group's line
-// (mixmatch_pricing.h) goes to every terminal's UPDATES.PLU. A delete sends nothing.
+// (mixmatch_pricing.h) goes to every terminal's UPDATES.PLU; after a delete, the group's
+// deletion line (MixMatchDeletionRecord) does.
 //
 // Members: the items whose GROUP, as a whole number, is the group's code. "Add Item" (the
 // product list) gives the group to items of no group (GROUP 0); "Remove Item" sets the
@@ -21,10 +22,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backoffice/language/maintenance_form.h"
+#include "shared/feed/feed_line.h"
 
 class QDateEdit;
 class QGroupBox;
@@ -154,6 +157,7 @@ private:
     std::vector<std::string> calc_texts_;
     bool calculator_ = false;
     bool line_pending_ = false;
+    std::optional<shared::FeedRecord> deletion_line_; // a deleted group's, sent after the delete
     bool refreshing_ = false;
     bool loading_grid_ = false;
     bool setting_dates_ = false;

@@ -66,6 +66,16 @@ std::optional<shared::FeedRecord> MixMatchFeedRecord(int kind, pd::DataSet& reco
     return line;
 }
 
+shared::FeedRecord MixMatchDeletionRecord(const std::string& code) {
+    shared::FeedRecord line(107, 20);
+    line.add_key("KIND", "1");
+    line.add_key("CODE", platform::trim(code));
+    line.add("BASE_QTY", "X");
+    line.add("BASE_PRICE", "0");
+    line.add("UNIT_PRICE", "0");
+    return line;
+}
+
 std::optional<double> MixCalculatedPrice(int method, double rate_percent, double price, double cost) {
     const double r = RoundToCents(rate_percent) / 100;
     double result = 0;

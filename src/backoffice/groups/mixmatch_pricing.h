@@ -32,6 +32,10 @@ std::string MixWholeText(double x);
 // nothing for any other kind. The key is CODE as text (trimmed).
 std::optional<shared::FeedRecord> MixMatchFeedRecord(int kind, platform::data::DataSet& record);
 
+// The line of a deleted group: "107" "20" "1" CODE "X" "0" "0" (the register deletes the group
+// on the X; the zeros fill the split-pricing line's length).
+shared::FeedRecord MixMatchDeletionRecord(const std::string& code);
+
 // The calculator's price of one level: `rate_percent` is rounded to cents and divided by 100
 // (r); markdown: PRICE - PRICE * r rounded to cents; markup: (1 + r) * COST rounded to cents;
 // gross margin: 0 for r 0, COST for r 1, else COST / (1 - r) unrounded. Nothing for the

@@ -19,6 +19,7 @@
 #include "backoffice/groups/pricing_steps_grid.h"
 #include "backoffice/language/prod_list_form.h"
 #include "build_paths.h"
+#include "linked_register.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
@@ -341,7 +342,7 @@ TEST_F(MixMatchWindowTest, BrowsingOntoAnEmptyTypePostsItAndSendsASplitLine) {
     EXPECT_EQ(feed(terminal2), feed(terminal1));
 }
 
-TEST_F(MixMatchWindowTest, HeadOfficeModeAndDeletesSendNothing) {
+TEST_F(MixMatchWindowTest, HeadOfficeModeSendsNothingAndADeleteSendsTheDeletionLine) {
     add_row("MIXMATCH.DBF", [](pd::Table& t) {
         t.FieldByName("CODE").SetAsInteger(4);
         t.FieldByName("DESC").SetAsString("No kind");
@@ -362,7 +363,31 @@ TEST_F(MixMatchWindowTest, HeadOfficeModeAndDeletesSendNothing) {
     ASSERT_FALSE(ui.calls().empty());
     EXPECT_EQ(ui.calls().back().text, "Delete Record");
     EXPECT_EQ(window->Table1->RecordCount(), 1);
+    EXPECT_EQ(feed(terminal1), mm_line({"107", "20", "1", "4", "X", "0", "0"}));
+    EXPECT_EQ(feed(terminal2), feed(terminal1));
+}
+
+TEST_F(MixMatchWindowTest, ADeletedGroupIsDeletedAtALinkedRegister) {
+    testsupport::LinkedRegister till(dir.file("till1"), terminal1);
+    till.make_tables({"MIXMATCH"});
+    open();
+    key_in_split("12", 3, 1.99, 0.7, 1);
+    ASSERT_TRUE(till.take_feed());
+    ASSERT_TRUE(till.find_row("mixmatch.dbf", "CODE", "12"));
+    // A delete answered No sends nothing.
+    ui.expect(pu::ModalResult::No);
+    key(pu::vk::F4);
+    EXPECT_EQ(window->Table1->RecordCount(), 1);
     EXPECT_TRUE(feed(terminal1).empty());
+    ui.expect(pu::ModalResult::Yes);
+    key(pu::vk::F4);
+    EXPECT_TRUE(window->Table1->IsEmpty());
+    EXPECT_EQ(feed(terminal1), mm_line({"107", "20", "1", "12", "X", "0", "0"}));
+    ASSERT_TRUE(till.take_feed());
+    EXPECT_FALSE(till.find_row("mixmatch.dbf", "CODE", "12"));
+    // The next save sends the group's own line again, not a deletion.
+    key_in_split("13", 2, 1, 0.6, 0);
+    EXPECT_EQ(feed(terminal1), mm_line({"107", "20", "1", "13", "2", "100", "60", "0"}));
 }
 
 TEST_F(MixMatchWindowTest, CodeChecks) {
