@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <utility>
 
 #include "backoffice/customers/customer_form.h"
 #include "backoffice/language/main_services.h"
@@ -253,6 +254,32 @@ void TFrmCustman::WriteCustomerDeleteMark() {
     key.add_key("CODE", Table1->FieldByName("CODE").AsString());
     const TermhistOnKindIndex on_kind(*TableTERMHIST);
     updates_->PostUpdate(kCustomerChangeKind, key, false, "~");
+}
+
+void TFrmCustman::WriteCustomerDeleteLine() {
+    const std::string code = std::exchange(deleted_code_, std::string());
+    if (!updates_ || env_.setup->SysHeadOffice || code.empty()) return;
+    shared::FeedRecord line(shared::kTaggedRecordCode, 41);
+    line.add_key("CODE", code);
+    line.add("STORE_", "1X");
+    try {
+        updates_->SetUpdateFileExt("CUS");
+        updates_->WriteUpdateLine(line);
+    } catch (const platform::Error& e) {
+        // As for a change line: no program reads UPDATES.CUS, the failure is only logged.
+        if (env_.services)
+            env_.services->WriteDiagnosticLog(std::string("Customer deletion line for ") + code +
+                                              " not written to UPDATES.CUS: " + e.what());
+    }
+    if (TransferToHeadOffice != kRealTimeCustomerUpdates) return;
+    updates_->SetUpdateFileExt("PLU");
+    try {
+        updates_->WriteUpdateLine(line);
+    } catch (...) {
+        updates_->SetUpdateFileExt("CUS");
+        throw;
+    }
+    updates_->SetUpdateFileExt("CUS");
 }
 
 // The update writer of the form: its terminal list (at most 30) and the CUS extension.

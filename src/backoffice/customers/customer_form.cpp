@@ -94,7 +94,7 @@ TFrmCustman::TFrmCustman(const MaintenanceEnv& env, const Session* user, QWidget
     Table1->AfterPost = [this](pd::DataSet&) { Table1AfterPost(); };
     Table1->AfterCancel = [this](pd::DataSet&) { Table1AfterCancel(); };
     Table1->BeforeDelete = [this](pd::DataSet&) { Table1BeforeDelete(); };
-    Table1->AfterDelete = nullptr;
+    Table1->AfterDelete = [this](pd::DataSet&) { Table1AfterDelete(); };
     Table1->AfterScroll = [this](pd::DataSet&) { Table1AfterScroll(); };
     OnKeyDown = [this](int& key, pu::ShiftState shift) { FormKeyDown(key, shift); };
     OnKeyPress = [this](char& key) { FormKeyPress(key); };

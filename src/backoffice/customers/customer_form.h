@@ -244,6 +244,8 @@ public:
     void Table1AfterPost();
     void Table1AfterCancel();
     void Table1BeforeDelete();
+    // After a delete outside head-office mode: the registers' deletion line of the customer.
+    void Table1AfterDelete();
     void Table1AfterScroll();
     void DataSource1DataChange();
     void DataSource1StateChange();
@@ -291,6 +293,11 @@ public:
     void Table1UpdatableFldChange(platform::data::Field& field);
     void WriteCustomerChangeRecord();
     void WriteCustomerDeleteMark();
+    // Outside head-office mode, the customer deleted last (noted before the delete): the line
+    // 183/41 with the code and tag 1 "X" (the registers delete the customer), to the feeds the
+    // customer's change lines go to: every terminal's UPDATES.CUS and, under real-time updating
+    // ("Transfer To Head Office" 3), UPDATES.PLU. A failure of the item feeds raises FileError.
+    void WriteCustomerDeleteLine();
     // The field's entry (its change code and the value text) stored in the lists, replacing
     // the entry of the same code in place; a field without a code does nothing.
     static void LogCustomerFieldChange(std::string_view field_name, const std::string& value,
@@ -519,6 +526,7 @@ private:
     // A new customer stored at once by Table1AfterInsert: its next post counts as made in
     // insert state.
     bool new_row_pending_ = false;
+    std::string deleted_code_; // the customer whose deletion line is due after the delete
     std::vector<std::pair<const QWidget*, QLabel*>> labels_;
     std::vector<QWidget*> state_controls_;  // follow the state unless AutoEdit
     std::vector<QWidget*> always_controls_; // follow the state whatever AutoEdit says

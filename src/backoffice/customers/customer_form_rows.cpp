@@ -343,7 +343,20 @@ void TFrmCustman::Table1AfterCancel() {
 }
 
 void TFrmCustman::Table1BeforeDelete() {
-    if (env_.setup->SysHeadOffice) WriteCustomerDeleteMark();
+    deleted_code_.clear();
+    if (env_.setup->SysHeadOffice)
+        WriteCustomerDeleteMark();
+    else if (Table1->Active())
+        deleted_code_ = platform::trim(Table1->FieldByName("CODE").AsString());
+}
+
+void TFrmCustman::Table1AfterDelete() {
+    try {
+        WriteCustomerDeleteLine();
+    } catch (const std::exception& e) {
+        ui().error("Error", std::string("The customer is deleted, but its deletion did not reach every register:\n") +
+                                e.what());
+    }
 }
 
 void TFrmCustman::Table1AfterScroll() {

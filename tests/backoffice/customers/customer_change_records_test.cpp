@@ -13,6 +13,7 @@
 #include "backoffice/language/main_services.h"
 #include "build_paths.h"
 #include "child_process.h"
+#include "linked_register.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
@@ -26,6 +27,7 @@
 #include "shared/layouts/tablesmith.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
+#include "shared/settings/storetag_layout.h"
 #include "shared/tables/updates_tablefields.h"
 #include "temp_dir.h"
 
@@ -268,13 +270,48 @@ TEST_F(CustChangeLineTest, HeadOfficeMarksTermhistAndWritesNoFile) {
     EXPECT_EQ(file("receipts.dat"), "<none>");
 }
 
-TEST_F(CustChangeLineTest, DeleteOutsideHeadOfficeWritesNothing) {
+TEST_F(CustChangeLineTest, DeleteOutsideHeadOfficeSendsTheDeletionLineToTheCustomerFeeds) {
     auto& w = open();
     ui.expect(pu::ModalResult::Yes);
     key(pu::vk::F4);
     EXPECT_TRUE(w.Table1->IsEmpty());
-    EXPECT_EQ(file("T1/UPDATES/UPDATES.CUS"), "<none>");
+    for (const char* t : {"T1", "T2"}) {
+        EXPECT_EQ(file(std::string(t) + "/UPDATES/UPDATES.CUS"), cust_change_line("C1", {"1X"}));
+        EXPECT_EQ(file(std::string(t) + "/UPDATES/UPDATES.PLU"), "<none>") << "no real-time updating";
+    }
     EXPECT_EQ(file("receipts.dat"), "<none>");
+    EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
+}
+
+// Under real-time updating the deletion line reaches a linked register's item feed too, and
+// the register deletes the customer from its own file.
+TEST_F(CustChangeLineTest, ALinkedRegisterDeletesTheCustomerDeletedHere) {
+    store_settings(3);
+    testsupport::LinkedRegister till(dir.file("till1"), dir.file("T1"));
+    till.fx.set_store_number(shared::StoreTagField::support_network_offline, 3);
+    till.make_tables({"CUSTOMER"});
+    till.fx.add_row(till.fx.own, "customer.dbf", [](pd::Table& t) {
+        t.FieldByName("CODE").SetAsString("C1");
+        t.FieldByName("LASTNAME").SetAsString("Ames");
+    });
+    auto& w = open();
+    // A delete answered No sends nothing.
+    ui.expect(pu::ModalResult::No);
+    key(pu::vk::F4);
+    EXPECT_FALSE(w.Table1->IsEmpty());
+    EXPECT_EQ(file("T1/UPDATES/UPDATES.PLU"), "<none>");
+    ui.expect(pu::ModalResult::Yes);
+    key(pu::vk::F4);
+    EXPECT_TRUE(w.Table1->IsEmpty());
+    const std::string line = cust_change_line("C1", {"1X"});
+    for (const char* t : {"T1", "T2"}) {
+        EXPECT_EQ(file(std::string(t) + "/UPDATES/UPDATES.CUS"), line);
+        EXPECT_EQ(file(std::string(t) + "/UPDATES/UPDATES.PLU"), line);
+    }
+    EXPECT_EQ(w.UpdatesFields()->UpdateFileExt(), ".CUS");
+    ASSERT_TRUE(till.find_row("customer.dbf", "CODE", "C1"));
+    ASSERT_TRUE(till.take_feed());
+    EXPECT_FALSE(till.find_row("customer.dbf", "CODE", "C1"));
 }
 
 TEST_F(CustChangeLineTest, FailuresOfTheFeedsAndOfReceipts) {
