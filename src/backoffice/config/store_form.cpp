@@ -26,6 +26,7 @@
 #include "backoffice/config/control_values.h"
 #include "backoffice/config/membership_letters.h"
 #include "backoffice/config/save_failure.h"
+#include "backoffice/config/store_change_lines.h"
 #include "backoffice/config/settings_frame.h"
 #include "backoffice/config/split_control.h"
 #include "backoffice/config/store_customer_pages.h"
@@ -203,6 +204,8 @@ bool TStoreRootData::Save() {
     shared::TStoreTag* record = form_.StoreRecordOpen();
     if (!record) return false;
     write_failed_ = false;
+    // The record as it was read or last written: what this save changes is told the registers.
+    const std::vector<std::uint8_t> before(record->image().begin(), record->image().end());
     ControlsToRecord(*record, 1);
     bool written = !write_failed_;
     if (StoreRoot != this) return written;
@@ -212,6 +215,7 @@ bool TStoreRootData::Save() {
     const std::vector<std::uint8_t> built(record->image().begin(), record->image().end());
     if (!PostSettingsRecord(*record, form_.Ui())) return false;
     form_.StoreRecordPosted(built);
+    SendStoreSettingsLines(form_.Setup(), form_.GetClock(), form_.Ui(), before, built, *record);
     return written;
 }
 

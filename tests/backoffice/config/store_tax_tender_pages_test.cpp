@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/config/store_change_lines.h"
+#include "linked_register.h"
 #include "platform/binary/record_image.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/dataset.h"
@@ -31,6 +33,7 @@
 #include "shared/settings/printers.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
+#include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag.h"
 #include "temp_dir.h"
 
@@ -701,6 +704,113 @@ TEST_F(StorePagesTest, ThePagesControlsReportTheirChangesToTheStoreRecordOnly) {
     EXPECT_EQ(saved().readCC_PhoneType(), 1);
     EXPECT_EQ(saved().readCC_RoutingAddress(), "1");
     EXPECT_EQ(saved().readtax_desc1(4), "1");
+}
+
+// The lines a save sends the registers: the taxes and brackets changed, applied by a linked
+// register to its own store record; taxes 3 and 4 and an unchanged save send nothing.
+class StoreSettingsLinesTest : public StorePagesTest {
+protected:
+    void SetUp() override {
+        StorePagesTest::SetUp();
+        change_store([&](shared::TStoreTag& s) {
+            s.writeTerminalDirs(1, terminal);
+            s.writetax_name(0, "GST");
+            s.writetax_name(1, "PST");
+            s.writetax_rate(0, 2, 5.0f);
+            s.writetax_rate(1, 4, 7.0f);
+            s.writetax_item(1, 4, true);
+        });
+        // The register's own copy of the store record, as it was.
+        ASSERT_TRUE(platform::fs::copy_file(storetag(), till.fx.own + "/storetag.dat", true));
+    }
+    std::string feed() const {
+        const std::string path = terminal + "/UPDATES/UPDATES.PLU";
+        return platform::fs::file_exists(path) ? testsupport::read_whole_file(path) : std::string("<none>");
+    }
+    // The register's own store record.
+    std::vector<std::uint8_t> till_store() const {
+        const std::string bytes = testsupport::read_whole_file(till.fx.own + "/storetag.dat");
+        return {bytes.begin(), bytes.end()};
+    }
+    static double real(const std::vector<std::uint8_t>& b, shared::StoreTagField f, std::size_t i = 0) {
+        return platform::read_real(b, shared::storetag_field(f), i);
+    }
+    static bool flag(const std::vector<std::uint8_t>& b, shared::StoreTagField f, std::size_t i = 0) {
+        return platform::read_flag(b, shared::storetag_field(f), i);
+    }
+
+    std::vector<std::string> shown() const {
+        std::vector<std::string> texts;
+        for (const auto& call : ui.calls())
+            if (call.kind == platform::ui::CallKind::Error || call.kind == platform::ui::CallKind::Warning)
+                texts.push_back(call.text);
+        return texts;
+    }
+
+    std::string terminal = dir.file("T1");
+    testsupport::LinkedRegister till{dir.file("till1"), terminal};
+};
+
+TEST_F(StoreSettingsLinesTest, TheChangedTaxesReachALinkedRegistersOwnStoreRecord) {
+    auto& f = open();
+    control<QLineEdit>("EditTax1Name").setText("HST");
+    control<QCheckBox>("CheckBox28").setChecked(true);
+    f.TaxGrid[2][0].rate = "6.5"; // tax 1, bracket 3
+    f.TaxGrid[2][0].retro = true;
+    f.TaxGrid[4][1].minimum = "1.25"; // tax 2, bracket 5
+    f.TaxGrid[6][2].rate = "9";       // tax 3: the registers' record has no such tax
+    f.Edit3Change();
+    f.SaveTerminal();
+    ASSERT_TRUE(shown().empty()) << testing::PrintToString(shown());
+    const std::string sep = "\xBA";
+    EXPECT_EQ(feed(), "106" + sep + "20" + sep + "1" + sep + "HST" + sep + "PST" + sep + "1" + sep + sep + "0\r\n" +
+                          "106" + sep + "20" + sep + "2" + sep + "1" + sep + "3" + sep + "6.5" + sep + "0" + sep + "0" +
+                          sep + "0" + sep + "1\r\n" + "106" + sep + "20" + sep + "2" + sep + "2" + sep + "5" + sep +
+                          "7" + sep + "0" + sep + "1.25" + sep + "1" + sep + "0\r\n");
+    ASSERT_TRUE(till.take_feed());
+    const std::vector<std::uint8_t> b = till_store();
+    using F = shared::StoreTagField;
+    EXPECT_EQ(platform::read_text(b, shared::storetag_field(F::tax_name), 0), "HST");
+    EXPECT_EQ(platform::read_text(b, shared::storetag_field(F::tax_name), 1), "PST");
+    EXPECT_TRUE(flag(b, F::compound_taxes));
+    EXPECT_FLOAT_EQ(real(b, F::tax_rate, 2), 6.5);
+    EXPECT_TRUE(flag(b, F::tax_retro_tax1, 2));
+    EXPECT_FLOAT_EQ(real(b, F::tax_rate, 12 + 4), 7.0);
+    EXPECT_FLOAT_EQ(real(b, F::tax_min, 12 + 4), 1.25);
+    EXPECT_TRUE(flag(b, F::tax_item2, 4));
+    EXPECT_FLOAT_EQ(real(b, F::tax_rate, 0), 0.0) << "an unchanged bracket keeps its rate";
+
+    // A save that changes none of them sends nothing.
+    f.Edit3Change();
+    f.SaveTerminal();
+    EXPECT_EQ(feed(), "<none>");
+}
+
+TEST_F(StoreSettingsLinesTest, HeadOfficeModeSendsNothing) {
+    ctx.SysHeadOffice = true;
+    auto& f = open();
+    f.TaxGrid[2][0].rate = "6.5";
+    f.Edit3Change();
+    f.SaveTerminal();
+    EXPECT_EQ(saved().readtax_rate(0, 2), 6.5f);
+    EXPECT_EQ(feed(), "<none>");
+}
+
+// The exchange rates, which no page edits: the writer of the save's lines on two images of the
+// record and the linked register applying them.
+TEST_F(StoreSettingsLinesTest, ChangedExchangeRatesReachALinkedRegistersOwnStoreRecord) {
+    shared::TStoreTag record(data(), "StoreTag.Dat");
+    const std::vector<std::uint8_t> before(record.image().begin(), record.image().end());
+    record.writealt_exchange_rate_2(1.3245f);
+    const std::vector<std::uint8_t> changed(record.image().begin(), record.image().end());
+    bo::SendStoreSettingsLines(ctx, clock, ui, before, changed, record);
+    EXPECT_EQ(feed(), "106\xBA" "10\xBA" "2\xBA" "1.3245\r\n");
+    ASSERT_TRUE(till.take_feed());
+    EXPECT_FLOAT_EQ(real(till_store(), shared::StoreTagField::alt_exchange_rate_2), 1.3245f);
+    EXPECT_FLOAT_EQ(real(till_store(), shared::StoreTagField::alt_exchange_rate), 0.0);
+    // Nothing changed: no line.
+    bo::SendStoreSettingsLines(ctx, clock, ui, changed, changed, record);
+    EXPECT_EQ(feed(), "<none>");
 }
 
 } // namespace
