@@ -603,6 +603,24 @@ TEST_F(PluLifeCycleTest, DeletingAnItemWithStockAsksFirstAndTakesItsStoreRows) {
     EXPECT_FALSE(w.InsertingItem());
 }
 
+TEST_F(PluLifeCycleTest, ADeletionLineThatMissesATerminalIsToldAndTheOthersGetIt) {
+    store();
+    bo::TFrmPLUman& w = open();
+    add_apple(w);
+    take(t1());
+    take(t2());
+    std::filesystem::remove_all(t2() + "/UPDATES");
+    testsupport::write_text_file(t2() + "/UPDATES", "not a folder");
+    ui.expect(pu::ModalResult::Yes);
+    w.AskDelete();
+    EXPECT_EQ(w.Table1->RecordCount(), 0) << ui.transcript();
+    EXPECT_EQ(take(t1()), (std::vector<std::vector<std::string>>{{"183", "1", "123", "40"}}));
+    const auto shown = messages();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().find("did not reach every register"), std::string::npos) << shown.back();
+    EXPECT_NE(shown.back().find("term2"), std::string::npos) << shown.back();
+}
+
 TEST_F(PluLifeCycleTest, ADeletedItemLeavesTheLinkedRegistersOwnItemFile) {
     store();
     testsupport::LinkedRegister till(dir.file("till1"), t1());
