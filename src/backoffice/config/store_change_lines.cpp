@@ -66,7 +66,8 @@ std::vector<shared::FeedRecord> StoreSettingsFeedRecords(std::span<const std::ui
         if (!images.differs(rates[n])) continue;
         shared::FeedRecord line(kStoreSettingsRecord, kExchangeRates);
         line.add_key("RATE", std::to_string(n + 1));
-        line.add(std::string(field_of(rates[n]).name), single_text(platform::read_real(w, field_of(rates[n]))));
+        line.add(std::string(field_of(rates[n]).name),
+                 single_text(platform::read_real(w, field_of(rates[n]))));
         lines.push_back(std::move(line));
     }
     if (images.differs(StoreTagField::tax_name, 0) || images.differs(StoreTagField::tax_name, 1) ||
@@ -77,7 +78,8 @@ std::vector<shared::FeedRecord> StoreSettingsFeedRecords(std::span<const std::ui
         line.add_key("FORM", "1");
         line.add("tax_name", platform::read_text(w, names, 0));
         line.add("tax_name", platform::read_text(w, names, 1));
-        line.add("compound_taxes", platform::read_flag(w, field_of(StoreTagField::compound_taxes)) ? "1" : "0");
+        line.add("compound_taxes",
+                 platform::read_flag(w, field_of(StoreTagField::compound_taxes)) ? "1" : "0");
         line.add("manual_tax_desc", platform::read_text(w, field_of(StoreTagField::manual_tax_desc)));
         line.add("manual_tax_code",
                  std::to_string(platform::read_int(w, field_of(StoreTagField::manual_tax_code))));
@@ -90,7 +92,8 @@ std::vector<shared::FeedRecord> StoreSettingsFeedRecords(std::span<const std::ui
             // The rates of tax 2 follow the twelve of tax 1.
             const std::size_t rate = static_cast<std::size_t>((tax - 1) * 12 + bracket - 1);
             const std::size_t slot = static_cast<std::size_t>(bracket - 1);
-            if (!images.differs(StoreTagField::tax_rate, rate) && !images.differs(StoreTagField::shift_tax_rate, rate) &&
+            if (!images.differs(StoreTagField::tax_rate, rate) &&
+                !images.differs(StoreTagField::shift_tax_rate, rate) &&
                 !images.differs(StoreTagField::tax_min, rate) && !images.differs(item, slot) &&
                 !images.differs(retro, slot))
                 continue;
@@ -98,24 +101,28 @@ std::vector<shared::FeedRecord> StoreSettingsFeedRecords(std::span<const std::ui
             line.add_key("FORM", "2");
             line.add_key("TAX", std::to_string(tax));
             line.add_key("BRACKET", std::to_string(bracket));
-            line.add("tax_rate", single_text(platform::read_real(w, field_of(StoreTagField::tax_rate), rate)));
+            line.add("tax_rate",
+                     single_text(platform::read_real(w, field_of(StoreTagField::tax_rate), rate)));
             line.add("shift_tax_rate",
                      single_text(platform::read_real(w, field_of(StoreTagField::shift_tax_rate), rate)));
             line.add("tax_min", single_text(platform::read_real(w, field_of(StoreTagField::tax_min), rate)));
-            line.add(std::string(field_of(item).name), platform::read_flag(w, field_of(item), slot) ? "1" : "0");
-            line.add(std::string(field_of(retro).name), platform::read_flag(w, field_of(retro), slot) ? "1" : "0");
+            line.add(std::string(field_of(item).name),
+                     platform::read_flag(w, field_of(item), slot) ? "1" : "0");
+            line.add(std::string(field_of(retro).name),
+                     platform::read_flag(w, field_of(retro), slot) ? "1" : "0");
             lines.push_back(std::move(line));
         }
     }
     return lines;
 }
 
-void SendStoreSettingsLines(const shared::SetupContext& setup, platform::Clock& clock, platform::ui::UiService& ui,
-                            std::span<const std::uint8_t> before, std::span<const std::uint8_t> changed,
-                            const shared::TStoreTag& written) {
+void SendStoreSettingsLines(const shared::SetupContext& setup, platform::Clock& clock,
+                            platform::ui::UiService& ui, std::span<const std::uint8_t> before,
+                            std::span<const std::uint8_t> changed, const shared::TStoreTag& written) {
     if (setup.SysHeadOffice) return;
     try {
-        const std::vector<shared::FeedRecord> records = StoreSettingsFeedRecords(before, changed, written.image());
+        const std::vector<shared::FeedRecord> records =
+            StoreSettingsFeedRecords(before, changed, written.image());
         if (records.empty()) return;
         std::vector<std::string> lines;
         for (const shared::FeedRecord& record : records)
@@ -126,9 +133,10 @@ void SendStoreSettingsLines(const shared::SetupContext& setup, platform::Clock& 
         writer.SetDirectories(StoreTerminalDirectories(written));
         writer.WriteUpdateLines(lines);
     } catch (const std::exception& e) {
-        ui.warning("Store Configuration",
-                   std::string("The store settings were saved, but their change did not reach every register:\n") +
-                       e.what());
+        ui.warning(
+            "Store Configuration",
+            std::string("The store settings were saved, but their change did not reach every register:\n") +
+                e.what());
     }
 }
 

@@ -354,8 +354,9 @@ void TFrmCustman::Table1AfterDelete() {
     try {
         WriteCustomerDeleteLine();
     } catch (const std::exception& e) {
-        ui().error("Error", std::string("The customer is deleted, but its deletion did not reach every register:\n") +
-                                e.what());
+        ui().error("Error",
+                   std::string("The customer is deleted, but its deletion did not reach every register:\n") +
+                       e.what());
     }
 }
 

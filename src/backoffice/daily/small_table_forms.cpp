@@ -164,8 +164,8 @@ void TFrmtareman::NoteChangeRecord(bool deleting) {
     const platform::data::Field& number = Table1->FieldByName("TARE_NUM");
     const platform::data::Field& weight = Table1->FieldByName("WEIGHT");
     const long tare = number.IsNull() ? 0 : static_cast<long>(number.AsInteger());
-    pending_line_ = TareFeedRecord(tare, deleting ? std::nullopt
-                                                  : std::optional<double>(weight.IsNull() ? 0.0 : weight.AsFloat()));
+    pending_line_ = TareFeedRecord(
+        tare, deleting ? std::nullopt : std::optional<double>(weight.IsNull() ? 0.0 : weight.AsFloat()));
 }
 
 void TFrmtareman::WriteChangeRecord() {

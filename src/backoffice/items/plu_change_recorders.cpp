@@ -299,8 +299,8 @@ void TFrmPLUman::SendItemDeletion() {
         SendItemDeletionLine(code, ChangeTargets());
     } catch (const std::exception& e) {
         WriteDiagnosticLog(std::string("compose update file exception: ") + e.what());
-        ui().show_message(std::string("The item is deleted, but its deletion did not reach every register:\r") +
-                          e.what());
+        ui().show_message(
+            std::string("The item is deleted, but its deletion did not reach every register:\r") + e.what());
     }
 }
 

@@ -727,6 +727,16 @@ protected:
         const std::string path = terminal + "/UPDATES/UPDATES.PLU";
         return platform::fs::file_exists(path) ? testsupport::read_whole_file(path) : std::string("<none>");
     }
+    // The lines of the fields given, as the feed holds them.
+    static std::string lines(const std::vector<std::vector<std::string>>& fields) {
+        std::string text;
+        for (const std::vector<std::string>& line : fields) {
+            for (std::size_t n = 0; n < line.size(); ++n)
+                text += (n ? "\xBA" : "") + line[n];
+            text += "\r\n";
+        }
+        return text;
+    }
     // The register's own store record.
     std::vector<std::uint8_t> till_store() const {
         const std::string bytes = testsupport::read_whole_file(till.fx.own + "/storetag.dat");
@@ -762,11 +772,9 @@ TEST_F(StoreSettingsLinesTest, TheChangedTaxesReachALinkedRegistersOwnStoreRecor
     f.Edit3Change();
     f.SaveTerminal();
     ASSERT_TRUE(shown().empty()) << testing::PrintToString(shown());
-    const std::string sep = "\xBA";
-    EXPECT_EQ(feed(), "106" + sep + "20" + sep + "1" + sep + "HST" + sep + "PST" + sep + "1" + sep + sep + "0\r\n" +
-                          "106" + sep + "20" + sep + "2" + sep + "1" + sep + "3" + sep + "6.5" + sep + "0" + sep + "0" +
-                          sep + "0" + sep + "1\r\n" + "106" + sep + "20" + sep + "2" + sep + "2" + sep + "5" + sep +
-                          "7" + sep + "0" + sep + "1.25" + sep + "1" + sep + "0\r\n");
+    EXPECT_EQ(feed(), lines({{"106", "20", "1", "HST", "PST", "1", "", "0"},
+                             {"106", "20", "2", "1", "3", "6.5", "0", "0", "0", "1"},
+                             {"106", "20", "2", "2", "5", "7", "0", "1.25", "1", "0"}}));
     ASSERT_TRUE(till.take_feed());
     const std::vector<std::uint8_t> b = till_store();
     using F = shared::StoreTagField;
@@ -804,7 +812,7 @@ TEST_F(StoreSettingsLinesTest, ChangedExchangeRatesReachALinkedRegistersOwnStore
     record.writealt_exchange_rate_2(1.3245f);
     const std::vector<std::uint8_t> changed(record.image().begin(), record.image().end());
     bo::SendStoreSettingsLines(ctx, clock, ui, before, changed, record);
-    EXPECT_EQ(feed(), "106\xBA" "10\xBA" "2\xBA" "1.3245\r\n");
+    EXPECT_EQ(feed(), lines({{"106", "10", "2", "1.3245"}}));
     ASSERT_TRUE(till.take_feed());
     EXPECT_FLOAT_EQ(real(till_store(), shared::StoreTagField::alt_exchange_rate_2), 1.3245f);
     EXPECT_FLOAT_EQ(real(till_store(), shared::StoreTagField::alt_exchange_rate), 0.0);

@@ -372,9 +372,15 @@ TEST_F(SmallTableTest, TareChangesReachALinkedRegistersOwnTareFile) {
     auto feed_text = [&] {
         return platform::fs::file_exists(feed) ? testsupport::read_whole_file(feed) : std::string("<none>");
     };
+    // Tare 3's line with the weight given, as the feed holds it.
+    auto tare_line = [](const std::string& weight) {
+        const std::string sep = "\xBA";
+        return "107" + sep + "30" + sep + "1" + sep + "3" + sep + weight + "\r\n";
+    };
     auto weight_at_till = [&](const std::string& tare) {
         double weight = -1;
-        till.find_row("tare.dbf", "TARE_NUM", tare, [&](pd::Table& t) { weight = t.FieldByName("WEIGHT").AsFloat(); });
+        till.find_row("tare.dbf", "TARE_NUM", tare,
+                      [&](pd::Table& t) { weight = t.FieldByName("WEIGHT").AsFloat(); });
         return weight;
     };
 
@@ -384,7 +390,7 @@ TEST_F(SmallTableTest, TareChangesReachALinkedRegistersOwnTareFile) {
     set("WEIGHT", "0.25");
     key(pu::vk::F2);
     ASSERT_EQ(state(), pd::DataSetState::Browse) << ui.transcript();
-    EXPECT_EQ(feed_text(), "107\xBA" "30\xBA" "1\xBA" "3\xBA" "0.25\r\n");
+    EXPECT_EQ(feed_text(), tare_line("0.25"));
     ASSERT_TRUE(till.take_feed());
     EXPECT_DOUBLE_EQ(weight_at_till("3"), 0.25);
 
@@ -395,14 +401,14 @@ TEST_F(SmallTableTest, TareChangesReachALinkedRegistersOwnTareFile) {
     key(pu::vk::F3);
     set("WEIGHT", "9");
     key(pu::vk::Escape);
-    EXPECT_EQ(feed_text(), "107\xBA" "30\xBA" "1\xBA" "3\xBA" "1.5\r\n");
+    EXPECT_EQ(feed_text(), tare_line("1.5"));
     ASSERT_TRUE(till.take_feed());
     EXPECT_DOUBLE_EQ(weight_at_till("3"), 1.5);
 
     ui.expect(ModalResult::Yes);
     key(pu::vk::F4);
     EXPECT_EQ(count("TARE"), 0);
-    EXPECT_EQ(feed_text(), "107\xBA" "30\xBA" "1\xBA" "3\xBA" "X\r\n");
+    EXPECT_EQ(feed_text(), tare_line("X"));
     ASSERT_TRUE(till.take_feed());
     EXPECT_FALSE(till.find_row("tare.dbf", "TARE_NUM", "3"));
 

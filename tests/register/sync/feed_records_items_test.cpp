@@ -302,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {{"DESC", "WIDGET"}, {"DEPT", "12"}}},
         TaggedItemCase{"Department0Deletes", true, {"183", "1", "123", "3NEW", "40"}, false, {}, {}},
-        TaggedItemCase{"Department0OfAnItemNotHereAddsNothing", false, {"183", "1", "123", "40"}, false, {}, {}},
+        TaggedItemCase{
+            "Department0OfAnItemNotHereAddsNothing", false, {"183", "1", "123", "40"}, false, {}, {}},
         TaggedItemCase{
             "StepSlots",
             true,
