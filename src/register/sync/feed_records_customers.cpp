@@ -303,12 +303,13 @@ int ApplyCustomerRecordLine(FeedPass& pass, bool force) {
             case 'R':
                 if (!slotted)
                     integer_field("LP-STORE", value);
-                else if (has_column(*customer, "PROMOSTA00"))
-                    view.set_number("PROMOSTAT",
-                                    !slot_value.empty() && std::isdigit(static_cast<unsigned char>(slot_value[0]))
-                                        ? slot_value[0] - '0'
-                                        : 0,
-                                    slot);
+                else if (has_column(*customer, "PROMOSTA00")) {
+                    // A digit; an empty slot (the office's cleared state) is 0.
+                    if (slot_value.empty())
+                        view.set_number("PROMOSTAT", 0, slot);
+                    else if (std::isdigit(static_cast<unsigned char>(slot_value[0])))
+                        view.set_number("PROMOSTAT", slot_value[0] - '0', slot);
+                }
                 break;
             case 'S':
                 if (!slotted)
