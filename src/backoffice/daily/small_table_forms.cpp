@@ -10,11 +10,11 @@
 
 #include "backoffice/language/lang_records.h"
 #include "platform/data/field.h"
-#include "platform/text/format.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/ui_service.h"
+#include "platform/text/format.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/tables/orvanta_table.h"
@@ -98,14 +98,6 @@ std::string TareWeightText(const std::string& typed) {
     return text;
 }
 
-shared::FeedRecord TareFeedRecord(long tare_number, std::optional<double> weight) {
-    shared::FeedRecord line(107, 30);
-    line.add_key("KIND", "1");
-    line.add_key("TARE_NUM", std::to_string(tare_number));
-    line.add("WEIGHT", weight ? platform::float_to_str(*weight) : std::string("X"));
-    return line;
-}
-
 void TFrmtareman::SetCalledFromMenu(bool on) {
     tare_from_menu = on;
 }
@@ -130,6 +122,49 @@ TFrmtareman::~TFrmtareman() {
     pu::unbind_data_controls(*this);
 }
 
+shared::FeedRecord TareFeedRecord(const platform::data::DataSet& tare, bool deleted) {
+    shared::FeedRecord record(107, 30);
+    record.add_key("KEY", "1");
+    const platform::data::Field& number = tare.FieldByName("TARE_NUM");
+    record.add_key("TARE_NUM", number.IsNull() ? std::string("0") : std::to_string(number.AsInteger()));
+    const platform::data::Field& weight = tare.FieldByName("WEIGHT");
+    record.add("WEIGHT", deleted           ? std::string("X")
+                         : weight.IsNull() ? std::string("0")
+                                           : platform::format_bo("%g", {weight.AsFloat()}));
+    return record;
+}
+
+void TFrmtareman::CreateFieldAccessors() {
+    updates_ = std::make_unique<TUpdatesTablefields>(nullptr, nullptr, *env_.setup, *env_.clock, ui());
+    updates_->SetUpdateFileExt("PLU");
+    const shared::TStoreTag store(env_.setup->DataDir, "StoreTag.Dat");
+    updates_->SetDirectories(StoreTerminalDirectories(store));
+}
+
+void TFrmtareman::NoteChangeRecord(bool deleting) {
+    register_line_.reset();
+    if (env_.setup->SysHeadOffice || Table1->FieldByName("TARE_NUM").IsNull()) return;
+    register_line_ = std::make_unique<shared::FeedRecord>(TareFeedRecord(*Table1, deleting));
+}
+
+void TFrmtareman::WriteChangeRecord() {
+    const std::unique_ptr<shared::FeedRecord> line = std::move(register_line_);
+    if (!line || !updates_) return;
+    try {
+        updates_->WriteUpdateLine(*line);
+    } catch (const std::exception& e) {
+        // The tare is saved; the terminals that missed its line are named.
+        const std::string message =
+            "The tare was saved but its change did not reach every register:\n" + std::string(e.what());
+        WriteDiagnosticLog(message);
+        ui().warning("Warning", message);
+    }
+}
+
+void TFrmtareman::DropChangeRecord() {
+    register_line_.reset();
+}
+
 void TFrmtareman::LoadLanguageTexts() {
     MaintenanceForm::LoadLanguageTexts();
     const TI_TARETAGtype texts(env_.setup->DataDir, "I_TARMAN." + env_.setup->Lang_Ext);
@@ -149,41 +184,6 @@ void TFrmtareman::CheckRecord() {
 
 void TFrmtareman::Table1AfterInsert() {
     DBEdit1->setFocus();
-}
-
-void TFrmtareman::CreateFieldAccessors() {
-    updates_ = std::make_unique<TUpdatesTablefields>(nullptr, nullptr, *env_.setup, *env_.clock, ui());
-    updates_->SetUpdateFileExt("PLU");
-    const shared::TStoreTag store(env_.setup->DataDir, "StoreTag.Dat");
-    updates_->SetDirectories(StoreTerminalDirectories(store));
-}
-
-void TFrmtareman::NoteChangeRecord(bool deleting) {
-    pending_line_.reset();
-    if (env_.setup->SysHeadOffice || !updates_) return;
-    const platform::data::Field& number = Table1->FieldByName("TARE_NUM");
-    const platform::data::Field& weight = Table1->FieldByName("WEIGHT");
-    const long tare = number.IsNull() ? 0 : static_cast<long>(number.AsInteger());
-    pending_line_ = TareFeedRecord(
-        tare, deleting ? std::nullopt : std::optional<double>(weight.IsNull() ? 0.0 : weight.AsFloat()));
-}
-
-void TFrmtareman::WriteChangeRecord() {
-    if (!pending_line_) return;
-    const shared::FeedRecord line = std::move(*pending_line_);
-    pending_line_.reset();
-    try {
-        updates_->WriteUpdateLine(line);
-    } catch (const std::exception& e) {
-        const std::string message =
-            std::string("The tare was saved but its change did not reach every register:\n") + e.what();
-        WriteDiagnosticLog(message);
-        ui().warning("Warning", message);
-    }
-}
-
-void TFrmtareman::DropChangeRecord() {
-    pending_line_.reset();
 }
 
 void TFrmtareman::DBEdit2Change() {

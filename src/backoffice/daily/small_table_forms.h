@@ -1,15 +1,13 @@
-// Small master tables of the data directory on the maintenance pattern; none prints, and only
-// the tare window writes change records (the registers read the other tables directly).
+// Small master tables of the data directory on the maintenance pattern; none prints, and
+// only the tare form writes change records (the registers read the other tables directly).
 //
 // TFrmtareman "Tare Table Maintenance" (menu code 36, two open): TARE.DBF by TARE_NUM;
 // DBEdit1 TARE_NUM ("tare num"), DBEdit2 WEIGHT ("weight": no sign, at most two decimals, put
 // right while typed). Texts from I_TARMAN.<language> when valid. The navigator's add, delete,
-// edit and post buttons read "Add", "Del", "Edit", "Sav". Outside head-office mode every
-// saved tare goes to each terminal's feed UPDATES.PLU (the terminals of the store record), for
-// the linked registers' own tare files, as the line "107" "30" "1" TARE_NUM WEIGHT (fields
-// separated by byte 0xBA; the weight as a decimal number), and every deleted tare as the same
-// line with the weight "X". A line that did not reach every terminal is shown as a warning
-// naming them; the tare stays saved or deleted.
+// edit and post buttons read "Add", "Del", "Edit", "Sav". A register linked to the store keeps
+// its own tare file: outside head-office mode every posted tare goes to every terminal's
+// UPDATES.PLU as the tare record "107", "30", "1", TARE_NUM, WEIGHT, and a deleted one with
+// "X" for the weight (TareFeedRecord); a terminal that missed it is named in a warning.
 //
 // TFrmnegaman "Negative Check File Maintenance" (menu code 41, one open): NEGATIVE.DBF in file
 // order (no search panel; TempTable on CODE for the duplicate test); DBEdit1 CODE ("Code:"),
@@ -35,7 +33,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "backoffice/language/maintenance_form.h"
@@ -50,18 +47,18 @@ class DBGrid;
 
 namespace bo {
 
-class TUpdatesTablefields;
-
-// The tare line of the registers' feed: "107" "30" "1" tare number, then the weight as a
-// decimal number, or "X" for a deleted tare.
-shared::FeedRecord TareFeedRecord(long tare_number, std::optional<double> weight);
-
 inline constexpr int kMenuCodeTareTable = 36;
 inline constexpr int kMenuCodeNegativeCheckFile = 41;
 inline constexpr int kMenuCodeUnitsOfMeasure = 51;
 inline constexpr int kMenuCodeClerkCommissions = 54;
 inline constexpr const char* kTextCodeNumberInvalid = " Code # is Invalid ";
 inline constexpr const char* kTextCodeNumberExists = " Code # Already Exists ";
+
+class TUpdatesTablefields;
+
+// The registers' tare record of the current tare: 107, 30, 1, the number and the weight
+// ("%g"), or "X" for a deleted tare.
+shared::FeedRecord TareFeedRecord(const platform::data::DataSet& tare, bool deleted);
 
 // The weight as typed, put right: the first "-" removed and the text cut two digits after
 // its ".".
@@ -94,7 +91,8 @@ protected:
 
 private:
     std::unique_ptr<TUpdatesTablefields> updates_;
-    std::optional<shared::FeedRecord> pending_line_; // noted before the write, sent after it
+    // The registers' line of the post or delete under way, written after it.
+    std::unique_ptr<shared::FeedRecord> register_line_;
 };
 
 class TFrmnegaman : public MaintenanceForm {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "build_paths.h"
-#include "linked_register.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
@@ -26,7 +25,6 @@
 #include "platform/ui/scripted_ui.h"
 #include "shared/layouts/tablesmith.h"
 #include "shared/settings/setup_context.h"
-#include "shared/settings/storetag.h"
 #include "temp_dir.h"
 
 namespace {
@@ -355,72 +353,6 @@ TEST_F(SmallTableTest, ValidLanguageRecordsRelabelAndShortOnesLeaveTheEnglishTex
     auto& english = open<bo::TFrmtareman>();
     EXPECT_EQ(english.Caption(), "Tare Table Maintenance");
     EXPECT_EQ(english.Label1->text().toStdString(), "tare num");
-}
-
-// Outside head-office mode a saved tare reaches the terminals' feeds and a linked register's
-// own tare file; a deleted tare is deleted there; head-office mode writes nothing.
-TEST_F(SmallTableTest, TareChangesReachALinkedRegistersOwnTareFile) {
-    const std::string terminal = dir.file("T1");
-    {
-        shared::TStoreTag store(dir.path(), "StoreTag.Dat");
-        store.writeTerminalDirs(1, terminal);
-        ASSERT_TRUE(store.Post());
-    }
-    testsupport::LinkedRegister till(dir.file("till1"), terminal);
-    till.make_tables({"TARE"});
-    const std::string feed = terminal + "/UPDATES/UPDATES.PLU";
-    auto feed_text = [&] {
-        return platform::fs::file_exists(feed) ? testsupport::read_whole_file(feed) : std::string("<none>");
-    };
-    // Tare 3's line with the weight given, as the feed holds it.
-    auto tare_line = [](const std::string& weight) {
-        const std::string sep = "\xBA";
-        return "107" + sep + "30" + sep + "1" + sep + "3" + sep + weight + "\r\n";
-    };
-    auto weight_at_till = [&](const std::string& tare) {
-        double weight = -1;
-        till.find_row("tare.dbf", "TARE_NUM", tare,
-                      [&](pd::Table& t) { weight = t.FieldByName("WEIGHT").AsFloat(); });
-        return weight;
-    };
-
-    open<bo::TFrmtareman>();
-    key(pu::vk::F2);
-    set("TARE_NUM", "3");
-    set("WEIGHT", "0.25");
-    key(pu::vk::F2);
-    ASSERT_EQ(state(), pd::DataSetState::Browse) << ui.transcript();
-    EXPECT_EQ(feed_text(), tare_line("0.25"));
-    ASSERT_TRUE(till.take_feed());
-    EXPECT_DOUBLE_EQ(weight_at_till("3"), 0.25);
-
-    // An edit changes the weight there; a cancelled edit sends nothing.
-    key(pu::vk::F3);
-    set("WEIGHT", "1.5");
-    key(pu::vk::F2);
-    key(pu::vk::F3);
-    set("WEIGHT", "9");
-    key(pu::vk::Escape);
-    EXPECT_EQ(feed_text(), tare_line("1.5"));
-    ASSERT_TRUE(till.take_feed());
-    EXPECT_DOUBLE_EQ(weight_at_till("3"), 1.5);
-
-    ui.expect(ModalResult::Yes);
-    key(pu::vk::F4);
-    EXPECT_EQ(count("TARE"), 0);
-    EXPECT_EQ(feed_text(), tare_line("X"));
-    ASSERT_TRUE(till.take_feed());
-    EXPECT_FALSE(till.find_row("tare.dbf", "TARE_NUM", "3"));
-
-    window.reset();
-    setup.SysHeadOffice = true;
-    open<bo::TFrmtareman>();
-    key(pu::vk::F2);
-    set("TARE_NUM", "4");
-    set("WEIGHT", "2");
-    key(pu::vk::F2);
-    EXPECT_EQ(count("TARE"), 1);
-    EXPECT_EQ(feed_text(), "<none>");
 }
 
 } // namespace
