@@ -394,7 +394,9 @@ public:
     // The idle handler: a waiting "roa.dat" turned into a received-on-account sale, else the
     // clerk time-out started again. A file is taken only once its size and time stayed the
     // same over two passes. Between sales, the changes kept for records that were busy are
-    // tried again (at most every kKeptRetryIdleMs of the clock).
+    // tried again (at most every kKeptRetryIdleMs of the clock), and a linked register that is
+    // offline looks for the store's folder (every kOfflineRecheckIdleMs): back online, it
+    // posts the sales rung meanwhile and takes its feed at once.
     void ApplicationIdle();
     // What the request's sale reaches outside the window (replaceable by tests):
     //   inputCustomer      the customer entry with the request's code;
@@ -548,6 +550,8 @@ private:
     double roaSeenTime_ = 0.0;
     // When the idle handler last tried the kept changes (clock ticks; see ApplicationIdle).
     std::int64_t keptTriedAt_ = 0;
+    // When the idle handler of an offline linked register last looked for the store's folder.
+    std::int64_t onlineCheckedAt_ = 0;
     char touchPromptKind_ = 0;
     KeyTypeAhead typeAhead_;
     QTimer* typeAheadTimer_ = nullptr;

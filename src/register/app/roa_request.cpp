@@ -14,13 +14,16 @@
 #include "register/app/main_form.h"
 #include "register/core/form_predicates.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/customers/customer_entry.h"
 #include "register/data/data_context.h"
 #include "register/data/messages.h"
+#include "register/keys/escape_exit.h"
 #include "register/keys/function_dispatch.h"
 #include "register/keys/sale_state_keys.h"
 #include "register/sale/cash_transactions.h"
 #include "register/sale/kept_changes.h"
+#include "register/sale/online_state.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_lines.h"
@@ -29,6 +32,7 @@
 #include "register/sale/text_lines.h"
 #include "register/sale/totals_display.h"
 #include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag_layout.h"
 
 namespace reg {
 
@@ -165,6 +169,15 @@ void TForm1::ApplicationIdle() {
         if (now - keptTriedAt_ >= kKeptRetryIdleMs && HasKeptChanges(context)) {
             keptTriedAt_ = now;
             RetryKeptChanges(context);
+        }
+    }
+    if (!acted && !context.StartingUp && !context.Closing && context.Transaction && context.OfflineFlag != 0 &&
+        StoreNumber(context, shared::StoreTagField::support_network_offline) != 0 && ReadyForNewSale(context)) {
+        const std::int64_t now = context.clock().ticks_ms();
+        if (now - onlineCheckedAt_ >= kOfflineRecheckIdleMs) {
+            onlineCheckedAt_ = now;
+            reg::CheckOnline(context);
+            if (context.OfflineFlag == 0) reg::RunPartSync(context, 1, sync_mode::PostAndUpdate);
         }
     }
 }

@@ -97,6 +97,9 @@ int ReportFileError(RegisterContext& context, std::string_view file_name) {
 }
 
 int GoOffline(RegisterContext& context) {
+    // One outage is told once: the online check and a customer file that fails to open may
+    // both find the store's folder gone.
+    if (context.OfflineFlag != 0) return 0;
     context.OfflineFlag = 1;
     beep_kind(context.data(), 0);
     context.form().SetStatusPanelText(kOfflineStatusPanel, OnlineStatusText(context, false));

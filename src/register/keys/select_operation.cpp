@@ -126,12 +126,20 @@ void after_sale_resets(RegisterContext& context) {
     if (TerminalNumber(context, TermTagField::refresh_timeout) != 0) context.form().SetClearScreenTimer(true);
 }
 
-// The automatic synchronisation between sales.
+// The automatic synchronisation between sales: a sale that has just ended is posted to the
+// store at once, and the register's feed is taken with it once auto_upload_count sales were
+// logged since start-up. A register that was offline first looks for the store's folder again
+// and, finding it, is back online for this synchronisation and the next sale's number.
 void automatic_upload(RegisterContext& context) {
-    if (StoreNumber(context, StoreTagField::support_network_offline) == 0 || context.OfflineFlag != 0) return;
-    const std::int64_t count = TerminalNumber(context, TermTagField::auto_upload_count);
-    if (count != 0 && context.SalesSinceUpload >= count && context.EndOfSaleFlags[0] != 0)
-        RunPartSync(context, 1, sync_mode::PostAndUpdate);
+    if (StoreNumber(context, StoreTagField::support_network_offline) == 0) return;
+    const bool sale_ended = context.EndOfSaleFlags[0] != 0;
+    if (sale_ended && context.OfflineFlag != 0) keys_host(context).CheckOnline(context);
+    if (context.OfflineFlag != 0) return;
+    if (sale_ended) {
+        const std::int64_t count = TerminalNumber(context, TermTagField::auto_upload_count);
+        const bool feed = count != 0 && context.SalesSinceUpload >= count;
+        RunPartSync(context, 1, feed ? sync_mode::PostAndUpdate : sync_mode::PostSales);
+    }
     if (context.StartingUp) RunPartSync(context, 1, sync_mode::UpdateOnly);
 }
 

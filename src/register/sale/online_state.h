@@ -16,6 +16,8 @@ inline constexpr const char* kOnlineMarkerName = "CUSTOMER.DEF";
 inline constexpr const char* kStatusFileName = "STATUS.DAT";
 inline constexpr int kOnlinePanel = 1;
 inline constexpr int kReceiptPanel = 3;
+// How often a linked register that is offline looks for the store's folder between sales.
+inline constexpr int kOfflineRecheckIdleMs = 5000;
 
 // Online again when the marker is back (panel 1 redrawn); offline with the beep, panel 1 and
 // the offline box when it is missing while online; a missing marker while offline changes

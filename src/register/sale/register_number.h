@@ -11,6 +11,19 @@
 // is online; otherwise (or when the shared file cannot be opened) the file of that name in
 // the working folder is used, not locked.
 //
+// Offline reserve (support_network_offline on, shared file: locations 0 and 2). A linked
+// register keeps numbers of the shared series for its offline sales in the reserve file of
+// its working folder, named after the number file with the extension .RSV (POSNUM.RSV,
+// POS0007.RSV): two little-endian int32, the next reserved number and the last one; next
+// above last (or a missing or short file) is an empty reserve. Online, a take from the shared
+// file with the reserve empty also reserves the kOfflineReserveCount numbers after the one
+// taken (capped at 999999) in the same locked step: the shared file is advanced past them and
+// put on the disk first, then the reserve is written in one write, so a stop at any moment
+// leaves a gap at worst and never a number two sales get. Offline (or with the shared file
+// unusable), the number comes from the reserve; with the reserve used up, the working
+// folder's file numbers the sale and the log says the reserve is used up. Location 1 has no
+// reserve: its file is the terminal's own.
+//
 // Opening tries 50 times (10 for the working folder's file when offline support is on),
 // pausing 100 ms of the context's clock after every try (OpenFileRetried). A locked number is
 // read and written only under the lock on bytes 0..3, waited for on the clock (a dead holder's
@@ -31,9 +44,15 @@ inline constexpr int kPosnumOpenTries = 50;
 inline constexpr int kPosnumOfflineOpenTries = 10;
 inline constexpr int kPosnumLockWaitMs = 30000;
 inline constexpr int kPosnumLockRetryMs = 5;
+// Numbers a linked register reserves for its offline sales, and the reserve file's size.
+inline constexpr int kOfflineReserveCount = 500;
+inline constexpr int kOfflineReserveSize = 8;
 
 // The number file's name for the store's trans_num_location and the signed-in cashier.
 std::string PosnumFileName(const RegisterContext& context);
+
+// The offline reserve file of the number file's series (working folder, extension .RSV).
+std::string OfflineReservePath(const RegisterContext& context);
 
 // Hands out the next register number ("Get Posnum: <number>" logged).
 std::int32_t GetNextPosnum(RegisterContext& context);

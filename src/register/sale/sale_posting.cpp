@@ -495,6 +495,8 @@ std::string append_sale(RegisterContext& context, bool write_key_data, PostingJo
     if (write_key_data && FlushKeyData(context, header.text("posnum")) != 0)
         context.LogDiagnostic("LogSale: the sale's key data could not be written out");
     ++context.SalesSinceUpload;
+    // A transaction has ended: the next prompt synchronises and makes the after-sale resets.
+    context.EndOfSaleFlags[0] = 1;
     if (appended == 0) return {};
     const std::string path = sales_file_path(context.settings());
     return "The sale could not be written to " + (path.empty() ? std::string(kSalesFileName) : path) + ".";

@@ -64,6 +64,7 @@ FeedPass::~FeedPass() {
 
 void FeedPass::ApplyFeed(const FeedPassEnvironment& environment) {
     if (busy_.held()) return; // asked for again while this pass pumps messages
+    left_lines_ = false;
     keep_zeros_ = environment.keep_zeros;
     not_available_logged_.clear();
     if (environment.terminal_dir.empty()) return;
@@ -177,6 +178,7 @@ bool FeedPass::RunBatch(const FeedPassEnvironment& environment, const shared::Fe
     }
     progress_.write({FeedStage::Spilled, spilled});
     if (spilled > 0) shared::put_back_feed(environment.terminal_dir);
+    left_lines_ = spilled > 0;
     return changed;
 }
 

@@ -63,6 +63,8 @@ public:
     // it is, with one log line. Raises what a failure outside the handlers raises (the
     // dialog's timer catches it), leaving the busy flag for the next pass's recovery.
     void ApplyFeed(const FeedPassEnvironment& environment);
+    // Whether the last pass left lines of its feed beyond its batch for the next one.
+    bool LeftLines() const { return left_lines_; }
 
     // The current line (set by the pass, or by a caller applying a line of its own): split
     // into at most 99 fields at byte 0xBA, or at commas when it holds none.
@@ -148,6 +150,7 @@ private:
     std::string line_;
     std::vector<std::string> fields_;
     bool keep_zeros_ = false;
+    bool left_lines_ = false;
     TTablePlu* plu_ = nullptr;
     TTableSnMasterFrnt* serials_ = nullptr;
     std::uint8_t* customer_record_ = nullptr;

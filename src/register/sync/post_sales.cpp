@@ -169,6 +169,7 @@ private:
     void post_stock(std::int64_t position, int first_line);
     void post_line_stock(std::int64_t position, int line);
     void post_kit(const std::string& parent, double quantity);
+    void post_store_stock(const std::string& code, double quantity, int decimals);
     void cover_shortfall(const std::string& code, double on_hand);
     void post_serial_line(int line);
     void post_serial(int line, const std::string& kind, const std::string& serial, double quantity,
@@ -176,6 +177,7 @@ private:
     void post_change_as_credit();
     void copy_sale(const std::vector<std::uint8_t>& record);
     void index_transaction();
+    void index_in_place();
     void list_prescriptions();
 
     // Sets inv_upd and rewrites the record at once, the first time only.
@@ -204,6 +206,7 @@ private:
     int local_slot_ = -1;
     int store_slot_ = -1;
     bool closed_ = false;
+    bool in_place_ = false; // the local SALES.DAT is the store's copy
     bool error_ = false;
     bool marked_ = false;
     long sales_read_ = 0;
@@ -232,6 +235,7 @@ void PostingPass::run() {
         if (local_identity && local_identity == fs::identity_of(store_copy)) {
             context_.LogDiagnostic(
                 "posting pass: the local SALES.DAT is the store's copy; sales are not copied");
+            in_place_ = true;
         } else {
             store_slot_ = files_.recfile_open(store_copy, 1, true, true, true);
         }
@@ -268,6 +272,7 @@ void PostingPass::run() {
 
     if (link_ == link_mode::DirectStockAndCustomers) CloseStoreCustomers(engine_);
     engine_.NetPlu().Close();
+    engine_.NetPluStore().Close();
     if (!closed_) {
         close_store_copy();
         engine_.WriteStatusOpen();
@@ -279,6 +284,7 @@ void PostingPass::abandon() {
     try {
         if (link_ == link_mode::DirectStockAndCustomers) CloseStoreCustomers(engine_);
         engine_.NetPlu().Close();
+        engine_.NetPluStore().Close();
     } catch (const std::exception&) {
         // Closing is best effort here; the engine's tables close with it.
     }
@@ -575,6 +581,9 @@ void PostingPass::post_sale(std::int64_t position, const std::vector<std::uint8_
 
     // 3. Copy.
     if (!closed_ && header.integer("uploaded") == 0 && !error_) copy_sale(record);
+    // A sale already in the store's copy is still indexed (once: the index keeps no second row
+    // of one sale).
+    if (in_place_ && !error_) index_in_place();
 
     // 4. Rewrite.
     if (marked_) rewrite_sale();
@@ -636,6 +645,7 @@ void PostingPass::post_line_stock(std::int64_t position, int line) {
                     }
                     if (Field* last_sold = items.FindField("ls_date")) set_date(*last_sold, sold);
                 });
+                if (!queued) post_store_stock(code, quantity, item_decimals(items));
                 const double on_hand = items.FieldByName("oh_qty").AsFloat();
                 if (on_hand < 0.0) {
                     try {
@@ -681,6 +691,7 @@ void PostingPass::post_kit(const std::string& parent, double quantity) {
             on_hand.SetAsFloat(
                 round_decimals_n(on_hand.AsFloat() - quantity * per_kit, item_decimals(items)));
         });
+        post_store_stock(component, quantity * per_kit, item_decimals(items));
         const double on_hand = items.FieldByName("oh_qty").AsFloat();
         if (on_hand < 0.0) {
             try {
@@ -690,6 +701,25 @@ void PostingPass::post_kit(const std::string& parent, double quantity) {
             }
         }
         relay(relay_kind::Stock);
+    }
+}
+
+// The sold quantity off the store's own row of the item by store, as a register on the shared
+// tables takes it at the sale, kept to the item's decimals; an item without a row for the
+// store has none to change.
+void PostingPass::post_store_stock(const std::string& code, double quantity, int decimals) {
+    TTablePluStore& stores = engine_.NetPluStore();
+    if (!fs::file_exists(stores.FullPathToTable())) return;
+    const int store = static_cast<int>(sale_.header().integer("store"));
+    try {
+        if (stores.FindCodeStore(code, store))
+            edit_and_post(stores, [&] {
+                Field& on_hand = stores.FieldByName("oh_qty");
+                on_hand.SetAsFloat(round_decimals_n(on_hand.AsFloat() - quantity, decimals));
+            });
+    } catch (...) {
+        stores.Close();
+        throw;
     }
 }
 
@@ -940,6 +970,14 @@ void PostingPass::copy_sale(const std::vector<std::uint8_t>& record) {
     }
 }
 
+void PostingPass::index_in_place() {
+    try {
+        index_transaction();
+    } catch (const std::exception& e) {
+        context_.LogDiagnostic("posting pass: transaction index of sale " + posnum() + ": " + e.what());
+    }
+}
+
 void PostingPass::index_transaction() {
     TTableTransNum& index = engine_.TransNum();
     if (!fs::file_exists(index.FullPathToTable()) || posnum().empty()) return;
@@ -947,14 +985,18 @@ void PostingPass::index_transaction() {
         shared::sale_day_date(static_cast<std::uint16_t>(sale_.header().integer("date")));
     const shared::ConstSaleFields header = sale_.header();
     try {
-        if (!date || !index.FindTransaction(*date, posnum())) {
-            std::string total;
-            format_string(total, "%f", header.real("total"));
+        std::string total;
+        format_string(total, "%f", header.real("total"));
+        const std::string clerk = std::to_string(header.integer("clerk"));
+        const std::string customer = trimmed(header, "custcode");
+        // A sale posted again (a pass stopped before the sale was marked) finds its own row;
+        // another sale of the same date and number gets one of its own.
+        if (!date || !index.FindSale(*date, posnum(), clerk, customer, total)) {
             append_and_post(index, [&] {
                 set_date(index.FieldByName("jdate"), date);
                 index.FieldByName("posnum").SetAsString(posnum());
-                index.FieldByName("clerk").SetAsString(std::to_string(header.integer("clerk")));
-                index.FieldByName("custcode").SetAsString(trimmed(header, "custcode"));
+                index.FieldByName("clerk").SetAsString(clerk);
+                index.FieldByName("custcode").SetAsString(customer);
                 index.FieldByName("amount").SetAsString(total);
             });
         }

@@ -59,6 +59,7 @@ constexpr std::string_view kClosedText = "CLOSED";
 SyncEngine::SyncEngine(RegisterContext& context, SyncEngineHooks hooks)
     : context_(context), hooks_(std::move(hooks)),
       net_plu_(std::make_unique<TTableNetPlu>(context.settings())),
+      net_plu_store_(std::make_unique<TTablePluStore>(context.settings(), TableDirectory::Data)),
       plu_(std::make_unique<TTablePlu>(context.settings())),
       sn_redeem_qvm_(std::make_unique<TTableSnRedeemQvm>(context.settings())),
       sn_master_frnt_(std::make_unique<TTableSnMasterFrnt>(context.settings())),
@@ -158,6 +159,16 @@ void SyncEngine::TimerLocalDBTimer() {
         context_.LogDiagnostic(std::string("update local databases except: ") + e.what());
     } catch (...) {
         context_.LogDiagnostic("update local databases except: unknown error");
+    }
+    // A feed longer than one batch is taken a batch at a time until it is empty; the message
+    // loop runs between two batches, so the sale screen stays with the clerk.
+    if (feed_.LeftLines()) {
+        feed_timer_ = true;
+        if (hooks_.start_feed_timer) {
+            hooks_.start_feed_timer();
+            return;
+        }
+        feed_timer_ = false;
     }
     clear_busy(feed_busy_);
 }

@@ -27,6 +27,7 @@ namespace reg {
 class RegisterContext;
 class TPartSyncLog;
 class TTableNetPlu;
+class TTablePluStore;
 class TTablePlu;
 class TTableSnRedeemQvm;
 class TTableSnMasterFrnt;
@@ -171,6 +172,8 @@ public:
 
     // The tables the passes work on.
     TTableNetPlu& NetPlu() { return *net_plu_; }
+    // The store's items by store (PLUSTORE of the shared data directory).
+    TTablePluStore& NetPluStore() { return *net_plu_store_; }
     TTablePlu& Plu() { return *plu_; }
     TTableSnRedeemQvm& SnRedeemQvm() { return *sn_redeem_qvm_; }
     TTableSnMasterFrnt& SnMasterFrnt() { return *sn_master_frnt_; }
@@ -195,6 +198,7 @@ private:
     RegisterContext& context_;
     SyncEngineHooks hooks_;
     std::unique_ptr<TTableNetPlu> net_plu_;
+    std::unique_ptr<TTablePluStore> net_plu_store_;
     std::unique_ptr<TTablePlu> plu_;
     std::unique_ptr<TTableSnRedeemQvm> sn_redeem_qvm_;
     std::unique_ptr<TTableSnMasterFrnt> sn_master_frnt_;

@@ -1,7 +1,9 @@
 // Look-ups and small record operations of the register's per-table classes.
 #include "register/tables/table_classes.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -237,6 +239,31 @@ bool TTableTransNum::FindTransaction(platform::TDateTime date, std::string_view 
         FieldByName("jdate").SetAsDateTime(date);
         FieldByName("posnum").SetAsString(posnum);
     });
+}
+
+bool TTableTransNum::FindSale(platform::TDateTime date, std::string_view posnum, std::string_view clerk,
+                              std::string_view custcode, std::string_view amount) {
+    if (!FindTransaction(date, posnum)) return false;
+    Field& day = FieldByName("jdate");
+    Field& number = FieldByName("posnum");
+    // A value as the row would hold it: cut to the field's width, blanks trimmed.
+    const auto stored = [](const Field& field, std::string_view text) {
+        return trimmed(text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(field.Size()))));
+    };
+    const std::string wanted_number = stored(number, posnum);
+    const double wanted_day = std::floor(date);
+    for (; !Eof(); Next()) {
+        if (day.IsNull() || std::floor(day.AsDateTime()) != wanted_day || trimmed(number.AsString()) != wanted_number)
+            break;
+        const Field& clerk_field = FieldByName("clerk");
+        const Field& customer = FieldByName("custcode");
+        const Field& total = FieldByName("amount");
+        if (trimmed(clerk_field.AsString()) == stored(clerk_field, clerk) &&
+            trimmed(customer.AsString()) == stored(customer, custcode) &&
+            trimmed(total.AsString()) == stored(total, amount))
+            return true;
+    }
+    return false;
 }
 
 bool TTableRxList::FindPrescription(std::string_view number) {

@@ -64,6 +64,11 @@ public:
     explicit TTableTransNum(RegisterSettings& settings)
         : TOrvantaTable(settings, "transnum.dbf", TableDirectory::Data) {}
     bool FindTransaction(platform::TDateTime date, std::string_view posnum);
+    // Whether a row of this date and number is this sale (same clerk, customer code and
+    // amount text, each as the row stores it), looking at every row of the date and number:
+    // numbers unique by terminal or by cashier give different sales one date and number.
+    bool FindSale(platform::TDateTime date, std::string_view posnum, std::string_view clerk,
+                  std::string_view custcode, std::string_view amount);
 };
 // The store's prescription list (tag RXNUM).
 class TTableRxList : public TOrvantaTable {
@@ -284,7 +289,8 @@ public:
 
 class TTablePluStore : public TOrvantaTable {
 public:
-    explicit TTablePluStore(RegisterSettings& settings) : TOrvantaTable(settings, "plustore.dbf") {}
+    explicit TTablePluStore(RegisterSettings& settings, TableDirectory directory = TableDirectory::Alternate)
+        : TOrvantaTable(settings, "plustore.dbf", directory) {}
     bool FindCodeStore(std::string_view code, int store);
 };
 

@@ -161,6 +161,21 @@ TEST_F(cf_CustomerFilesTest, GoingOfflineShowsTheStatusBeepsAndTellsTheClerk) {
     EXPECT_EQ(notices[0].text, "Offline now");
 }
 
+TEST_F(cf_CustomerFilesTest, OneOutageIsToldOnceHoweverManyOpensFail) {
+    set_offline_support(1, 1);
+    table_results = {1};
+    EXPECT_EQ(reg::OpenCustomerFiles(context), -1);
+    EXPECT_EQ(reg::OpenCustomerFiles(context), -1);
+    EXPECT_EQ(reg::GoOffline(context), 0);
+    EXPECT_EQ(context.OfflineFlag, 1);
+    EXPECT_EQ(fx.ui.calls_of(CallKind::Information).size(), 1u) << fx.ui.transcript();
+    EXPECT_EQ(fx.form.calls_of("SetStatusPanelText").size(), 1u);
+    // Back online, the next outage is told again.
+    context.OfflineFlag = 0;
+    EXPECT_EQ(reg::OpenCustomerFiles(context), -1);
+    EXPECT_EQ(fx.ui.calls_of(CallKind::Information).size(), 2u);
+}
+
 TEST_F(cf_CustomerFilesTest, FailedTriesCloseTheCustomerFileBetweenTries) {
     set_offline_support(1, 3);
     fx.make_table("CUSTOMER");

@@ -18,6 +18,7 @@
 #include "platform/time/datetime.h"
 #include "register/data/record_view.h"
 #include "register/keys/escape_exit.h"
+#include "register/sale/online_state.h"
 #include "register/sync/part_sync_dialog.h"
 #include "register/sync/sync_engine.h"
 #include "shared/feed/feed_files.h"
@@ -135,6 +136,54 @@ TEST_F(DemoSyncTest, APostedSaleReachesTheOtherRegisterWhileTheBackOfficeWritesI
     shared::TransactionBuffer sale = shared::TransactionBuffer::for_reading();
     ASSERT_TRUE(sale.load(sales[0], "SALES.DAT", 0));
     EXPECT_NE(sale.header().integer("inv_upd"), 0);
+}
+
+// A linked register posts each sale at the prompt after it, without being asked; with the
+// store's folder away it sells on, says so once, and back at its idle prompt it finds the
+// folder again and posts what it sold meanwhile.
+TEST_F(DemoSyncTest, ALinkedRegisterPostsEverySaleAndComesBackOnlineAtItsNextSynchronisation) {
+    demo.part_sync_factory = reg::MakePartSyncDialog;
+    ASSERT_EQ(demo.open_signed_in(), "");
+    reg::RegisterContext& context = demo.context();
+    const auto sell = [&] {
+        demo.key(kSoldItem);
+        demo.key("20.00", kSyncTenderKeyBase + demostore::kCashTender);
+        reg::WaitForPartSync(context);
+    };
+    // The demo's working folder is the terminal's own directory, so the sales are posted but
+    // not copied: a posted sale is one whose stock step is marked done.
+    const auto posted = [&] {
+        std::size_t count = 0;
+        for (const auto& record : testsupport::record_file_records(demo.term(1) + "/SALES.DAT")) {
+            shared::TransactionBuffer sale = shared::TransactionBuffer::for_reading();
+            if (sale.load(record, "SALES.DAT", 0) && sale.header().integer("inv_upd") != 0) ++count;
+        }
+        return count;
+    };
+    sell();
+    EXPECT_EQ(stock_of(data, kSoldItem), kStartingStock - 1);
+    EXPECT_EQ(posted(), 1u);
+
+    const std::string marker = data + "/" + reg::kOnlineMarkerName;
+    const std::string away = marker + ".away";
+    fs::rename_file(marker, away);
+    sell();
+    sell();
+    EXPECT_EQ(context.OfflineFlag, 1);
+    EXPECT_EQ(stock_of(data, kSoldItem), kStartingStock - 1);
+    EXPECT_EQ(posted(), 1u);
+    int told = 0;
+    for (const std::string& text : demo.box_texts())
+        told += platform::lower_text(text).find("offline") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 1) << demo.till().ui.transcript();
+
+    fs::rename_file(away, marker);
+    demo.till().clock.advance_ms(reg::kOfflineRecheckIdleMs);
+    demo.form().ApplicationIdle();
+    reg::WaitForPartSync(context);
+    EXPECT_EQ(context.OfflineFlag, 0);
+    EXPECT_EQ(stock_of(data, kSoldItem), kStartingStock - 3);
+    EXPECT_EQ(posted(), 3u);
 }
 
 // The item table of the demo store carries the back office's optional item fields; the

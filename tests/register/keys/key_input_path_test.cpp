@@ -25,6 +25,7 @@
 #include "register/data/record_file.h"
 #include "register/keys/escape_exit.h"
 #include "register/keys/key_input_path.h"
+#include "register/sale/online_state.h"
 #include "register/keys/select_operation.h"
 #include "shared/sale/transaction_buffer.h"
 #include "temp_dir.h"
@@ -596,7 +597,7 @@ TEST_F(keypath_Test, AfterAKeyCurrentDatHoldsExactlyTheOpenSale) {
 
 // ---- The automatic upload of the next prompt ----
 
-TEST_F(keypath_Test, TheAutoUploadCountStartsAQuietFullSynchronisationAfterEachSale) {
+TEST_F(keypath_Test, EverySaleIsPostedAtTheNextPromptAndFromTheAutoUploadCountOnItsFeedIsTaken) {
     fx.set_store_number(StoreTagField::support_network_offline, 1);
     fx.set_terminal_number(TermTagField::auto_upload_count, 10);
     context.LoadSettingsRecords();
@@ -607,7 +608,8 @@ TEST_F(keypath_Test, TheAutoUploadCountStartsAQuietFullSynchronisationAfterEachS
         context.EndOfSaleFlags[0] = 1;
         reg::select_operation_conintue(context);
         if (logged < 10)
-            EXPECT_TRUE(keys->dialog->calls.empty()) << logged;
+            EXPECT_EQ(keys->dialog->calls, (std::vector<std::string>{"Prepare", "SetSalesSlot", "StartPartSync"}))
+                << logged;
         else
             EXPECT_EQ(keys->dialog->calls, (std::vector<std::string>{"Prepare", "SetSalesSlot",
                                                                      "StartPartSync", "StartLocalUpdate"}))
@@ -618,6 +620,27 @@ TEST_F(keypath_Test, TheAutoUploadCountStartsAQuietFullSynchronisationAfterEachS
     context.EndOfSaleFlags[0] = 0;
     reg::select_operation_conintue(context);
     EXPECT_TRUE(keys->dialog->calls.empty());
+}
+
+TEST_F(keypath_Test, AnOfflineRegisterLooksForTheStoresFolderAfterASaleAndSynchronisesWhenItIsBack) {
+    fx.set_store_number(StoreTagField::support_network_offline, 3);
+    context.LoadSettingsRecords();
+    context.Handles.items.handle = 0; // the start-up has opened the item file
+    const std::string marker = fx.root + "/shared/" + reg::kOnlineMarkerName;
+    if (platform::fs::file_exists(marker)) platform::fs::remove_file(marker);
+    context.OfflineFlag = 1;
+    context.EndOfSaleFlags[0] = 1;
+    reg::select_operation_conintue(context);
+    EXPECT_TRUE(keys->dialog->calls.empty()) << "the folder is still away";
+    EXPECT_EQ(context.OfflineFlag, 1);
+
+    testsupport::make_dirs(fx.root + "/shared");
+    platform::fs::write_file(marker, "");
+    keys->dialog->calls.clear();
+    context.EndOfSaleFlags[0] = 1;
+    reg::select_operation_conintue(context);
+    EXPECT_EQ(context.OfflineFlag, 0) << "back online at this synchronisation";
+    EXPECT_EQ(keys->dialog->calls, (std::vector<std::string>{"Prepare", "SetSalesSlot", "StartPartSync"}));
 }
 
 } // namespace

@@ -73,6 +73,7 @@ struct Sale {
     int flags_uploaded = 0;
     int flags_inv_upd = 0;
     int member_upd = 0;
+    int store = 3;
 };
 
 // Thrown by the stock hook to stop the pass where a killed register would stop.
@@ -185,6 +186,7 @@ protected:
         h.set_integer("date", shared::sale_day_number(platform::encode_date(2026, 6, 15)));
         h.set_integer("type", s.type);
         h.set_integer("clerk", 7);
+        h.set_integer("store", s.store);
         h.set_text("custcode", s.custcode);
         h.set_real("total", s.total);
         h.set_real("change", s.change);
@@ -343,6 +345,113 @@ TEST_F(PostSalesTest, TwoSalesArePostedCopiedIndexedOnceAndTheStoreIsMarkedOpen)
     EXPECT_EQ(records(local_path()), local);
 }
 
+TEST_F(PostSalesTest, TheSaleComesOffTheStoresOwnRowByStoreAsWellAsTheItem) {
+    fx.make_table("PLUSTORE", fx.sharedData);
+    for (const int store : {3, 4})
+        fx.add_row(fx.sharedData, "plustore.dbf", [store](Table& t) {
+            t.FieldByName("CODE").SetAsString("A1");
+            t.FieldByName("STORE_").SetAsInteger(store);
+            t.FieldByName("OH_QTY").SetAsFloat(10);
+        });
+    const auto by_store = [this] {
+        std::map<int, double> out;
+        Table t(&fx.clock);
+        t.SetDatabaseName(fx.sharedData);
+        t.SetTableName("plustore.dbf");
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next())
+            out[t.FieldByName("STORE_").AsInteger()] = t.FieldByName("OH_QTY").AsFloat();
+        return out;
+    };
+    // B2 has no row by store: its item alone changes.
+    write_sales({Sale{.posnum = "000001", .lines = {{"A1", 2, 5.0}, {"B2", 1, 3.0}}},
+                 Sale{.posnum = "000002", .lines = {{"A1", -0.5, -1.25}}}});
+    run_pass();
+    EXPECT_DOUBLE_EQ(on_hand("A1"), 8.5);
+    EXPECT_DOUBLE_EQ(on_hand("B2"), 9);
+    EXPECT_EQ(by_store(), (std::map<int, double>{{3, 8.5}, {4, 10}}));
+    // Posted once: a second pass changes neither.
+    run_pass();
+    EXPECT_DOUBLE_EQ(on_hand("A1"), 8.5);
+    EXPECT_EQ(by_store(), (std::map<int, double>{{3, 8.5}, {4, 10}}));
+}
+
+// The transaction index: a row per sale. Rows already there for the posted sale's date and
+// number (posnum 000123, clerk 7, customer C9, total 8.00 on 15 June 2026) and how many rows
+// the index holds after the posting.
+struct IndexRow {
+    std::string posnum;
+    std::string clerk;
+    std::string custcode;
+    std::string amount;
+    int day = 15;
+};
+struct IndexCase {
+    const char* name;
+    std::vector<IndexRow> before;
+    std::size_t rows_after;
+};
+void PrintTo(const IndexCase& c, std::ostream* out) { *out << c.name; }
+
+class PostSalesIndexTest : public PostSalesTest, public ::testing::WithParamInterface<IndexCase> {};
+
+TEST_P(PostSalesIndexTest, EachSaleIsIndexedOnce) {
+    const IndexCase& c = GetParam();
+    fx.make_table("TRANSNUM", fx.sharedData);
+    for (const IndexRow& row : c.before)
+        fx.add_row(fx.sharedData, "transnum.dbf", [&](Table& t) {
+            t.FieldByName("JDATE").SetAsDateTime(platform::encode_date(2026, 6, row.day));
+            t.FieldByName("POSNUM").SetAsString(row.posnum);
+            t.FieldByName("CLERK").SetAsString(row.clerk);
+            t.FieldByName("CUSTCODE").SetAsString(row.custcode);
+            t.FieldByName("AMOUNT").SetAsString(row.amount);
+        });
+    write_sales({Sale{.posnum = "000123", .lines = {{"A1", 1, 8.0}}, .custcode = "C9", .total = 8.0}});
+    run_pass();
+    EXPECT_EQ(rows_of(fx.sharedData, "transnum.dbf"), c.rows_after);
+    EXPECT_EQ(records(store_copy()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PostSalesIndexTest,
+    ::testing::Values(
+        IndexCase{"same_sale_again", {{"000123", "7", "C9", "8.000000"}}, 1},
+        IndexCase{"same_sale_behind_others",
+                  {{"000123", "3", "", "5.000000"}, {"000123", "7", "C8", "8.000000"}, {"000123", "7", "C9", "8.000000"}},
+                  3},
+        IndexCase{"other_sale_same_number", {{"000123", "3", "", "5.000000"}}, 2},
+        IndexCase{"other_customer_same_number", {{"000123", "7", "C8", "8.000000"}}, 2},
+        IndexCase{"other_amount_same_number", {{"000123", "7", "C9", "8.500000"}}, 2},
+        IndexCase{"same_fields_other_day", {{"000123", "7", "C9", "8.000000", 14}}, 2},
+        IndexCase{"same_fields_other_number", {{"000124", "7", "C9", "8.000000"}}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A pass stopped after the copy and the index but before the sale was marked copied posts it
+// again: the index keeps one row of it, and another terminal's sale of the same number and
+// day (numbers unique by terminal) gets its own.
+TEST_F(PostSalesTest, ASalePostedAgainAfterAStopIsIndexedOnce) {
+    fx.make_table("TRANSNUM", fx.sharedData);
+    const Sale sale{.posnum = "000007", .lines = {{"A1", 1, 4.0}}, .custcode = "C1", .total = 4.0};
+    write_sales({sale});
+    run_pass();
+    ASSERT_EQ(rows_of(fx.sharedData, "transnum.dbf"), 1u);
+
+    // The local file as the stop left it: stock posted, the copy not marked.
+    fs::remove_file(local_path());
+    Sale again = sale;
+    again.flags_inv_upd = 1;
+    write_sales({again});
+    run_pass();
+    EXPECT_EQ(rows_of(fx.sharedData, "transnum.dbf"), 1u);
+    EXPECT_DOUBLE_EQ(on_hand("A1"), 9);
+
+    // The other terminal's sale 000007 of the day.
+    fs::remove_file(local_path());
+    write_sales({Sale{.posnum = "000007", .lines = {{"B2", 1, 6.0}}, .total = 6.0}});
+    run_pass();
+    EXPECT_EQ(rows_of(fx.sharedData, "transnum.dbf"), 2u);
+}
+
 struct StockCase {
     const char* name;
     int item_type;
@@ -493,14 +602,20 @@ TEST_F(PostSalesTest, WhatStopsOrLimitsThePass) {
     EXPECT_EQ(records(store_copy()).size(), 1u);
 }
 
-TEST_F(PostSalesTest, ALocalFileThatIsTheStoresCopyIsNeverCopiedOntoItself) {
+TEST_F(PostSalesTest, ALocalFileThatIsTheStoresCopyIsNeverCopiedOntoItselfButIsIndexedOnce) {
     fx.set_store_text(StoreTagField::TerminalDirs, fx.term, 1);
     context.LoadSettingsRecords();
-    write_sales({Sale{.lines = {{"A1", 1, 1.0}}}});
+    fx.make_table("TRANSNUM", fx.sharedData);
+    write_sales({Sale{.posnum = "000001", .lines = {{"A1", 1, 1.0}}, .total = 1.0},
+                 Sale{.posnum = "000002", .lines = {{"B2", 1, 1.0}}, .total = 1.0}});
     run_pass();
     EXPECT_DOUBLE_EQ(on_hand("A1"), 9);
-    ASSERT_EQ(records(local_path()).size(), 1u);
+    ASSERT_EQ(records(local_path()).size(), 2u);
     EXPECT_EQ(loaded(records(local_path())[0]).header().integer("uploaded"), 0);
+    EXPECT_EQ(rows_of(fx.sharedData, "transnum.dbf"), 2u);
+    run_pass();
+    EXPECT_EQ(records(local_path()).size(), 2u);
+    EXPECT_EQ(rows_of(fx.sharedData, "transnum.dbf"), 2u);
 }
 
 TEST_F(PostSalesTest, ASaleThatFailsHoldsBackTheCopiesOfTheRestOfThePass) {

@@ -229,6 +229,37 @@ TEST_F(SyncEngineTest, TheFeedTimerAppliesThisTerminalsFeedAndCountsItsLines) {
     EXPECT_NE(ini.find("LastUpdated_Date=20260615"), std::string::npos) << ini;
 }
 
+TEST_F(SyncEngineTest, AFeedLongerThanOneBatchIsTakenABatchAtATimeUntilItIsEmpty) {
+    std::string feed;
+    for (int i = 0; i < 10; ++i)
+        feed += "99\r\n";
+    platform::fs::write_file(terminal_dir + "/UPDATES/UPDATES.PLU", feed);
+    fx.set_store_number(StoreTagField::offline_update_iterations, 4);
+    context.LoadSettingsRecords();
+    long applied = 0;
+    SyncEngineHooks hooks = recording();
+    hooks.counter = [&applied](reg::SyncCounter counter, long) {
+        if (counter == reg::SyncCounter::FeedLines) ++applied;
+    };
+    SyncEngine engine(context, hooks);
+    ASSERT_EQ(engine.Prepare(), 0);
+    engine.StartFeedApply();
+    int ticks = 0;
+    // Each tick of the feed timer is one batch; the engine starts the timer again while lines
+    // are left and stays busy until the feed is empty.
+    while (engine.FeedBusy() && ticks < 10) {
+        events.clear();
+        engine.TimerLocalDBTimer();
+        ++ticks;
+        const bool more = engine.FeedBusy();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "feed timer"), more ? 1 : 0) << "tick " << ticks;
+    }
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(applied, 10);
+    EXPECT_FALSE(platform::fs::file_exists(terminal_dir + "/UPDATES/UPDATES.PLU"));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "close"), 1);
+}
+
 TEST_F(SyncEngineTest, TheTerminalDirectoriesComeFromBothListsOfTheStoreRecord) {
     fx.set_store_text(StoreTagField::TerminalDirs, "S:\\POLL", 0);
     fx.set_store_text(StoreTagField::TerminalDirs, "S:\\T15", 15);
