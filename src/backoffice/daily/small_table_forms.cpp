@@ -14,8 +14,11 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/ui_service.h"
+#include "platform/text/format.h"
 #include "shared/settings/setup_context.h"
+#include "shared/settings/storetag.h"
 #include "shared/tables/orvanta_table.h"
+#include "shared/tables/updates_tablefields.h"
 
 namespace bo {
 
@@ -117,6 +120,49 @@ TFrmtareman::TFrmtareman(const MaintenanceEnv& env, QWidget* parent)
 
 TFrmtareman::~TFrmtareman() {
     pu::unbind_data_controls(*this);
+}
+
+shared::FeedRecord TareFeedRecord(const platform::data::DataSet& tare, bool deleted) {
+    shared::FeedRecord record(107, 30);
+    record.add_key("KEY", "1");
+    const platform::data::Field& number = tare.FieldByName("TARE_NUM");
+    record.add_key("TARE_NUM", number.IsNull() ? std::string("0") : std::to_string(number.AsInteger()));
+    const platform::data::Field& weight = tare.FieldByName("WEIGHT");
+    record.add("WEIGHT", deleted           ? std::string("X")
+                         : weight.IsNull() ? std::string("0")
+                                           : platform::format_bo("%g", {weight.AsFloat()}));
+    return record;
+}
+
+void TFrmtareman::CreateFieldAccessors() {
+    updates_ = std::make_unique<TUpdatesTablefields>(nullptr, nullptr, *env_.setup, *env_.clock, ui());
+    updates_->SetUpdateFileExt("PLU");
+    const shared::TStoreTag store(env_.setup->DataDir, "StoreTag.Dat");
+    updates_->SetDirectories(StoreTerminalDirectories(store));
+}
+
+void TFrmtareman::NoteChangeRecord(bool deleting) {
+    register_line_.reset();
+    if (env_.setup->SysHeadOffice || Table1->FieldByName("TARE_NUM").IsNull()) return;
+    register_line_ = std::make_unique<shared::FeedRecord>(TareFeedRecord(*Table1, deleting));
+}
+
+void TFrmtareman::WriteChangeRecord() {
+    const std::unique_ptr<shared::FeedRecord> line = std::move(register_line_);
+    if (!line || !updates_) return;
+    try {
+        updates_->WriteUpdateLine(*line);
+    } catch (const std::exception& e) {
+        // The tare is saved; the terminals that missed its line are named.
+        const std::string message =
+            "The tare was saved but its change did not reach every register:\n" + std::string(e.what());
+        WriteDiagnosticLog(message);
+        ui().warning("Warning", message);
+    }
+}
+
+void TFrmtareman::DropChangeRecord() {
+    register_line_.reset();
 }
 
 void TFrmtareman::LoadLanguageTexts() {

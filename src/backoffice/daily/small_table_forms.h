@@ -1,10 +1,13 @@
-// Small master tables of the data directory on the maintenance pattern; none writes change
-// records (the register reads the tables directly) and none prints.
+// Small master tables of the data directory on the maintenance pattern; none prints, and
+// only the tare form writes change records (the registers read the other tables directly).
 //
 // TFrmtareman "Tare Table Maintenance" (menu code 36, two open): TARE.DBF by TARE_NUM;
 // DBEdit1 TARE_NUM ("tare num"), DBEdit2 WEIGHT ("weight": no sign, at most two decimals, put
 // right while typed). Texts from I_TARMAN.<language> when valid. The navigator's add, delete,
-// edit and post buttons read "Add", "Del", "Edit", "Sav".
+// edit and post buttons read "Add", "Del", "Edit", "Sav". A register linked to the store keeps
+// its own tare file: outside head-office mode every posted tare goes to every terminal's
+// UPDATES.PLU as the tare record "107", "30", "1", TARE_NUM, WEIGHT, and a deleted one with
+// "X" for the weight (TareFeedRecord); a terminal that missed it is named in a warning.
 //
 // TFrmnegaman "Negative Check File Maintenance" (menu code 41, one open): NEGATIVE.DBF in file
 // order (no search panel; TempTable on CODE for the duplicate test); DBEdit1 CODE ("Code:"),
@@ -29,9 +32,11 @@
 // and a key already there while adding with " Code # Already Exists ", the focus on DBEdit1.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "backoffice/language/maintenance_form.h"
+#include "shared/feed/feed_line.h"
 
 class QLabel;
 
@@ -48,6 +53,12 @@ inline constexpr int kMenuCodeUnitsOfMeasure = 51;
 inline constexpr int kMenuCodeClerkCommissions = 54;
 inline constexpr const char* kTextCodeNumberInvalid = " Code # is Invalid ";
 inline constexpr const char* kTextCodeNumberExists = " Code # Already Exists ";
+
+class TUpdatesTablefields;
+
+// The registers' tare record of the current tare: 107, 30, 1, the number and the weight
+// ("%g"), or "X" for a deleted tare.
+shared::FeedRecord TareFeedRecord(const platform::data::DataSet& tare, bool deleted);
 
 // The weight as typed, put right: the first "-" removed and the text cut two digits after
 // its ".".
@@ -73,6 +84,15 @@ public:
 protected:
     std::vector<MaintenanceIndexEntry> IndexEntries() const override;
     void CheckRecord() override;
+    void CreateFieldAccessors() override;
+    void NoteChangeRecord(bool deleting) override;
+    void WriteChangeRecord() override;
+    void DropChangeRecord() override;
+
+private:
+    std::unique_ptr<TUpdatesTablefields> updates_;
+    // The registers' line of the post or delete under way, written after it.
+    std::unique_ptr<shared::FeedRecord> register_line_;
 };
 
 class TFrmnegaman : public MaintenanceForm {

@@ -28,6 +28,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/ui_service.h"
+#include "shared/feed/feed_line.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/tables/group_fields.h"
@@ -149,6 +150,34 @@ bool ColumnEmpty(const pd::DataSet& table, const char* name) {
 void ZeroWhereEmpty(pd::DataSet& table, std::initializer_list<const char*> names) {
     for (const char* name : names)
         if (ColumnEmpty(table, name)) table.FieldByName(name).SetAsInteger(0);
+}
+
+shared::FeedRecord DepartmentFeedRecord(const pd::DataSet& table, const std::string& code, bool deleted) {
+    shared::FeedRecord record(shared::kTaggedRecordCode, 21);
+    record.add_key("CODE", platform::trim(code));
+    if (deleted) {
+        record.add_tagged("TYPE", "1", "X");
+        return record;
+    }
+    const auto add = [&](const char* name, const char* tag, auto&& text) {
+        if (const pd::Field* f = table.FindField(name)) record.add_tagged(name, tag, text(*f));
+    };
+    const auto integer = [](const pd::Field& f) {
+        return f.IsNull() ? std::string("0") : std::to_string(static_cast<long long>(std::llround(f.AsFloat())));
+    };
+    const auto number = [](const pd::Field& f) {
+        return f.IsNull() ? std::string("0") : platform::format_bo("%g", {f.AsFloat()});
+    };
+    const auto text = [](const pd::Field& f) { return platform::trim_right(f.AsString()); };
+    add("TYPE", "1", integer);
+    add("NAME", "2", text);
+    add("TAXCODE", "3", integer);
+    add("DISCOUNT_", "4", number);
+    add("AUTOTYPE", "5", integer);
+    add("AUTO_", "6", number);
+    add("STAMP", "7", integer);
+    add("REGMULT", "8", number);
+    return record;
 }
 
 void RepairEmptyType(pd::DataSet& table) {
@@ -413,6 +442,9 @@ void TFrmDeptman::SetupOptionalFields() {
     const shared::TStoreTag store(setup.DataDir, "StoreTag.Dat");
     default_discountable_ = store.readdefault_dept_discountable();
     recorder_->SetStoreSetting(store.readupdateho_dept());
+    // The registers' department lines go to every terminal's item feed.
+    updates_->SetUpdateFileExt("PLU");
+    updates_->SetDirectories(StoreTerminalDirectories(store));
 
     // DISCABLE: "1" (the yes text) for true, "0" for false.
     pd::Field* discable = Table1->FindField("DISCABLE");
@@ -551,9 +583,16 @@ void TFrmDeptman::StoreTransMin() {
 
 void TFrmDeptman::NoteChangeRecord(bool deleting) {
     const std::string code = Table1->FieldByName("CODE").AsString();
-    if (deleting) return recorder_->NoteDelete(code);
-    StoreTransMin();
+    register_line_.reset();
+    if (!deleting) StoreTransMin();
     const pd::DataSet& t = *Table1;
+    if (!env_.setup->SysHeadOffice && !platform::trim(code).empty()) {
+        auto line = std::make_unique<shared::FeedRecord>(DepartmentFeedRecord(t, code, deleting));
+        // A name the feed cannot hold is refused before the record is written.
+        (void)shared::encode_feed_lines(*line);
+        register_line_ = std::move(line);
+    }
+    if (deleting) return recorder_->NoteDelete(code);
     recorder_->NotePost(code, [&t](shared::FeedRecord& record) {
         AddGroupChangeValues(record, t);
         TUpdatesTablefields::AddChangedValue(record, "DISCABLE", "9", 'd', ColumnFlag(t, "DISCABLE"));
@@ -564,11 +603,23 @@ void TFrmDeptman::NoteChangeRecord(bool deleting) {
 }
 
 void TFrmDeptman::WriteChangeRecord() {
+    if (const std::unique_ptr<shared::FeedRecord> line = std::move(register_line_)) {
+        try {
+            updates_->WriteUpdateLine(*line);
+        } catch (const std::exception& e) {
+            // The department is saved; the terminals that missed its line are named.
+            const std::string message =
+                "The department was saved but its change did not reach every register:\n" + std::string(e.what());
+            WriteDiagnosticLog(message);
+            ui().warning("Warning", message);
+        }
+    }
     recorder_->Write();
 }
 
 void TFrmDeptman::DropChangeRecord() {
     recorder_->Drop();
+    register_line_.reset();
 }
 
 // --- Pictures ---

@@ -17,6 +17,12 @@
 // updateho_dept on, the PLUUPD.DAT line "183", "21", the code and the values 1 TYPE (always),
 // 3 TAXCODE, 4 DISCOUNT_ x 100, 5 AUTOTYPE, 6 AUTO_ x 100, 7 STAMP, 8 REGMULT x 100,
 // 9 DISCABLE, A IMAGE, 2 NAME, B TRANSMIN (zero or empty values left out).
+//
+// The registers keep their own department file: outside head-office mode every posted
+// department goes to every terminal's UPDATES.PLU as the department record 183/21 with all
+// the fields a register keeps (DepartmentFeedRecord), and a deleted one as 183/21 with TYPE
+// "X", which deletes it there. A line that some terminal missed is named in a warning; the
+// department itself is saved.
 #pragma once
 
 #include <initializer_list>
@@ -24,14 +30,11 @@
 #include <string>
 
 #include "backoffice/language/maintenance_form.h"
+#include "shared/feed/feed_line.h"
 
 class QCheckBox;
 class QLabel;
 class QTabWidget;
-
-namespace shared {
-class FeedRecord;
-}
 
 namespace platform::ui {
 class Button;
@@ -67,6 +70,13 @@ bool ColumnEmpty(const platform::data::DataSet& table, const char* name);
 void ZeroWhereEmpty(platform::data::DataSet& table, std::initializer_list<const char*> names);
 // Browsing onto a stored record without a TYPE: the record is posted with TYPE 0.
 void RepairEmptyType(platform::data::DataSet& table);
+// The registers' department record of the current department: "183", "21", the code, then
+// 1 TYPE, 2 NAME, 3 TAXCODE, 4 DISCOUNT_, 5 AUTOTYPE, 6 AUTO_, 7 STAMP and 8 REGMULT, each
+// written whatever its value (a value the register holds is replaced, 0 and empty included;
+// a column the table lacks is left out), numbers as they are ("%g"), not times 100. A deleted
+// department: the code and "1X".
+shared::FeedRecord DepartmentFeedRecord(const platform::data::DataSet& table, const std::string& code,
+                                        bool deleted);
 
 class TFrmDeptman : public MaintenanceForm {
     Q_OBJECT
@@ -152,6 +162,8 @@ private:
     std::unique_ptr<TDept_Tablefields> fields_;
     std::unique_ptr<TUpdatesTablefields> updates_;
     std::unique_ptr<MasterChangeRecorder> recorder_;
+    // The registers' line of the post or delete under way, written after it.
+    std::unique_ptr<shared::FeedRecord> register_line_;
     std::string image_folder_;
     std::string last_folder_;
     bool default_discountable_ = false;

@@ -41,6 +41,8 @@
 #include "shared/tables/table_creation.h"
 #include "shared/tables/tablefields_routines.h"
 #include "shared/tables/text_dataset.h"
+#include "shared/feed/feed_line.h"
+#include "shared/tables/change_codes.h"
 #include "shared/tables/updates_tablefields.h"
 
 namespace bo {
@@ -741,13 +743,36 @@ void TFrmFmlyman::ButtonAddItemClick() {
     if (code.empty()) return;
     const std::vector<std::string> chosen = PickProductCodes(*env_.setup, ui(), this);
     if (chosen.empty()) return;
-    members_->Assign(code, chosen);
+    const std::vector<std::string> assigned = members_->Assign(code, chosen);
     members_of_ = code;
     members_built_ = true;
+    send_member_lines(assigned, code);
 }
 
 void TFrmFmlyman::ButtonRemoveItemClick() {
-    members_->RemoveSelected();
+    std::string removed;
+    if (members_->RemoveSelected(&removed) && !removed.empty()) send_member_lines({removed}, "");
+}
+
+void TFrmFmlyman::send_member_lines(const std::vector<std::string>& codes, const std::string& family) {
+    // The item window's road: its register lines go out outside head-office mode.
+    if (codes.empty() || env_.setup->SysHeadOffice) return;
+    std::vector<std::string> lines;
+    for (const std::string& code : codes) {
+        TItemChangeList changes;
+        AddItemChange("FAMILY", family, changes);
+        for (std::string& line : shared::encode_feed_lines(ItemChangeRecord(1, code, changes)))
+            lines.push_back(std::move(line));
+    }
+    try {
+        updates_->WriteUpdateLines(lines);
+    } catch (const std::exception& e) {
+        // The items are changed; the terminals that missed their lines are named.
+        const std::string message =
+            std::string("The family's items were changed but the change did not reach every register:\n") + e.what();
+        WriteDiagnosticLog(message);
+        ui().warning("Warning", message);
+    }
 }
 
 void TFrmFmlyman::ButtonApplyClick() {

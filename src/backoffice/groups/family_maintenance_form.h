@@ -14,7 +14,9 @@
 //
 // Members: the items whose FAMILY is the code, listed beside "Add Item" (the product list;
 // only items of no family join) and "Remove Item" (clears the item's FAMILY, no question);
-// neither writes an update record.
+// outside head-office mode each item changed goes to every terminal's UPDATES.PLU as the
+// item record 183/1 with its code and tag s followed by its new FAMILY (empty when removed),
+// which the registers apply to their own copy of the item.
 //
 // Posting (Table1BeforePost): on insert an empty code fails with "Code Invalid" (silently
 // dropped on an empty table) and a code on file with "Already Exists", the focus on the
@@ -181,6 +183,8 @@ private:
     void rebuild_members();
     void show_sale_dates();
     void lock_extra_controls();
+    // The item lines of items whose FAMILY became `family`.
+    void send_member_lines(const std::vector<std::string>& codes, const std::string& family);
     bool has_type_field() const;
 
     std::unique_ptr<TFamily_TableFields> fields_;

@@ -147,7 +147,8 @@ std::vector<std::string> GroupMemberList::Assign(const std::string& group_code,
     return assigned;
 }
 
-bool GroupMemberList::RemoveSelected() {
+bool GroupMemberList::RemoveSelected(std::string* changed) {
+    if (changed) changed->clear();
     TTextDataSet& list = *list_;
     if (!list.Active() || list.IsEmpty()) return false;
     const std::string code = text_of(list, "CODE");
@@ -160,6 +161,7 @@ bool GroupMemberList::RemoveSelected() {
             else
                 items->FieldByName(member_field_).Clear();
             items->Post();
+            if (changed) *changed = code;
         }
         items->Close();
     }

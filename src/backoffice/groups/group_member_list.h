@@ -7,7 +7,8 @@
 // and keeps the selected row's code selected when it is still listed. Assign gives the group
 // to items that belong to no group (an item of another group is left where it is); Remove
 // takes the selected row's item out of the group. Each item is changed under its record lock
-// and read again under it. Neither writes an update record or a change-feed line.
+// and read again under it. Neither writes an update record or a change-feed line: the form
+// sends the items they changed (the codes they answer) to the registers.
 #pragma once
 
 #include <functional>
@@ -65,8 +66,9 @@ public:
     // Then rebuilds the list.
     std::vector<std::string> Assign(const std::string& group_code, const std::vector<std::string>& codes);
     // Clears the member field of the selected row's item (when it is still on file) and
-    // deletes the row. False without a row.
-    bool RemoveSelected();
+    // deletes the row. False without a row. `changed`, when given, gets the code of the item
+    // whose record was changed (empty when it is no longer on file).
+    bool RemoveSelected(std::string* changed = nullptr);
 
 private:
     std::unique_ptr<TOrvantaTable> open_items();

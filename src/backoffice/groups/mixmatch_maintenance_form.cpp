@@ -29,6 +29,7 @@
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/settings/sys_text.h"
+#include "shared/tables/change_codes.h"
 #include "shared/tables/orvanta_table.h"
 #include "shared/tables/text_dataset.h"
 #include "shared/tables/updates_tablefields.h"
@@ -579,11 +580,33 @@ void TFrmMixnman::ButtonAddItemClick() {
     if (code.empty()) return;
     const std::vector<std::string> chosen = PickProductCodes(*env_.setup, ui(), this);
     if (chosen.empty()) return;
-    members_->Assign(code, chosen);
+    send_member_lines(members_->Assign(code, chosen), code);
 }
 
 void TFrmMixnman::ButtonRemoveItemClick() {
-    members_->RemoveSelected();
+    std::string removed;
+    if (members_->RemoveSelected(&removed) && !removed.empty()) send_member_lines({removed}, "0");
+}
+
+void TFrmMixnman::send_member_lines(const std::vector<std::string>& codes, const std::string& group) {
+    // The item window's road: its register lines go out outside head-office mode.
+    if (codes.empty() || env_.setup->SysHeadOffice) return;
+    std::vector<std::string> lines;
+    for (const std::string& code : codes) {
+        TItemChangeList changes;
+        AddItemChange("GROUP", group, changes);
+        for (std::string& line : shared::encode_feed_lines(ItemChangeRecord(1, code, changes)))
+            lines.push_back(std::move(line));
+    }
+    try {
+        updates_->WriteUpdateLines(lines);
+    } catch (const std::exception& e) {
+        // The items are changed; the terminals that missed their lines are named.
+        const std::string message =
+            std::string("The group's items were changed but the change did not reach every register:\n") + e.what();
+        WriteDiagnosticLog(message);
+        ui().warning("Warning", message);
+    }
 }
 
 void TFrmMixnman::ButtonRecalcClick() {

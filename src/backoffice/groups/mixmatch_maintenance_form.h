@@ -14,7 +14,10 @@
 //
 // Members: the items whose GROUP, as a whole number, is the group's code. "Add Item" (the
 // product list) gives the group to items of no group (GROUP 0); "Remove Item" sets the
-// selected item's GROUP to 0, no question. Neither writes an update record.
+// selected item's GROUP to 0, no question. Outside head-office mode each item changed goes
+// to every terminal's UPDATES.PLU as the item window sends an item: the item record 183/1
+// with the item's code and tag 8 followed by its new GROUP (0 when removed), which the
+// registers apply to their own copy of the item, its other fields kept.
 //
 // Keys: as the pattern, F4 whatever modifier keys are held, no record copy.
 #pragma once
@@ -145,6 +148,8 @@ private:
     void rebuild_members();
     void grid_cell_changed();
     void lock_extra_controls();
+    // The item lines of items whose GROUP became `group`.
+    void send_member_lines(const std::vector<std::string>& codes, const std::string& group);
 
     std::unique_ptr<TUpdatesTablefields> updates_;
     std::unique_ptr<PricingStepsGrid> steps_;

@@ -1,6 +1,14 @@
 // The customer records of the change feed: 183/41 (the customer's fields) and 183/99 (its
 // loyalty fields) on the register's customer file, applied in link mode 3 or when forced by
 // the customer information step.
+//
+// 183/41 takes two writers' codes. The registers' own relay writes the promotion and search
+// slots as M to S followed by the slot digit, a colon and the value; the office's customer
+// form writes its change codes, where M to S without a slot are the birth date, the points
+// awarded, redeemed and balance, the last purchase's date and store and the number of
+// purchases, and J to Z, Z1: to Z4:, %NOTES1: to %NOTES6: and the lower-case e, m, n, o, p
+// are fields of their own. Letters are read in either case except those five lower-case
+// ones. A field the customer file lacks is skipped.
 #include <cctype>
 #include <exception>
 #include <functional>
@@ -8,6 +16,7 @@
 #include <string>
 
 #include "platform/core/error.h"
+#include "platform/text/strings.h"
 #include "register/core/register_context.h"
 #include "register/data/dates.h"
 #include "register/data/record_layer.h"
@@ -16,6 +25,7 @@
 #include "register/sync/feed_pass.h"
 #include "register/sync/feed_records.h"
 #include "register/sync/sync_engine.h"
+#include "shared/layouts/layout_file.h"
 #include "shared/settings/storetag_layout.h"
 
 namespace reg {
@@ -109,6 +119,40 @@ bool has_column(const CustomerRecord& customer, const char* column) {
     return customer.layer.bp_table_has_column(customer.handle, column);
 }
 
+// Whether the file has the field: in its layout and as a column of its table (the column
+// under the table's name for it, "PTS-AWRD" as PTS_AWRD, an array by its first element).
+bool has_field(const CustomerRecord& customer, const char* name) {
+    const RecordView view = customer.view();
+    if (!view.has_field(name)) return false;
+    const shared::LayoutField& field = view.field(name);
+    return customer.layer.bp_table_has_column(customer.handle,
+                                              shared::table_field_name(name, 0, field.table_elements));
+}
+
+// A flag's value: "1" (the office's true), also Y, YES, T and TRUE in either case.
+bool feed_flag(std::string_view value) {
+    std::string v = platform::trim(value);
+    for (char& c : v)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return v == "1" || v == "Y" || v == "YES" || v == "T" || v == "TRUE";
+}
+
+// The tag of a 183/41 field: letters in either case, except the lower-case codes the office
+// gives fields of their own (e expiry, m e-mail, n and o tax 3 and 4 exemptions, p shift
+// scan), which are kept as they are.
+char customer_tag(char c) {
+    switch (c) {
+    case 'e':
+    case 'm':
+    case 'n':
+    case 'o':
+    case 'p':
+        return c;
+    default:
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+}
+
 // Runs one tag: a tag that fails is skipped.
 void tag_step(FeedPass& pass, char tag, const std::function<void()>& apply) {
     try {
@@ -131,11 +175,32 @@ int ApplyCustomerRecordLine(FeedPass& pass, bool force) {
     for (int n = 3; n < pass.FieldCount(); ++n) {
         const std::string field = pass.FieldText(n);
         if (field.empty()) continue;
-        const char tag = static_cast<char>(std::toupper(static_cast<unsigned char>(field[0])));
+        const char tag = customer_tag(field[0]);
         const std::string_view value = std::string_view(field).substr(1);
+        // The fields a customer file may lack: a field the file has not is skipped.
+        const auto on_file = [&](const char* name, const std::function<void(const char*)>& put) {
+            if (has_field(*customer, name)) put(name);
+        };
+        const auto text_field = [&](const char* name, std::size_t width) {
+            on_file(name, [&](const char* f) { put_text(view, f, value, width); });
+        };
+        const auto number_field = [&](const char* name) {
+            on_file(name, [&](const char* f) { view.set_number(f, feed_number(value)); });
+        };
+        const auto integer_field = [&](const char* name, std::string_view v) {
+            on_file(name, [&](const char* f) { put_integer(view, f, v); });
+        };
+        const auto date_field = [&](const char* name) {
+            on_file(name, [&](const char* f) { put_date(view, f, value); });
+        };
+        const auto flag_field = [&](const char* name, std::string_view v) {
+            on_file(name, [&](const char* f) { view.set_number(f, feed_flag(v) ? 1 : 0); });
+        };
         tag_step(pass, tag, [&] {
-            // Slot tags: slot digit, colon, value.
-            const bool slotted = value.size() >= 3 && value[0] >= '0' && value[0] <= '9' && value[1] == ':';
+            // The slot form of M to S (promotions and search keys): slot digit, colon, value.
+            // Any other value of those letters is the field the letter names in the office's
+            // customer codes (birth date, points, last purchase, purchases).
+            const bool slotted = value.size() >= 2 && value[0] >= '0' && value[0] <= '9' && value[1] == ':';
             const int slot = slotted ? value[0] - '0' : 0;
             const std::string_view slot_value = slotted ? value.substr(2) : std::string_view();
             switch (tag) {
@@ -188,40 +253,120 @@ int ApplyCustomerRecordLine(FeedPass& pass, bool force) {
             case 'I':
                 if (!value.empty()) {
                     const unsigned char c = static_cast<unsigned char>(value[0]);
+                    // A letter gives its place in the alphabet; digits give their number
+                    // (the office writes the type as its number, 1 to 58).
                     if (std::isalpha(c))
                         view.set_number("TYPE", std::toupper(c) - 'A' + 1);
                     else if (std::isdigit(c))
-                        view.set_number("TYPE", c - '0');
+                        view.set_number("TYPE", static_cast<long>(feed_number(value)));
                 }
                 break;
+            case 'J':
+                flag_field("MAINTAIN", value);
+                break;
+            case 'K':
+                flag_field("UPD_STAT", value);
+                break;
+            case 'L':
+                date_field("JOINJDATE");
+                break;
             case 'M':
-                if (slotted && has_column(*customer, "PROMOCOD00"))
+                if (!slotted)
+                    integer_field("BIRTHDATE", value);
+                else if (has_column(*customer, "PROMOCOD00"))
                     put_text(view, "PROMOCODE", slot_value, 16, slot);
                 break;
             case 'N':
-                if (slotted && has_column(*customer, "PROMOCOD00"))
+                if (!slotted)
+                    number_field("PTS-AWRD");
+                else if (has_column(*customer, "PROMOCOD00"))
                     put_date(view, "PROMODATE", slot_value, slot);
                 break;
             case 'O':
-                if (slotted && has_column(*customer, "PROMOCOD00"))
+                if (!slotted)
+                    number_field("PTS-REDM");
+                else if (has_column(*customer, "PROMOCOD00"))
                     view.set_number("PROMOQTY", feed_number(slot_value), slot);
                 break;
             case 'P':
-                if (slotted && has_column(*customer, "PROMOSOL00"))
+                if (!slotted)
+                    number_field("PTS-BAL");
+                else if (has_column(*customer, "PROMOSOL00"))
                     view.set_number("PROMOSOLD", feed_number(slot_value), slot);
                 break;
             case 'Q':
-                if (slotted && has_column(*customer, "PROMONEG00"))
+                if (!slotted)
+                    date_field("LP-JDATE");
+                else if (has_column(*customer, "PROMONEG00"))
                     put_text(view, "PROMONEG", slot_value, 16, slot);
                 break;
             case 'R':
-                if (slotted && has_column(*customer, "PROMOSTA00") &&
-                    std::isdigit(static_cast<unsigned char>(slot_value[0])))
-                    view.set_number("PROMOSTAT", slot_value[0] - '0', slot);
+                if (!slotted)
+                    integer_field("LP-STORE", value);
+                else if (has_column(*customer, "PROMOSTA00")) {
+                    // A digit; an empty slot (the office's cleared state) is 0.
+                    if (slot_value.empty())
+                        view.set_number("PROMOSTAT", 0, slot);
+                    else if (std::isdigit(static_cast<unsigned char>(slot_value[0])))
+                        view.set_number("PROMOSTAT", slot_value[0] - '0', slot);
+                }
                 break;
             case 'S':
-                if (slotted && has_column(*customer, "SEARCH00"))
+                if (!slotted)
+                    integer_field("TOT-TRANS", value);
+                else if (has_column(*customer, "SEARCH00"))
                     put_text(view, "SEARCH", slot_value, 16, slot);
+                break;
+            case 'T':
+                number_field("TOT-PURCH");
+                break;
+            case 'U':
+                number_field("TOT-COST");
+                break;
+            case 'V':
+                number_field("RUNGP");
+                break;
+            case 'W':
+                flag_field("MEMBER", value);
+                break;
+            case 'X':
+                flag_field("CHEQALLOW", value);
+                break;
+            case 'Y':
+                text_field("AIRMILES#", 20);
+                break;
+            case 'Z':
+                // Z1: to Z4: membership site and type, inactive, postal code.
+                if (slotted) {
+                    if (slot == 1) integer_field("MEMBERSHIP", slot_value);
+                    if (slot == 2) integer_field("MEMBERTYPE", slot_value);
+                    if (slot == 3) flag_field("INACTIVE", slot_value);
+                    if (slot == 4)
+                        on_file("POSTALCODE", [&](const char* f) { put_text(view, f, slot_value, 10); });
+                }
+                break;
+            case '%':
+                // %NOTES1: to %NOTES6:, the notes lines.
+                if (value.size() >= 7 && value.substr(0, 5) == "NOTES" && value[5] >= '1' && value[5] <= '6' &&
+                    value[6] == ':') {
+                    const std::string name = "NOTES" + std::string(1, value[5]);
+                    on_file(name.c_str(), [&](const char* f) { put_text(view, f, value.substr(7), 60); });
+                }
+                break;
+            case 'e':
+                date_field("EXPIRY");
+                break;
+            case 'm':
+                text_field("EMAIL", 60);
+                break;
+            case 'n':
+                text_field("TX3EXEMPT", 12);
+                break;
+            case 'o':
+                text_field("TX4EXEMPT", 12);
+                break;
+            case 'p':
+                integer_field("SHIFTSCAN", value);
                 break;
             default:
                 break;

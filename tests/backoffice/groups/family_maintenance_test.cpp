@@ -386,7 +386,7 @@ TEST_F(FamilyWindowTest, StepsGridIsSavedBeforeEveryPost) {
     EXPECT_TRUE(field("STEP_QTY04").IsNull()) << "an emptied cell clears its field";
 }
 
-TEST_F(FamilyWindowTest, MembersAreAddedAndRemovedWithoutRecords) {
+TEST_F(FamilyWindowTest, MembersAreAddedAndRemovedWithTheirItemLinesOnly) {
     add_family("F1", [](pd::Table&) {});
     add_item("100", "F1");
     add_item("200", "");
@@ -405,7 +405,10 @@ TEST_F(FamilyWindowTest, MembersAreAddedAndRemovedWithoutRecords) {
     w.ButtonRemoveItemClick();
     EXPECT_EQ(item_text("100", "FAMILY"), "");
     EXPECT_EQ(w.Members().Codes(), (std::vector<std::string>{"200"}));
-    EXPECT_TRUE(feed(terminal1).empty());
+    // The items changed, and only those, go to every terminal with their new family.
+    const std::string lines = std::string("183\xBA" "1\xBA" "200\xBA" "sF1\r\n") + "183\xBA" "1\xBA" "100\xBA" "s\r\n";
+    EXPECT_EQ(feed(terminal1), lines);
+    EXPECT_EQ(feed(terminal2), lines);
     EXPECT_TRUE(pluupd().empty());
     EXPECT_TRUE(history_rows().empty());
     EXPECT_TRUE(ui.calls().empty() || ui.calls().back().kind != pu::CallKind::Error) << ui.transcript();

@@ -421,7 +421,7 @@ TEST_F(MixMatchWindowTest, ANewGroupStartsWithItsDefaultsAndAnEmptyGrid) {
     EXPECT_EQ(state(), pd::DataSetState::Browse);
 }
 
-TEST_F(MixMatchWindowTest, MembersJoinOnlyFromNoGroupAndLeaveWithoutALine) {
+TEST_F(MixMatchWindowTest, MembersJoinOnlyFromNoGroupAndEachChangeSendsItsItemLine) {
     add_group(5, [](pd::Table&) {});
     add_group(7, [](pd::Table&) {});
     add_item("100", 7);
@@ -448,6 +448,26 @@ TEST_F(MixMatchWindowTest, MembersJoinOnlyFromNoGroupAndLeaveWithoutALine) {
     w.ButtonRemoveItemClick();
     EXPECT_EQ(item_group("100"), 0);
     EXPECT_EQ(w.Members().Codes(), (std::vector<std::string>{"200", "400"}));
+    // Each item changed, and only those, goes to every terminal as an item line with its new
+    // group (the item left in group 5 sends nothing).
+    const std::string lines = mm_line({"183", "1", "200", "87"}) + mm_line({"183", "1", "400", "87"}) +
+                              mm_line({"183", "1", "100", "80"});
+    EXPECT_EQ(feed(terminal1), lines);
+    EXPECT_EQ(feed(terminal2), lines);
+}
+
+TEST_F(MixMatchWindowTest, HeadOfficeMembersSendNoItemLine) {
+    setup.SysHeadOffice = true;
+    add_group(7, [](pd::Table&) {});
+    add_item("100", 7);
+    add_item("200", 0);
+    bo::TFrmMixnman& w = open();
+    pick("200");
+    w.ButtonAddItemClick();
+    ASSERT_TRUE(w.Members().List().Locate("CODE", {std::string("100")}));
+    w.ButtonRemoveItemClick();
+    EXPECT_EQ(item_group("200"), 7);
+    EXPECT_EQ(item_group("100"), 0);
     EXPECT_TRUE(feed(terminal1).empty());
 }
 

@@ -129,6 +129,99 @@ TEST_F(FeedCustomersTest, SlotTagsNeedADigitAndAColon) {
     EXPECT_EQ(c.number("PROMOSTAT", 1), 2);
 }
 
+// The office's points edit as it reached the registers in the report: the whole line, with
+// its 0xBA separators, through the pass's line splitter.
+TEST_F(FeedCustomersTest, TheOfficesPointsLineMovesAwardedAndBalance) {
+    make_customers();
+    reg::BpRecord before = customer("C1");
+    ASSERT_EQ(fx.layer.bp_lock_reread(context.Handles.customer.handle, before, "CUSTOMER"), 1);
+    view(before).set_number("PTS-AWRD", 120);
+    view(before).set_number("PTS-BAL", 100);
+    view(before).set_number("PTS-REDM", 20);
+    ASSERT_GE(fx.layer.bp_write_release(context.Handles.customer.handle, before), 0);
+    pass.SetLine("183\xBA" "41\xBA" "C1\xBA" "K1\xBA" "N145\xBA" "P125");
+    EXPECT_EQ(pass.ApplyLine(), 1);
+    reg::BpRecord record = customer("C1");
+    const reg::RecordView c = view(record);
+    EXPECT_NEAR(c.number("PTS-AWRD"), 145, 0.001);
+    EXPECT_NEAR(c.number("PTS-BAL"), 125, 0.001);
+    EXPECT_NEAR(c.number("PTS-REDM"), 20, 0.001);
+    EXPECT_EQ(c.number("UPD_STAT"), 1);
+    EXPECT_EQ(c.text("LASTNAME"), "SMITH");
+}
+
+// One line holding each reading of the letters: the slot form of M to S, the office's field
+// codes (upper case, and the five lower-case ones, which are not taken for capitals), Z1: to
+// Z4: and a notes line. The customer file of the suite's layout has no postal code: Z4: is
+// skipped and the rest applies.
+TEST_F(FeedCustomersTest, OfficeCodesAndSlotsEachLandInTheirField) {
+    make_customers();
+    // The lower-case codes alone: their capitals' fields (account status, birth date, the
+    // points) stay as they were.
+    EXPECT_EQ(apply({"183", "41", "C1", "e20271231", "m9", "n8", "o7", "p3"}), 1);
+    {
+        reg::BpRecord record = customer("C1");
+        const reg::RecordView c = view(record);
+        EXPECT_EQ(c.text("STATUS"), "");
+        EXPECT_EQ(c.number("BIRTHDATE"), 0);
+        EXPECT_EQ(c.number("PTS-AWRD"), 0);
+        EXPECT_EQ(c.number("PTS-REDM"), 0);
+        EXPECT_EQ(c.number("PTS-BAL"), 0);
+        EXPECT_EQ(c.text("EMAIL"), "9");
+        EXPECT_EQ(c.text("TX3EXEMPT"), "8");
+        EXPECT_EQ(c.text("TX4EXEMPT"), "7");
+        EXPECT_EQ(c.number("SHIFTSCAN"), 3);
+        EXPECT_EQ(c.date("EXPIRY"), reg::pack_date(2027, 12, 31));
+    }
+    EXPECT_EQ(apply({"183", "41", "C1", "M6151990", "M2:PROMO", "N250", "N2:20260301", "O30", "O2:4", "P220",
+                     "P2:3", "Q20260110", "Q2:NEG", "R9", "R2:1", "S14", "S2:KEY", "L20200202", "J1", "T99.5",
+                     "U40.25", "V59.25", "W1", "X0", "Y12345678902", "Z1:5", "Z2:6", "Z3:1", "Z4:K1A 0B1",
+                     "%NOTES2:SECOND", "e20271231", "mann@example.com", "nT3", "oT4", "p2", "E30 DAYS",
+                     "a555-0101"}),
+              1);
+    reg::BpRecord record = customer("C1");
+    ASSERT_FALSE(record.empty());
+    const reg::RecordView c = view(record);
+    struct Number {
+        const char* field;
+        int element;
+        double value;
+    };
+    for (const Number& n : {Number{"BIRTHDATE", 0, 6151990}, Number{"PTS-AWRD", 0, 250}, Number{"PTS-REDM", 0, 30},
+                            Number{"PTS-BAL", 0, 220}, Number{"LP-STORE", 0, 9}, Number{"TOT-TRANS", 0, 14},
+                            Number{"MAINTAIN", 0, 1}, Number{"TOT-PURCH", 0, 99.5}, Number{"TOT-COST", 0, 40.25},
+                            Number{"RUNGP", 0, 59.25}, Number{"MEMBER", 0, 1}, Number{"CHEQALLOW", 0, 0},
+                            Number{"MEMBERSHIP", 0, 5}, Number{"MEMBERTYPE", 0, 6}, Number{"INACTIVE", 0, 1},
+                            Number{"SHIFTSCAN", 0, 2}, Number{"PROMOQTY", 2, 4}, Number{"PROMOSOLD", 2, 3},
+                            Number{"PROMOSTAT", 2, 1}}) {
+        SCOPED_TRACE(n.field);
+        EXPECT_NEAR(c.number(n.field, n.element), n.value, 0.001);
+    }
+    struct Text {
+        const char* field;
+        int element;
+        const char* value;
+    };
+    for (const Text& t : {Text{"PROMOCODE", 2, "PROMO"}, Text{"PROMONEG", 2, "NEG"}, Text{"SEARCH", 2, "KEY"},
+                          Text{"AIRMILES#", 0, "12345678902"}, Text{"NOTES2", 0, "SECOND"},
+                          Text{"EMAIL", 0, "ann@example.com"}, Text{"TX3EXEMPT", 0, "T3"},
+                          Text{"TX4EXEMPT", 0, "T4"}, Text{"STATUS", 0, "30 DAYS"}, Text{"PHONE", 0, "555-0101"},
+                          Text{"NOTES1", 0, ""}}) {
+        SCOPED_TRACE(t.field);
+        EXPECT_EQ(c.text(t.field, t.element), t.value);
+    }
+    EXPECT_EQ(c.date("PROMODATE", 2), reg::pack_date(2026, 3, 1));
+    EXPECT_EQ(c.date("LP-JDATE"), reg::pack_date(2026, 1, 10));
+    EXPECT_EQ(c.date("JOINJDATE"), reg::pack_date(2020, 2, 2));
+    EXPECT_EQ(c.date("EXPIRY"), reg::pack_date(2027, 12, 31));
+    // An empty slot clears it.
+    EXPECT_EQ(apply({"183", "41", "C1", "M2:", "R2:"}), 1);
+    record = customer("C1");
+    EXPECT_EQ(view(record).text("PROMOCODE", 2), "");
+    EXPECT_EQ(view(record).number("PROMOSTAT", 2), 0);
+    EXPECT_NEAR(view(record).number("BIRTHDATE"), 6151990, 0.001);
+}
+
 TEST_F(FeedCustomersTest, PromotionTagsNeedTheFileToHaveThem) {
     make_customers(false);
     EXPECT_EQ(apply({"183", "41", "C1", "M0:ABC", "2JONES"}), 1);
