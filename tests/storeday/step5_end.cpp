@@ -353,12 +353,11 @@ void end_check_sales(StoreDay& day, const std::vector<EndSale>& sales) {
 }
 
 // The copies of the sales the registers post for the store (every SALES.DAT outside the
-// folders the registers run in, which hold their system record): none held twice, none more
-// than once.
+// folders the registers run in): none held twice, none more than once.
 void end_check_store_sales(StoreDay& day) {
     std::set<fs::path> own;
-    for (const fs::directory_entry& entry : fs::directory_iterator(day.root))
-        if (entry.is_directory() && fs::exists(entry.path() / "systag.dat")) own.insert(entry.path() / "SALES.DAT");
+    for (int terminal = 1; terminal <= demostore::kTerminalCount; ++terminal)
+        own.insert(fs::path(demostore::register_folder(day.root, terminal)) / "SALES.DAT");
     int copies = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(day.root)) {
         if (!entry.is_regular_file() || platform::upper_text(entry.path().filename().string()) != "SALES.DAT") continue;

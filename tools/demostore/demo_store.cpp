@@ -1917,6 +1917,13 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
             const std::string& term = terminals[n];
             const std::string folder = linked ? own_folder(directory, number) : term;
             write_store_terminal_files(term, linked, *clock);
+            // The terminal's folder keeps the linked register's system and terminal records too,
+            // as the office's terminal set-up keeps them there: they name its own tables, by
+            // which the office knows that the register works under their store record.
+            if (linked) {
+                write_system_record(term, data, programs, join(folder, kOwnTablesFolderName));
+                write_terminal_record(term, number, true);
+            }
             write_system_record(folder, data, programs, linked ? join(folder, kOwnTablesFolderName) : data);
             write_terminal_record(folder, number, linked);
             write_printers(folder);

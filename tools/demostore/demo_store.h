@@ -35,7 +35,10 @@
 //                           customers, stock changes relayed, feed batches of 25 lines)
 //   DIR/term3, DIR/term4    the store's folder of each linked terminal (its store record entry):
 //                           the store's copy of its sales (SALES.DAT, appended by its posting
-//                           pass) and its change feed (UPDATES/UPDATES.PLU), nothing else
+//                           pass), its change feed (UPDATES/UPDATES.PLU) and a copy of its system
+//                           and terminal records as the office's terminal set-up keeps them
+//                           (the office reads there that the register has tables of its own);
+//                           the register never runs there
 // Terminals 1 and 2 stay online on the shared data directory (the shared store record's link
 // mode stays 0).
 #pragma once
@@ -79,7 +82,8 @@ inline constexpr const char* kOwnTablesFolderName = "data";
 // Whether terminal `terminal` is a linked register of a store built with the linked option.
 bool is_linked_terminal(int terminal);
 // The folder the register of terminal `terminal` of the demo store in `store` runs in: the
-// linked register's own folder DIR/own<n> when the store has one for it, else DIR/term<n>.
+// linked register's own folder DIR/own<n> when the store has one for it (its system record
+// there), else DIR/term<n>.
 std::string register_folder(const std::string& store, int terminal);
 // The store number of the store record, which the sales carry. Every item has a row by store
 // (PLUSTORE) for this store and for the second store of STORES, with no stock on hand, as the

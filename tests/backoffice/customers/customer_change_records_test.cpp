@@ -26,6 +26,7 @@
 #include "shared/layouts/tablesmith.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
+#include "shared/settings/systag.h"
 #include "shared/tables/updates_tablefields.h"
 #include "temp_dir.h"
 
@@ -220,6 +221,52 @@ TEST_F(CustChangeLineTest, TransferChoiceThreeAlsoFeedsThePluFile) {
         EXPECT_EQ(file("receipts.dat"), line);
         EXPECT_EQ(w.UpdatesFields()->UpdateFileExt(), ".CUS");
     }
+}
+
+// A terminal whose register keeps tables of its own works under the store record of its own
+// data folder: linked for real-time customer updates there, it gets the line in UPDATES.PLU
+// although the store's record (its online registers') does not update customers in real time.
+TEST_F(CustChangeLineTest, ATerminalOnItsOwnRealTimeRecordAlsoGetsThePluLine) {
+    struct TerminalCase {
+        const char* what;
+        const char* own_folder; // the alternate data folder its system record names ("" none)
+        int own_choice;         // the choice of the store record there
+        bool fed;
+    };
+    const TerminalCase cases[] = {
+        {"online, on the store's data folder", "", 0, false},
+        {"own tables, real-time customer updates", "O2", 3, true},
+    };
+    store_settings(2);
+    for (int n = 0; n < 2; ++n) {
+        const TerminalCase& c = cases[n];
+        const std::string term = dir.file(std::string("T") + std::to_string(n + 1));
+        shared::TSysTag system(term, "Systag.dat");
+        const std::string own = c.own_folder[0] ? dir.file(c.own_folder) : dir.path();
+        system.writedata_directory(dir.path());
+        system.writealternate_data_directory(own);
+        ASSERT_TRUE(system.Post());
+        if (c.own_folder[0]) {
+            testsupport::make_dirs(own);
+            shared::TStoreTag record(own, "StoreTag.Dat");
+            record.writesupport_network_offline(static_cast<std::int8_t>(c.own_choice));
+            ASSERT_TRUE(record.Post());
+        }
+    }
+    auto& w = open();
+    key(pu::vk::F3);
+    field("FAX").SetAsString("555-0112");
+    key(pu::vk::F2);
+    EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
+    const std::string line = cust_change_line("C1", {"B555-0112", "K1"});
+    for (int n = 0; n < 2; ++n) {
+        const std::string t = std::string("T") + std::to_string(n + 1);
+        SCOPED_TRACE(cases[n].what);
+        EXPECT_EQ(file(t + "/UPDATES/UPDATES.CUS"), line);
+        EXPECT_EQ(file(t + "/UPDATES/UPDATES.PLU"), cases[n].fed ? line : "<none>");
+    }
+    // The writer serves every terminal again afterwards.
+    EXPECT_EQ(w.UpdatesFields()->Directories().size(), 2u);
 }
 
 TEST_F(CustChangeLineTest, HeadOfficeMarksTermhistAndWritesNoFile) {

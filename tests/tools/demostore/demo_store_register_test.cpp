@@ -27,6 +27,7 @@
 #include "register/core/sales_file.h"
 #include "register/sale/online_state.h"
 #include "shared/settings/storetag.h"
+#include "shared/settings/systag.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -263,9 +264,14 @@ TEST(DemoStoreLinkedTest, TerminalsThreeAndFourAreLinkedRegistersOnTablesOfTheir
         // The register's online check looks for the layouts in the shared data directory.
         EXPECT_TRUE(platform::fs::file_exists(data + "/" + reg::kOnlineMarkerName));
         if (linked) {
-            // The store's folder of a linked terminal holds the store's files only, so that
-            // no register is started there by mistake.
-            EXPECT_FALSE(platform::fs::file_exists(term + "/systag.dat"));
+            // The store's folder of a linked terminal holds the store's files and the office's
+            // copy of the terminal's records, which name its own tables; no register files.
+            shared::TSysTag office_copy(term, "systag.dat");
+            EXPECT_TRUE(office_copy.Valid());
+            EXPECT_EQ(office_copy.readalternate_data_directory(), own + "/data");
+            EXPECT_EQ(office_copy.readdata_directory(), data);
+            for (const char* file : {"printers.dat", "summary.dat", "ONHOLD.DAT", "tillpoint.INI"})
+                EXPECT_FALSE(platform::fs::file_exists(term + "/" + file)) << file;
             for (const char* file : {"termtag.dat", "printers.dat", "summary.dat", "grand.dat", "ONHOLD.DAT"})
                 EXPECT_TRUE(platform::fs::file_exists(own + "/" + file)) << file;
             for (const char* table : {"PLU.DBF", "PLUSTORE.DBF", "CUSTOMER.DBF", "MIXMATCH.DBF", "DEPT.DBF"})
