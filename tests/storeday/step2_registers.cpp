@@ -445,7 +445,8 @@ int step2_pay_index(const std::string& tender) {
 // its own tables, the folder back, one more sale; then every sale of it is in its local
 // SALES.DAT and, once each, in the store's copy in its terminal folder, at the prices of the
 // item table.
-void linked_register_outage(StoreDay& day, Step2Register& t3, std::vector<std::pair<RungSale, bool>>& finished) {
+void linked_register_outage(StoreDay& day, Step2Register& t3,
+                            std::vector<std::pair<RungSale, bool>>& finished) {
     const std::map<std::string, Step2Item> items = step2_items_table(day.data());
     const auto finish = [&](std::map<std::string, double> rung_items) {
         RungSale sale;
@@ -506,17 +507,19 @@ void linked_register_outage(StoreDay& day, Step2Register& t3, std::vector<std::p
     const std::map<std::string, int> in_store = copied();
     for (const std::string& posnum : local) {
         const auto found = in_store.find(posnum);
-        EXPECT_EQ(found == in_store.end() ? 0 : found->second, 1) << "sale " << posnum << " in " << store_copy;
+        EXPECT_EQ(found == in_store.end() ? 0 : found->second, 1)
+            << "sale " << posnum << " in " << store_copy;
     }
-    const std::vector<std::vector<std::uint8_t>> records = demo_program::demo_program_records(t3.dir() + "/SALES.DAT");
+    const std::vector<std::vector<std::uint8_t>> records =
+        demo_program::demo_program_records(t3.dir() + "/SALES.DAT");
     std::size_t at = 0;
     for (const auto& [rung, exempt] : finished) {
         if (rung.terminal != kLinkedTerminal || at >= records.size()) continue;
         const DemoProgramSale sale{records[at++]};
         EXPECT_EQ(step2_items_of(sale), rung.items) << "terminal 3, sale " << at;
         for (const auto& [code, qty] : rung.items)
-            EXPECT_NEAR(step2_unit_price(sale, code), items.at(code).price, 0.005) << "terminal 3, sale " << at
-                                                                                    << ", item " << code;
+            EXPECT_NEAR(step2_unit_price(sale, code), items.at(code).price, 0.005)
+                << "terminal 3, sale " << at << ", item " << code;
     }
     // The register tells the cashier once that it works offline.
     EXPECT_EQ(t3.boxes_answered, 1) << "boxes the linked register showed through the outage";

@@ -76,7 +76,8 @@ DemoRegister::DemoRegister(const std::string& term, platform::TDateTime now, boo
     prompts.settings = &settings;
 }
 
-DemoTill::DemoTill(const std::string& store, platform::TDateTime now, bool linked) : store_(store), now_(now) {
+DemoTill::DemoTill(const std::string& store, platform::TDateTime now, bool linked)
+    : store_(store), now_(now) {
     platform::FixedClock build_clock(now);
     demostore::BuildOptions options;
     options.linked = linked;
@@ -177,7 +178,8 @@ void DemoTill::key(const std::string& entry, int function) {
 std::string DemoTill::open_signed_in(int number) {
     close();
     lock_.reset();
-    lock_ = std::make_unique<platform::native::SingleCopyLock>(register_folder(number), reg::kRegisterLockName);
+    lock_ =
+        std::make_unique<platform::native::SingleCopyLock>(register_folder(number), reg::kRegisterLockName);
     if (!lock_->try_acquire()) return "another register runs on terminal " + std::to_string(number);
     program_hosts = true;
     reg::TForm1& form = open(number, true);

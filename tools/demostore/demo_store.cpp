@@ -46,10 +46,10 @@
 #include "shared/settings/acctag.h"
 #include "shared/settings/appltag.h"
 #include "shared/settings/storetag.h"
+#include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag.h"
 #include "shared/settings/termtag.h"
 #include "shared/settings/termtag_layout.h"
-#include "shared/settings/storetag_layout.h"
 
 namespace demostore {
 namespace {
@@ -469,7 +469,8 @@ void write_store_terminal_files(const std::string& term, bool linked, platform::
 // held-sales and key-data record files (no records) and the electronic journal, in the
 // register's folder `folder`. An online register's folder is its store record entry `term`; a
 // linked register keeps them in its own folder (its totals there, as its start-up takes them).
-void write_terminal_files(const std::string& folder, const std::string& term, int number, platform::Clock& clock) {
+void write_terminal_files(const std::string& folder, const std::string& term, int number,
+                          platform::Clock& clock) {
     platform::ui::ScriptedUi quiet;
     reg::RegisterDataContext context(clock, quiet, folder);
     reg::RegisterSettings settings(context);
@@ -479,8 +480,9 @@ void write_terminal_files(const std::string& folder, const std::string& term, in
     if (settings.terminal_directory(number) != term)
         throw platform::Error("the store record does not name " + term + " as terminal " +
                               std::to_string(number));
-    const bool linked = settings.number(settings.store_block(), shared::storetag_field(
-                                                                    shared::StoreTagField::support_network_offline)) != 0;
+    const platform::BinaryField& link_mode =
+        shared::storetag_field(shared::StoreTagField::support_network_offline);
+    const bool linked = settings.number(settings.store_block(), link_mode) != 0;
     if (linked) context.set_totals_local();
 
     reg::TotalsFiles totals(settings);
@@ -1793,12 +1795,14 @@ const std::vector<DemoUser>& demo_users() {
 }
 
 bool is_linked_terminal(int terminal) {
-    return std::find(std::begin(kLinkedTerminals), std::end(kLinkedTerminals), terminal) != std::end(kLinkedTerminals);
+    return std::find(std::begin(kLinkedTerminals), std::end(kLinkedTerminals), terminal) !=
+           std::end(kLinkedTerminals);
 }
 
 std::string register_folder(const std::string& store, int terminal) {
     const std::string own = own_folder(store, terminal);
-    return platform::fs::file_exists(join(own, "systag.dat")) ? own : store + "/term" + std::to_string(terminal);
+    if (platform::fs::file_exists(join(own, "systag.dat"))) return own;
+    return store + "/term" + std::to_string(terminal);
 }
 
 std::string past_journal_name(platform::TDateTime day) {
@@ -1940,7 +1944,8 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         built += "; terminals";
         for (int number : kLinkedTerminals)
             built += " " + std::to_string(number);
-        built += " are linked registers: each runs in " + directory + "/" + kOwnFolderPrefix + "<n> on tables of its own";
+        built += " are linked registers: each runs in " + directory + "/" + kOwnFolderPrefix +
+                 "<n> on tables of its own";
     }
     return BuildResult{true, built};
 }

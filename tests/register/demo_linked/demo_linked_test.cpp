@@ -68,9 +68,9 @@ constexpr const char* kLinkedCustomer = "C1";
 constexpr const char* kLinkedNewAddress = "12 NEW STREET";
 constexpr double kLinkedPointsAwarded = 145;
 constexpr double kLinkedPointsBalance = 125;
-constexpr int kLinkedMixGroup = 5;            // "Three for 1.99"
+constexpr int kLinkedMixGroup = 5;               // "Three for 1.99"
 constexpr const char* kLinkedMixMember = "1003"; // CHOCOLATE BAR, in no group at the start
-constexpr int kLinkedDepartment = 5;          // HOUSEHOLD
+constexpr int kLinkedDepartment = 5;             // HOUSEHOLD
 constexpr const char* kLinkedDepartmentName = "HOME GOODS";
 
 // A sale as the register reported it.
@@ -83,8 +83,8 @@ struct LinkedSale {
 
 // A field of the row whose key fields hold the values given, read as another program reads it;
 // empty when there is no such row.
-std::optional<std::string> linked_field(const std::string& directory, const char* table, const char* key_field,
-                                        const pd::FieldValue& key, const char* field) {
+std::optional<std::string> linked_field(const std::string& directory, const char* table,
+                                        const char* key_field, const pd::FieldValue& key, const char* field) {
     pd::Table t;
     t.SetDatabaseName(directory);
     t.SetTableName(table);
@@ -115,7 +115,8 @@ std::pair<double, double> linked_stock(const std::string& data, const std::strin
     t.SetReadOnly(true);
     t.Open();
     double store = NAN;
-    if (t.Locate("CODE;STORE_", {code, std::int64_t{demostore::kStoreNumber}})) store = t.FieldByName("OH_QTY").AsFloat();
+    if (t.Locate("CODE;STORE_", {code, std::int64_t{demostore::kStoreNumber}}))
+        store = t.FieldByName("OH_QTY").AsFloat();
     return {item, store};
 }
 
@@ -148,7 +149,8 @@ public:
     LinkedTill(const std::string& store, int terminal) : terminal_(terminal) {
         child_.start(testsupport::helper_path("LINKED_TILL"), {store, std::to_string(terminal)});
         const std::optional<std::string> ready = child_.read_line(kLinkedLineTimeoutMs);
-        if (!ready || *ready != "ready") ADD_FAILURE() << "terminal " << terminal << ": " << ready.value_or("no ready line");
+        if (!ready || *ready != "ready")
+            ADD_FAILURE() << "terminal " << terminal << ": " << ready.value_or("no ready line");
     }
     ~LinkedTill() {
         if (child_.running()) child_.kill();
@@ -167,7 +169,8 @@ public:
         LinkedSale sale;
         sale.terminal = terminal_;
         if (!(words >> word >> sale.posnum >> sale.total >> sale.offline) || word != "SOLD") {
-            ADD_FAILURE() << "terminal " << terminal_ << ", sale of " << codes << ": " << line.value_or("no answer");
+            ADD_FAILURE() << "terminal " << terminal_ << ", sale of " << codes << ": "
+                          << line.value_or("no answer");
             return std::nullopt;
         }
         return sale;
@@ -206,7 +209,8 @@ struct LinkedOffice {
     std::vector<std::string> boxes() const {
         std::vector<std::string> out;
         for (const auto& call : script.calls())
-            if (call.kind != ui::CallKind::Dialog && call.kind != ui::CallKind::Beep) out.push_back(call.text);
+            if (call.kind != ui::CallKind::Dialog && call.kind != ui::CallKind::Beep)
+                out.push_back(call.text);
         return out;
     }
 
@@ -270,7 +274,8 @@ void change_in_the_office(const std::string& store) {
         return list.GetModalResult();
     });
     groups->ButtonAddItem->click();
-    EXPECT_EQ(groups->Members().Codes(), (std::vector<std::string>{kLinkedMixMember})) << desk.script.transcript();
+    EXPECT_EQ(groups->Members().Codes(), (std::vector<std::string>{kLinkedMixMember}))
+        << desk.script.transcript();
     groups->Close();
 
     // Groups > Departments: a new name.
@@ -289,16 +294,16 @@ void change_in_the_office(const std::string& store) {
 // Every change of the office, in the tables in `directory`.
 void expect_office_changes_in(const std::string& directory) {
     SCOPED_TRACE(directory);
-    EXPECT_NEAR(linked_number(directory, "PLU.DBF", "CODE", std::string(kLinkedItem), "PRICE"), kLinkedNewPrice,
-                kLinkedCent);
+    EXPECT_NEAR(linked_number(directory, "PLU.DBF", "CODE", std::string(kLinkedItem), "PRICE"),
+                kLinkedNewPrice, kLinkedCent);
     EXPECT_EQ(linked_field(directory, "CUSTOMER.DBF", "CODE", std::string(kLinkedCustomer), "ADDRESS00"),
               kLinkedNewAddress);
     EXPECT_NEAR(linked_number(directory, "CUSTOMER.DBF", "CODE", std::string(kLinkedCustomer), "PTS_AWRD"),
                 kLinkedPointsAwarded, kLinkedCent);
     EXPECT_NEAR(linked_number(directory, "CUSTOMER.DBF", "CODE", std::string(kLinkedCustomer), "PTS_BAL"),
                 kLinkedPointsBalance, kLinkedCent);
-    EXPECT_NEAR(linked_number(directory, "PLU.DBF", "CODE", std::string(kLinkedMixMember), "GROUP"), kLinkedMixGroup,
-                kLinkedCent);
+    EXPECT_NEAR(linked_number(directory, "PLU.DBF", "CODE", std::string(kLinkedMixMember), "GROUP"),
+                kLinkedMixGroup, kLinkedCent);
     EXPECT_EQ(linked_field(directory, "DEPT.DBF", "CODE", std::int64_t{kLinkedDepartment}, "NAME"),
               kLinkedDepartmentName);
 }
@@ -386,10 +391,10 @@ TEST(DemoLinkedTest, LinkedRegistersTakeTheOfficesChangesAndLoseNoSaleThroughAnO
             ++copied[posnum];
         for (const LinkedSale& sale : sold) {
             if (sale.terminal != terminal) continue;
-            EXPECT_EQ(copied[sale.posnum], 1) << "sale " << sale.posnum << " of terminal " << terminal
-                                              << " in the store's SALES.DAT copy";
-            EXPECT_EQ(indexed[sale.posnum], 1) << "sale " << sale.posnum << " of terminal " << terminal
-                                               << " in TRANSNUM.DBF";
+            EXPECT_EQ(copied[sale.posnum], 1)
+                << "sale " << sale.posnum << " of terminal " << terminal << " in the store's SALES.DAT copy";
+            EXPECT_EQ(indexed[sale.posnum], 1)
+                << "sale " << sale.posnum << " of terminal " << terminal << " in TRANSNUM.DBF";
         }
         EXPECT_EQ(copied.size(), 5u) << "terminal " << terminal;
     }
@@ -399,7 +404,8 @@ TEST(DemoLinkedTest, LinkedRegistersTakeTheOfficesChangesAndLoseNoSaleThroughAnO
     const auto end_chocolate = linked_stock(data, kLinkedMixMember);
     EXPECT_NEAR(end_bread.first, start_bread.first - bread, kLinkedCent) << "PLU " << kLinkedItem;
     EXPECT_NEAR(end_bread.second, start_bread.second - bread, kLinkedCent) << "PLUSTORE " << kLinkedItem;
-    EXPECT_NEAR(end_chocolate.first, start_chocolate.first - chocolate, kLinkedCent) << "PLU " << kLinkedMixMember;
+    EXPECT_NEAR(end_chocolate.first, start_chocolate.first - chocolate, kLinkedCent)
+        << "PLU " << kLinkedMixMember;
     EXPECT_NEAR(end_chocolate.second, start_chocolate.second - chocolate, kLinkedCent)
         << "PLUSTORE " << kLinkedMixMember;
 }

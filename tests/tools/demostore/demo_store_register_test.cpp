@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,24 +15,23 @@
 #include "platform/time/datetime.h"
 #include "register/core/language_block.h"
 #include "register/core/register_context.h"
+#include "register/core/sales_file.h"
 #include "register/customers/item_card_form.h"
 #include "register/customers/product_inquiry.h"
 #include "register/keys/key_input_path.h"
 #include "register/keys/park_subtotal_keys.h"
 #include "register/print/receipt_closing.h"
 #include "register/print/receipt_print.h"
+#include "register/sale/online_state.h"
 #include "register/signin/secure_captions.h"
 #include "register/tender/finish_paid_sale.h"
 #include "shared/sale/transaction_buffer.h"
-#include "temp_dir.h"
-#include "register/core/sales_file.h"
-#include "register/sale/online_state.h"
 #include "shared/settings/storetag.h"
-#include "shared/settings/systag.h"
 #include "shared/settings/storetag_layout.h"
+#include "shared/settings/systag.h"
 #include "shared/settings/systag_layout.h"
 #include "shared/settings/termtag_layout.h"
-#include <sstream>
+#include "temp_dir.h"
 
 namespace {
 

@@ -97,11 +97,13 @@ int main(int argc, char** argv) {
                 demo.key(code);
             if (!till.context.Sale.open) return fail("no sale open after the items: " + till.ui.transcript());
             const std::string posnum = platform::trim(till.context.Transaction->header().text("posnum"));
-            const std::string due = platform::format_c("%.2f", till.context.Transaction->header().real("total"));
+            const std::string due =
+                platform::format_c("%.2f", till.context.Transaction->header().real("total"));
             demo.key(due, kLinkedTenderKeyBase + demostore::kCashTender);
             if (!reg::IsSaleClosed(till.context))
                 return fail("sale " + posnum + " still open after the tender: " + till.ui.transcript());
-            if (!run_until_synchronised(till)) return fail("the synchronisation after sale " + posnum + " did not end");
+            if (!run_until_synchronised(till))
+                return fail("the synchronisation after sale " + posnum + " did not end");
             say("SOLD " + posnum + " " + due + " " + std::to_string(till.context.OfflineFlag));
         }
         demo.close();
