@@ -3,7 +3,11 @@
 // changes from their feeds and ring the sales the day's plan names, keys to one window and then
 // the other. Terminal 1 is killed in the middle of a sale and started again: the sale comes back
 // from its mirror and is finished. Each terminal's SALES.DAT then holds exactly the sales that
-// were finished, with their prices, taxes, totals and tenders.
+// were finished, with their prices, taxes, totals and tenders. Beside them the linked register
+// of terminal 3 takes the morning's changes from its feed into its own tables and rings a sale;
+// once the two are closed the store's data folder goes away, it rings two sales on its own
+// tables, the folder comes back and one more sale posts all of them into the store's copy of
+// its sales.
 #include <gtest/gtest.h>
 
 #include <sys/types.h>
@@ -11,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -172,7 +177,9 @@ void step2_write_morning_changes(StoreDay& day) {
 // by its process id, keys given to them after the focus.
 class Step2Register {
 public:
-    Step2Register(StoreDay& day, int terminal) : day_(day), terminal_(terminal), dir_(day.term(terminal)) {}
+    // The register runs in `folder`: its terminal's folder, or a linked register's own.
+    Step2Register(StoreDay& day, int terminal, std::string folder = {})
+        : day_(day), terminal_(terminal), dir_(folder.empty() ? day.term(terminal) : std::move(folder)) {}
 
     int terminal() const { return terminal_; }
     const std::string& dir() const { return dir_; }
@@ -206,6 +213,7 @@ public:
         // neither a name nor the process id: Any keys go where the last key of this register
         // left the focus.
         if (target == Any) return true;
+        if (target == Main && answer_box()) return false;
         const auto wanted = [&](const std::string& name) {
             if (name.find("Orvanta") == std::string::npos) return false;
             return (target == Dialog) == (name != kStep2MainName);
@@ -240,8 +248,32 @@ public:
         wait_focus(target, "its window did not take the focus");
         ASSERT_EQ(day_.screen.xdotool({"type", "--delay", "20", text}), 0) << text;
     }
+    // With answer_boxes set, a box the register shows over its window (the offline notice) is
+    // answered with Return as a cashier does, and counted: whether one was answered.
+    bool answer_boxes = false;
+    int boxes_answered = 0;
+    bool answer_box() {
+        if (!answer_boxes) return false;
+        for (const std::string& id : windows()) {
+            if (day_.screen.window_name(id) == kStep2MainName) continue;
+            day_.screen.xdotool({"windowraise", id, "windowfocus", id});
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            day_.screen.xdotool({"key", "Return"});
+            ++boxes_answered;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return true;
+        }
+        return false;
+    }
     void wait_for(const std::function<bool()>& done, const std::string& what) {
-        if (testsupport::wait_until(done, kStep2WaitMs)) return;
+        if (testsupport::wait_until(
+                [&] {
+                    if (done()) return true;
+                    answer_box();
+                    return false;
+                },
+                kStep2WaitMs))
+            return;
         FAIL() << "terminal " << terminal_ << ": " << what << log_tail() << "\nthe screen: "
                << day_.snapshot("step2_terminal" + std::to_string(terminal_));
     }
@@ -409,6 +441,94 @@ int step2_pay_index(const std::string& tender) {
     return demostore::kVisaTender - 1;
 }
 
+// The linked register through an outage: the store's data folder renamed away, two sales on
+// its own tables, the folder back, one more sale; then every sale of it is in its local
+// SALES.DAT and, once each, in the store's copy in its terminal folder, at the prices of the
+// item table.
+void linked_register_outage(StoreDay& day, Step2Register& t3,
+                            std::vector<std::pair<RungSale, bool>>& finished) {
+    const std::map<std::string, Step2Item> items = step2_items_table(day.data());
+    const auto finish = [&](std::map<std::string, double> rung_items) {
+        RungSale sale;
+        sale.terminal = t3.terminal();
+        sale.items = std::move(rung_items);
+        sale.tender = "cash";
+        const auto record = demo_program::demo_program_last_sale(t3.dir() + "/SALES.DAT");
+        if (record) sale.total = record->header().real("total");
+        finished.emplace_back(sale, false);
+        day.rung.push_back(sale);
+    };
+    const std::string away = day.data() + ".away";
+    std::filesystem::rename(day.data(), away);
+    t3.answer_boxes = true;
+    struct Back {
+        std::string from, to;
+        ~Back() {
+            std::error_code ec;
+            if (std::filesystem::exists(from)) std::filesystem::rename(from, to, ec);
+        }
+    } back{away, day.data()};
+    t3.ring(kVendorItems[0]);
+    if (::testing::Test::HasFatalFailure()) return;
+    t3.tender({"F5"});
+    if (::testing::Test::HasFatalFailure()) return;
+    finish({{kVendorItems[0], 1}});
+    t3.ring(kRepricedItem, 2);
+    if (::testing::Test::HasFatalFailure()) return;
+    t3.tender({"F5"});
+    if (::testing::Test::HasFatalFailure()) return;
+    finish({{kRepricedItem, 2}});
+    day.figure("the store's data folder away: terminal 3 rang 2 sales on its own tables");
+    std::filesystem::rename(away, day.data());
+    t3.ring(kVendorItems[1]);
+    if (::testing::Test::HasFatalFailure()) return;
+    t3.tender({"F5"});
+    if (::testing::Test::HasFatalFailure()) return;
+    finish({{kVendorItems[1], 1}});
+
+    // The synchronisation after the last sale posts every sale into the store's copy.
+    std::vector<std::string> local;
+    for (const auto& record : demo_program::demo_program_records(t3.dir() + "/SALES.DAT"))
+        local.push_back(platform::trim(DemoProgramSale{record}.header().text("posnum")));
+    const std::string store_copy = day.term(kLinkedTerminal) + "/SALES.DAT";
+    const auto copied = [&] {
+        std::map<std::string, int> out;
+        for (const auto& record : demo_program::demo_program_records(store_copy))
+            ++out[platform::trim(DemoProgramSale{record}.header().text("posnum"))];
+        return out;
+    };
+    // Not fatal: the day goes on, and its end checks the store's files again.
+    EXPECT_TRUE(testsupport::wait_until([&] { return copied().size() >= local.size(); }, kStep2WaitMs))
+        << "the linked register's sales did not reach " << store_copy << t3.log_tail();
+    std::size_t mine = 0;
+    for (const auto& [sale, exempt] : finished)
+        mine += sale.terminal == kLinkedTerminal;
+    EXPECT_EQ(local.size(), mine) << t3.dir() << "/SALES.DAT";
+    const std::map<std::string, int> in_store = copied();
+    for (const std::string& posnum : local) {
+        const auto found = in_store.find(posnum);
+        EXPECT_EQ(found == in_store.end() ? 0 : found->second, 1)
+            << "sale " << posnum << " in " << store_copy;
+    }
+    const std::vector<std::vector<std::uint8_t>> records =
+        demo_program::demo_program_records(t3.dir() + "/SALES.DAT");
+    std::size_t at = 0;
+    for (const auto& [rung, exempt] : finished) {
+        if (rung.terminal != kLinkedTerminal || at >= records.size()) continue;
+        const DemoProgramSale sale{records[at++]};
+        EXPECT_EQ(step2_items_of(sale), rung.items) << "terminal 3, sale " << at;
+        for (const auto& [code, qty] : rung.items)
+            EXPECT_NEAR(step2_unit_price(sale, code), items.at(code).price, 0.005)
+                << "terminal 3, sale " << at << ", item " << code;
+    }
+    // The register tells the cashier once that it works offline.
+    EXPECT_EQ(t3.boxes_answered, 1) << "boxes the linked register showed through the outage";
+    t3.answer_boxes = false;
+    day.figure("terminal 3: " + std::to_string(local.size()) + " sales, " + std::to_string(in_store.size()) +
+               " in the store's copy " + store_copy + "; " + std::to_string(t3.boxes_answered) +
+               " box answered through the outage");
+}
+
 } // namespace
 
 void registers(StoreDay& day) {
@@ -425,10 +545,11 @@ void registers(StoreDay& day) {
     for (int n : {1, 2})
         feeds_before[n] = step2_file_text(shared::FeedFiles(day.term(n), shared::kItemFeedExtension).feed);
 
-    Step2Register t1(day, 1), t2(day, 2);
+    Step2Register t1(day, 1), t2(day, 2), t3(day, kLinkedTerminal, day.own(kLinkedTerminal));
     const auto closing = [&] {
         t1.close();
         t2.close();
+        t3.close();
     };
     struct Closer {
         std::function<void()> run;
@@ -438,10 +559,13 @@ void registers(StoreDay& day) {
     // Both registers start at the same moment, then the cashier signs in to each.
     t1.start();
     t2.start();
+    t3.start();
     if (::testing::Test::HasFatalFailure()) return;
     t1.sign_in();
     if (::testing::Test::HasFatalFailure()) return;
     t2.sign_in();
+    if (::testing::Test::HasFatalFailure()) return;
+    t3.sign_in();
     if (::testing::Test::HasFatalFailure()) return;
     day.figure("terminals 1 and 2 signed in as cashier 2 (pids " + std::to_string(t1.pid()) + ", " +
                std::to_string(t2.pid()) + ")");
@@ -495,6 +619,19 @@ void registers(StoreDay& day) {
     finish(t2, {{kNewItem, 1}, {kVendorItems[1], 1}}, "cash", true);
     day.figure("first sales: terminal 1 " + step2_money(day.rung[0].total) + " cash, terminal 2 (customer " +
                kExemptCustomer + ") " + step2_money(day.rung[1].total) + " cash");
+
+    // The linked register rings the morning's changes from its own tables, which its feed gave
+    // them: the repriced item and the new item.
+    STEP2_DO(t3.ring(kRepricedItem));
+    STEP2_DO(t3.ring(kNewItem));
+    STEP2_DO(t3.tender({"F5"}));
+    finish(t3, {{kRepricedItem, 1}, {kNewItem, 1}}, "cash");
+    {
+        const shared::FeedFiles files(day.term(kLinkedTerminal), shared::kItemFeedExtension);
+        EXPECT_EQ(step2_file_text(files.feed), "") << "the linked register's feed is not taken";
+    }
+    day.figure("linked terminal 3 (own tables in " + day.own(kLinkedTerminal) + "/data): " +
+               step2_money(day.rung.back().total) + " cash");
 
     // Terminal 1 parks a coffee and recalls it, adds the new item and pays by card number;
     // terminal 2 meanwhile rings three chocolate bars, takes a loaf back and is paid by cheque.
@@ -582,6 +719,10 @@ void registers(StoreDay& day) {
     // Both close as a cashier closes them: Escape, then OK.
     EXPECT_TRUE(t1.close()) << "terminal 1 did not close on Escape and OK";
     EXPECT_TRUE(t2.close()) << "terminal 2 did not close on Escape and OK";
+
+    // The outage: the store's data folder goes away while the linked register sells on.
+    linked_register_outage(day, t3, finished);
+    EXPECT_TRUE(t3.close()) << "terminal 3 did not close on Escape and OK";
     day.figure("both registers closed; step 2 took " +
                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
                                                                                started)

@@ -29,7 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEndTerminals[] = {1, 2};
+// The terminals whose sales the store holds in their terminal folders: the online registers'
+// own SALES.DAT, and the store's copy of the linked register's, which its posting fills.
+constexpr int kEndTerminals[] = {1, 2, kLinkedTerminal};
 constexpr int kEndKitItem = 2; // an item whose sale moves its components' stock
 
 std::string end_number(double value) {
@@ -351,12 +353,11 @@ void end_check_sales(StoreDay& day, const std::vector<EndSale>& sales) {
 }
 
 // The copies of the sales the registers post for the store (every SALES.DAT outside the
-// terminals' own folders): none held twice, none more than once.
+// folders the registers run in): none held twice, none more than once.
 void end_check_store_sales(StoreDay& day) {
     std::set<fs::path> own;
-    for (const fs::directory_entry& entry : fs::directory_iterator(day.root))
-        if (entry.is_directory() && entry.path().filename().string().rfind("term", 0) == 0)
-            own.insert(entry.path() / "SALES.DAT");
+    for (int terminal = 1; terminal <= demostore::kTerminalCount; ++terminal)
+        own.insert(fs::path(demostore::register_folder(day.root, terminal)) / "SALES.DAT");
     int copies = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(day.root)) {
         if (!entry.is_regular_file() || platform::upper_text(entry.path().filename().string()) != "SALES.DAT") continue;
@@ -404,7 +405,9 @@ void end_check_transaction_index(StoreDay& day, const std::vector<EndSale>& sale
         const auto found = indexed.find({sale.day, sale.posnum});
         const int times = found == indexed.end() ? 0 : found->second;
         of_today += times > 0;
-        if (!sale.uploaded) continue;
+        // The store's copy of the linked register's sales holds each as it was before its
+        // posting marked it: every one of them was posted.
+        if (!sale.uploaded && sale.terminal != kLinkedTerminal) continue;
         ++posted;
         EXPECT_EQ(times, 1) << "TRANSNUM: sale " << sale.posnum << " of terminal " << sale.terminal
                             << " is marked posted and indexed " << times << " times";

@@ -19,6 +19,9 @@
 namespace storeday {
 
 // What the staff do today (the demo store's items, customers and vendor).
+// The linked register: terminal 3 of the demo store built with its linked registers, on tables
+// of its own in its own folder; its store copy of the sales is the store's terminal folder's.
+inline constexpr int kLinkedTerminal = 3;
 // Morning: the manager changes one item's price and adds a new item.
 inline constexpr const char* kRepricedItem = "1001"; // WHITE BREAD, 2.49 at the start
 inline constexpr double kRepricedFrom = 2.49;
@@ -52,6 +55,8 @@ struct StoreDay {
     std::string office() const { return root + "/office"; }
     std::string programs() const { return root + "/programs"; }
     std::string term(int n) const { return root + "/term" + std::to_string(n); }
+    // The folder a linked register runs in (the store is built with linked registers).
+    std::string own(int n) const { return root + "/own" + std::to_string(n); }
     std::string artefacts;                // screenshots and copies kept beside the test program
     std::string tmp;                      // a short folder for the programs' sockets and temporary files
     testsupport::VirtualDisplay screen;
@@ -82,7 +87,8 @@ bool process_running(pid_t pid);
 
 // The steps, in the order of the day; each checks the files it changed.
 void morning(StoreDay& day);        // storedesk: a price change and a new item reach every feed
-void registers(StoreDay& day);      // terminals 1 and 2 ring the day's sales
+void registers(StoreDay& day);      // terminals 1 and 2 ring the day's sales, and the linked
+                                    // register of terminal 3 beside them, through an outage
 void office_orders(StoreDay& day);  // orderdesk and receivedesk: an order raised, printed and received
 void close_day(StoreDay& day);      // the registers' close, then the office's
 void close_registers(StoreDay& day); // each terminal's summary against its SALES.DAT, the daily banking

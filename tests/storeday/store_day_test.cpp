@@ -1,5 +1,6 @@
 // A store's day across all its programs, as its staff run it on a fresh demo store: the
-// morning's item changes in the back office, two registers ringing the day's sales, the
+// morning's item changes in the back office, two registers ringing the day's sales (and a
+// linked register beside them, selling through an outage of the store's data folder), the
 // afternoon's purchase order and its receipt, the day's close and the end-of-day checks.
 // STORE_DAY_STEPS (e.g. "1,2") runs only the steps it lists, for working on one of them.
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ TEST(StoreDayTest, AStoresDayAcrossAllItsPrograms) {
     day.artefacts = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "artefacts").string();
     {
         testsupport::ChildProcess builder;
-        builder.start(build_paths::demostore_program(), {day.root});
+        // Terminals 3 and 4 linked registers on tables of their own; 1 and 2 online.
+        builder.start(build_paths::demostore_program(), {"--linked", day.root});
         builder.close_stdin();
         while (builder.read_line(60000)) {
         }

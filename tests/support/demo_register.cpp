@@ -76,9 +76,11 @@ DemoRegister::DemoRegister(const std::string& term, platform::TDateTime now, boo
     prompts.settings = &settings;
 }
 
-DemoTill::DemoTill(const std::string& store, platform::TDateTime now) : store_(store), now_(now) {
+DemoTill::DemoTill(const std::string& store, platform::TDateTime now, bool linked)
+    : store_(store), now_(now) {
     platform::FixedClock build_clock(now);
     demostore::BuildOptions options;
+    options.linked = linked;
     options.clock = &build_clock;
     options.minimum_hash_limits = true;
     const demostore::BuildResult built = demostore::build_demo_store(store, options);
@@ -98,11 +100,16 @@ DemoTill::~DemoTill() {
     std::filesystem::current_path(previous_directory_, ec);
 }
 
+std::string DemoTill::register_folder(int number) const {
+    return demostore::register_folder(store_, number);
+}
+
 reg::TForm1& DemoTill::open(int number, bool real_sign_in) {
     close();
     // The register runs in its terminal's working directory.
-    std::filesystem::current_path(term(number));
-    till_ = std::make_unique<DemoRegister>(term(number), now_, running_clock);
+    const std::string folder = register_folder(number);
+    std::filesystem::current_path(folder);
+    till_ = std::make_unique<DemoRegister>(folder, now_, running_clock);
     form_ = std::make_unique<reg::TForm1>(till_->context);
     till_->context.setForm(*form_);
     till_->context.PartSyncFactory = part_sync_factory;
@@ -171,7 +178,8 @@ void DemoTill::key(const std::string& entry, int function) {
 std::string DemoTill::open_signed_in(int number) {
     close();
     lock_.reset();
-    lock_ = std::make_unique<platform::native::SingleCopyLock>(term(number), reg::kRegisterLockName);
+    lock_ =
+        std::make_unique<platform::native::SingleCopyLock>(register_folder(number), reg::kRegisterLockName);
     if (!lock_->try_acquire()) return "another register runs on terminal " + std::to_string(number);
     program_hosts = true;
     reg::TForm1& form = open(number, true);

@@ -82,9 +82,10 @@ public:
     // Names a demo store built before (by another process) that a DemoTill opens as it is.
     struct Existing {};
 
-    // Builds the demo store in `store` (minimum password hash limits) dated `now`; throws
-    // std::runtime_error with the builder's message when it refuses.
-    DemoTill(const std::string& store, platform::TDateTime now);
+    // Builds the demo store in `store` (minimum password hash limits) dated `now`, with linked
+    // registers on terminals 3 and 4 when `linked` is set; throws std::runtime_error with the
+    // builder's message when it refuses.
+    DemoTill(const std::string& store, platform::TDateTime now, bool linked = false);
     // Opens the demo store already in `store` without building anything; throws
     // std::runtime_error when the folder holds no demo store.
     DemoTill(Existing, const std::string& store, platform::TDateTime now);
@@ -93,10 +94,13 @@ public:
     DemoTill& operator=(const DemoTill&) = delete;
 
     const std::string& store() const { return store_; }
+    // The store's folder of terminal `number` (its store record entry), and the folder its
+    // register runs in: the same, or a linked register's own folder (demostore --linked).
     std::string term(int number) const { return store_ + "/term" + std::to_string(number); }
+    std::string register_folder(int number) const;
 
-    // Makes the register for terminal `number` (1 to demostore::kTerminalCount) and constructs
-    // its main form offscreen.
+    // Makes the register for terminal `number` (1 to demostore::kTerminalCount) in its register
+    // folder and constructs its main form offscreen.
     // With `real_sign_in` off, the start-up's sign-in answers cashier 2 at once and the slot
     // and level asked are kept in sign_ins.
     reg::TForm1& open(int number = 1, bool real_sign_in = false);

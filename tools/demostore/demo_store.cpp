@@ -46,8 +46,10 @@
 #include "shared/settings/acctag.h"
 #include "shared/settings/appltag.h"
 #include "shared/settings/storetag.h"
+#include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag.h"
 #include "shared/settings/termtag.h"
+#include "shared/settings/termtag_layout.h"
 
 namespace demostore {
 namespace {
@@ -201,7 +203,10 @@ private:
     shared::Layout layout_;
 };
 
-void write_system_record(const std::string& term, const std::string& data, const std::string& programs) {
+// The system record of a register's folder: the store's shared data directory, and the
+// register's own tables in `tables` (the shared directory for an online register).
+void write_system_record(const std::string& term, const std::string& data, const std::string& programs,
+                         const std::string& tables) {
     shared::TSysTag sys(term, "systag.dat");
     sys.writecompany_name("DEMO STORE");
     sys.writeaddress1("1 MAIN STREET");
@@ -211,16 +216,20 @@ void write_system_record(const std::string& term, const std::string& data, const
     sys.writealternate_program_directory(programs);
     sys.writedata_directory(data);
     sys.writestandard_data_directory(data);
-    sys.writealternate_data_directory(data);
-    // Every terminal opens the store's tables: they are shared.
+    sys.writealternate_data_directory(tables);
+    // Every terminal opens the store's shared tables (customers, orders, the transaction index).
     sys.writemulti_user("Y");
     sys.writeDBF_TYPE("DB");
     if (!sys.Post()) throw platform::Error("cannot write " + term + "/systag.dat");
 }
 
-void write_terminal_record(const std::string& term, int number) {
+void write_terminal_record(const std::string& term, int number, bool linked) {
     shared::TTermTag tag(term, "termtag.dat");
     tag.writeterminal_num(static_cast<std::int16_t>(number));
+    // A linked register posts its sales and takes its feed after every sale.
+    if (linked)
+        platform::write_int(tag.image(), shared::termtag_field(shared::TermTagField::auto_upload_count),
+                            kLinkedUploadCount);
     tag.writedflt_dept(1);
     tag.writelanguage_descriptor("ENG");
     tag.writeelectronic_journal(true);
@@ -433,37 +442,71 @@ void write_device_settings(const std::string& term) {
                              "</terminal>\r\n");
 }
 
-// The files a terminal's register opens at start-up and posts into, each made by the
-// register's own file classes, empty: the terminal totals and grand totals (zeros), the sales,
-// held-sales and key-data record files (no records), the electronic journal, and the change
-// feed folder with an empty feed. The terminal's directory is its store record entry.
-void write_terminal_files(const std::string& term, int number, platform::Clock& clock) {
-    platform::ui::ScriptedUi quiet;
-    reg::RegisterDataContext context(clock, quiet, term);
-    reg::RegisterSettings settings(context);
-    if (!settings.read_system_tag() || !settings.store_tag())
-        throw platform::Error("cannot read the settings records of " + term);
-    if (settings.terminal_directory(number) != term)
-        throw platform::Error("the store record does not name " + term + " as terminal " +
-                              std::to_string(number));
+// An empty record file made by the register's own file classes.
+void make_record_file(reg::RecordFiles& records, const std::string& path) {
+    const int slot = records.recfile_open(path, 1, true, false, false);
+    if (slot < 0) throw platform::Error("cannot make " + path);
+    records.recfile_close(slot);
+}
 
-    reg::TotalsFiles totals(settings);
-    if (!totals.open_totals(number) || totals.write_grand_totals(true) != reg::kTotalsWritten)
-        throw platform::Error("cannot make the totals files in " + term);
-    totals.close_totals();
-
-    reg::RecordFiles records(context);
-    for (const char* name : {reg::kSalesFileName, kHeldSalesFileName, reg::kKeyDataFileName}) {
-        const std::string path = join(term, name);
-        const int slot = records.recfile_open(path, 1, true, false, false);
-        if (slot < 0) throw platform::Error("cannot make " + path);
-        records.recfile_close(slot);
+// The store's files of a terminal in its store record entry `term`: the change feed folder
+// with an empty feed, and for a linked register the store's copy of its sales (no records).
+void write_store_terminal_files(const std::string& term, bool linked, platform::Clock& clock) {
+    platform::fs::make_directory(term, platform::fs::OnFailure::Throw);
+    if (linked) {
+        platform::ui::ScriptedUi quiet;
+        reg::RegisterDataContext context(clock, quiet, term);
+        reg::RecordFiles records(context);
+        make_record_file(records, join(term, reg::kSalesFileName));
     }
-    platform::fs::write_file(join(term, kJournalFileName), "");
-
     const shared::FeedFiles feed(term, shared::kItemFeedExtension);
     platform::fs::make_directory(feed.folder, platform::fs::OnFailure::Throw);
     platform::fs::write_file(feed.feed, "");
+}
+
+// The files a terminal's register opens at start-up and posts into, each made by the
+// register's own file classes, empty: the terminal totals and grand totals (zeros), the sales,
+// held-sales and key-data record files (no records) and the electronic journal, in the
+// register's folder `folder`. An online register's folder is its store record entry `term`; a
+// linked register keeps them in its own folder (its totals there, as its start-up takes them).
+void write_terminal_files(const std::string& folder, const std::string& term, int number,
+                          platform::Clock& clock) {
+    platform::ui::ScriptedUi quiet;
+    reg::RegisterDataContext context(clock, quiet, folder);
+    reg::RegisterSettings settings(context);
+    context.set_data_dir_mode(true, false); // the register's own tables, as it runs
+    if (!settings.read_system_tag() || !settings.store_tag())
+        throw platform::Error("cannot read the settings records of " + folder);
+    if (settings.terminal_directory(number) != term)
+        throw platform::Error("the store record does not name " + term + " as terminal " +
+                              std::to_string(number));
+    const platform::BinaryField& link_mode =
+        shared::storetag_field(shared::StoreTagField::support_network_offline);
+    const bool linked = settings.number(settings.store_block(), link_mode) != 0;
+    if (linked) context.set_totals_local();
+
+    reg::TotalsFiles totals(settings);
+    if (!totals.open_totals(number) || totals.write_grand_totals(true) != reg::kTotalsWritten)
+        throw platform::Error("cannot make the totals files in " + folder);
+    totals.close_totals();
+
+    reg::RecordFiles records(context);
+    for (const char* name : {reg::kSalesFileName, kHeldSalesFileName, reg::kKeyDataFileName})
+        make_record_file(records, join(folder, name));
+    platform::fs::write_file(join(folder, kJournalFileName), "");
+}
+
+// The store record of a linked register's own tables: real-time updating of items and
+// customers, stock changes relayed to the other terminals, feed passes of 25 lines.
+void link_store_record(const std::string& tables) {
+    shared::TStoreTag store(tables, "storetag.dat");
+    if (!store.Valid()) throw platform::Error("cannot read " + tables + "/storetag.dat");
+    for (const auto& [field, value] :
+         {std::pair{shared::StoreTagField::support_network_offline, kLinkedLinkMode},
+          std::pair{shared::StoreTagField::offline_update_onhands, 1},
+          std::pair{shared::StoreTagField::offline_update_iterations, kLinkedFeedBatch}})
+        platform::write_int(store.image(), shared::storetag_field(field), value);
+    if (!store.Post()) throw platform::Error("cannot write " + tables + "/storetag.dat");
 }
 
 // POSNUM.DAT of the data directory: the next register number, 1.
@@ -1722,6 +1765,10 @@ bool writable(const std::string& directory) {
     return true;
 }
 
+std::string own_folder(const std::string& store, int terminal) {
+    return store + "/" + kOwnFolderPrefix + std::to_string(terminal);
+}
+
 BuildResult refuse(std::string message) {
     return BuildResult{false, std::move(message)};
 }
@@ -1745,6 +1792,17 @@ const std::vector<DemoUser>& demo_users() {
         {3, "CLERK", "clerk3", 1, 0, 0, 1, false},
     };
     return users;
+}
+
+bool is_linked_terminal(int terminal) {
+    return std::find(std::begin(kLinkedTerminals), std::end(kLinkedTerminals), terminal) !=
+           std::end(kLinkedTerminals);
+}
+
+std::string register_folder(const std::string& store, int terminal) {
+    const std::string own = own_folder(store, terminal);
+    if (platform::fs::file_exists(join(own, "systag.dat"))) return own;
+    return store + "/term" + std::to_string(terminal);
 }
 
 std::string past_journal_name(platform::TDateTime day) {
@@ -1843,21 +1901,53 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
             if (name == "salesdigest") salesdigest = path;
         write_demo_scheduler(directory, join(directory, kOfficeFolderName), programs, salesdigest);
 
+        // The linked registers' own tables are copies of the store's data directory as it now
+        // stands, each linked by its own store record.
         for (std::size_t n = 0; n < terminals.size(); ++n) {
+            const int number = static_cast<int>(n + 1);
+            if (!options.linked || !is_linked_terminal(number)) continue;
+            const std::string tables = join(own_folder(directory, number), kOwnTablesFolderName);
+            fs::create_directories(own_folder(directory, number));
+            fs::copy(data, tables, fs::copy_options::recursive);
+            link_store_record(tables);
+            // The register looks pictures up in IMAGES beside its tables.
+            const std::string images = join(directory, "IMAGES");
+            if (fs::is_directory(images))
+                fs::copy(images, join(own_folder(directory, number), "IMAGES"), fs::copy_options::recursive);
+        }
+        for (std::size_t n = 0; n < terminals.size(); ++n) {
+            const int number = static_cast<int>(n + 1);
+            const bool linked = options.linked && is_linked_terminal(number);
             const std::string& term = terminals[n];
-            platform::fs::make_directory(term, platform::fs::OnFailure::Throw);
-            write_system_record(term, data, programs);
-            write_terminal_record(term, static_cast<int>(n + 1));
-            write_printers(term);
-            write_ini(term);
-            write_demo_layouts(term);
-            write_device_settings(term);
-            write_terminal_files(term, static_cast<int>(n + 1), *clock);
+            const std::string folder = linked ? own_folder(directory, number) : term;
+            write_store_terminal_files(term, linked, *clock);
+            // The terminal's folder keeps the linked register's system and terminal records too,
+            // as the office's terminal set-up keeps them there: they name its own tables, by
+            // which the office knows that the register works under their store record.
+            if (linked) {
+                write_system_record(term, data, programs, join(folder, kOwnTablesFolderName));
+                write_terminal_record(term, number, true);
+            }
+            write_system_record(folder, data, programs, linked ? join(folder, kOwnTablesFolderName) : data);
+            write_terminal_record(folder, number, linked);
+            write_printers(folder);
+            write_ini(folder);
+            write_demo_layouts(folder);
+            write_device_settings(folder);
+            write_terminal_files(folder, term, number, *clock);
         }
     } catch (const std::exception& error) {
         return refuse("building the demo store in " + directory + " failed: " + error.what());
     }
-    return BuildResult{true, "demo store built in " + directory};
+    std::string built = "demo store built in " + directory;
+    if (options.linked) {
+        built += "; terminals";
+        for (int number : kLinkedTerminals)
+            built += " " + std::to_string(number);
+        built += " are linked registers: each runs in " + directory + "/" + kOwnFolderPrefix +
+                 "<n> on tables of its own";
+    }
+    return BuildResult{true, built};
 }
 
 int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -1866,6 +1956,8 @@ int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--force") {
             options.force = true;
+        } else if (args[i] == "--linked") {
+            options.linked = true;
         } else if (args[i] == "--schema" && i + 1 < args.size()) {
             options.schema_directory = args[++i];
         } else if (args[i] == "--password-age" && i + 1 < args.size()) {
@@ -1883,7 +1975,13 @@ int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::
         }
     }
     if (directory.empty()) {
-        err << "usage: demostore [--force] [--schema <dir>] [--password-age DAYS] DIR\n";
+        err << "usage: demostore [--force] [--linked] [--schema <dir>] [--password-age DAYS] DIR\n"
+               "  --force             build again in a folder that already holds a demo store\n"
+               "  --linked            terminals 3 and 4 as linked registers with tables of their own\n"
+               "                      (each runs in DIR/own3, DIR/own4; DIR/term3, DIR/term4 keep\n"
+               "                      the store's copy of their sales and their change feed)\n"
+               "  --schema <dir>      the table layouts (default: the source tree's schema/)\n"
+               "  --password-age DAYS date the demo users' last password change DAYS days back\n";
         return 2;
     }
     const BuildResult result = build_demo_store(directory, options);

@@ -22,6 +22,25 @@
 //                           (receipt and other printers set to files there), tillpoint.INI,
 //                           and empty sales, held-sales, key-data, journal and totals files
 //                           and change feed (UPDATES/UPDATES.PLU)
+//
+// With the linked option terminals 3 and 4 are linked registers that keep tables of their own
+// and keep selling while the store's data folder cannot be reached:
+//   DIR/own3, DIR/own4      each linked register's own folder, where it runs: its system
+//                           record (data_directory the store's DIR/data, alternate_data_directory
+//                           its DIR/ownN/data), terminal record (a synchronisation after every
+//                           sale), printers, layouts, and its local sales, held-sales, key-data
+//                           and totals files
+//   DIR/own3/data, ...      the register's own tables: a copy of the store's data directory,
+//                           whose store record links it (real-time updating of items and
+//                           customers, stock changes relayed, feed batches of 25 lines)
+//   DIR/term3, DIR/term4    the store's folder of each linked terminal (its store record entry):
+//                           the store's copy of its sales (SALES.DAT, appended by its posting
+//                           pass), its change feed (UPDATES/UPDATES.PLU) and a copy of its system
+//                           and terminal records as the office's terminal set-up keeps them
+//                           (the office reads there that the register has tables of its own);
+//                           the register never runs there
+// Terminals 1 and 2 stay online on the shared data directory (the shared store record's link
+// mode stays 0).
 #pragma once
 
 #include <iosfwd>
@@ -49,6 +68,23 @@ inline constexpr int kDepositDepartment = 6;
 
 // The store's terminals: term1 to term4, all on the one data directory.
 inline constexpr int kTerminalCount = 4;
+// The terminals the linked option makes linked registers, and their store record settings:
+// support_network_offline 3 (real-time updating of items and customers), feed passes of up to
+// 25 lines, and a synchronisation after every sale (auto_upload_count 1).
+inline constexpr int kLinkedTerminals[] = {3, 4};
+inline constexpr int kLinkedLinkMode = 3;
+inline constexpr int kLinkedFeedBatch = 25;
+inline constexpr int kLinkedUploadCount = 1;
+// A linked register's own folder DIR/own<n> and, inside it, its tables.
+inline constexpr const char* kOwnFolderPrefix = "own";
+inline constexpr const char* kOwnTablesFolderName = "data";
+
+// Whether terminal `terminal` is a linked register of a store built with the linked option.
+bool is_linked_terminal(int terminal);
+// The folder the register of terminal `terminal` of the demo store in `store` runs in: the
+// linked register's own folder DIR/own<n> when the store has one for it (its system record
+// there), else DIR/term<n>.
+std::string register_folder(const std::string& store, int terminal);
 // The store number of the store record, which the sales carry. Every item has a row by store
 // (PLUSTORE) for this store and for the second store of STORES, with no stock on hand, as the
 // item row itself.
@@ -128,6 +164,8 @@ struct BuildOptions {
     // never changed (the back office counts from the creation). Above 90 the back office's
     // secure login asks each of them for a new password.
     int password_age_days = 0;
+    // Terminals 3 and 4 built as linked registers with tables of their own (see above).
+    bool linked = false;
 };
 
 struct BuildResult {
@@ -144,8 +182,8 @@ std::string past_journal_name(platform::TDateTime day);
 // with `force`), or when it cannot be written.
 BuildResult build_demo_store(const std::string& directory, const BuildOptions& options);
 
-// The command line: demostore [--force] [--schema <dir>] [--password-age DAYS] DIR. Answers the exit code: 0 built,
-// 1 refused or failed, 2 a bad command line.
+// The command line: demostore [--force] [--linked] [--schema <dir>] [--password-age DAYS] DIR.
+// Answers the exit code: 0 built, 1 refused or failed, 2 a bad command line.
 int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace demostore

@@ -3,9 +3,16 @@
 // every terminal's UPDATES.CUS, to receipts.dat and, when the store updates customers in real
 // time ("Transfer To Head Office" 3), to every terminal's UPDATES.PLU; in head-office mode the
 // TERMHIST.DBF rows of the customer are marked instead (see customer_form.h).
+//
+// A terminal whose register keeps tables of its own works under the store record of its own
+// data folder: its system record in the terminal's folder names that folder. Such a register
+// linked for real-time customer updates gets the line in its UPDATES.PLU even where the store's
+// own record (which its online registers read) does not update customers in real time.
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <numeric>
+#include <system_error>
 #include <utility>
 
 #include "backoffice/customers/customer_form.h"
@@ -14,11 +21,15 @@
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/fs/paths.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "shared/feed/feed_line.h"
 #include "shared/settings/setup_context.h"
+#include "shared/settings/storetag.h"
+#include "shared/settings/systag.h"
 #include "shared/tables/orvanta_table.h"
 #include "shared/tables/rounding.h"
 #include "shared/tables/table_classes_customer.h"
@@ -42,6 +53,21 @@ constexpr const char* kCustomerMarkKind = "183,99";
 constexpr int kRealTimeCustomerUpdates = 3;
 // The update writer serves at most this many terminal directories.
 constexpr std::size_t kMaxChangeLineTerminals = 30;
+
+// The "Transfer To Head Office" choice the register of a terminal works under: that of the
+// store record of its own data folder when the terminal's system record (in the terminal's
+// folder) names one other than the store's data folder, else the store's own choice.
+int terminal_transfer_choice(const std::string& terminal, const std::string& store_data, int store_choice) {
+    if (!platform::fs::file_exists(platform::fs::join(terminal, "Systag.dat"))) return store_choice;
+    shared::TSysTag terminal_record(terminal, "Systag.dat");
+    if (!terminal_record.Valid()) return store_choice;
+    const std::string own = platform::trim(terminal_record.readalternate_data_directory());
+    std::error_code ec;
+    if (own.empty() || std::filesystem::equivalent(own, store_data, ec)) return store_choice;
+    if (!platform::fs::file_exists(platform::fs::join(own, "StoreTag.Dat"))) return store_choice;
+    shared::TStoreTag record(own, "StoreTag.Dat");
+    return record.Valid() ? record.readsupport_network_offline() : store_choice;
+}
 
 // TERMHIST.DBF rows are found by kind and code: the table is put on its index REC_ID
 // (REC_ID + CODE) for the marks and back on the form's index afterwards.
@@ -236,7 +262,16 @@ void TFrmCustman::WriteCustomerChangeRecord() {
     } catch (const platform::Error& e) {
         failures = e.what();
     }
-    if (TransferToHeadOffice == kRealTimeCustomerUpdates) {
+    // The item feeds of the terminals whose registers update customers in real time.
+    const std::vector<std::string> terminals = updates_->Directories();
+    std::vector<std::string> real_time;
+    for (const std::string& terminal : terminals)
+        if (terminal_transfer_choice(terminal, env_.setup->DataDir, TransferToHeadOffice) ==
+            kRealTimeCustomerUpdates)
+            real_time.push_back(terminal);
+    if (!real_time.empty()) {
+        const bool some = real_time.size() != terminals.size();
+        if (some) updates_->SetDirectories(real_time);
         updates_->SetUpdateFileExt("PLU");
         try {
             updates_->WriteUpdateLine(*line);
@@ -244,6 +279,7 @@ void TFrmCustman::WriteCustomerChangeRecord() {
             failures += (failures.empty() ? "" : "\r\n") + std::string(e.what());
         }
         updates_->SetUpdateFileExt("CUS");
+        if (some) updates_->SetDirectories(terminals);
     }
     if (!failures.empty()) throw platform::Error(failures);
 }
@@ -271,15 +307,28 @@ void TFrmCustman::WriteCustomerDeleteLine() {
             env_.services->WriteDiagnosticLog(std::string("Customer deletion line for ") + code +
                                               " not written to UPDATES.CUS: " + e.what());
     }
-    if (TransferToHeadOffice != kRealTimeCustomerUpdates) return;
+    // The item feeds of the terminals whose registers update customers in real time, as for a
+    // change line.
+    const std::vector<std::string> terminals = updates_->Directories();
+    std::vector<std::string> real_time;
+    for (const std::string& terminal : terminals)
+        if (terminal_transfer_choice(terminal, env_.setup->DataDir, TransferToHeadOffice) ==
+            kRealTimeCustomerUpdates)
+            real_time.push_back(terminal);
+    if (real_time.empty()) return;
+    // The writer's own terminals and extension again, whatever the write does.
+    struct Restore {
+        TUpdatesTablefields& writer;
+        const std::vector<std::string>& terminals;
+        bool some;
+        ~Restore() {
+            writer.SetUpdateFileExt("CUS");
+            if (some) writer.SetDirectories(terminals);
+        }
+    } restore{*updates_, terminals, real_time.size() != terminals.size()};
+    if (restore.some) updates_->SetDirectories(real_time);
     updates_->SetUpdateFileExt("PLU");
-    try {
-        updates_->WriteUpdateLine(line);
-    } catch (...) {
-        updates_->SetUpdateFileExt("CUS");
-        throw;
-    }
-    updates_->SetUpdateFileExt("CUS");
+    updates_->WriteUpdateLine(line);
 }
 
 // The update writer of the form: its terminal list (at most 30) and the CUS extension.

@@ -295,8 +295,9 @@ public:
     void WriteCustomerDeleteMark();
     // Outside head-office mode, the customer deleted last (noted before the delete): the line
     // 183/41 with the code and tag 1 "X" (the registers delete the customer), to the feeds the
-    // customer's change lines go to: every terminal's UPDATES.CUS and, under real-time updating
-    // ("Transfer To Head Office" 3), UPDATES.PLU. A failure of the item feeds raises FileError.
+    // customer's change lines go to: every terminal's UPDATES.CUS and the UPDATES.PLU of each
+    // terminal whose register updates customers in real time ("Transfer To Head Office" 3 in
+    // the store record it works under). A failure of the item feeds raises FileError.
     void WriteCustomerDeleteLine();
     // The field's entry (its change code and the value text) stored in the lists, replacing
     // the entry of the same code in place; a field without a code does nothing.

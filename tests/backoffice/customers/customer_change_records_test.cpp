@@ -28,6 +28,7 @@
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/settings/storetag_layout.h"
+#include "shared/settings/systag.h"
 #include "shared/tables/updates_tablefields.h"
 #include "temp_dir.h"
 
@@ -224,6 +225,52 @@ TEST_F(CustChangeLineTest, TransferChoiceThreeAlsoFeedsThePluFile) {
     }
 }
 
+// A terminal whose register keeps tables of its own works under the store record of its own
+// data folder: linked for real-time customer updates there, it gets the line in UPDATES.PLU
+// although the store's record (its online registers') does not update customers in real time.
+TEST_F(CustChangeLineTest, ATerminalOnItsOwnRealTimeRecordAlsoGetsThePluLine) {
+    struct TerminalCase {
+        const char* what;
+        const char* own_folder; // the alternate data folder its system record names ("" none)
+        int own_choice;         // the choice of the store record there
+        bool fed;
+    };
+    const TerminalCase cases[] = {
+        {"online, on the store's data folder", "", 0, false},
+        {"own tables, real-time customer updates", "O2", 3, true},
+    };
+    store_settings(2);
+    for (int n = 0; n < 2; ++n) {
+        const TerminalCase& c = cases[n];
+        const std::string term = dir.file(std::string("T") + std::to_string(n + 1));
+        shared::TSysTag system(term, "Systag.dat");
+        const std::string own = c.own_folder[0] ? dir.file(c.own_folder) : dir.path();
+        system.writedata_directory(dir.path());
+        system.writealternate_data_directory(own);
+        ASSERT_TRUE(system.Post());
+        if (c.own_folder[0]) {
+            testsupport::make_dirs(own);
+            shared::TStoreTag record(own, "StoreTag.Dat");
+            record.writesupport_network_offline(static_cast<std::int8_t>(c.own_choice));
+            ASSERT_TRUE(record.Post());
+        }
+    }
+    auto& w = open();
+    key(pu::vk::F3);
+    field("FAX").SetAsString("555-0112");
+    key(pu::vk::F2);
+    EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
+    const std::string line = cust_change_line("C1", {"B555-0112", "K1"});
+    for (int n = 0; n < 2; ++n) {
+        const std::string t = std::string("T") + std::to_string(n + 1);
+        SCOPED_TRACE(cases[n].what);
+        EXPECT_EQ(file(t + "/UPDATES/UPDATES.CUS"), line);
+        EXPECT_EQ(file(t + "/UPDATES/UPDATES.PLU"), cases[n].fed ? line : "<none>");
+    }
+    // The writer serves every terminal again afterwards.
+    EXPECT_EQ(w.UpdatesFields()->Directories().size(), 2u);
+}
+
 TEST_F(CustChangeLineTest, HeadOfficeMarksTermhistAndWritesNoFile) {
     setup.SysHeadOffice = true;
     auto& w = open();
@@ -283,10 +330,23 @@ TEST_F(CustChangeLineTest, DeleteOutsideHeadOfficeSendsTheDeletionLineToTheCusto
     EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
 }
 
-// Under real-time updating the deletion line reaches a linked register's item feed too, and
-// the register deletes the customer from its own file.
+// The deletion line reaches the item feed of a terminal whose register updates customers in
+// real time (here under the store record of its own data folder, the store's own record not),
+// and that register deletes the customer from its own file; the other terminal gets the
+// customer feed only.
 TEST_F(CustChangeLineTest, ALinkedRegisterDeletesTheCustomerDeletedHere) {
-    store_settings(3);
+    store_settings(2);
+    {
+        const std::string own = dir.file("O1");
+        testsupport::make_dirs(own);
+        shared::TSysTag system(dir.file("T1"), "Systag.dat");
+        system.writedata_directory(dir.path());
+        system.writealternate_data_directory(own);
+        ASSERT_TRUE(system.Post());
+        shared::TStoreTag record(own, "StoreTag.Dat");
+        record.writesupport_network_offline(3);
+        ASSERT_TRUE(record.Post());
+    }
     testsupport::LinkedRegister till(dir.file("till1"), dir.file("T1"));
     till.fx.set_store_number(shared::StoreTagField::support_network_offline, 3);
     till.make_tables({"CUSTOMER"});
@@ -303,11 +363,14 @@ TEST_F(CustChangeLineTest, ALinkedRegisterDeletesTheCustomerDeletedHere) {
     ui.expect(pu::ModalResult::Yes);
     key(pu::vk::F4);
     EXPECT_TRUE(w.Table1->IsEmpty());
+    EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
     const std::string line = cust_change_line("C1", {"1X"});
-    for (const char* t : {"T1", "T2"}) {
-        EXPECT_EQ(file(std::string(t) + "/UPDATES/UPDATES.CUS"), line);
-        EXPECT_EQ(file(std::string(t) + "/UPDATES/UPDATES.PLU"), line);
-    }
+    EXPECT_EQ(file("T1/UPDATES/UPDATES.CUS"), line);
+    EXPECT_EQ(file("T2/UPDATES/UPDATES.CUS"), line);
+    EXPECT_EQ(file("T1/UPDATES/UPDATES.PLU"), line);
+    EXPECT_EQ(file("T2/UPDATES/UPDATES.PLU"), "<none>");
+    // The writer serves every terminal's customer feed again afterwards.
+    EXPECT_EQ(w.UpdatesFields()->Directories().size(), 2u);
     EXPECT_EQ(w.UpdatesFields()->UpdateFileExt(), ".CUS");
     ASSERT_TRUE(till.find_row("customer.dbf", "CODE", "C1"));
     ASSERT_TRUE(till.take_feed());

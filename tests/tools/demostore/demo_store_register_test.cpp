@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,15 +15,22 @@
 #include "platform/time/datetime.h"
 #include "register/core/language_block.h"
 #include "register/core/register_context.h"
+#include "register/core/sales_file.h"
 #include "register/customers/item_card_form.h"
 #include "register/customers/product_inquiry.h"
 #include "register/keys/key_input_path.h"
 #include "register/keys/park_subtotal_keys.h"
 #include "register/print/receipt_closing.h"
 #include "register/print/receipt_print.h"
+#include "register/sale/online_state.h"
 #include "register/signin/secure_captions.h"
 #include "register/tender/finish_paid_sale.h"
 #include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag.h"
+#include "shared/settings/storetag_layout.h"
+#include "shared/settings/systag.h"
+#include "shared/settings/systag_layout.h"
+#include "shared/settings/termtag_layout.h"
 #include "temp_dir.h"
 
 namespace {
@@ -193,5 +201,93 @@ const DemoStoreTextCase kDemoStoreTextCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DemoStoreTextTest, ::testing::ValuesIn(kDemoStoreTextCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The linked option: terminals 3 and 4 run in folders of their own on copies of the store's
+// tables, linked by their own store record, as the register reads its records there; terminals
+// 1 and 2 stay online on the shared data directory; the option goes with --force.
+TEST(DemoStoreLinkedTest, TerminalsThreeAndFourAreLinkedRegistersOnTablesOfTheirOwn) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("demo");
+    const std::string data = store + "/data";
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(demostore::run_demostore({store}, out, err), 0) << err.str();
+    // Built again with the option: --force and --linked in either order.
+    ASSERT_EQ(demostore::run_demostore({"--linked", "--force", store}, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("terminals 3 4 are linked registers"), std::string::npos) << out.str();
+
+    const platform::TDateTime now = platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0);
+    for (int n = 1; n <= demostore::kTerminalCount; ++n) {
+        SCOPED_TRACE("terminal " + std::to_string(n));
+        const bool linked = demostore::is_linked_terminal(n);
+        EXPECT_EQ(linked, n == 3 || n == 4);
+        const std::string term = store + "/term" + std::to_string(n);
+        const std::string own = store + "/own" + std::to_string(n);
+        const std::string folder = demostore::register_folder(store, n);
+        EXPECT_EQ(folder, linked ? own : term);
+        EXPECT_EQ(platform::fs::directory_exists(own), linked);
+
+        // The register's own readers on the folder it runs in.
+        testsupport::DemoRegister till(folder, now);
+        till.data.set_data_dir_mode(true, false);
+        ASSERT_NE(till.settings.read_system_tag(), nullptr);
+        ASSERT_NE(till.settings.store_tag(), nullptr);
+        till.settings.terminal_tag();
+        EXPECT_EQ(till.settings.data_directory(), linked ? own + "/data" : data);
+        EXPECT_EQ(till.settings.text(till.settings.system_block(),
+                                     shared::systag_field(shared::SysTagField::data_directory)),
+                  data);
+        const auto store_number = [&](shared::StoreTagField field) {
+            return till.settings.number(till.settings.store_block(), shared::storetag_field(field));
+        };
+        EXPECT_EQ(store_number(shared::StoreTagField::support_network_offline), linked ? 3 : 0);
+        EXPECT_EQ(store_number(shared::StoreTagField::offline_update_onhands), linked ? 1 : 0);
+        EXPECT_EQ(store_number(shared::StoreTagField::offline_update_iterations), linked ? 25 : 0);
+        EXPECT_EQ(till.settings.number(till.settings.terminal_block(),
+                                       shared::termtag_field(shared::TermTagField::auto_upload_count)),
+                  linked ? 1 : 0);
+        EXPECT_EQ(till.settings.number(till.settings.terminal_block(),
+                                       shared::termtag_field(shared::TermTagField::terminal_num)),
+                  n);
+        // Its store entry is the store's folder of the terminal; a linked register's sales are
+        // kept in its own folder until its posting pass copies them there.
+        EXPECT_EQ(till.settings.terminal_directory(n), term);
+        const auto local_sales = platform::fs::identity_of(reg::sales_file_path(till.settings));
+        ASSERT_TRUE(local_sales.has_value());
+        EXPECT_EQ(local_sales, platform::fs::identity_of((linked ? own : term) + "/SALES.DAT"));
+        EXPECT_TRUE(platform::fs::file_exists(term + "/SALES.DAT"));
+        EXPECT_TRUE(platform::fs::file_exists(term + "/UPDATES/UPDATES.PLU"));
+        // The register's online check looks for the layouts in the shared data directory.
+        EXPECT_TRUE(platform::fs::file_exists(data + "/" + reg::kOnlineMarkerName));
+        if (linked) {
+            // The store's folder of a linked terminal holds the store's files and the office's
+            // copy of the terminal's records, which name its own tables; no register files.
+            shared::TSysTag office_copy(term, "systag.dat");
+            EXPECT_TRUE(office_copy.Valid());
+            EXPECT_EQ(office_copy.readalternate_data_directory(), own + "/data");
+            EXPECT_EQ(office_copy.readdata_directory(), data);
+            for (const char* file : {"printers.dat", "summary.dat", "ONHOLD.DAT", "tillpoint.INI"})
+                EXPECT_FALSE(platform::fs::file_exists(term + "/" + file)) << file;
+            for (const char* file : {"termtag.dat", "printers.dat", "summary.dat", "grand.dat", "ONHOLD.DAT"})
+                EXPECT_TRUE(platform::fs::file_exists(own + "/" + file)) << file;
+            for (const char* table : {"PLU.DBF", "PLUSTORE.DBF", "CUSTOMER.DBF", "MIXMATCH.DBF", "DEPT.DBF"})
+                EXPECT_TRUE(platform::fs::file_exists(own + "/data/" + table)) << table;
+        }
+    }
+    // The store's own record keeps the store online.
+    shared::TStoreTag shared_record(data, "storetag.dat");
+    EXPECT_EQ(shared_record.readsupport_network_offline(), 0);
+
+    // A rebuild without the option takes the linked folders away.
+    ASSERT_EQ(demostore::run_demostore({"--force", store}, out, err), 0) << err.str();
+    EXPECT_FALSE(platform::fs::directory_exists(store + "/own3"));
+    EXPECT_EQ(demostore::register_folder(store, 3), store + "/term3");
+    EXPECT_EQ(demostore::run_demostore({"--linked"}, out, err), 2);
+    EXPECT_NE(err.str().find("--linked"), std::string::npos);
+}
 
 } // namespace
