@@ -755,24 +755,11 @@ void TFrmFmlyman::ButtonRemoveItemClick() {
 }
 
 void TFrmFmlyman::send_member_lines(const std::vector<std::string>& codes, const std::string& family) {
-    // The item window's road: its register lines go out outside head-office mode.
-    if (codes.empty() || env_.setup->SysHeadOffice) return;
-    std::vector<std::string> lines;
-    for (const std::string& code : codes) {
-        TItemChangeList changes;
-        AddItemChange("FAMILY", family, changes);
-        for (std::string& line : shared::encode_feed_lines(ItemChangeRecord(1, code, changes)))
-            lines.push_back(std::move(line));
-    }
-    try {
-        updates_->WriteUpdateLines(lines);
-    } catch (const std::exception& e) {
-        // The items are changed; the terminals that missed their lines are named.
-        const std::string message =
-            std::string("The family's items were changed but the change did not reach every register:\n") + e.what();
-        WriteDiagnosticLog(message);
-        ui().warning("Warning", message);
-    }
+    const std::string message =
+        SendMemberLines(*updates_, env_.setup->SysHeadOffice, "FAMILY", family, codes, "family");
+    if (message.empty()) return;
+    WriteDiagnosticLog(message);
+    ui().warning("Warning", message);
 }
 
 void TFrmFmlyman::ButtonApplyClick() {

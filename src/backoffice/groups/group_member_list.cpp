@@ -8,6 +8,9 @@
 #include "shared/settings/setup_context.h"
 #include "shared/tables/orvanta_table.h"
 #include "shared/tables/text_dataset.h"
+#include "shared/feed/feed_line.h"
+#include "shared/tables/change_codes.h"
+#include "shared/tables/updates_tablefields.h"
 
 namespace bo {
 
@@ -167,6 +170,26 @@ bool GroupMemberList::RemoveSelected(std::string* changed) {
     }
     list.Delete();
     return true;
+}
+
+std::string SendMemberLines(TUpdatesTablefields& feed, bool head_office, const std::string& field,
+                            const std::string& value, const std::vector<std::string>& codes,
+                            const std::string& whose) {
+    if (codes.empty() || head_office) return {};
+    std::vector<std::string> lines;
+    for (const std::string& code : codes) {
+        TItemChangeList changes;
+        AddItemChange(field, value, changes);
+        for (std::string& line : shared::encode_feed_lines(ItemChangeRecord(1, code, changes)))
+            lines.push_back(std::move(line));
+    }
+    try {
+        feed.WriteUpdateLines(lines);
+    } catch (const std::exception& e) {
+        // The items are changed; the terminals that missed their lines are named.
+        return "The " + whose + "'s items were changed but the change did not reach every register:\n" + e.what();
+    }
+    return {};
 }
 
 } // namespace bo

@@ -369,7 +369,11 @@ TEST_F(PointsPromosTest, AddingAndDeletingPromotionsFollowTheSlotRules) {
         add_customer("C1", 0, 0, 0, c.slots);
         ui.clear();
         auto& w = open();
+        // The log's time is the program clock's when the row is written; a loaded machine may
+        // make the window's waits move that clock on, so it is looked for between the two.
+        const std::string time_before = platform::format_date_time("hh:nn", clock.now());
         promo(c.add ? w.Button6 : w.Button7, 0, c.qty, "07/01/2024");
+        const std::string time_after = platform::format_date_time("hh:nn", clock.now());
         const std::string n = platform::format_c("%.2d", c.slot);
         const std::string want_code = c.want_log.empty() ? c.slots[c.slot].code : "C10";
         EXPECT_EQ(stored("C1", "PROMOCOD" + n), want_code);
@@ -392,8 +396,13 @@ TEST_F(PointsPromosTest, AddingAndDeletingPromotionsFollowTheSlotRules) {
         } else {
             ASSERT_EQ(rows.size(), 1u);
             EXPECT_EQ(rows[0], c.want_log);
-            EXPECT_EQ(log_rows("AT_PROMO", {"CUSTCODE", "CODE", "TIME", "REASON"})[0],
-                      (std::vector<std::string>{"CUSTCODE=C1", "CODE=C10", "TIME=10:07", "REASON=prepaid"}));
+            const std::vector<std::string> logged = log_rows("AT_PROMO", {"CUSTCODE", "CODE", "TIME", "REASON"})[0];
+            ASSERT_EQ(logged.size(), 4u);
+            EXPECT_EQ(logged[0], "CUSTCODE=C1");
+            EXPECT_EQ(logged[1], "CODE=C10");
+            EXPECT_EQ(logged[3], "REASON=prepaid");
+            EXPECT_GE(logged[2], "TIME=" + time_before);
+            EXPECT_LE(logged[2], "TIME=" + time_after);
         }
         std::vector<std::string> warnings;
         for (const auto& call : ui.calls_of(pu::CallKind::Warning))
