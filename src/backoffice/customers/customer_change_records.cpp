@@ -69,6 +69,31 @@ int terminal_transfer_choice(const std::string& terminal, const std::string& sto
     return record.Valid() ? record.readsupport_network_offline() : store_choice;
 }
 
+// Writes `line` to the item feeds (UPDATES.PLU) of the terminals whose registers update
+// customers in real time; the writer's terminal list and its CUS extension are put back
+// whatever the write does, which raises what the writer raises.
+void write_real_time_item_feeds(TUpdatesTablefields& writer, const shared::FeedRecord& line,
+                                const std::string& store_data, int store_choice) {
+    const std::vector<std::string> terminals = writer.Directories();
+    std::vector<std::string> real_time;
+    for (const std::string& terminal : terminals)
+        if (terminal_transfer_choice(terminal, store_data, store_choice) == kRealTimeCustomerUpdates)
+            real_time.push_back(terminal);
+    if (real_time.empty()) return;
+    struct Restore {
+        TUpdatesTablefields& writer;
+        const std::vector<std::string>& terminals;
+        bool some;
+        ~Restore() {
+            writer.SetUpdateFileExt("CUS");
+            if (some) writer.SetDirectories(terminals);
+        }
+    } restore{writer, terminals, real_time.size() != terminals.size()};
+    if (restore.some) writer.SetDirectories(real_time);
+    writer.SetUpdateFileExt("PLU");
+    writer.WriteUpdateLine(line);
+}
+
 // TERMHIST.DBF rows are found by kind and code: the table is put on its index REC_ID
 // (REC_ID + CODE) for the marks and back on the form's index afterwards.
 class TermhistOnKindIndex {
@@ -262,24 +287,10 @@ void TFrmCustman::WriteCustomerChangeRecord() {
     } catch (const platform::Error& e) {
         failures = e.what();
     }
-    // The item feeds of the terminals whose registers update customers in real time.
-    const std::vector<std::string> terminals = updates_->Directories();
-    std::vector<std::string> real_time;
-    for (const std::string& terminal : terminals)
-        if (terminal_transfer_choice(terminal, env_.setup->DataDir, TransferToHeadOffice) ==
-            kRealTimeCustomerUpdates)
-            real_time.push_back(terminal);
-    if (!real_time.empty()) {
-        const bool some = real_time.size() != terminals.size();
-        if (some) updates_->SetDirectories(real_time);
-        updates_->SetUpdateFileExt("PLU");
-        try {
-            updates_->WriteUpdateLine(*line);
-        } catch (const platform::Error& e) {
-            failures += (failures.empty() ? "" : "\r\n") + std::string(e.what());
-        }
-        updates_->SetUpdateFileExt("CUS");
-        if (some) updates_->SetDirectories(terminals);
+    try {
+        write_real_time_item_feeds(*updates_, *line, env_.setup->DataDir, TransferToHeadOffice);
+    } catch (const platform::Error& e) {
+        failures += (failures.empty() ? "" : "\r\n") + std::string(e.what());
     }
     if (!failures.empty()) throw platform::Error(failures);
 }
@@ -307,28 +318,8 @@ void TFrmCustman::WriteCustomerDeleteLine() {
             env_.services->WriteDiagnosticLog(std::string("Customer deletion line for ") + code +
                                               " not written to UPDATES.CUS: " + e.what());
     }
-    // The item feeds of the terminals whose registers update customers in real time, as for a
-    // change line.
-    const std::vector<std::string> terminals = updates_->Directories();
-    std::vector<std::string> real_time;
-    for (const std::string& terminal : terminals)
-        if (terminal_transfer_choice(terminal, env_.setup->DataDir, TransferToHeadOffice) ==
-            kRealTimeCustomerUpdates)
-            real_time.push_back(terminal);
-    if (real_time.empty()) return;
-    // The writer's own terminals and extension again, whatever the write does.
-    struct Restore {
-        TUpdatesTablefields& writer;
-        const std::vector<std::string>& terminals;
-        bool some;
-        ~Restore() {
-            writer.SetUpdateFileExt("CUS");
-            if (some) writer.SetDirectories(terminals);
-        }
-    } restore{*updates_, terminals, real_time.size() != terminals.size()};
-    if (restore.some) updates_->SetDirectories(real_time);
-    updates_->SetUpdateFileExt("PLU");
-    updates_->WriteUpdateLine(line);
+    // As for a change line.
+    write_real_time_item_feeds(*updates_, line, env_.setup->DataDir, TransferToHeadOffice);
 }
 
 // The update writer of the form: its terminal list (at most 30) and the CUS extension.
