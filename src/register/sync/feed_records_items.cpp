@@ -439,9 +439,11 @@ int ApplyItemRecord183(FeedPass& pass) {
         }
         const FeedTableFields fields{plu, pass.FieldInt(1) == 1};
         std::optional<long> department;
+        bool other_tags = false;
         for (int n = 3; n < pass.FieldCount(); ++n) {
             const std::string field = pass.FieldText(n);
             if (field.empty()) continue;
+            if (field[0] != '4') other_tags = true;
             try {
                 apply_item_tag(fields, field[0], std::string_view(field).substr(1), pass.keep_zeros(),
                                department);
@@ -451,8 +453,9 @@ int ApplyItemRecord183(FeedPass& pass) {
                                              " skipped: " + e.what());
             }
         }
-        if (department && *department == 0) {
-            // Department 0 deletes the item; an item this register does not have stays absent.
+        if (department && *department == 0 && (exists || !other_tags)) {
+            // Department 0 deletes the item. A line that only deletes leaves an item this
+            // register does not have absent; a new item sent with department 0 is kept.
             plu.Cancel();
             if (exists) plu.Delete();
         } else {

@@ -304,6 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
         TaggedItemCase{"Department0Deletes", true, {"183", "1", "123", "3NEW", "40"}, false, {}, {}},
         TaggedItemCase{
             "Department0OfAnItemNotHereAddsNothing", false, {"183", "1", "123", "40"}, false, {}, {}},
+        TaggedItemCase{"NewItemWithDepartment0IsKept",
+                       false,
+                       {"183", "1", "123", "3QUICK BREAD", "40", "5250"},
+                       true,
+                       {{"PRICE", 2.5}},
+                       {{"DESC", "QUICK BREAD"}}},
         TaggedItemCase{
             "StepSlots",
             true,
