@@ -235,9 +235,11 @@ int ApplyOldItemRecord81(FeedPass& pass) {
 
 namespace {
 
-// The slot of a C or D tag: digits 1-9 give 0-8, letters L to U (either case) 0-9.
+// The slot of a C or D tag: digits 1-9 give 0-8, letters L to U (either case) 0-9, and A the
+// tenth (9), as the office's item window codes it after the nine digits ("CA", "DA").
 std::optional<int> step_slot(char c) {
     if (c >= '1' && c <= '9') return c - '1';
+    if (c == 'A') return 9;
     if (c >= 'L' && c <= 'U') return c - 'L';
     if (c >= 'l' && c <= 'u') return c - 'l';
     return std::nullopt;
