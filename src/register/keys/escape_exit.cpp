@@ -51,9 +51,10 @@ struct SalesFileForPosting {
 };
 
 // Opens SALES.DAT, hands its slot to the dialog and starts posting; the posting's end closes
-// the file again.
+// the file again. A pass asked for or running already is not started again: a running pass
+// reads on to the end of SALES.DAT, sales appended while it pumps included.
 void start_posting(RegisterContext& context, PartSyncDialog& dialog) {
-    if (dialog.PostingTimerRunning()) return;
+    if (dialog.PostingTimerRunning() || dialog.PostingBusy()) return;
     auto sales = std::make_shared<SalesFileForPosting>(context);
     OpenSalesFile(sales->form);
     dialog.SetSalesSlot(sales->slot);

@@ -157,6 +157,7 @@ TEST_F(exitsync_Test, ModesStartTheirSteps) {
     };
     for (const Case& c : cases) {
         sync->dialog->calls.clear();
+        sync->dialog->busyPolls = 0; // the pass of the case before has ended
         EXPECT_EQ(reg::RunPartSync(context, 1, c.mode), 0);
         EXPECT_EQ(sync->dialog->calls, c.calls) << "mode " << c.mode;
     }

@@ -622,6 +622,21 @@ TEST_F(keypath_Test, EverySaleIsPostedAtTheNextPromptAndFromTheAutoUploadCountOn
     EXPECT_TRUE(keys->dialog->calls.empty());
 }
 
+TEST_F(keypath_Test, APostingPassThatRunsIsNotStartedAgainByTheNextSale) {
+    fx.set_store_number(StoreTagField::support_network_offline, 3);
+    context.LoadSettingsRecords();
+    context.Handles.items.handle = 0; // the start-up has opened the item file
+    keys->dialog->busyPolls = 1000; // the pass of an earlier sale is still pumping
+    context.EndOfSaleFlags[0] = 1;
+    reg::select_operation_conintue(context);
+    EXPECT_EQ(keys->dialog->calls, (std::vector<std::string>{"Prepare"}));
+    keys->dialog->busyPolls = 0;
+    keys->dialog->calls.clear();
+    context.EndOfSaleFlags[0] = 1;
+    reg::select_operation_conintue(context);
+    EXPECT_EQ(keys->dialog->calls, (std::vector<std::string>{"Prepare", "SetSalesSlot", "StartPartSync"}));
+}
+
 TEST_F(keypath_Test, AnOfflineRegisterLooksForTheStoresFolderAfterASaleAndSynchronisesWhenItIsBack) {
     fx.set_store_number(StoreTagField::support_network_offline, 3);
     context.LoadSettingsRecords();
