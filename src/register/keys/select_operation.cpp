@@ -31,6 +31,7 @@
 #include "register/keys/sale_state_keys.h"
 #include "register/keys/sign_in.h"
 #include "register/sale/price_levels.h"
+#include "register/sale/register_number.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
@@ -140,7 +141,11 @@ void automatic_upload(RegisterContext& context) {
         const bool feed = count != 0 && context.SalesSinceUpload >= count;
         RunPartSync(context, 1, feed ? sync_mode::PostAndUpdate : sync_mode::PostSales);
     }
-    if (context.StartingUp) RunPartSync(context, 1, sync_mode::UpdateOnly);
+    if (context.StartingUp) {
+        // Numbers for an outage that comes before the first sale.
+        FillOfflineReserve(context);
+        RunPartSync(context, 1, sync_mode::UpdateOnly);
+    }
 }
 
 // The first prompt after start-up signs the cashier and the clerk in: false when either

@@ -163,28 +163,30 @@ bool open_reserve(RegisterContext& context, const std::string& path, bool create
 // With the reserve empty the K numbers after the one taken become the reserve: the shared
 // file is advanced past them first, and the reserve written after, so a stop between the two
 // only leaves a gap.
-std::int32_t take_number_filling_reserve(RegisterContext& context, fs::File& shared_file) {
+std::int32_t take_number_filling_reserve(RegisterContext& context, fs::File& shared_file, bool take = true) {
     const std::int32_t current = read_current(shared_file);
+    // Without a sale to number, the reserve begins with the number the file holds.
+    const std::int32_t taken = take ? current : current - 1;
     const std::string path = OfflineReservePath(context);
     fs::File file;
     std::string reason;
+    const auto take_alone = [&] {
+        if (take) write_next(shared_file, following(current));
+        return take ? current : 0;
+    };
     if (!open_reserve(context, path, true, file, reason)) {
         context.LogDiagnostic("Get Posnum: offline reserve " + path + " not used (" + reason + ")");
-        write_next(shared_file, following(current));
-        return current;
+        return take_alone();
     }
     bool advanced = false;
     try {
         const Reserve held = read_reserve(file);
         const std::int64_t last =
-            std::min<std::int64_t>(static_cast<std::int64_t>(current) + kOfflineReserveCount, kPosnumLast);
+            std::min<std::int64_t>(static_cast<std::int64_t>(taken) + kOfflineReserveCount, kPosnumLast);
         // A reserve still holding numbers is kept; the series' last number wraps the file and
         // reserves nothing.
-        if (!held.empty() || last <= current) {
-            write_next(shared_file, following(current));
-            return current;
-        }
-        const Reserve reserve{current + 1, static_cast<std::int32_t>(last)};
+        if (!held.empty() || last <= taken) return take_alone();
+        const Reserve reserve{taken + 1, static_cast<std::int32_t>(last)};
         write_next(shared_file, following(reserve.last));
         advanced = true;
         shared_file.sync_data();
@@ -194,9 +196,9 @@ std::int32_t take_number_filling_reserve(RegisterContext& context, fs::File& sha
     } catch (const std::exception& e) {
         // The number taken stays this sale's; without the shared advance it is taken alone.
         context.LogDiagnostic("Get Posnum: offline reserve " + path + " not written (" + e.what() + ")");
-        if (!advanced) write_next(shared_file, following(current));
+        if (!advanced) return take_alone();
     }
-    return current;
+    return take ? current : 0;
 }
 
 // The next number of the reserve, or 0 when there is none left.
@@ -270,6 +272,35 @@ std::string OfflineReservePath(const RegisterContext& context) {
     std::string name = PosnumFileName(context);
     name.replace(name.rfind('.'), std::string::npos, ".RSV");
     return context.data().local_file(name);
+}
+
+bool FillOfflineReserve(RegisterContext& context) {
+    if (StoreNumber(context, shared::StoreTagField::support_network_offline) == 0 || context.OfflineFlag != 0 ||
+        StoreNumber(context, shared::StoreTagField::trans_num_location) != 0)
+        return false;
+    {
+        fs::File held;
+        std::string reason;
+        if (open_reserve(context, OfflineReservePath(context), false, held, reason) && !read_reserve(held).empty())
+            return true;
+    }
+    const NumberPlace place{path_join(shared_data_folder(context), PosnumFileName(context)),
+                            kPosnumOfflineOpenTries, true, true, false};
+    fs::File file;
+    std::string reason;
+    if (!open_with_tries(context, place, file, reason)) return false;
+    try {
+        if (!file.lock_with_deadline(0, 4, fs::LockKind::Exclusive, context.clock(), kReserveAtStartLockWaitMs,
+                                     kPosnumLockRetryMs))
+            return false;
+        take_number_filling_reserve(context, file, false);
+        file.unlock(0, 4);
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string("Get Posnum: offline reserve not filled at start-up (") + e.what() + ")");
+        return false;
+    }
+    fs::File held;
+    return open_reserve(context, OfflineReservePath(context), false, held, reason) && !read_reserve(held).empty();
 }
 
 std::int32_t GetNextPosnum(RegisterContext& context) {

@@ -47,6 +47,8 @@ inline constexpr int kPosnumLockRetryMs = 5;
 // Numbers a linked register reserves for its offline sales, and the reserve file's size.
 inline constexpr int kOfflineReserveCount = 500;
 inline constexpr int kOfflineReserveSize = 8;
+// How long the start-up waits for the shared number file's lock to fill the reserve.
+inline constexpr int kReserveAtStartLockWaitMs = 2000;
 
 // The number file's name for the store's trans_num_location and the signed-in cashier.
 std::string PosnumFileName(const RegisterContext& context);
@@ -56,5 +58,12 @@ std::string OfflineReservePath(const RegisterContext& context);
 
 // Hands out the next register number ("Get Posnum: <number>" logged).
 std::int32_t GetNextPosnum(RegisterContext& context);
+
+// A linked register online, numbering by store, fills its offline reserve before its first
+// sale: the numbers from the one the shared file holds on, which is advanced past them (no
+// number is handed out). A reserve that still holds numbers is kept. True when the register
+// has a reserve afterwards. The start-up calls it, so that an outage before the first sale
+// still numbers from a range of the register's own.
+bool FillOfflineReserve(RegisterContext& context);
 
 } // namespace reg

@@ -339,6 +339,28 @@ TEST_F(PosnumTest, UsedUpReserveFallsBackToTheWorkingFolderAndLogs) {
     EXPECT_EQ(read_reserve(local_file("POSNUM.RSV")), (Pair{901, 900 + K}));
 }
 
+TEST_F(PosnumTest, TheStartUpFillsAnEmptyReserveWithoutTakingANumber) {
+    linked();
+    write_number(shared_file(), 900);
+    EXPECT_TRUE(reg::FillOfflineReserve(context));
+    EXPECT_EQ(read_reserve(local_file("POSNUM.RSV")), (Pair{900, 899 + K}));
+    EXPECT_EQ(read_number(shared_file()), 900 + K);
+    // A reserve with numbers left is kept.
+    EXPECT_TRUE(reg::FillOfflineReserve(context));
+    EXPECT_EQ(read_number(shared_file()), 900 + K);
+    // The outage before the first sale numbers from it; online the next number is the store's.
+    context.OfflineFlag = 1;
+    EXPECT_EQ(reg::GetNextPosnum(context), 900);
+    EXPECT_FALSE(reg::FillOfflineReserve(context)) << "offline: nothing to fill from";
+    context.OfflineFlag = 0;
+    EXPECT_EQ(reg::GetNextPosnum(context), 900 + K);
+
+    // Numbers by cashier wait for the cashier: nothing is filled at the start-up.
+    platform::fs::remove_file(local_file("POSNUM.RSV"));
+    store(StoreTagField::trans_num_location, 2);
+    EXPECT_FALSE(reg::FillOfflineReserve(context));
+}
+
 // The reserve file a stop between the shared file's advance and the reserve's write can
 // leave: the reserve as it was before (used up, or none yet).
 struct StoppedReserveCase {
