@@ -150,15 +150,7 @@ void TFrmtareman::NoteChangeRecord(bool deleting) {
 void TFrmtareman::WriteChangeRecord() {
     const std::unique_ptr<shared::FeedRecord> line = std::move(register_line_);
     if (!line || !updates_) return;
-    try {
-        updates_->WriteUpdateLine(*line);
-    } catch (const std::exception& e) {
-        // The tare is saved; the terminals that missed its line are named.
-        const std::string message =
-            "The tare was saved but its change did not reach every register:\n" + std::string(e.what());
-        WriteDiagnosticLog(message);
-        ui().warning("Warning", message);
-    }
+    WriteForRegisters("The tare was saved but its change", [&] { updates_->WriteUpdateLine(*line); });
 }
 
 void TFrmtareman::DropChangeRecord() {

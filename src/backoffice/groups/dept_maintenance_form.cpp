@@ -603,17 +603,8 @@ void TFrmDeptman::NoteChangeRecord(bool deleting) {
 }
 
 void TFrmDeptman::WriteChangeRecord() {
-    if (const std::unique_ptr<shared::FeedRecord> line = std::move(register_line_)) {
-        try {
-            updates_->WriteUpdateLine(*line);
-        } catch (const std::exception& e) {
-            // The department is saved; the terminals that missed its line are named.
-            const std::string message =
-                "The department was saved but its change did not reach every register:\n" + std::string(e.what());
-            WriteDiagnosticLog(message);
-            ui().warning("Warning", message);
-        }
-    }
+    if (const std::unique_ptr<shared::FeedRecord> line = std::move(register_line_))
+        WriteForRegisters("The department was saved but its change", [&] { updates_->WriteUpdateLine(*line); });
     recorder_->Write();
 }
 

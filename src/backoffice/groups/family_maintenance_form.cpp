@@ -42,7 +42,6 @@
 #include "shared/tables/tablefields_routines.h"
 #include "shared/tables/text_dataset.h"
 #include "shared/feed/feed_line.h"
-#include "shared/tables/change_codes.h"
 #include "shared/tables/updates_tablefields.h"
 
 namespace bo {
@@ -755,11 +754,10 @@ void TFrmFmlyman::ButtonRemoveItemClick() {
 }
 
 void TFrmFmlyman::send_member_lines(const std::vector<std::string>& codes, const std::string& family) {
-    const std::string message =
-        SendMemberLines(*updates_, env_.setup->SysHeadOffice, "FAMILY", family, codes, "family");
-    if (message.empty()) return;
-    WriteDiagnosticLog(message);
-    ui().warning("Warning", message);
+    if (env_.setup->SysHeadOffice) return;
+    const std::vector<std::string> lines = MemberLines("FAMILY", family, codes);
+    if (lines.empty()) return;
+    WriteForRegisters("The family's items were changed but the change", [&] { updates_->WriteUpdateLines(lines); });
 }
 
 void TFrmFmlyman::ButtonApplyClick() {

@@ -10,7 +10,6 @@
 #include "shared/tables/text_dataset.h"
 #include "shared/feed/feed_line.h"
 #include "shared/tables/change_codes.h"
-#include "shared/tables/updates_tablefields.h"
 
 namespace bo {
 
@@ -172,10 +171,8 @@ bool GroupMemberList::RemoveSelected(std::string* changed) {
     return true;
 }
 
-std::string SendMemberLines(TUpdatesTablefields& feed, bool head_office, const std::string& field,
-                            const std::string& value, const std::vector<std::string>& codes,
-                            const std::string& whose) {
-    if (codes.empty() || head_office) return {};
+std::vector<std::string> MemberLines(const std::string& field, const std::string& value,
+                                     const std::vector<std::string>& codes) {
     std::vector<std::string> lines;
     for (const std::string& code : codes) {
         TItemChangeList changes;
@@ -183,13 +180,7 @@ std::string SendMemberLines(TUpdatesTablefields& feed, bool head_office, const s
         for (std::string& line : shared::encode_feed_lines(ItemChangeRecord(1, code, changes)))
             lines.push_back(std::move(line));
     }
-    try {
-        feed.WriteUpdateLines(lines);
-    } catch (const std::exception& e) {
-        // The items are changed; the terminals that missed their lines are named.
-        return "The " + whose + "'s items were changed but the change did not reach every register:\n" + e.what();
-    }
-    return {};
+    return lines;
 }
 
 } // namespace bo

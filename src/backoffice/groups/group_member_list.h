@@ -32,15 +32,10 @@ namespace bo {
 
 class TOrvantaTable;
 class TTextDataSet;
-class TUpdatesTablefields;
-
-// The registers' item lines of the members whose `field` (GROUP, FAMILY) became `value`,
-// written through `feed` as the item window writes its own: outside head-office mode only.
-// Answers what to tell the user when a terminal missed its lines ("The <whose>'s items were
-// changed ..."), empty when every line went out.
-std::string SendMemberLines(TUpdatesTablefields& feed, bool head_office, const std::string& field,
-                            const std::string& value, const std::vector<std::string>& codes,
-                            const std::string& whose);
+// The registers' item lines of the members whose `field` (GROUP, FAMILY) became `value`, as
+// the item window writes its own (the form sends them outside head-office mode only).
+std::vector<std::string> MemberLines(const std::string& field, const std::string& value,
+                                     const std::vector<std::string>& codes);
 
 // The product list of the back office (its older form): the codes the user chose, in order
 // (the marked ones when two or more are marked, else the one returned; empty: cancelled).

@@ -30,7 +30,6 @@
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/settings/sys_text.h"
-#include "shared/tables/change_codes.h"
 #include "shared/tables/orvanta_table.h"
 #include "shared/tables/text_dataset.h"
 #include "shared/tables/updates_tablefields.h"
@@ -566,14 +565,7 @@ void TFrmMixnman::WriteChangeRecord() {
     line_pending_ = false;
     if (!line) line = MixMatchFeedRecord(DBComboBoxType->ItemIndex(), *Table1);
     if (!line) return;
-    try {
-        updates_->WriteUpdateLine(*line);
-    } catch (const std::exception& e) {
-        // The group is saved; the terminals that missed its line are named.
-        const std::string message = std::string("The group was saved but its change did not reach every register:\n") + e.what();
-        WriteDiagnosticLog(message);
-        ui().warning("Warning", message);
-    }
+    WriteForRegisters("The group was saved but its change", [&] { updates_->WriteUpdateLine(*line); });
 }
 
 void TFrmMixnman::DropChangeRecord() {
@@ -596,11 +588,10 @@ void TFrmMixnman::ButtonRemoveItemClick() {
 }
 
 void TFrmMixnman::send_member_lines(const std::vector<std::string>& codes, const std::string& group) {
-    const std::string message =
-        SendMemberLines(*updates_, env_.setup->SysHeadOffice, "GROUP", group, codes, "group");
-    if (message.empty()) return;
-    WriteDiagnosticLog(message);
-    ui().warning("Warning", message);
+    if (env_.setup->SysHeadOffice) return;
+    const std::vector<std::string> lines = MemberLines("GROUP", group, codes);
+    if (lines.empty()) return;
+    WriteForRegisters("The group's items were changed but the change", [&] { updates_->WriteUpdateLines(lines); });
 }
 
 void TFrmMixnman::ButtonRecalcClick() {

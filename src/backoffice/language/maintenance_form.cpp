@@ -660,6 +660,17 @@ void MaintenanceForm::WriteDiagnosticLog(std::string_view line) {
     if (env_.services) env_.services->WriteDiagnosticLog(line);
 }
 
+void MaintenanceForm::WriteForRegisters(std::string_view done, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const std::exception& e) {
+        // What the form saved stays saved; the terminals that missed their lines are named.
+        const std::string message = std::string(done) + " did not reach every register:\n" + e.what();
+        WriteDiagnosticLog(message);
+        ui().warning("Warning", message);
+    }
+}
+
 void MaintenanceForm::FormClose(pu::CloseAction& action) {
     if (Table1 && Table1->Active()) {
         if ((Inserting() || Editing()) && Table1->FieldCount() > 0 && Table1->Fields(0).AsString().empty())

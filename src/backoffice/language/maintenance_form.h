@@ -42,6 +42,7 @@
 
 #include <QColor>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -318,6 +319,11 @@ protected:
 
     // A line of the program's diagnostic log (nothing without the program's services).
     void WriteDiagnosticLog(std::string_view line);
+    // Runs `write`, which sends the registers their change lines; when it raises (a terminal
+    // missed them) the user is warned and the log keeps it: `done` (what was done and what
+    // did not get through, "The tare was saved but its change"), " did not reach every
+    // register:" and the terminals the failure names.
+    void WriteForRegisters(std::string_view done, const std::function<void()>& write);
 
     MaintenanceEnv env_;
     platform::ui::UiService& ui() const { return *env_.ui; }
