@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <stdexcept>
 
@@ -139,6 +141,17 @@ void ChildProcess::kill(int signal) {
     if (pid_ > 0) ::kill(pid_, signal);
 }
 
+namespace {
+
+int exit_code(pid_t reaped, int status) {
+    if (reaped < 0) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+} // namespace
+
 int ChildProcess::wait() {
     if (pid_ <= 0) return -1;
     int status = 0;
@@ -148,10 +161,24 @@ int ChildProcess::wait() {
     } while (r < 0 && errno == EINTR);
     pid_ = -1;
     close_fd(stdin_fd_);
-    if (r < 0) return -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
+    return exit_code(r, status);
+}
+
+std::optional<int> ChildProcess::wait_for(int timeout_ms) {
+    if (pid_ <= 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        if (r < 0 && errno == EINTR) continue;
+        if (r != 0) {
+            pid_ = -1;
+            close_fd(stdin_fd_);
+            return exit_code(r, status);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 } // namespace testsupport

@@ -40,6 +40,8 @@ public:
     // Waits for the child to end and reaps it: its exit code, or 128 + the signal that ended
     // it; -1 when no child is running.
     int wait();
+    // As wait(), but gives up after timeout_ms of real time: nullopt while the child still runs.
+    std::optional<int> wait_for(int timeout_ms);
 
     pid_t pid() const { return pid_; }
     bool running() const { return pid_ > 0; }

@@ -5,11 +5,16 @@
 
 #include <csignal>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -44,13 +49,57 @@ inline bool wait_until(const std::function<bool()>& done, int bound_ms) {
     return true;
 }
 
+// Ends (SIGKILL) the processes of this user, started after this one, whose standard error is the
+// same pipe as this process's: the programs a test started, directly or through the program
+// under test, that outlived it. Nothing is done when standard error is not a pipe (a terminal
+// or a file is shared with processes that are not the test's). The number ended.
+inline int end_processes_holding_stderr() {
+    struct stat mine {};
+    if (::fstat(2, &mine) != 0 || !S_ISFIFO(mine.st_mode)) return 0;
+    // Field 22 of /proc/<pid>/stat, the start time in clock ticks after boot; the command name
+    // (field 2) is in parentheses and may hold spaces, so fields are counted after its ')'.
+    const auto start_time = [](const std::string& pid) -> unsigned long long {
+        std::ifstream in("/proc/" + pid + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) return 0;
+        std::istringstream fields(text.substr(close + 1));
+        std::string field;
+        for (int n = 3; n <= 22 && fields >> field; ++n)
+            if (n == 22) return std::strtoull(field.c_str(), nullptr, 10);
+        return 0;
+    };
+    const std::string self = std::to_string(::getpid());
+    const unsigned long long my_start = start_time(self);
+    int ended = 0;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return 0;
+    while (const dirent* entry = ::readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
+        struct stat theirs {};
+        if (::stat(("/proc/" + pid + "/fd/2").c_str(), &theirs) != 0) continue; // not ours to read
+        if (theirs.st_dev != mine.st_dev || theirs.st_ino != mine.st_ino) continue;
+        if (start_time(pid) < my_start) continue;
+        if (::kill(static_cast<pid_t>(std::stoi(pid)), SIGKILL) == 0) ++ended;
+    }
+    ::closedir(proc);
+    return ended;
+}
+
 class VirtualDisplay {
 public:
     VirtualDisplay() {
         xvfb_path_ = program_on_path("Xvfb");
         xdotool_path_ = program_on_path("xdotool");
     }
-    ~VirtualDisplay() { stop(); }
+    // Ends the display, then every program the test left running that still writes to the
+    // test's standard error: a test runner waits for that pipe to close, so one left-over
+    // program would hold the finished test until the runner's timeout.
+    ~VirtualDisplay() {
+        stop();
+        end_processes_holding_stderr();
+    }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
@@ -78,11 +127,15 @@ public:
         }
         return "Xvfb's display takes no clients";
     }
-    // Ends the display server (SIGTERM, so that it removes its socket and lock).
+    // Ends the display server (SIGTERM, so that it removes its socket and lock; SIGKILL when it
+    // has not ended within five seconds).
     void stop() {
         if (!xvfb_.running()) return;
         xvfb_.kill(SIGTERM);
-        xvfb_.wait();
+        if (!xvfb_.wait_for(5000)) {
+            xvfb_.kill(SIGKILL);
+            xvfb_.wait();
+        }
     }
     // The display's name (":N") once started.
     const std::string& name() const { return name_; }
