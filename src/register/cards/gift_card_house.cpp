@@ -325,13 +325,15 @@ bool TForm3::HouseRedeem(const std::string& card, const std::string&, double amo
 void TForm3::AddPendingRewardLines(const std::string& card) {
     std::vector<HouseReward> rewards;
     if (!HousePendingRewards(context_, card, rewards) || rewards.empty()) return;
-    AddCodedTextLine(context_, "GCC", "Pending Rewards :");
+    AddCodedTextLine(context_, kHouseGiftCardLineCode, "Pending Rewards :");
     double pending = 0;
     for (const HouseReward& reward : rewards) {
-        AddCodedTextLine(context_, "GCC", FormatCardDate(reward.date) + "     : " + money(reward.amount));
+        AddCodedTextLine(context_, kHouseGiftCardLineCode,
+                         FormatCardDate(reward.date) + "     : " + money(reward.amount));
         pending = round_cents(pending + reward.amount);
     }
-    AddCodedTextLine(context_, "GCC", "Total Rewards   : " + money(HouseResult.balance() + pending));
+    AddCodedTextLine(context_, kHouseGiftCardLineCode,
+                     "Total Rewards   : " + money(HouseResult.balance() + pending));
 }
 
 void TForm3::HouseBalanceScreen() {

@@ -34,7 +34,7 @@ namespace {
 
 constexpr const char* kFailedRedemption = "Failed Gift Card Redemption ";
 constexpr const char* kPinpadPrompt = "Proceed to pinpad...";
-constexpr const char* kHouseLineCode = "GCC";
+constexpr const char* kHouseLineCode = kHouseGiftCardLineCode;
 
 std::string money(double value) {
     return platform::format_c("%.2f", value);

@@ -27,6 +27,7 @@
 #include "register/print/print_host.h"
 #include "register/print/printer_detail.h"
 #include "register/print/printer_output.h"
+#include "register/sale/text_lines.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -227,7 +228,9 @@ void print_text_line(RegisterContext& context, const Environment& env, const sha
     const std::string tag = line_bytes(line, "dept");
     if (!text_line_shown(context, env, tag)) return;
     const std::string desc = line_bytes(line, "desc");
-    const std::string code = line_bytes(line, "code");
+    // The house gift-card host's code marks the line's origin; it is no continuation.
+    std::string code = line_bytes(line, "code");
+    if (code == kHouseGiftCardLineCode) code.clear();
     const double amount = line.real("amount");
     const int panel = env.left + env.right + 1;
     const char first = tag.empty() ? '\0' : tag.front();

@@ -40,6 +40,7 @@
 #include "register/print/smart_copy.h"
 #include "register/print/summary_page_report.h"
 #include "register/print/text_file_print.h"
+#include "register/sale/text_lines.h"
 #include "shared/sale/transaction_buffer.h"
 
 namespace reg {
@@ -379,6 +380,14 @@ void print_header_receipt(RegisterContext& context, int copy, int flag) {
 
 // ---- Body ----
 
+namespace {
+
+bool house_gift_card_line(const shared::ConstSaleFields& line) {
+    return platform::trim(line.stored_text("code")) == kHouseGiftCardLineCode;
+}
+
+} // namespace
+
 void print_transaction_body_receipt(RegisterContext& context, int copy) {
     if (!context.Transaction) return;
     if (output_type_of(context) == output_type::SmartReceipt) {
@@ -417,7 +426,10 @@ void print_transaction_body_receipt(RegisterContext& context, int copy) {
         const bool text_line = line_fields.integer("type") == kTextLine;
         const std::string tag = line_fields.stored_text("dept");
         if (text_line && (tag == "pvb" || tag == "X")) continue;
-        if (card_rule && text_line) {
+        // A card sale's slip lines ("X$") print once, from the pending card copy, and the
+        // card authorisation's other text lines stay off the body. The house gift-card host's
+        // lines (redemption, value, balances) belong to the receipt and the journal.
+        if (card_rule && text_line && !house_gift_card_line(line_fields)) {
             if (tag == "X$") {
                 if (pending == nullptr)
                     pending =

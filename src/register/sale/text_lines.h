@@ -15,6 +15,10 @@ class RegisterContext;
 
 // The tag of memo lines.
 inline constexpr const char* kMemoLineTag = "MMO";
+// The item code of the house gift-card host's lines (redemption, value and pending-reward
+// lines). It marks the line's origin: it is never a continuation of the description, so the
+// receipt, the journal and the screen show the description alone.
+inline constexpr const char* kHouseGiftCardLineCode = "GCC";
 
 // One plain text line, no tag (the same as AddTextLine).
 void AddTextLineOf(RegisterContext& context, std::string_view text);

@@ -339,9 +339,13 @@ std::string TenderLineDescription(RegisterContext& context, const TenderRun& run
     const bool itc = !IsItcTender(context, pay).empty();
     if (!run.keptNumber.empty()) {
         if (pay == pay_type_of(context, StoreTagField::giftcard_type) || itc) {
+            // The card under its host's mask: ITC's, Givex's, or the general one.
             const std::int64_t host = StoreNumber(context, StoreTagField::GC_host);
+            const std::string card = host == 5   ? MaskItcCard(run.keptNumber)
+                                     : host == 1 ? MaskGivexCard(run.keptNumber)
+                                                 : MaskMercuryCard(run.keptNumber);
             std::string out;
-            format_string(out, "%-s %-s:#%s", name.c_str(), "", host == 5 ? MaskItcCard(run.keptNumber).c_str() : "");
+            format_string(out, "%-s %-s:#%s", name.c_str(), "", card.c_str());
             return out;
         }
         std::string out;

@@ -384,6 +384,48 @@ TEST_F(receipt_Test, CardSlipLinesWaitInThePendingCopyAndPrintOncePerDestination
     EXPECT_EQ(reg::PrintPendingCardCopy(context), -1);
 }
 
+// A sale paid with the house gift card: the tender marked the header's card byte, the host's
+// lines (code "GCC") and a card authorisation's own text line stand in the sale, with a card
+// slip line.
+TEST_F(receipt_Test, HouseGiftCardLinesPrintOnTheReceiptAndTheJournalOfACardSale) {
+    fx.set_terminal_number(TermTagField::electronic_journal, 1);
+    context.LoadSettingsRecords();
+    const std::vector<std::string> house = {"Gift Card Redeem", "Card    : 603599******1234",
+                                            "Balance : 25.00", "Redeemed: 4.95", "Balance : 20.05"};
+    std::vector<receipt_Line> lines = {{"1001", "MILK", 0, 4.95, 1, 4.95}};
+    for (const std::string& text : house)
+        lines.push_back({"GCC", text, 5});
+    lines.push_back({"", "Auth#     : 004411", 5});
+    lines.push_back({"", "VISA ****1234", 5, 0, 0, 0, "X$"});
+    sale(lines);
+    context.Transaction->header().set_integer("authed", 3);
+    context.Sale.totals.total = 4.95;
+    context.Sale.totals.tendered[4] = 4.95;
+    context.CardSlip.copyPending = true;
+
+    EXPECT_EQ(reg::PrintTransaction(context, reg::copy_kind::First, 0), 1);
+
+    std::string paper_block;
+    std::string journal_block;
+    for (const std::string& text : house) {
+        paper_block += receipt_pad(" " + text, 38) + "<8>";
+        journal_block += receipt_pad(" " + text, 38) + "\r\n";
+    }
+    const std::string receipt = primary();
+    EXPECT_NE(receipt.find("1001"), std::string::npos);
+    EXPECT_NE(receipt.find(paper_block), std::string::npos) << receipt;
+    const std::string journal = working_file("JOURNAL.TMP");
+    EXPECT_NE(journal.find(journal_block), std::string::npos) << journal;
+    for (const std::string& copy : {receipt, journal, working_file("SCREEN.PRN")}) {
+        EXPECT_EQ(copy.find("GCC"), std::string::npos) << copy;
+        // The card authorisation's line and the slip's line stay off the body.
+        EXPECT_EQ(copy.find("Auth#"), std::string::npos) << copy;
+        EXPECT_EQ(copy.find("VISA ****1234"), std::string::npos) << copy;
+    }
+    EXPECT_NE(working_file("SCREEN.PRN").find("Gift Card Redeem"), std::string::npos);
+    EXPECT_EQ(working_file("$ccrcpt.prn"), "VISA ****1234                           \r\n");
+}
+
 TEST_F(receipt_Test, HiddenZeroPricedItemStaysOnTheSaleOnly) {
     fx.set_terminal_number(TermTagField::hide_zero_priced_items_on_receipt, 1);
     context.LoadSettingsRecords();

@@ -148,6 +148,15 @@ const rcpt_RowCase kRowCases[] = {
      {0, "A1", 2.0, 2.5, "10", "BREAD", 5.0},
      {"BREAD                              ", "A1              2.50       2     5.00   "}},
     {"header_line_with_an_amount", 0, {5, "", 0.0, 0.0, "X", "BALANCE", 12.5}, {"BALANCE    12.50"}},
+    // The house gift-card host's lines carry their code as a mark, not as more text.
+    {"house_gift_card_title", 0, {5, "GCC", 0.0, 0.0, "", "Gift Card Redeem", 0.0},
+     {" Gift Card Redeem                     "}},
+    {"house_gift_card_balance", 0, {5, "GCC", 0.0, 0.0, "", "Balance : 1000.00", 0.0},
+     {" Balance : 1000.00                    "}},
+    // A code that continues a long text still follows it.
+    {"long_text_with_its_continuation", 0,
+     {5, "CONTINUED", 0.0, 0.0, "", "Reason : the host refused the", 0.0},
+     {"Reason : the host refused theCONTINUED  "}},
 };
 INSTANTIATE_TEST_SUITE_P(Formats, rcpt_Row, ::testing::ValuesIn(kRowCases),
                          [](const auto& info) { return std::string(info.param.label); });
