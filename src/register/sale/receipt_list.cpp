@@ -29,6 +29,7 @@
 #include "register/print/detail_lines.h"
 #include "register/sale/item_panel.h"
 #include "register/sale/sale_lines.h"
+#include "register/sale/text_lines.h"
 #include "shared/layouts/layout_file.h"
 #include "shared/sale/transaction_buffer.h"
 
@@ -353,7 +354,10 @@ std::vector<std::string> TRCPTPtrObj::RowLines(int row) {
         line.integer("type") != kTextLineKind ||
         (line.text("dept") != "X" && desc.size() < static_cast<std::size_t>(kDescriptionChars));
     if (!as_receipt) {
-        std::string text = platform::cp1252_to_utf8(desc) + platform::cp1252_to_utf8(line.text("code"));
+        // A long text goes on in the code field; the house gift-card host's code is a mark.
+        const std::string code = line.text("code");
+        std::string text = platform::cp1252_to_utf8(desc) +
+                           (code == kHouseGiftCardLineCode ? std::string() : platform::cp1252_to_utf8(code));
         if (const double amount = line.real("amount"); amount != 0.0) {
             std::string figure;
             text += format_string(figure, "%9.2f", amount);

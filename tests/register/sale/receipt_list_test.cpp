@@ -153,6 +153,9 @@ const rcpt_RowCase kRowCases[] = {
      {" Gift Card Redeem                     "}},
     {"house_gift_card_balance", 0, {5, "GCC", 0.0, 0.0, "", "Balance : 1000.00", 0.0},
      {" Balance : 1000.00                    "}},
+    {"house_gift_card_full_width_reason", 0,
+     {5, "GCC", 0.0, 0.0, "", "Reason : card number not found", 0.0},
+     {"Reason : card number not found"}},
     // A code that continues a long text still follows it.
     {"long_text_with_its_continuation", 0,
      {5, "CONTINUED", 0.0, 0.0, "", "Reason : the host refused the", 0.0},
