@@ -137,11 +137,8 @@ const DemoItem kItems[] = {
     {"5004", "", "LIGHT BULB", 5, 3.99, "1", 0.0, kPlainItem, 0},
     {"5005", "", "TRASH BAGS 20", 5, 5.79, "1", 0.0, kPlainItem, 0},
     {"5900", "", "PICNIC KIT", 5, 9.99, "1", 0.0, kPlainItem, 1},
-    {"6001", "", "MEMBERSHIP 1 YEAR", 5, 25.00, "3", 0.0, kPlainItem, 0},
+    {kMembershipItemCode, "", "MEMBERSHIP 1 YEAR", 5, 25.00, "3", 0.0, kPlainItem, 0},
 };
-
-// The membership item: each one sold gives its customer a year of membership.
-constexpr std::string_view kMembershipItemCode = "6001";
 
 struct DemoKitLine {
     const char* kit;
@@ -774,7 +771,7 @@ void fill_loyalty_demo(const std::string& data, platform::Clock& clock) {
 // record (custinfo.ini), and what an expired membership puts there (custinfo.EXP). Line 1 holds
 // customer fields (the status and the member mark), line 2 the points-and-dates fields.
 void write_membership_files(const std::string& data) {
-    platform::fs::write_file(join(data, "custinfo.ini"), "EMEMBER,WY\r\n9Y\r\n");
+    platform::fs::write_file(join(data, "custinfo.ini"), std::string("E") + kMembershipStatus + ",WY\r\n9Y\r\n");
     platform::fs::write_file(join(data, "custinfo.EXP"), "EMEMBERSHIP EXPIRED,WN\r\n9N\r\n");
 }
 
@@ -808,7 +805,7 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             plu.field("KIT?").SetAsInteger(i.kit);
             // A kit's receipt line lists its components.
             plu.field("KITPRINT").SetAsBoolean(i.kit != 0);
-            if (i.code == kMembershipItemCode) plu.field("MEMBERSHIP").SetAsInteger(1);
+            if (std::string_view(i.code) == kMembershipItemCode) plu.field("MEMBERSHIP").SetAsInteger(1);
             // Two items bought from the demo vendor V100, to be added to its purchase order.
             if (std::string_view(i.code) == "1003" || std::string_view(i.code) == "1004") {
                 plu.field("VENDOR").SetAsString("V100");
