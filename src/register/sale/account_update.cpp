@@ -241,8 +241,8 @@ private:
         if (view.has_field("UPD_STAT")) view.set_number("UPD_STAT", 1);
     }
 
-    // Which export the sale asks for; it runs once the record is posted (run_export), since
-    // it rewrites the same record through the record layer and a post of the edit buffer read
+    // Which export the sale asks for; UpdateCustomerAccount runs it once the record is posted,
+    // since it rewrites the same record through the record layer and a post of the edit buffer read
     // before it would undo what it applied. A sale of years asks for it on, as often as twice;
     // applying the same file twice changes nothing more, so it runs once.
     void export_membership(double years) {
@@ -402,7 +402,7 @@ std::optional<bool> keep_account_change(RegisterContext& context, TTableCustomer
 
 void ExportCustomerInfo(RegisterContext& context, bool on) {
     context.LogDiagnostic(std::string("ExportCustomerInfo ") + (on ? "on" : "off"));
-    if (!context.Sale.customerLoaded || !context.CustomerBpOpen) {
+    if (!context.Transaction || !context.Sale.customerLoaded || !context.CustomerBpOpen) {
         context.LogDiagnostic("customer information not applied: no customer loaded or the customer files closed");
         return;
     }
