@@ -137,6 +137,7 @@ const DemoItem kItems[] = {
     {"5004", "", "LIGHT BULB", 5, 3.99, "1", 0.0, kPlainItem, 0},
     {"5005", "", "TRASH BAGS 20", 5, 5.79, "1", 0.0, kPlainItem, 0},
     {"5900", "", "PICNIC KIT", 5, 9.99, "1", 0.0, kPlainItem, 1},
+    {kMembershipItemCode, "", "MEMBERSHIP 1 YEAR", 5, 25.00, "3", 0.0, kPlainItem, 0},
 };
 
 struct DemoKitLine {
@@ -766,6 +767,14 @@ void fill_loyalty_demo(const std::string& data, platform::Clock& clock) {
     discounts.post();
 }
 
+// The store's membership information files: what a sale of membership puts on its customer's
+// record (custinfo.ini), and what an expired membership puts there (custinfo.EXP). Line 1 holds
+// customer fields (the status and the member mark), line 2 the points-and-dates fields.
+void write_membership_files(const std::string& data) {
+    platform::fs::write_file(join(data, "custinfo.ini"), std::string("E") + kMembershipStatus + ",WY\r\n9Y\r\n");
+    platform::fs::write_file(join(data, "custinfo.EXP"), "EMEMBERSHIP EXPIRED,WN\r\n9N\r\n");
+}
+
 void fill_tables(const std::string& data, platform::Clock& clock, const BuildOptions& options) {
     {
         DemoTable dept(data, "DEPT", &clock);
@@ -796,6 +805,7 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             plu.field("KIT?").SetAsInteger(i.kit);
             // A kit's receipt line lists its components.
             plu.field("KITPRINT").SetAsBoolean(i.kit != 0);
+            if (std::string_view(i.code) == kMembershipItemCode) plu.field("MEMBERSHIP").SetAsInteger(1);
             // Two items bought from the demo vendor V100, to be added to its purchase order.
             if (std::string_view(i.code) == "1003" || std::string_view(i.code) == "1004") {
                 plu.field("VENDOR").SetAsString("V100");
@@ -855,6 +865,7 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
         }
     }
     fill_loyalty_demo(data, clock);
+    write_membership_files(data);
     {
         // The receivables transaction types the demo's A/R settings name (1, 2 and 3).
         DemoTable types(data, "ARTYPES", &clock);

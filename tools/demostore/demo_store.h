@@ -123,6 +123,11 @@ inline constexpr const char* kPlainCustomerCode = "C2";
 // A customer with a tax 1 (GST) exemption number: its sales pay no GST.
 inline constexpr const char* kExemptCustomerCode = "C3";
 inline constexpr const char* kExemptCustomerNumber = "GST-EX-4471";
+// The membership item: each one sold gives the sale's customer a year of membership, and the
+// sale's end applies the store's custinfo.ini to the customer (the status "MEMBER", the member
+// mark, the join date); custinfo.EXP holds what an expired membership gets.
+inline constexpr const char* kMembershipItemCode = "6001";
+inline constexpr const char* kMembershipStatus = "MEMBER";
 
 // One demo customer of CUSTOMER.DBF.
 struct DemoCustomer {

@@ -103,6 +103,8 @@ void apply_customer_info(RegisterContext& context, bool force) {
     if (!force) return;
 
     std::vector<std::string> lines = read_lines(path);
+    if (lines.empty() && !platform::fs::file_exists(path))
+        context.LogDiagnostic("customer information file " + path + " not found");
     const bool join_unset = slots.JOINJDATE && day_number(slots.JOINJDATE) == 0;
     const bool expiry_unset = slots.EXPIRY && day_number(slots.EXPIRY) == 0;
     if (join_unset || expiry_unset) {
@@ -143,10 +145,14 @@ void apply_customer_info(RegisterContext& context, bool force) {
             std::vector<std::string> fields{"183", i == 1 ? "99" : "41", code};
             for (std::string& field : line_fields(lines[i]))
                 fields.push_back(std::move(field));
-            if (host.ApplyCustomerRecord(fields, force) == 0) host.ApplyCustomerPointsRecord(fields, force);
+            if (host.ApplyCustomerRecord(fields, force) == 0 && host.ApplyCustomerPointsRecord(fields, force) == 0)
+                context.LogDiagnostic("customer information line " + std::to_string(i + 1) + " of " + path +
+                                      " not applied");
         }
         host.SetSyncCustomerRecord(previous);
         host.EndApplyingUpdates();
+    } else if (!lines.empty()) {
+        context.LogDiagnostic("customer information of " + path + " not applied: no synchronisation dialog");
     }
 
     _load_customer(context);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -17,8 +18,10 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/setting_numbers.h"
+#include "register/customers/customer_info.h"
 #include "register/customers/sale_customer.h"
 #include "register/data/detached_record.h"
+#include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
@@ -238,16 +241,19 @@ private:
         if (view.has_field("UPD_STAT")) view.set_number("UPD_STAT", 1);
     }
 
+    // Which export the sale asks for; UpdateCustomerAccount runs it once the record is posted,
+    // since it rewrites the same record through the record layer and a post of the edit buffer read
+    // before it would undo what it applied. A sale of years asks for it on, as often as twice;
+    // applying the same file twice changes nothing more, so it runs once.
     void export_membership(double years) {
         Field* info = field("CUSTINFO");
         const std::int64_t type = must("TYPE").AsInteger();
         if (years > 0) {
-            if (info && !is_set(*info)) ExportCustomerInfo(context_, true);
-            if (type != kExportType) ExportCustomerInfo(context_, true);
+            if ((info && !is_set(*info)) || type != kExportType) export_ = true;
         } else if (info) {
-            if (is_set(*info)) ExportCustomerInfo(context_, false);
+            if (is_set(*info)) export_ = false;
         } else if (type == kExportType) {
-            ExportCustomerInfo(context_, false);
+            export_ = false;
         }
         bit(kCustUpdExport);
     }
@@ -287,6 +293,9 @@ private:
     }
 
 public:
+    // The membership export the sale asked for (on or off), none when it asked for nothing.
+    std::optional<bool> export_request() const { return export_; }
+
     // The buy-and-get counters of the promotion detail table (records of their own).
     void buy_and_get_counters() {
         if (!context_.SupportPromos) return;
@@ -340,6 +349,7 @@ private:
     shared::SaleFields header_;
     bool track_;
     TDateTime today_;
+    std::optional<bool> export_;
 };
 
 // The customer fields a sale moves by an amount (balances, points, purchase totals, the
@@ -362,7 +372,7 @@ double number_of(const platform::data::FieldValue& v) {
 // Another program holds the customer's record: the sale's changes of it are worked out on a
 // detached copy of the record as read and kept (kept_changes.h), to be made once the record is
 // free; the sale goes on.
-void keep_account_change(RegisterContext& context, TTableCustomer& customers) {
+std::optional<bool> keep_account_change(RegisterContext& context, TTableCustomer& customers) {
     DetachedRecord copy(customers);
     platform::data::DataSet& record = copy.dataset();
     record.Edit();
@@ -385,12 +395,33 @@ void keep_account_change(RegisterContext& context, TTableCustomer& customers) {
         context.LogDiagnostic("cust balance Except: customer " + kept.code +
                               " is locked by another user; the sale's change of it was not made");
     update.buy_and_get_counters();
+    return update.export_request();
 }
 
 } // namespace
 
 void ExportCustomerInfo(RegisterContext& context, bool on) {
-    context.LogDiagnostic(std::string("ExportCustomerInfo not available (") + (on ? "on" : "off") + ")");
+    context.LogDiagnostic(std::string("ExportCustomerInfo ") + (on ? "on" : "off"));
+    if (!context.Transaction || !context.Sale.customerLoaded || !context.CustomerBpOpen) {
+        context.LogDiagnostic("customer information not applied: no customer loaded or the customer files closed");
+        return;
+    }
+    // The sale's own changes were just posted to the customer's record: the record file's
+    // buffer is read again, so that the expiry test and the fields the lines leave alone see
+    // them.
+    RecordHandle& file = context.Handles.customer;
+    const std::string code = platform::trim(std::as_const(*context.Transaction).header().text("custcode"));
+    if (file.open() && !file.buffer.empty() && !code.empty()) {
+        BpLayer& layer = context.layer();
+        layer.bp_clear_record(file.handle, file.buffer);
+        layer.view(file.handle, file.buffer).set_text("CODE", code);
+        if (layer.bp_seek(file.handle, file.buffer) != 1) {
+            context.LogDiagnostic("customer information not applied: customer " + code +
+                                  " not in the customer record file");
+            return;
+        }
+    }
+    ApplyCustomerInfo(context, on);
 }
 
 int UpdateCustomerAccount(RegisterContext& context) {
@@ -399,6 +430,7 @@ int UpdateCustomerAccount(RegisterContext& context) {
         return -1;
     if (!context.Sale.customerLoaded) return -1;
     TTableCustomer& customers = main_form_tables(context).Customers;
+    std::optional<bool> membership_export;
     try {
         if (OpenCustomerFiles(context) == -1) return -1;
         load_customer(context);
@@ -410,12 +442,13 @@ int UpdateCustomerAccount(RegisterContext& context) {
                 busy = true;
             }
             if (busy) {
-                keep_account_change(context, customers);
+                membership_export = keep_account_change(context, customers);
             } else {
                 AccountUpdate update(context, customers);
                 update.change_record();
                 customers.CheckBrowseMode();
                 update.buy_and_get_counters();
+                membership_export = update.export_request();
             }
         }
     } catch (const platform::FatalExitRequested&) {
@@ -429,6 +462,7 @@ int UpdateCustomerAccount(RegisterContext& context) {
         context.LogDiagnostic(std::string("cust balance Except: ") + e.what());
         return 0;
     }
+    if (membership_export) ExportCustomerInfo(context, *membership_export);
     context.MarkAreaChanged(ScreenArea::AccountInfo);
     return 0;
 }

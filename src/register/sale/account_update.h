@@ -29,8 +29,14 @@ inline constexpr std::uint8_t kCustUpdExport = 0x20;
 // holds then, the dates and marks as the values set; the sale goes on without a message.
 int UpdateCustomerAccount(RegisterContext& context);
 
-// The customer's membership information exported (on) or withdrawn (off). Not available in
-// the register yet: logs "ExportCustomerInfo not available" (with "on" or "off").
+// The customer's membership information brought onto the record after a sale of membership
+// years (on) or a refund of them (off): the store's customer-information file is applied to
+// the customer's record through the synchronisation's customer appliers (customer_info.h), on
+// always, off only once the membership has expired (custinfo.EXP then, and the CUSTINFO
+// mark cleared). The account update runs it after the customer's record is posted, reading
+// the record file's record again first. Logs "ExportCustomerInfo on" or "off"; without a
+// loaded customer, open customer files or the customer in the record file it logs why and
+// applies nothing.
 void ExportCustomerInfo(RegisterContext& context, bool on);
 
 } // namespace reg

@@ -96,8 +96,7 @@ protected:
     std::vector<std::string> exports() const {
         std::vector<std::string> out;
         for (const std::string& line : log_lines())
-            if (line.rfind("ExportCustomerInfo not available (", 0) == 0)
-                out.push_back(line.substr(34, line.size() - 35));
+            if (line.rfind("ExportCustomerInfo ", 0) == 0) out.push_back(line.substr(19));
         return out;
     }
 };
@@ -257,7 +256,8 @@ TEST_F(account_Test, ANewMemberIsWelcomedAndAnExistingOneKeepsItsEarlierBits) {
         EXPECT_EQ(t->FieldByName("welcome").AsInteger(), 1);
         EXPECT_DOUBLE_EQ(t->FieldByName("expiry").AsDate(), platform::encode_date(2027, 6, 15));
         EXPECT_EQ(bits(), reg::kCustUpdExport);
-        EXPECT_EQ(exports(), (std::vector<std::string>{"on", "on"}));
+        // Asked for twice (CUSTINFO clear, type not 23), applied once.
+        EXPECT_EQ(exports(), (std::vector<std::string>{"on"}));
     }
 
     // Sold to an existing customer after a balance change: the balance bit stays.

@@ -160,7 +160,7 @@ TEST_F(DemoStoreTest, EveryLayoutHasItsTableAndTheStockIsThere) {
     // About thirty items with unique codes; the kit's components are items of the store.
     std::vector<std::string> codes = demostore_rows(
         data, "PLU.DBF", [](platform::data::Table& t) { return t.FieldByName("CODE").AsString(); });
-    EXPECT_EQ(codes.size(), 30u);
+    EXPECT_EQ(codes.size(), 31u);
     EXPECT_EQ(std::set<std::string>(codes.begin(), codes.end()).size(), codes.size());
     const auto kit = demostore_rows(data, "KITDETS.DBF", [](platform::data::Table& t) {
         return t.FieldByName("KITCODE").AsString() + ">" + t.FieldByName("CODE").AsString();
