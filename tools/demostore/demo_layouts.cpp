@@ -74,7 +74,8 @@ std::string touch_layout() {
 }
 
 // The screen layout of a 1024 x 768 screen: the entry line across the top, the receipt on
-// the left, the total, item count, sale information, summary and touch keys on the right.
+// the left with the customer panel and picture under it, the total, item count, sale
+// information, summary and touch keys on the right.
 struct LayoutValue {
     const char* section;
     const char* key;
@@ -99,7 +100,7 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_RECEIPT", "LEFT", "4"},
     {"PANEL_RECEIPT", "TOP", "72"},
     {"PANEL_RECEIPT", "WIDTH", "560"},
-    {"PANEL_RECEIPT", "HEIGHT", "620"},
+    {"PANEL_RECEIPT", "HEIGHT", "500"},
     {"PANEL_RECEIPT", "FONT", "DejaVu Sans Mono,12"},
     {"PANEL_RECEIPT", "FONTCOLOR", "BLACK"},
     {"PANEL_RECEIPT", "LEFT_COLUMN_CHARACTER_WIDTH", "34"},
@@ -151,6 +152,28 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_SUMMARY", "FONT", "DejaVu Sans,10"},
     {"PANEL_SUMMARY", "FONTCOLOR", "BLACK"},
     {"PANEL_SUMMARY", "RIGHT_COLUMN_WIDTH", "150"},
+
+    // The sale's customer under the receipt: name, address, status, balance, limit, points,
+    // price type and e-mail, with the customer's picture beside them.
+    {"PANEL_ACCOUNT_INFO", "VISIBLE", "YES"},
+    {"PANEL_ACCOUNT_INFO", "COLOR", "WHITE"},
+    {"PANEL_ACCOUNT_INFO", "BORDER", "LINE"},
+    {"PANEL_ACCOUNT_INFO", "LEFT", "4"},
+    {"PANEL_ACCOUNT_INFO", "TOP", "576"},
+    {"PANEL_ACCOUNT_INFO", "WIDTH", "420"},
+    {"PANEL_ACCOUNT_INFO", "HEIGHT", "168"},
+    {"PANEL_ACCOUNT_INFO", "FONT", "DejaVu Sans,9"},
+    {"PANEL_ACCOUNT_INFO", "FONTCOLOR", "BLACK"},
+    {"PANEL_ACCOUNT_INFO", "TOP_MARGIN", "4"},
+    {"PANEL_ACCOUNT_INFO", "RIGHT_MARGIN", "6"},
+
+    {"PANEL_CUSTOMER_IMAGE", "VISIBLE", "YES"},
+    {"PANEL_CUSTOMER_IMAGE", "COLOR", "WHITE"},
+    {"PANEL_CUSTOMER_IMAGE", "BORDER", "LINE"},
+    {"PANEL_CUSTOMER_IMAGE", "LEFT", "428"},
+    {"PANEL_CUSTOMER_IMAGE", "TOP", "576"},
+    {"PANEL_CUSTOMER_IMAGE", "WIDTH", "136"},
+    {"PANEL_CUSTOMER_IMAGE", "HEIGHT", "168"},
 
     {"PANEL_MAINMENU", "VISIBLE", "YES"},
     {"PANEL_MAINMENU", "COLOR", "SILVER"},

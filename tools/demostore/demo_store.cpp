@@ -567,6 +567,9 @@ const DemoText kRegisterTexts[] = {
     {1473, 16, "Customer Code"},
     {1521, 16, "Address"},
     {1537, 16, "Phone"},
+    // The customer panel's balance and credit limit labels.
+    {3517, 11, "Balance"},
+    {3528, 16, "Credit Limit"},
     // The sale's amounts and tenders on screen.
     {485, 22, "Subtotal"},
     {540, 11, "Amount Due"},
@@ -1518,8 +1521,8 @@ void fill_account_lines(const std::string& directory, const std::string& data, p
 }
 
 // The customer form's Custom Data list of the second custom field ("Anniversary":
-// DIR/data/SEARCH01.DBF) and C1's picture DIR/IMAGES/C1.BMP (264 x 132, shown in a 130 x 65
-// frame on the Image tab).
+// DIR/data/SEARCH01.DBF), C1's picture DIR/IMAGES/C1.BMP (264 x 132, shown in a 130 x 65
+// frame on the Image tab) and C1's e-mail address.
 void fill_customer_lists_and_picture(const std::string& directory, const std::string& data, platform::Clock& clock) {
     {
         DemoTable seasons(data, "SEARCH01", &clock);
@@ -1563,6 +1566,7 @@ void fill_customer_lists_and_picture(const std::string& directory, const std::st
     if (customers.Locate("CODE", {std::string(kAccountCustomerCode)})) {
         customers.Edit();
         customers.FieldByName("IMAGE").SetAsString("C1.BMP");
+        customers.FieldByName("EMAIL").SetAsString(kAccountCustomerEmail);
         customers.FieldByName("SEARCH01").SetAsString("SUM");
         customers.Post();
     }

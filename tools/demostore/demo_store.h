@@ -118,6 +118,7 @@ inline constexpr const char* kAccountCustomerLastName = "JONES";
 inline constexpr const char* kAccountCustomerFirstName = "MARY";
 inline constexpr double kAccountCustomerBalance = 25.00;
 inline constexpr double kAccountCustomerLimit = 500.00;
+inline constexpr const char* kAccountCustomerEmail = "mary.jones@example.com";
 // A customer with nothing but a name, address and phone.
 inline constexpr const char* kPlainCustomerCode = "C2";
 // A customer with a tax 1 (GST) exemption number: its sales pay no GST.

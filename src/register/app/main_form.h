@@ -455,6 +455,9 @@ public:
     // The product picture (null clears it) when its area is shown; once the layout has set the
     // area up, every change repaints it and marks all screen areas changed.
     bool ShowProductPicture(const QImage* picture) override;
+    // The customer picture, scaled down to its panel keeping its proportions.
+    void ShowCustomerPicture(const QImage* picture) override;
+    void SetCellColors(std::string_view cell, const ColorValue* background, ColorValue font) override;
     // The entry line echoed on line 1 of the customer pole display (nothing while the
     // terminal has no display port ad_port).
     void ShowLinePrompt(std::string_view text) override;

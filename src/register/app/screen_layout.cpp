@@ -371,9 +371,15 @@ void TForm1::LoadScreenLayout() {
                 StackLabelBelow(*Cell(cell_name(row - 1, column)), *Cell(cell_name(row, column)));
         for (int row = 10; row <= 16; ++row) {
             Cell(cell_name(row, 40))->clear();
+            Cell(cell_name(row, 60))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             Cell(cell_name(row, 60))->hide();
+            Cell(cell_name(row, 70))->setIndent(6);
             Cell(cell_name(row, 70))->hide();
         }
+        // The e-mail line under the seven rows, across the area.
+        lblCustEmail->setGeometry(left_margin, Cell("scr_pos_16_40")->y() + row_height,
+                                  area.width() - left_margin - right_margin, row_height);
+        lblCustEmail->clear();
         if (IsClientQuillan(context)) {
             for (int row = 13; row <= 15; ++row) {
                 QLabel* mid = Cell(cell_name(row, 60));
@@ -387,7 +393,11 @@ void TForm1::LoadScreenLayout() {
     // 10. Customer picture.
     LayoutSection customer_image(*this, reader, "PANEL_CUSTOMER_IMAGE");
     sDrawbox_Customer_Image->setVisible(customer_image.Visible());
-    if (!sDrawbox_Customer_Image->isHidden()) picture_area(customer_image, *sDrawbox_Customer_Image);
+    if (!sDrawbox_Customer_Image->isHidden()) {
+        picture_area(customer_image, *sDrawbox_Customer_Image);
+        Image_Customer_Image->setGeometry(sDrawbox_Customer_Image->contentsRect());
+        Image_Customer_Image->setAlignment(Qt::AlignCenter);
+    }
 
     // 11. Terminal picture.
     LayoutSection terminal_image(*this, reader, "PANEL_TERMINAL_IMAGE");

@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QTimer>
 
 #include <algorithm>
@@ -385,6 +387,34 @@ bool TForm1::ShowProductPicture(const QImage* picture) {
         Image_Product_Image->clear();
     if (productPictureTracked_) ProductImageChanged();
     return true;
+}
+
+void TForm1::ShowCustomerPicture(const QImage* picture) {
+    if (!picture || picture->isNull()) {
+        Image_Customer_Image->clear();
+        return;
+    }
+    const QRect room = sDrawbox_Customer_Image->contentsRect();
+    Image_Customer_Image->setGeometry(room);
+    Image_Customer_Image->setAlignment(Qt::AlignCenter);
+    QPixmap pixmap = QPixmap::fromImage(*picture);
+    if (pixmap.width() > room.width() || pixmap.height() > room.height())
+        pixmap = pixmap.scaled(room.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    Image_Customer_Image->setPixmap(pixmap);
+}
+
+void TForm1::SetCellColors(std::string_view cell, const ColorValue* background, ColorValue font) {
+    QWidget* widget = named_widget(cell);
+    if (!widget) return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, QColor(static_cast<int>(font & 0xFF), static_cast<int>((font >> 8) & 0xFF),
+                                                  static_cast<int>((font >> 16) & 0xFF)));
+    if (background)
+        palette.setColor(QPalette::Window,
+                         QColor(static_cast<int>(*background & 0xFF), static_cast<int>((*background >> 8) & 0xFF),
+                                static_cast<int>((*background >> 16) & 0xFF)));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(background != nullptr);
 }
 
 // ---- Clock ----

@@ -1,6 +1,7 @@
 // The customer panel of the sale screen and its picture, as plain data: the seven left lines,
 // the label/value pairs with their visibility, the e-mail line, the colours of line 6 and the
-// picture shown with its path. register/customers fills it; the main window shows it.
+// picture shown with its path. register/customers fills it and writes it into the main form's
+// labels.
 #pragma once
 
 #include <array>

@@ -157,6 +157,13 @@ public:
     // The item panel's picture: shown (null: cleared) when the product picture panel is
     // visible; false when it is hidden or the form has none.
     virtual bool ShowProductPicture(const QImage* /*picture*/) { return false; }
+    // The customer panel's picture "Image_Customer_Image": shown centred and fitted to its
+    // panel (null: cleared).
+    virtual void ShowCustomerPicture(const QImage* /*picture*/) {}
+    // A cell's colours: the background (none: the colour of the area it stands on) and the
+    // font colour, both as 0x00BBGGRR.
+    virtual void SetCellColors(std::string_view /*cell*/, const ColorValue* /*background*/,
+                               ColorValue /*font*/) {}
     // Steps of the key handler's item entry that a re-entered line runs too: the item points of
     // the work line, and the mix-and-match discount line that pricing left pending.
     virtual void AddLinePoints() {}

@@ -56,6 +56,56 @@ constexpr std::uint32_t kWhite = 0x00FFFFFF;
 constexpr std::uint32_t kRed = 0x000000FF;
 constexpr std::uint32_t kBlack = 0x00000000;
 
+// The panel's labels on the main form: left line n is scr_pos_(10+n)_40; pair n (0 to 5) is
+// scr_pos_(10+n)_60 (label) and scr_pos_(10+n)_70 (value); the reward pair is row 16's.
+constexpr int kFirstPanelRow = 10;
+constexpr int kRewardPairRow = 16;
+constexpr const char* kEmailCell = "lblCustEmail";
+
+std::string panel_cell(int row, int column) {
+    return "scr_pos_" + std::to_string(row) + "_" + std::to_string(column);
+}
+
+int pair_row(int pair) {
+    return pair == kCustomerRewardPair ? kRewardPairRow : kFirstPanelRow + pair;
+}
+
+void show_pair_cells(RegisterContext& context, int pair, const CustomerPanelPair& shown) {
+    MainFormServices& form = context.form();
+    const int row = pair_row(pair);
+    form.SetCellText(panel_cell(row, 60), shown.label);
+    form.SetCellText(panel_cell(row, 70), shown.value);
+    form.SetCellVisible(panel_cell(row, 60), shown.visible);
+    form.SetCellVisible(panel_cell(row, 70), shown.visible);
+}
+
+void hide_pair_cells(RegisterContext& context, int pair) {
+    context.form().SetCellVisible(panel_cell(pair_row(pair), 60), false);
+    context.form().SetCellVisible(panel_cell(pair_row(pair), 70), false);
+}
+
+void set_email(RegisterContext& context, const std::string& text) {
+    context.CustomerPanel.email = text;
+    context.form().SetCellText(kEmailCell, text);
+}
+
+// One diagnostic line with what the panel's labels show, read back from the form: each shown
+// label that has a text, by name.
+void log_panel(RegisterContext& context) {
+    MainFormServices& form = context.form();
+    std::string line = "customer panel:";
+    const auto add = [&](const std::string& cell) {
+        if (!form.CellVisible(cell)) return;
+        const std::string text = platform::trim(form.CellText(cell));
+        if (!text.empty()) line += " " + cell + "=" + text + ";";
+    };
+    for (int row = kFirstPanelRow; row <= kRewardPairRow; ++row)
+        for (int column : {40, 60, 70})
+            add(panel_cell(row, column));
+    add(kEmailCell);
+    context.LogDiagnostic(line);
+}
+
 bool store_flag(RegisterContext& context, StoreTagField field) {
     return StoreNumber(context, field) != 0;
 }
@@ -93,7 +143,8 @@ PanelLayout layout_of(const RegisterContext& context) {
 }
 
 // Every caption of the panel empty; nothing else changes.
-void empty_captions(CustomerPanelModel& panel) {
+void empty_captions(RegisterContext& context) {
+    CustomerPanelModel& panel = context.CustomerPanel;
     for (std::string& line : panel.lines)
         line.clear();
     for (CustomerPanelPair& pair : panel.pairs) {
@@ -101,6 +152,7 @@ void empty_captions(CustomerPanelModel& panel) {
         pair.value.clear();
     }
     panel.email.clear();
+    context.form().ClearAccountCells();
 }
 
 // Lines 1 to 4: the customer's address, or the chosen ship-to address when the ship-to table
@@ -147,6 +199,8 @@ void show_rentals(RegisterContext& context, const std::string& code) {
         panel.line6Background.reset();
         panel.line6FontColor = kBlack;
     }
+    context.form().SetCellColors(panel_cell(kFirstPanelRow + 6, 40),
+                                 panel.line6Background ? &*panel.line6Background : nullptr, panel.line6FontColor);
 }
 
 void show_amounts(RegisterContext& context, TTableCustomer& customers, PanelLayout layout) {
@@ -246,8 +300,7 @@ void fill_panel(RegisterContext& context, TTableCustomer& customers, PanelLayout
         show_rentals(context, code);
         show_amounts(context, customers, layout);
         show_layout_items(context, customers, layout);
-        if (const Field* email = customers.FindField("email"))
-            context.CustomerPanel.email = "  " + email->AsString();
+        if (const Field* email = customers.FindField("email")) set_email(context, "  " + email->AsString());
         if (!sale_finished(context)) {
             const Field* image = customers.FindField("image");
             const std::string picture = image ? platform::trim(image->AsString()) : std::string();
@@ -272,12 +325,13 @@ void ShowCustomerPanel(RegisterContext& context) {
     context.MarkAreaChanged(ScreenArea::AccountInfo);
     if (!context.Sale.customerLoaded || !context.Transaction ||
         platform::trim(context.Transaction->header().text("custcode")).empty()) {
-        empty_captions(context.CustomerPanel);
+        empty_captions(context);
         return;
     }
     try {
         fill_panel(context, customers, layout);
         if (!was_open && customers.Active()) customers.Close();
+        log_panel(context);
     } catch (const platform::FatalExitRequested&) {
         throw;
     } catch (const std::exception& e) {
@@ -288,13 +342,17 @@ void ShowCustomerPanel(RegisterContext& context) {
 void ClearCustomerPanel(RegisterContext& context, int mode) {
     CustomerPanelModel& panel = context.CustomerPanel;
     if (mode != 2)
-        for (std::string& line : panel.lines)
-            line.clear();
+        for (int line = 0; line < kCustomerPanelLines; ++line)
+            SetCustomerLine(context, line, {});
     if (mode != 1)
-        for (int pair = 0; pair < 6; ++pair)
+        for (int pair = 0; pair < 6; ++pair) {
             panel.pairs[static_cast<std::size_t>(pair)].visible = false;
+            hide_pair_cells(context, pair);
+        }
     if (mode == 1 || mode == 2) return;
     panel.pairs[kCustomerRewardPair].visible = false;
+    hide_pair_cells(context, kCustomerRewardPair);
+    set_email(context, {});
     const std::uint8_t* image = context.Fields.Customer.IMAGE;
     const bool keep = !sale_finished(context) && context.Sale.customerLoaded && image &&
                       !platform::trim(record_text(image)).empty();
@@ -304,6 +362,7 @@ void ClearCustomerPanel(RegisterContext& context, int mode) {
 void SetCustomerLine(RegisterContext& context, int line, std::string_view text) {
     if (line < 0 || line >= kCustomerPanelLines) return;
     context.CustomerPanel.lines[static_cast<std::size_t>(line)] = std::string(text);
+    context.form().SetCellText(panel_cell(kFirstPanelRow + line, 40), text);
 }
 
 void SetCustomerPair(RegisterContext& context, int pair, std::string_view label, std::string_view value) {
@@ -313,12 +372,14 @@ void SetCustomerPair(RegisterContext& context, int pair, std::string_view label,
         p.label = std::string(label) + ":";
         p.value = std::string(value);
         p.visible = true;
+        show_pair_cells(context, pair, p);
     } else if (pair == kCustomerRewardPair) {
         if (!store_flag(context, StoreTagField::support_customer_reward_program)) return;
         CustomerPanelPair& p = panel.pairs[kCustomerRewardPair];
         p.label = "Reward:";
         p.value = amount_text(customer_host(context).customer_reward());
         p.visible = true;
+        show_pair_cells(context, pair, p);
     }
 }
 
@@ -332,6 +393,7 @@ void ShowCustomerImage(RegisterContext& context, std::string_view path) {
         if (panel.picture || !panel.picturePath.empty()) context.MarkAreaChanged(ScreenArea::CustomerImage);
         panel.picture.reset();
         panel.picturePath.clear();
+        context.form().ShowCustomerPicture(nullptr);
     };
     if (path.empty()) {
         clear();
@@ -356,6 +418,7 @@ void ShowCustomerImage(RegisterContext& context, std::string_view path) {
         panel.picture = std::move(image);
     else
         panel.picture.reset();
+    context.form().ShowCustomerPicture(panel.picture.get());
     context.MarkAreaChanged(ScreenArea::CustomerImage);
 }
 

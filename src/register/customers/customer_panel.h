@@ -6,6 +6,12 @@
 //
 // Pairs 0 to 5 and the reward pair 7 show a label and a value; a pair is hidden until set.
 // Line 6 is also where the rental summary and the tobacco purchases go.
+//
+// Every change goes both into the model and onto the main form: left line n into the label
+// scr_pos_(10+n)_40, pair n into scr_pos_(10+n)_60 / scr_pos_(10+n)_70 (the reward pair into
+// row 16's), the e-mail into lblCustEmail and the picture into Image_Customer_Image. A filled
+// panel is also written to the diagnostic log as the labels show it ("customer panel:", then
+// each shown label with a text as name=text;).
 #pragma once
 
 #include <string>

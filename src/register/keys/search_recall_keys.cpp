@@ -35,6 +35,7 @@
 #include "register/print/packing_slips.h"
 #include "register/print/receipt_print.h"
 #include "register/sale/customer_info_form.h"
+#include "register/sale/line_edit.h"
 #include "register/sale/subtotal.h"
 #include "register/sale/totals_display.h"
 #include "register/signin/jinput.h"
@@ -108,6 +109,8 @@ void CustomerDataKey(RegisterContext& context, FunctionCall&) {
     });
     if (!opened) return;
     redraw_totals(context);
+    // The customer's information lines are not shown: the selection stays on the item line.
+    SelectShownLine(context);
     if (chosen == 1) RunFunctionJob(context, kCustomerDataFunctionJob);
 }
 

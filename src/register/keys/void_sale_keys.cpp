@@ -30,6 +30,7 @@
 #include "register/keys/key_input_path.h"
 #include "register/keys/keys_host.h"
 #include "register/keys/sale_state_keys.h"
+#include "register/sale/line_edit.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/tender_checks.h"
 #include "shared/sale/transaction_buffer.h"
@@ -315,6 +316,14 @@ void VoidLineKey(RegisterContext& context, FunctionCall& call) {
         return;
     }
     shared::TransactionBuffer& sale = *context.Transaction;
+    // The void takes the line the cashier sees: a selected row the receipt does not show (the
+    // customer's information lines after the customer entry) gives way to the item line above
+    // it; with none, there is nothing on the screen to void.
+    if (!SelectShownLine(context)) {
+        context.LogDiagnostic("void line refused: no line shown to void");
+        RefuseFunction(context);
+        return;
+    }
     const int selected = SelectedLineIndex(context);
     if (call.function == 199 && selected != sale.line_count() - 1) {
         RefuseFunction(context);

@@ -122,6 +122,16 @@ void select_row(RegisterContext& context, int row) {
     if (grid.list == nullptr || grid.list->IsSelectableRow(row)) grid.lastValidRow = row;
 }
 
+// A row the receipt list does not show: one it made 1 pixel high (nothing printed). Without a
+// list, the customer's information lines (text lines tagged "C"), which print nowhere.
+bool hidden_row(RegisterContext& context, int row) {
+    const ReceiptGridState& grid = context.ReceiptGrid;
+    if (grid.list) return grid.list->RowHeight(row) <= kHiddenRowHeight;
+    const shared::ConstSaleFields line = std::as_const(*context.Transaction).line(row);
+    const std::string tag = platform::trim(line.text("dept"));
+    return line.integer("type") == kTextLineKind && !tag.empty() && tag.front() == 'C' && tag != "CP";
+}
+
 void redraw_after_change(RegisterContext& context) {
     SaleFeatures& features = sale_features(context);
     features.ShowDiscountLines(context);
@@ -507,6 +517,21 @@ void OpenDetailMenu(RegisterContext& context, int first) {
     grid.selectionOpen = true;
     ++grid.openCount;
     context.LogDiagnostic("end open detail menu");
+}
+
+bool SelectShownLine(RegisterContext& context) {
+    const int selected = SelectedLineIndex(context);
+    if (!context.Transaction || selected < 0 || selected >= line_count(context) || !hidden_row(context, selected))
+        return true;
+    const ReceiptGridState& grid = context.ReceiptGrid;
+    for (int row = selected - 1; row >= 0; --row) {
+        if (grid.list && !grid.list->IsSelectableRow(row)) break;
+        if (!IsItemLine(context, row) || hidden_row(context, row)) continue;
+        context.LogDiagnostic("selection moves to shown line " + std::to_string(row));
+        select_row(context, row);
+        return true;
+    }
+    return false;
 }
 
 void CloseDetailMenu(RegisterContext& context) {

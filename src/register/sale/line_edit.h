@@ -55,4 +55,11 @@ void OpenDetailMenu(RegisterContext& context, int first);
 // Ends the selection (counted) when it is open.
 void CloseDetailMenu(RegisterContext& context);
 
+// Keeps the selection on a line the cashier sees. A selected row that the receipt list does
+// not show (a text line that prints nothing, such as the customer's information lines) hands
+// the selection to the nearest item line above it, as the Up key would. True when the
+// selection is now on a shown line (or no line is selected); false when the hidden row has no
+// item line above it.
+bool SelectShownLine(RegisterContext& context);
+
 } // namespace reg

@@ -152,7 +152,8 @@ TEST_F(DemoLayoutsTest, ScreenAreasFitTheScreen) {
         {"entry", form->sDrawbox_0_40},      {"receipt", form->sDrawbox_0_0},
         {"total", form->sDrawbox_7_40},      {"item count", form->sDrawbox_7_80},
         {"sale info", form->sDrawbox_17_40}, {"summary", form->sDrawbox_17_60},
-        {"touch menu", form->sDrawbox_0_0M},
+        {"touch menu", form->sDrawbox_0_0M},  {"customer", form->sDrawbox_10_40},
+        {"customer picture", form->sDrawbox_Customer_Image},
     };
     const QRect screen(0, 0, 1024, 768);
     for (const Area& a : areas) {
@@ -168,6 +169,22 @@ TEST_F(DemoLayoutsTest, ScreenAreasFitTheScreen) {
     EXPECT_EQ(form->width(), QGuiApplication::primaryScreen()->availableGeometry().width());
     EXPECT_EQ(form->height(), QGuiApplication::primaryScreen()->availableGeometry().height());
     EXPECT_GE(form->sDrawbox_0_0->height(), 500);
+    // The status bar runs along the window's foot: on a 768 pixels high screen every area ends
+    // above it.
+    const int status_height = form->StatusBar->height();
+    EXPECT_GT(status_height, 0);
+    for (const Area& a : areas)
+        EXPECT_LT(a.widget->geometry().bottom(), 768 - status_height) << a.name << " above the status bar";
+    // The customer panel holds its seven rows and the e-mail line whole.
+    const QRect panel = form->sDrawbox_10_40->contentsRect();
+    for (int row = 10; row <= 16; ++row)
+        for (int column : {40, 60, 70}) {
+            const std::string cell = "scr_pos_" + std::to_string(row) + "_" + std::to_string(column);
+            EXPECT_TRUE(panel.contains(form->Cell(cell)->geometry())) << cell;
+        }
+    EXPECT_TRUE(panel.contains(form->lblCustEmail->geometry()));
+    EXPECT_LE(form->Cell("scr_pos_10_60")->geometry().right(), form->Cell("scr_pos_10_70")->geometry().left())
+        << "a pair's label ends where its value begins";
 }
 
 } // namespace
