@@ -29,6 +29,7 @@
 #include "register/sale/order_tables.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
+#include "register/signin/key_table.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -134,6 +135,10 @@ std::string money_text(double value) {
 }
 
 } // namespace
+
+int OrderBrowsePageKey(bool up) {
+    return TranslateKey(up ? platform::ui::vk::Prior : platform::ui::vk::Next, platform::ui::shift::None, false);
+}
 
 int OrderSearchMenu(RegisterContext& context, int kind, CustomerTableSet& tables, std::string& number) {
     const int function = choose_function(context, search_menu(kind));
@@ -244,6 +249,9 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
     if (search_text.empty() && t.header.RecordCount() > 0 && !exact) load();
 
     const std::int32_t reprint_key = KeyCodeForFunction(context, kFnReprintPrimary);
+    // The prompt ends on the register's key codes, as the function keys' codes are.
+    const int page_up = OrderBrowsePageKey(true);
+    const int page_down = OrderBrowsePageKey(false);
     const std::vector<int> own = special ? std::vector<int>{kFnSpecialOrderPayment, kFnSpecialOrderActivate,
                                                             kFnSpecialOrderCancel, kFnSpecialMenus}
                                          : std::vector<int>{kFnLayawayPayment, kFnLayawayCancel, kFnLayawayMenus};
@@ -281,7 +289,7 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
             prompt.text = ">";
             prompt.maxLength = 16;
             prompt.tag = special ? "FIND_TRANS" : "FIND_LAYAWAY";
-            prompt.exitKeys = {platform::ui::vk::Prior, platform::ui::vk::Next, reprint_key};
+            prompt.exitKeys = {page_up, page_down, reprint_key};
             for (int f : own)
                 prompt.exitKeys.push_back(KeyCodeForFunction(context, f));
             key = features.ReadPrompt(context, prompt);
@@ -299,9 +307,9 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
             if (loaded && allowed(context, kFnReprintPrimary)) features.PrintTransaction(context, 1, 0);
             continue;
         }
-        if (key == platform::ui::vk::Prior || key == platform::ui::vk::Next) {
+        if (key == page_up || key == page_down) {
             const platform::data::Bookmark here = t.header.GetBookmark();
-            const bool up = key == platform::ui::vk::Prior;
+            const bool up = key == page_up;
             if (up) t.header.Prior(); else t.header.Next();
             bool refused = up ? t.header.Bof() : t.header.Eof();
             if (!refused && exact) {

@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "build_paths.h"
@@ -70,10 +71,18 @@ TEST_F(DemoLayoutsTest, EveryFunctionKeyMapsToItsFunction) {
     reg::RegisterContext& context = at_prompt();
     for (const demostore::DemoFunctionKey& key : demostore::demo_function_keys()) {
         const int code = demostore::demo_key_code(key.vk, key.shift);
+        const int function = reg::TmyIniFile::FunctionNumber(key.function);
         EXPECT_NE(code, 0) << key.key_name;
-        EXPECT_EQ(reg::FunctionForKey(context, code), reg::TmyIniFile::FunctionNumber(key.function))
-            << key.key_name;
+        // The order payments, cancellations and activation end only the order's prompts: the
+        // entry prompt passes their keys over.
+        const bool order_prompt_only = reg::FunctionKeySlot(function) == 0;
+        EXPECT_EQ(reg::FunctionForKey(context, code), order_prompt_only ? 0 : function) << key.key_name;
+        EXPECT_EQ(reg::KeyCodeForFunction(context, function), code) << key.key_name;
     }
+    // Each key is the demo's only key of its code.
+    std::set<int> codes;
+    for (const demostore::DemoFunctionKey& key : demostore::demo_function_keys())
+        EXPECT_TRUE(codes.insert(demostore::demo_key_code(key.vk, key.shift)).second) << key.key_name;
 }
 
 // The README's key tables name every key of the demo layouts: each function key by its name,
@@ -82,12 +91,15 @@ TEST_F(DemoLayoutsTest, ReadmeListsEveryDemoKey) {
     const std::string readme = platform::fs::read_file(build_paths::readme());
     for (const demostore::DemoFunctionKey& key : demostore::demo_function_keys())
         EXPECT_NE(readme.find(std::string("| ") + key.key_name + " "), std::string::npos) << key.key_name;
-    for (const demostore::DemoTouchKey& key : demostore::demo_touch_keys()) {
-        std::string caption = key.caption;
+    const auto listed = [&readme](std::string caption) {
         for (char& c : caption)
             if (c == '|') c = ' ';
         EXPECT_NE(readme.find(caption), std::string::npos) << caption;
-    }
+    };
+    for (const demostore::DemoTouchKey& key : demostore::demo_touch_keys())
+        listed(key.caption);
+    for (const demostore::DemoOrderPromptKey& key : demostore::demo_order_prompt_keys())
+        listed(key.caption);
 }
 
 // The function keys of a sale end the idle prompt when pressed on the keyboard: F4 runs the
