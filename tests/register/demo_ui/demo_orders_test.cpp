@@ -359,6 +359,7 @@ TEST_F(DemoOrdersTest, ACancelledLayawayGivesItsStockBack) {
     const Stock before = stock("1003");
     demo.key("1003");
     const std::string number = posnum();
+    const std::string printed = receipt();
     find_order_answer("LAYAWAY_CANCEL", "");
     prompts->answers.push_back({13, "Y"});
     make_order("LAYAWAY_CREATE");
@@ -372,6 +373,11 @@ TEST_F(DemoOrdersTest, ACancelledLayawayGivesItsStockBack) {
     EXPECT_EQ(posted[1].type, kLayawayCancelled);
     EXPECT_EQ(stock("1003"), before);
     EXPECT_FALSE(till->context.Sale.open);
+    // The layaway's receipt, then its cancellation's under the copy banner.
+    const std::string cancelled = printed_since(printed);
+    const std::size_t banner = cancelled.find("- COPY -");
+    ASSERT_NE(banner, std::string::npos) << cancelled;
+    EXPECT_NE(cancelled.find("CHOCOLATE BAR", banner), std::string::npos) << cancelled;
 }
 
 // A special order with a payment, then recalled by its number and activated: the sale that
