@@ -19,6 +19,7 @@
 #include "register/core/pick_list.h"
 #include "register/core/popup_keypad.h"
 #include "register/core/register_context.h"
+#include "register/core/sale_text.h"
 #include "register/core/setting_numbers.h"
 #include "register/core/touch_ini.h"
 #include "register/core/touch_layout.h"
@@ -268,7 +269,11 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
     bool first = true;
     int pending_key = 0;
     std::string amount_text;
+    // The payment key handed back by a cancellation gives the order's payments back.
+    bool refund_next = false;
     for (bool done = false; !done;) {
+        const bool refund = refund_next;
+        refund_next = false;
         if (pending_key != 0) {
             key = pending_key;
             pending_key = 0;
@@ -371,6 +376,7 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
                 done = true;
             } else if (answer > 0) {
                 pending_key = answer;
+                refund_next = true;
                 amount_text = money_text(paid);
             }
             break;
@@ -387,13 +393,20 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
             if (answer == 0) {
                 done = true;
             } else if (answer > 0) {
-                pending_key = answer;
+                pending_key = answer; // only a cancellation answers a key
+                refund_next = true;
                 amount_text = menu_amount;
             }
             break;
         }
         case kFnSpecialOrderPayment:
         case kFnLayawayPayment:
+            if (refund) {
+                // Not asked again: the cancellation was allowed.
+                StartOrderRefund(context, key_kind, OrderKindName(context, key_kind), ParseAmountText(amount_text));
+                done = true;
+                break;
+            }
             if (!allowed(context, function)) break;
             StartOrderPayment(context, key_kind, OrderKindName(context, key_kind), amount_text);
             done = true;

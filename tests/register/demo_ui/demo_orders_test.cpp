@@ -380,6 +380,44 @@ TEST_F(DemoOrdersTest, ACancelledLayawayGivesItsStockBack) {
     EXPECT_NE(cancelled.find("CHOCOLATE BAR", banner), std::string::npos) << cancelled;
 }
 
+// A layaway with a deposit cancelled: the warning names what was paid, the cancel record is
+// posted, and the deposit is given back by a payment of minus the amount, which credits no
+// order.
+TEST_F(DemoOrdersTest, ACancelledLayawayGivesItsDepositBack) {
+    demo.key("1004");
+    const std::string number = posnum();
+    find_order_answer("LAYAWAY_PAYMENT", "2.00");
+    make_order("LAYAWAY_CREATE");
+    pay_cash();
+    ASSERT_EQ(order_row("LAYAWAY", number).payments, 2.00) << till->ui.transcript();
+
+    answer_search(number);
+    find_order_answer("LAYAWAY_CANCEL", "");
+    prompts->answers.push_back({13, "Y"});
+    till->ui.expect(ModalResult::Cancel); // the warning's only button
+    demo.key("", function_number("LAYAWAY_SEARCH_ORDER_NUM"));
+    ASSERT_EQ(prompts->tags.size(), 3u) << till->ui.transcript();
+    EXPECT_NE(till->ui.transcript().find("$2.00\rPAID ON THIS LAYAWAY"), std::string::npos) << till->ui.transcript();
+    EXPECT_FALSE(order_row("LAYAWAY", number).found);
+    EXPECT_EQ(sales().back().type, kLayawayCancelled);
+
+    // The refund: minus 2.00, paid out in cash.
+    EXPECT_EQ(std::as_const(*till->context.Transaction).header().integer("type"), kLayawayPayment);
+    EXPECT_EQ(cents(till->context.Sale.totals.total), -2.00);
+    const std::string printed = receipt();
+    pay_cash();
+    EXPECT_TRUE(reg::IsSaleClosed(till->context)) << till->ui.transcript();
+    const std::vector<Sale> posted = sales();
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[3].type, kLayawayPayment);
+    EXPECT_EQ(posted[3].reference, number);
+    EXPECT_EQ(posted[3].total, -2.00);
+    EXPECT_EQ(till->ui.transcript().find("not credited"), std::string::npos) << till->ui.transcript();
+    const std::string refund = printed_since(printed);
+    EXPECT_NE(refund.find("-2.00"), std::string::npos) << refund;
+    EXPECT_EQ(stock("1004").allocated, 0);
+}
+
 // A special order with a payment, then recalled by its number and activated: the sale that
 // it becomes is paid and the chocolate bar leaves the stock.
 TEST_F(DemoOrdersTest, ASpecialOrderPaidThenActivated) {
