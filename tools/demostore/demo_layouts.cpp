@@ -293,11 +293,11 @@ const std::vector<DemoOrderPromptKey>& demo_order_prompt_keys() {
         {3, 1, "[PGDN]", nullptr, nullptr, false, "PAGE|DOWN", "AQUA", "the order after"},
         {3, 2, "[ENTER]", nullptr, nullptr, false, "FIND", "AQUA", "find the order number typed"},
         {3, 3, "[ESCAPE]", nullptr, nullptr, false, "DONE", "AQUA", "leave the orders"},
-        {4, 0, nullptr, "[CTRL]P", "[CTRL]O", false, "PAYMENT", "LIME", "a payment of the amount typed"},
-        {4, 1, nullptr, "[CTRL]Q", "[CTRL]W", false, "CANCEL|ORDER", "YELLOW", "cancel the order"},
-        {4, 2, nullptr, "[CTRL]L", "[CTRL]S", false, "ORDER|MENU", "AQUA", "the order's payment menu"},
+        {4, 0, nullptr, "[CTRL]p", "[CTRL]o", false, "PAYMENT", "LIME", "a payment of the amount typed"},
+        {4, 1, nullptr, "[CTRL]q", "[CTRL]w", false, "CANCEL|ORDER", "YELLOW", "cancel the order"},
+        {4, 2, nullptr, "[CTRL]l", "[CTRL]s", false, "ORDER|MENU", "AQUA", "the order's payment menu"},
         {4, 3, "[CTRL]F8", nullptr, nullptr, false, "REPRINT", "WHITE", "print the order again"},
-        {5, 0, nullptr, nullptr, "[CTRL]G", true, "ACTIVATE", "LIME", "activate the special order"},
+        {5, 0, nullptr, nullptr, "[CTRL]g", true, "ACTIVATE", "LIME", "activate the special order"},
     };
     return keys;
 }

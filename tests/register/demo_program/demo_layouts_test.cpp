@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "build_paths.h"
 #include "demo_layouts.h"
@@ -26,9 +27,14 @@
 #include "register/core/keyboard_mapping.h"
 #include "register/core/keyboard_record.h"
 #include "register/core/register_context.h"
+#include "register/core/touch_ini.h"
+#include "register/sale/order_browse.h"
+#include "shared/screen/touch_file.h"
+#include "platform/ini/ini_file.h"
 #include "register/keys/key_input_path.h"
 #include "register/keys/select_operation.h"
 #include "register/signin/jinput.h"
+#include "register/signin/key_table.h"
 #include "temp_dir.h"
 
 namespace {
@@ -83,6 +89,50 @@ TEST_F(DemoLayoutsTest, EveryFunctionKeyMapsToItsFunction) {
     std::set<int> codes;
     for (const demostore::DemoFunctionKey& key : demostore::demo_function_keys())
         EXPECT_TRUE(codes.insert(demostore::demo_key_code(key.vk, key.shift)).second) << key.key_name;
+}
+
+// The touch keys of an order's "Find Order" prompt, as the register reads them from the demo's
+// touch.ini, send the keys that prompt ends on: Page Up and Page Down, Return and Escape, the
+// reprint key and each of the kind's own function keys, every one of them.
+TEST_F(DemoLayoutsTest, TheFindOrderTouchKeysSendThePromptsExitKeys) {
+    reg::RegisterContext& context = at_prompt();
+    const platform::IniFile touch(demo.term(1) + "/touch.ini");
+    struct Kind {
+        const char* section;
+        std::vector<int> functions;
+    };
+    for (const Kind& kind : {Kind{"FIND_LAYAWAY", {69, 70, 80}}, Kind{"FIND_SPECIAL_ORDER", {73, 74, 75, 81}}}) {
+        std::set<int> wanted = {reg::OrderBrowsePageKey(true), reg::OrderBrowsePageKey(false), 13, 27,
+                                reg::KeyCodeForFunction(context, 22)};
+        for (int f : kind.functions)
+            wanted.insert(reg::KeyCodeForFunction(context, f));
+        std::set<int> sent;
+        const int count = static_cast<int>(touch.ReadInteger(kind.section, "KEYCOUNT", 0));
+        ASSERT_GT(count, 0) << kind.section;
+        for (int n = 1; n <= count; ++n) {
+            const std::string name = (n < 10 ? "KEY0" : "KEY") + std::to_string(n);
+            const std::string line = touch.ReadString(kind.section, name, "");
+            std::vector<std::string> fields;
+            for (std::size_t from = 0;;) {
+                const std::size_t comma = line.find(',', from);
+                fields.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+                if (comma == std::string::npos) break;
+                from = comma + 1;
+            }
+            ASSERT_GE(fields.size(), 4u) << kind.section << " " << name;
+            const reg::TouchAction action = reg::ParseTouchAction(fields[2]);
+            platform::ui::ShiftState state = platform::ui::shift::None;
+            if (action.tag & shared::touch_tag::Shift) state |= platform::ui::shift::Shift;
+            if (action.tag & shared::touch_tag::Ctrl) state |= platform::ui::shift::Ctrl;
+            if (action.tag & shared::touch_tag::Alt) state |= platform::ui::shift::Alt;
+            const int code = reg::TranslateKey(action.tag & 0xFF, state, false);
+            const bool typed = fields[3].size() == 1 || fields[3] == "<-"; // the pad's digits, "." and "<-"
+            if (typed) continue;
+            EXPECT_TRUE(wanted.count(code)) << kind.section << " " << fields[3] << " sends " << code;
+            sent.insert(code);
+        }
+        EXPECT_EQ(sent, wanted) << kind.section;
+    }
 }
 
 // The README's key tables name every key of the demo layouts: each function key by its name,
