@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +34,7 @@
 #include "register/app/main_form.h"
 #include "register/core/function_names.h"
 #include "register/core/keyboard_mapping.h"
+#include "register/core/pick_list.h"
 #include "register/core/register_context.h"
 #include "register/keys/sale_state_keys.h"
 #include "register/sale/form_date_entry.h"
@@ -138,7 +140,8 @@ protected:
 
     // The order of the sale on the screen, made by its key: the customer C1 typed, the pickup
     // date's dialog confirmed with OK as shown (today).
-    void make_order(const char* create_function) {
+    // `then` queues the answers of the dialogs that come after the pickup date.
+    void make_order(const char* create_function, const std::function<void()>& then = {}) {
         typed.push_back("C1");
         till->ui.expect_dialog([](QDialog& d) {
             auto* date = dynamic_cast<reg::TFormDateEntry*>(&d);
@@ -147,6 +150,7 @@ protected:
             platform::ui::click(*date->ButtonOK);
             return date->GetModalResult();
         });
+        if (then) then();
         demo.key("", function_number(create_function));
     }
 
@@ -459,6 +463,46 @@ TEST_F(DemoOrdersTest, ASpecialOrderPaidThenActivated) {
     EXPECT_EQ(posted.back().total, total);
     EXPECT_EQ(stock("1003"), (Stock{before.on_hand - 2, before.allocated, before.store_on_hand - 2}));
     EXPECT_NE(printed_since(printed).find("CHOCOLATE BAR"), std::string::npos) << printed_since(printed);
+}
+
+// The layaway menu key between sales: its pick list's first entry (the search by order
+// number) opens the search, and the chosen layaway is shown with its "Find Order" prompt; the
+// order's Page Down at the last order beeps and keeps it.
+TEST_F(DemoOrdersTest, TheLayawayMenuFindsALayaway) {
+    demo.key("1003");
+    const std::string number = posnum();
+    // At the new layaway its menu key opens the payment menu (Escape: back to the prompt), then
+    // Escape leaves the layaway as it is.
+    find_order_answer("LAYAWAY_MENUS", "");
+    prompts->answers.push_back({27, ""});
+    make_order("LAYAWAY_CREATE", [this] {
+        till->ui.expect_dialog([](QDialog& d) {
+            auto* menu = dynamic_cast<reg::TjmenuForm*>(&d);
+            EXPECT_NE(menu, nullptr) << "the payment menu";
+            if (!menu) return ModalResult::Cancel;
+            platform::ui::press_key(*menu, vk::Escape);
+            return menu->GetModalResult();
+        });
+    });
+    ASSERT_TRUE(order_row("LAYAWAY", number).found) << till->ui.transcript();
+
+    till->ui.expect_dialog([](QDialog& d) {
+        auto* menu = dynamic_cast<reg::TjmenuForm*>(&d);
+        EXPECT_NE(menu, nullptr) << "the layaway menu";
+        if (!menu) return ModalResult::Cancel;
+        platform::ui::press_key(*menu, vk::Return); // "Search by Order #"
+        return menu->GetModalResult();
+    });
+    answer_search(number);
+    prompts->answers.push_back({reg::OrderBrowsePageKey(false), ">"});
+    prompts->answers.push_back({27, ">"});
+    prompts->captions.clear();
+    prompts->tags.clear();
+    demo.key("", function_number("LAYAWAY_MENUS"));
+    EXPECT_EQ(prompts->tags, (std::vector<std::string>{"FIND_LAYAWAY", "FIND_LAYAWAY"})) << till->ui.transcript();
+    EXPECT_TRUE(prompts->answers.empty());
+    EXPECT_NE(till->ui.transcript().find("beep"), std::string::npos) << "no order after it";
+    EXPECT_TRUE(order_row("LAYAWAY", number).found);
 }
 
 // The browse's Page Up and Page Down end its prompt as the keyboard's keys do.
