@@ -54,6 +54,29 @@ std::string touch_key_line(int number, int column, int row, const std::string& a
            caption + "," + colour + ",1,1,DejaVu Sans," + std::to_string(size) + ",BLACK,C\r\n";
 }
 
+// The touch keys of the "Find Order" prompt of a layaway (section FIND_LAYAWAY) or of a special
+// order (FIND_SPECIAL_ORDER), shown over the touch menu while the prompt is open: the numeric
+// pad with a decimal point, and keys that send the keys the prompt ends on.
+std::string order_prompt_keypad(const char* section, bool special) {
+    static const DemoPadKey kOrderPad[] = {
+        {0, 0, "7", "7"}, {1, 0, "8", "8"}, {2, 0, "9", "9"}, {0, 1, "4", "4"},    {1, 1, "5", "5"},
+        {2, 1, "6", "6"}, {0, 2, "1", "1"}, {1, 2, "2", "2"}, {2, 2, "3", "3"},    {0, 3, "0", "0"},
+        {1, 3, ".", "."}, {2, 3, "[BS]", "<-"},
+    };
+    std::string keys;
+    int number = 0;
+    for (const DemoPadKey& k : kOrderPad)
+        keys += touch_key_line(++number, k.column, k.row, k.action, k.caption, "WHITE", k.caption[1] ? 11 : 14);
+    for (const DemoOrderPromptKey& k : demo_order_prompt_keys()) {
+        if (k.special_only && !special) continue;
+        const std::string action = k.action ? k.action : special ? k.special_action : k.layaway_action;
+        keys += touch_key_line(++number, k.column, k.row, action, k.caption, k.colour, 7);
+    }
+    return "[" + std::string(section) + "]\r\nSIZE=" + std::to_string(kTouchCellWidth) + "," +
+           std::to_string(kTouchCellHeight) + "\r\nMARGIN=" + std::to_string(kTouchMargin) + "\r\nKEYCOUNT=" +
+           std::to_string(number) + "\r\n" + keys;
+}
+
 std::string touch_layout() {
     std::string keys;
     int number = 0;
@@ -70,7 +93,8 @@ std::string touch_layout() {
         keys += touch_key_line(++number, k.column, k.row, std::string(k.function) + "[FUNC]", k.caption, k.colour,
                                longest > 6 ? 7 : 8);
     }
-    return touch_layout_head() + "KEYCOUNT=" + std::to_string(number) + "\r\n" + keys;
+    return touch_layout_head() + "KEYCOUNT=" + std::to_string(number) + "\r\n" + keys +
+           order_prompt_keypad("FIND_LAYAWAY", false) + order_prompt_keypad("FIND_SPECIAL_ORDER", true);
 }
 
 // The screen layout of a 1024 x 768 screen: the entry line across the top, the receipt on
@@ -180,7 +204,7 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_MAINMENU", "LEFT", nullptr},
     {"PANEL_MAINMENU", "TOP", nullptr},
     {"PANEL_MAINMENU", "WIDTH", "444"},
-    {"PANEL_MAINMENU", "HEIGHT", "288"},
+    {"PANEL_MAINMENU", "HEIGHT", "345"},
     {"PANEL_MAINMENU", "FONT", "DejaVu Sans,10"},
 };
 
@@ -219,6 +243,31 @@ const std::vector<DemoFunctionKey>& demo_function_keys() {
          "make the sale a special order (a customer is asked for)"},
         {"REPRINT_PRIMARY", vk::F8, shift::Ctrl, "Ctrl+F8", "reprint the last receipt"},
         {"PRINT_SUMMARY", vk::F9, shift::Ctrl, "Ctrl+F9", "print the terminal summary"},
+        // The layaways and special orders: at the entry prompt the menus and the searches; in
+        // the "Find Order" prompt of an order on the screen its payment, cancellation,
+        // activation and menu. Ctrl with a letter that types nothing and that the entry line
+        // does not take for editing itself.
+        {"LAYAWAY_MENUS", 'L', shift::Ctrl, "Ctrl+L",
+         "layaway menu: find a layaway or make one; on a layaway's \"Find Order\" prompt, its payment and "
+         "cancel menu"},
+        {"LAYAWAY_PAYMENT", 'P', shift::Ctrl, "Ctrl+P",
+         "on a layaway's \"Find Order\" prompt: a payment of the amount typed first (or asked for)"},
+        {"LAYAWAY_CANCEL", 'Q', shift::Ctrl, "Ctrl+Q", "on a layaway's \"Find Order\" prompt: cancel the layaway"},
+        {"LAYAWAY_SEARCH_ORDER_NUM", 'N', shift::Ctrl, "Ctrl+N", "find a layaway by its order number"},
+        {"LAYAWAY_SEARCH_CUST_CODE", 'B', shift::Ctrl, "Ctrl+B", "find a layaway by its customer's code"},
+        {"LAYAWAY_SEARCH_CUST_NAME", 'F', shift::Ctrl, "Ctrl+F", "find a layaway by its customer's name"},
+        {"SPECIAL_MENUS", 'S', shift::Ctrl, "Ctrl+S",
+         "special order menu: find a special order or make one; on a special order's \"Find Order\" prompt, "
+         "its payment, activate and cancel menu"},
+        {"SPECIAL_ORDER_PAYMENT", 'O', shift::Ctrl, "Ctrl+O",
+         "on a special order's \"Find Order\" prompt: a payment of the amount typed first (or asked for)"},
+        {"SPECIAL_ORDER_ACTIVATE", 'G', shift::Ctrl, "Ctrl+G",
+         "on a special order's \"Find Order\" prompt: activate it (it becomes a sale to finish)"},
+        {"SPECIAL_ORDER_CANCEL", 'W', shift::Ctrl, "Ctrl+W",
+         "on a special order's \"Find Order\" prompt: cancel the special order"},
+        {"SEARCH_ORDER_NUM", 'R', shift::Ctrl, "Ctrl+R", "find a special order by its order number"},
+        {"SEARCH_CUSTOMER_CODE", 'T', shift::Ctrl, "Ctrl+T", "find a special order by its customer's code"},
+        {"SEARCH_CUSTOMER_NAME", 'M', shift::Ctrl, "Ctrl+M", "find a special order by its customer's name"},
     };
     return keys;
 }
@@ -246,8 +295,32 @@ const std::vector<DemoTouchKey>& demo_touch_keys() {
         {2, 4, "QUICK_ADD", "QUICK|ADD", "YELLOW", "quick add an item"},
         {3, 4, "LAYAWAY_CREATE", "LAYAWAY", "AQUA", "make the sale a layaway"},
         {4, 4, "SPECIAL_ORDER_CREATE", "SPECIAL|ORDER", "AQUA", "make the sale a special order"},
+        {0, 5, "LAYAWAY_MENUS", "LAYAWAY|MENU", "AQUA", "layaway menu: find a layaway or make one"},
+        {1, 5, "LAYAWAY_SEARCH_ORDER_NUM", "LAYAWAY|BY #", "AQUA", "find a layaway by its order number"},
+        {2, 5, "LAYAWAY_SEARCH_CUST_CODE", "LAYAWAY|BY CUST", "AQUA", "find a layaway by its customer's code"},
+        {3, 5, "LAYAWAY_SEARCH_CUST_NAME", "LAYAWAY|BY NAME", "AQUA", "find a layaway by its customer's name"},
+        {4, 5, "SPECIAL_MENUS", "SPECIAL|MENU", "AQUA", "special order menu: find a special order or make one"},
+        {5, 5, "SEARCH_ORDER_NUM", "SPECIAL|BY #", "AQUA", "find a special order by its order number"},
+        {6, 5, "SEARCH_CUSTOMER_CODE", "SPECIAL|BY CUST", "AQUA", "find a special order by its customer's code"},
         {5, 4, "REPRINT_PRIMARY", "REPRINT", "WHITE", "reprint the last receipt"},
         {6, 4, "PRINT_SUMMARY", "SUMMARY", "WHITE", "print the terminal summary"},
+    };
+    return keys;
+}
+
+const std::vector<DemoOrderPromptKey>& demo_order_prompt_keys() {
+    // The layaway keys are the keyboard's Ctrl+P, Ctrl+Q and Ctrl+L, the special order's Ctrl+O,
+    // Ctrl+W, Ctrl+S and Ctrl+G (see demo_function_keys).
+    static const std::vector<DemoOrderPromptKey> keys = {
+        {3, 0, "[PGUP]", nullptr, nullptr, false, "PAGE|UP", "AQUA", "the order before"},
+        {3, 1, "[PGDN]", nullptr, nullptr, false, "PAGE|DOWN", "AQUA", "the order after"},
+        {3, 2, "[ENTER]", nullptr, nullptr, false, "FIND", "AQUA", "find the order number typed"},
+        {3, 3, "[ESCAPE]", nullptr, nullptr, false, "DONE", "AQUA", "leave the orders"},
+        {4, 0, nullptr, "[CTRL]p", "[CTRL]o", false, "PAYMENT", "LIME", "a payment of the amount typed"},
+        {4, 1, nullptr, "[CTRL]q", "[CTRL]w", false, "CANCEL|ORDER", "YELLOW", "cancel the order"},
+        {4, 2, nullptr, "[CTRL]l", "[CTRL]s", false, "ORDER|MENU", "AQUA", "the order's payment menu"},
+        {4, 3, "[CTRL]F8", nullptr, nullptr, false, "REPRINT", "WHITE", "print the order again"},
+        {5, 0, nullptr, nullptr, "[CTRL]g", true, "ACTIVATE", "LIME", "activate the special order"},
     };
     return keys;
 }

@@ -28,7 +28,7 @@ struct DemoFunctionKey {
 const std::vector<DemoFunctionKey>& demo_function_keys();
 
 // One function key of the demo touch menu: its place in the menu's grid (columns 0 to 6, rows
-// 0 to 4; the numeric pad takes columns 0 to 2 of rows 0 to 3), the register function (by its
+// 0 to 5; the numeric pad takes columns 0 to 2 of rows 0 to 3), the register function (by its
 // name in the function table), its caption ('|' breaks the line), its colour and what it does.
 struct DemoTouchKey {
     int column;
@@ -41,6 +41,26 @@ struct DemoTouchKey {
 
 // The function keys of the demo touch menu, in the order the README lists them.
 const std::vector<DemoTouchKey>& demo_touch_keys();
+
+// One key of the touch keypad shown while an order's "Find Order" prompt is open (beside a
+// numeric pad): its place, its action (the same for both kinds, or one for a layaway and one
+// for a special order: the keyboard key of the kind's function), whether only special orders
+// have it, its caption, colour and what it does.
+struct DemoOrderPromptKey {
+    int column;
+    int row;
+    const char* action;
+    const char* layaway_action;
+    const char* special_action;
+    bool special_only;
+    const char* caption;
+    const char* colour;
+    const char* meaning;
+};
+
+// The keys of the "Find Order" prompt's keypads (touch sections FIND_LAYAWAY and
+// FIND_SPECIAL_ORDER).
+const std::vector<DemoOrderPromptKey>& demo_order_prompt_keys();
 
 // The touch menu's place on the 1024 x 768 screen and the size of its grid's cells.
 inline constexpr int kTouchMenuLeft = 572;

@@ -906,6 +906,15 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
         messages.field("LINE1").SetAsString("ITEM NOT ON FILE");
         messages.field("LINE2").SetAsString("Add it to the item file now?");
         messages.post();
+        // The warnings before an order with payments is cancelled (300 special orders, 400
+        // layaways), after the amount paid.
+        for (const auto& [code, kind] : {std::pair{"300", "SPECIAL ORDER"}, std::pair{"400", "LAYAWAY"}}) {
+            messages.append();
+            messages.field("CODE").SetAsString(code);
+            messages.field("LINE1").SetAsString(std::string("PAID ON THIS ") + kind);
+            messages.field("LINE2").SetAsString("is given back once it is cancelled");
+            messages.post();
+        }
     }
     {
         const shared::PasswordHashLimits limits = options.minimum_hash_limits

@@ -119,7 +119,11 @@ int FunctionForKey(const RegisterContext& context, std::int32_t keyCode) {
 std::int32_t KeyCodeForFunction(RegisterContext& context, int f) {
     if (f < 1 || f > 255) return 0;
     KeyboardRecord& keys = context.KeyboardLayout;
-    const std::size_t position = FunctionKeySlot(f);
+    // The functions that the key-to-function search passes over (the order payments,
+    // cancellations and activation, which only the order prompts take) still have their key in
+    // the layout's block.
+    std::size_t position = FunctionKeySlot(f);
+    if (position == 0) position = KeyboardRecord::FunctionKeyPos(f);
     if (position == 0) {
         std::int32_t& code = context.SyntheticFunctionKeys[static_cast<std::size_t>(f)];
         if (code == 0) code = context.NextSyntheticKeyCode++;

@@ -199,6 +199,15 @@ bool ApproveNegativeTender(RegisterContext& context, int pay_type, double amount
     return keys_host(context).SupervisorApproval(context, 2, 1, false) > 0;
 }
 
+namespace {
+
+// The sale total less the payments its payment lines record.
+double still_to_pay(const RegisterContext& context, double sale_total) {
+    return round_cents(sale_total - context.Sale.totals.priorPayments);
+}
+
+} // namespace
+
 void TenderKey(RegisterContext& context, int pay_type, int function, int authorization_asked, int key_code,
                double sale_total) {
     KeysHost& host = keys_host(context);
@@ -250,10 +259,12 @@ void TenderKey(RegisterContext& context, int pay_type, int function, int authori
                pay_type == StoreNumber(context, shared::StoreTagField::giftcard_type)) {
         gift_card_tendering = true;
     }
-    // 7. The tender step.
+    // 7. The tender step, paid when the tenders cover the total less what the sale's payment
+    // lines (an activated special order's payments) paid before: the amount it tenders when
+    // none is typed.
     GiftCardTendering tendering(context, gift_card_tendering);
-    host.StartPayment(context, PaymentRequest{std::fabs(sale_total), pay_type, entry, key_code, function,
-                                              authorization_asked});
+    host.StartPayment(context, PaymentRequest{std::fabs(still_to_pay(context, sale_total)), pay_type, entry,
+                                              key_code, function, authorization_asked});
 }
 
 int CashKey(RegisterContext& context, int pay_type, int denomination) {
@@ -279,7 +290,7 @@ int CashKey(RegisterContext& context, int pay_type, int denomination) {
         if (!(round_cents(due + host.CashRoundingAdjustment(context, due)) > denomination))
             host.AddCashRoundingLine(context);
     }
-    host.StartPayment(context, PaymentRequest{std::fabs(context.Sale.totals.total), pay_type,
+    host.StartPayment(context, PaymentRequest{std::fabs(still_to_pay(context, context.Sale.totals.total)), pay_type,
                                               std::to_string(denomination) + ".", 0, 0, 0});
     return 1;
 }

@@ -19,6 +19,7 @@
 #include "register/core/pick_list.h"
 #include "register/core/popup_keypad.h"
 #include "register/core/register_context.h"
+#include "register/core/sale_text.h"
 #include "register/core/setting_numbers.h"
 #include "register/core/touch_ini.h"
 #include "register/core/touch_layout.h"
@@ -29,6 +30,7 @@
 #include "register/sale/order_tables.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
+#include "register/signin/key_table.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -134,6 +136,10 @@ std::string money_text(double value) {
 }
 
 } // namespace
+
+int OrderBrowsePageKey(bool up) {
+    return TranslateKey(up ? platform::ui::vk::Prior : platform::ui::vk::Next, platform::ui::shift::None, false);
+}
 
 int OrderSearchMenu(RegisterContext& context, int kind, CustomerTableSet& tables, std::string& number) {
     const int function = choose_function(context, search_menu(kind));
@@ -244,6 +250,9 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
     if (search_text.empty() && t.header.RecordCount() > 0 && !exact) load();
 
     const std::int32_t reprint_key = KeyCodeForFunction(context, kFnReprintPrimary);
+    // The prompt ends on the register's key codes, as the function keys' codes are.
+    const int page_up = OrderBrowsePageKey(true);
+    const int page_down = OrderBrowsePageKey(false);
     const std::vector<int> own = special ? std::vector<int>{kFnSpecialOrderPayment, kFnSpecialOrderActivate,
                                                             kFnSpecialOrderCancel, kFnSpecialMenus}
                                          : std::vector<int>{kFnLayawayPayment, kFnLayawayCancel, kFnLayawayMenus};
@@ -260,7 +269,11 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
     bool first = true;
     int pending_key = 0;
     std::string amount_text;
+    // The payment key handed back by a cancellation gives the order's payments back.
+    bool refund_next = false;
     for (bool done = false; !done;) {
+        const bool refund = refund_next;
+        refund_next = false;
         if (pending_key != 0) {
             key = pending_key;
             pending_key = 0;
@@ -281,7 +294,7 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
             prompt.text = ">";
             prompt.maxLength = 16;
             prompt.tag = special ? "FIND_TRANS" : "FIND_LAYAWAY";
-            prompt.exitKeys = {platform::ui::vk::Prior, platform::ui::vk::Next, reprint_key};
+            prompt.exitKeys = {page_up, page_down, reprint_key};
             for (int f : own)
                 prompt.exitKeys.push_back(KeyCodeForFunction(context, f));
             key = features.ReadPrompt(context, prompt);
@@ -299,9 +312,9 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
             if (loaded && allowed(context, kFnReprintPrimary)) features.PrintTransaction(context, 1, 0);
             continue;
         }
-        if (key == platform::ui::vk::Prior || key == platform::ui::vk::Next) {
+        if (key == page_up || key == page_down) {
             const platform::data::Bookmark here = t.header.GetBookmark();
-            const bool up = key == platform::ui::vk::Prior;
+            const bool up = key == page_up;
             if (up) t.header.Prior(); else t.header.Next();
             bool refused = up ? t.header.Bof() : t.header.Eof();
             if (!refused && exact) {
@@ -363,6 +376,7 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
                 done = true;
             } else if (answer > 0) {
                 pending_key = answer;
+                refund_next = true;
                 amount_text = money_text(paid);
             }
             break;
@@ -379,13 +393,20 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
             if (answer == 0) {
                 done = true;
             } else if (answer > 0) {
-                pending_key = answer;
+                pending_key = answer; // only a cancellation answers a key
+                refund_next = true;
                 amount_text = menu_amount;
             }
             break;
         }
         case kFnSpecialOrderPayment:
         case kFnLayawayPayment:
+            if (refund) {
+                // Not asked again: the cancellation was allowed.
+                StartOrderRefund(context, key_kind, OrderKindName(context, key_kind), ParseAmountText(amount_text));
+                done = true;
+                break;
+            }
             if (!allowed(context, function)) break;
             StartOrderPayment(context, key_kind, OrderKindName(context, key_kind), amount_text);
             done = true;

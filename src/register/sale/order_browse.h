@@ -21,6 +21,9 @@ inline constexpr int kBrowseByCustomerName = 2;
 // The longest search texts by search key.
 inline constexpr std::size_t kBrowseTextLimits[] = {6, 15, 35};
 
+// The key codes of Page Up (`up`) and Page Down with which the browse's prompt ends.
+int OrderBrowsePageKey(bool up);
+
 // TForm1::OrderSearchMenu: the touch layout "SEARCH_SPECIAL_ORDER" / "SEARCH_LAYAWAY" as a
 // popup, else a pick list of the kind's four entries (the three searches and the create
 // function). A chosen function refused by its security check shows the menu again; an

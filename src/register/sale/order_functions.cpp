@@ -175,32 +175,15 @@ std::string OrderKindName(const RegisterContext& context, int kind) {
                             : context.SaleDisplayTexts.layawayLabel;
 }
 
-int StartOrderPayment(RegisterContext& context, int kind, std::string_view name,
-                      std::string_view amount_text) {
+namespace {
+
+// Steps 3 to 5 of a payment: the payment transaction of `amount` on the order the sale holds
+// (balance due `balance`), its receipt header and its "PIF" lines; with a negative amount the
+// money the order's payments paid is given back, in one line.
+void open_payment_transaction(RegisterContext& context, int kind, std::string_view name, double amount,
+                              double balance) {
     SaleFeatures& features = sale_features(context);
-    const double balance = context.Sale.totals.balanceDue;
     const int payment_function = is_special(kind) ? kFnSpecialOrderPayment : kFnLayawayPayment;
-
-    // 1. The amount.
-    std::string text(amount_text);
-    if (platform::trim(text).empty()) {
-        SalePrompt prompt;
-        prompt.caption = "Amount :";
-        prompt.picture = 'f';
-        prompt.maxLength = 9;
-        prompt.exitKeys = {KeyCodeForFunction(context, payment_function)};
-        prompt.tag = "order payment";
-        if (features.ReadPrompt(context, prompt) == 27) return -1;
-        text = prompt.text;
-    }
-    const double amount = round_cents(ParseAmountText(text));
-
-    // 2. Within the balance.
-    if (amount <= 0.0 || amount > round_cents(balance) + 0.0001) {
-        beep(context.data());
-        return -1;
-    }
-
     // 3. The payment transaction.
     const shared::ConstSaleFields order = std::as_const(*context.Transaction).header();
     const std::string custcode = order.text("custcode");
@@ -232,11 +215,15 @@ int StartOrderPayment(RegisterContext& context, int kind, std::string_view name,
     }
 
     // 5. The payment lines.
-    BuildDetailLine(context, kOpeningBalanceText, balance, "PIF");
     const std::string paying = std::string(name) + " " + kPaymentWord;
-    BuildDetailLine(context, paying, amount, "PIF");
-    const double closing = round_cents(balance - amount);
-    if (closing != 0.0) BuildDetailLine(context, kClosingBalanceText, closing, "PIF");
+    if (amount > 0.0) {
+        BuildDetailLine(context, kOpeningBalanceText, balance, "PIF");
+        BuildDetailLine(context, paying, amount, "PIF");
+        const double closing = round_cents(balance - amount);
+        if (closing != 0.0) BuildDetailLine(context, kClosingBalanceText, closing, "PIF");
+    } else {
+        BuildDetailLine(context, paying, amount, "PIF");
+    }
     char shown[96];
     std::snprintf(shown, sizeof shown, "%s %.2f", paying.c_str(), amount);
     context.form().ShowStatusText(shown);
@@ -244,6 +231,44 @@ int StartOrderPayment(RegisterContext& context, int kind, std::string_view name,
     features.ShowTotals(context);
     RunKeyCustomJob(context, payment_function);
     set_gift_receipt_flag(context);
+}
+
+} // namespace
+
+int StartOrderPayment(RegisterContext& context, int kind, std::string_view name,
+                      std::string_view amount_text) {
+    SaleFeatures& features = sale_features(context);
+    const double balance = context.Sale.totals.balanceDue;
+    const int payment_function = is_special(kind) ? kFnSpecialOrderPayment : kFnLayawayPayment;
+
+    // 1. The amount.
+    std::string text(amount_text);
+    if (platform::trim(text).empty()) {
+        SalePrompt prompt;
+        prompt.caption = "Amount :";
+        prompt.picture = 'f';
+        prompt.maxLength = 9;
+        prompt.exitKeys = {KeyCodeForFunction(context, payment_function)};
+        prompt.tag = "order payment";
+        if (features.ReadPrompt(context, prompt) == 27) return -1;
+        text = prompt.text;
+    }
+    const double amount = round_cents(ParseAmountText(text));
+
+    // 2. Within the balance.
+    if (amount <= 0.0 || amount > round_cents(balance) + 0.0001) {
+        beep(context.data());
+        return -1;
+    }
+
+    open_payment_transaction(context, kind, name, amount, balance);
+    return 0;
+}
+
+int StartOrderRefund(RegisterContext& context, int kind, std::string_view name, double paid) {
+    const double amount = round_cents(paid);
+    if (amount <= 0.0) return -1;
+    open_payment_transaction(context, kind, name, -amount, 0.0);
     return 0;
 }
 
@@ -278,6 +303,11 @@ int PostOrderPayment(RegisterContext& context, int kind, TOrvantaTable& header, 
                      double amount) {
     if (context.Cashier == 99) return -1;
     const std::string number = order_number_of_sale(context);
+    if (amount < 0.0) {
+        // The payments of a cancelled order given back: the order is gone, nothing to credit.
+        context.LogDiagnostic("PostOrderPayment: payments of cancelled order " + number + " given back");
+        return 0;
+    }
     const auto not_credited = [&](const std::string& why) {
         context.LogDiagnostic("PostOrderPayment: order " + number + " " + why);
         context.ui().error("", "The payment was posted, but order " + number + " " + why +

@@ -78,6 +78,12 @@ std::string OrderKindName(const RegisterContext& context, int kind);
 int StartOrderPayment(RegisterContext& context, int kind, std::string_view name,
                       std::string_view amount_text);
 
+// The money paid on an order just cancelled (the sale holds its cancel record) given back: the
+// payment transaction (type 13 or 10) of minus `paid`, with the order's customer and number and
+// one "PIF" line "<name> Payment", tendered as a refund. -1 (nothing opened) when `paid` is not
+// above 0, else 0.
+int StartOrderRefund(RegisterContext& context, int kind, std::string_view name, double paid);
+
 // TForm1::PostOrderPayment: after the payment transaction of `amount` was tendered and
 // posted, finds the order (by the sale's reference, else its posnum), locks its header row
 // and reads it again, loads the order and adds the "<date> Payment #<number>" line
@@ -85,7 +91,8 @@ int StartOrderPayment(RegisterContext& context, int kind, std::string_view name,
 // completed as type 18 or 11, status 7, printed, posted, its allocations released and its
 // rows deleted, all before the row's lock goes. Otherwise the payment and balance of the
 // header row are raised and the payment line is added as a line row under that lock.
-// Cashier 99: -1 and nothing done. An order that is not found (another register completed it
+// Cashier 99: -1 and nothing done. A negative amount (the payments of a cancelled order given
+// back, StartOrderRefund) credits nothing and answers 0. An order that is not found (another register completed it
 // meanwhile), or whose row another register keeps locked longer than kOrderLockWaitMs, shows
 // an error box naming it, is logged and answers -1. A payment above what the row shows owing
 // (another register was paid meanwhile) is still credited, and the excess is shown.

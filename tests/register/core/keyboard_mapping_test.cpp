@@ -160,7 +160,10 @@ TEST_F(km_MappingTest, EveryFunctionKeepsItsSyntheticCodeAndNothingElseChanges) 
         const std::size_t slot = reg::FunctionKeySlot(f);
         // A function with a slot maps back from its code; one without stays unmapped.
         EXPECT_EQ(reg::FunctionForKey(context, code), slot != 0 ? f : 0) << f;
-        if (slot != 0) slotBytes.insert(slotBytes.end(), {slot, slot + 1});
+        // The code is kept at the function's slot, or at its block's place for a function the
+        // key search passes over.
+        const std::size_t kept = slot != 0 ? slot : KeyboardRecord::FunctionKeyPos(f);
+        if (kept != 0) slotBytes.insert(slotBytes.end(), {kept, kept + 1});
     }
     for (int f = 1; f <= 255; ++f)
         EXPECT_EQ(reg::KeyCodeForFunction(context, f), reg::kFirstSyntheticKeyCode + f - 1) << f;
@@ -169,6 +172,24 @@ TEST_F(km_MappingTest, EveryFunctionKeepsItsSyntheticCodeAndNothingElseChanges) 
         EXPECT_NE(std::find(slotBytes.begin(), slotBytes.end(), position), slotBytes.end()) << position;
     EXPECT_EQ(reg::KeyCodeForFunction(context, 0), 0);
     EXPECT_EQ(reg::KeyCodeForFunction(context, 256), 0);
+}
+
+// The order payments, cancellations and activation have no key of their own at the entry
+// prompt (a key code never maps to them), but the order prompts end on the key the layout
+// gives them in the first block.
+TEST_F(km_MappingTest, TheOrderPromptFunctionsKeepTheirLayoutsKeys) {
+    km_Layout layout;
+    std::uint16_t code = 0x2074;
+    for (int f : {69, 70, 73, 74, 75})
+        layout.key(4477 + 2 * static_cast<std::size_t>(f), code++);
+    load(layout);
+    code = 0x2074;
+    for (int f : {69, 70, 73, 74, 75}) {
+        EXPECT_EQ(reg::KeyCodeForFunction(context, f), code) << f;
+        EXPECT_EQ(reg::FunctionForKey(context, code), 0) << f;
+        ++code;
+    }
+    EXPECT_EQ(context.NextSyntheticKeyCode, reg::kFirstSyntheticKeyCode) << "no code handed out";
 }
 
 TEST_F(km_MappingTest, CodeForAFunctionLeavesTheSecurityLevelsBesideIt) {

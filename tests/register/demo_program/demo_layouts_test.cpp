@@ -9,7 +9,9 @@
 #include <QScreen>
 
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "build_paths.h"
 #include "demo_layouts.h"
@@ -25,9 +27,14 @@
 #include "register/core/keyboard_mapping.h"
 #include "register/core/keyboard_record.h"
 #include "register/core/register_context.h"
+#include "register/core/touch_ini.h"
+#include "register/sale/order_browse.h"
+#include "shared/screen/touch_file.h"
+#include "platform/ini/ini_file.h"
 #include "register/keys/key_input_path.h"
 #include "register/keys/select_operation.h"
 #include "register/signin/jinput.h"
+#include "register/signin/key_table.h"
 #include "temp_dir.h"
 
 namespace {
@@ -70,9 +77,61 @@ TEST_F(DemoLayoutsTest, EveryFunctionKeyMapsToItsFunction) {
     reg::RegisterContext& context = at_prompt();
     for (const demostore::DemoFunctionKey& key : demostore::demo_function_keys()) {
         const int code = demostore::demo_key_code(key.vk, key.shift);
+        const int function = reg::TmyIniFile::FunctionNumber(key.function);
         EXPECT_NE(code, 0) << key.key_name;
-        EXPECT_EQ(reg::FunctionForKey(context, code), reg::TmyIniFile::FunctionNumber(key.function))
-            << key.key_name;
+        // The order payments, cancellations and activation end only the order's prompts: the
+        // entry prompt passes their keys over.
+        const bool order_prompt_only = reg::FunctionKeySlot(function) == 0;
+        EXPECT_EQ(reg::FunctionForKey(context, code), order_prompt_only ? 0 : function) << key.key_name;
+        EXPECT_EQ(reg::KeyCodeForFunction(context, function), code) << key.key_name;
+    }
+    // Each key is the demo's only key of its code.
+    std::set<int> codes;
+    for (const demostore::DemoFunctionKey& key : demostore::demo_function_keys())
+        EXPECT_TRUE(codes.insert(demostore::demo_key_code(key.vk, key.shift)).second) << key.key_name;
+}
+
+// The touch keys of an order's "Find Order" prompt, as the register reads them from the demo's
+// touch.ini, send the keys that prompt ends on: Page Up and Page Down, Return and Escape, the
+// reprint key and each of the kind's own function keys, every one of them.
+TEST_F(DemoLayoutsTest, TheFindOrderTouchKeysSendThePromptsExitKeys) {
+    reg::RegisterContext& context = at_prompt();
+    const platform::IniFile touch(demo.term(1) + "/touch.ini");
+    struct Kind {
+        const char* section;
+        std::vector<int> functions;
+    };
+    for (const Kind& kind : {Kind{"FIND_LAYAWAY", {69, 70, 80}}, Kind{"FIND_SPECIAL_ORDER", {73, 74, 75, 81}}}) {
+        std::set<int> wanted = {reg::OrderBrowsePageKey(true), reg::OrderBrowsePageKey(false), 13, 27,
+                                reg::KeyCodeForFunction(context, 22)};
+        for (int f : kind.functions)
+            wanted.insert(reg::KeyCodeForFunction(context, f));
+        std::set<int> sent;
+        const int count = static_cast<int>(touch.ReadInteger(kind.section, "KEYCOUNT", 0));
+        ASSERT_GT(count, 0) << kind.section;
+        for (int n = 1; n <= count; ++n) {
+            const std::string name = (n < 10 ? "KEY0" : "KEY") + std::to_string(n);
+            const std::string line = touch.ReadString(kind.section, name, "");
+            std::vector<std::string> fields;
+            for (std::size_t from = 0;;) {
+                const std::size_t comma = line.find(',', from);
+                fields.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+                if (comma == std::string::npos) break;
+                from = comma + 1;
+            }
+            ASSERT_GE(fields.size(), 4u) << kind.section << " " << name;
+            const reg::TouchAction action = reg::ParseTouchAction(fields[2]);
+            platform::ui::ShiftState state = platform::ui::shift::None;
+            if (action.tag & shared::touch_tag::Shift) state |= platform::ui::shift::Shift;
+            if (action.tag & shared::touch_tag::Ctrl) state |= platform::ui::shift::Ctrl;
+            if (action.tag & shared::touch_tag::Alt) state |= platform::ui::shift::Alt;
+            const int code = reg::TranslateKey(action.tag & 0xFF, state, false);
+            const bool typed = fields[3].size() == 1 || fields[3] == "<-"; // the pad's digits, "." and "<-"
+            if (typed) continue;
+            EXPECT_TRUE(wanted.count(code)) << kind.section << " " << fields[3] << " sends " << code;
+            sent.insert(code);
+        }
+        EXPECT_EQ(sent, wanted) << kind.section;
     }
 }
 
@@ -82,12 +141,15 @@ TEST_F(DemoLayoutsTest, ReadmeListsEveryDemoKey) {
     const std::string readme = platform::fs::read_file(build_paths::readme());
     for (const demostore::DemoFunctionKey& key : demostore::demo_function_keys())
         EXPECT_NE(readme.find(std::string("| ") + key.key_name + " "), std::string::npos) << key.key_name;
-    for (const demostore::DemoTouchKey& key : demostore::demo_touch_keys()) {
-        std::string caption = key.caption;
+    const auto listed = [&readme](std::string caption) {
         for (char& c : caption)
             if (c == '|') c = ' ';
         EXPECT_NE(readme.find(caption), std::string::npos) << caption;
-    }
+    };
+    for (const demostore::DemoTouchKey& key : demostore::demo_touch_keys())
+        listed(key.caption);
+    for (const demostore::DemoOrderPromptKey& key : demostore::demo_order_prompt_keys())
+        listed(key.caption);
 }
 
 // The function keys of a sale end the idle prompt when pressed on the keyboard: F4 runs the

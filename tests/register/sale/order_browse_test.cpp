@@ -20,7 +20,10 @@
 namespace {
 
 using platform::ui::CallKind;
-namespace vk = platform::ui::vk;
+
+// The key codes the prompt ends on for Page Up and Page Down (not the virtual keys).
+const int kPageUp = reg::OrderBrowsePageKey(true);
+const int kPageDown = reg::OrderBrowsePageKey(false);
 
 class OrderBrowseTest : public ordertest::OrderTest {
 protected:
@@ -82,11 +85,11 @@ TEST_P(OrderExactBrowseTest, StopsWithABeepAtRowsThatDoNotMatch) {
 INSTANTIATE_TEST_SUITE_P(
     Searches, OrderExactBrowseTest,
     ::testing::Values(BrowseCase{"name_next_row_of_same_customer_then_other", reg::kBrowseByCustomerName, "Adams",
-                                 {vk::Next, vk::Next}, "000402", 1},
-                      BrowseCase{"name_before_the_first_row", reg::kBrowseByCustomerName, "Adams", {vk::Prior},
+                                 {kPageDown, kPageDown}, "000402", 1},
+                      BrowseCase{"name_before_the_first_row", reg::kBrowseByCustomerName, "Adams", {kPageUp},
                                  "000401", 1},
                       BrowseCase{"order_number_takes_no_other_row", reg::kBrowseByPosnum, "000402",
-                                 {vk::Prior, vk::Next}, "000402", 2}),
+                                 {kPageUp, kPageDown}, "000402", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OrderBrowseTest, NearestSearchWithoutExactMatchMovesFreely) {

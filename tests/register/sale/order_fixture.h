@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -60,6 +61,12 @@ public:
         if (answers.empty()) return 27;
         const auto [key, text] = answers.front();
         answers.pop_front();
+        // A prompt ends only on Enter, Escape and its exit keys.
+        if (key != 13 && key != 27 &&
+            std::find(prompt.exitKeys.begin(), prompt.exitKeys.end(), key) == prompt.exitKeys.end()) {
+            ADD_FAILURE() << "the prompt \"" << prompt.caption << "\" does not end on key " << key;
+            return 27;
+        }
         prompt.text = text;
         return key;
     }
