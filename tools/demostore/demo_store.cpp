@@ -882,6 +882,8 @@ void fill_loyalty_demo(const std::string& data, platform::Clock& clock) {
         customers.Open();
         if (customers.Locate("CODE", {std::string(kAccountCustomerCode)})) {
             customers.Edit();
+            // A club member: the sales on C1 earn points.
+            customers.FieldByName("MEMBER").SetAsBoolean(true);
             customers.FieldByName("PTS_AWRD").SetAsFloat(120);
             customers.FieldByName("PTS_REDM").SetAsFloat(20);
             customers.FieldByName("PTS_BAL").SetAsFloat(100);
