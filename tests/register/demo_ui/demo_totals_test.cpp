@@ -1,7 +1,8 @@
 // The demo store's figures as a new user reads them: a tax that rounds to nothing shows and
 // prints 0.00 on the screen, the receipt and its reprint, as SALES.DAT keeps it; the terminal
 // summary counts a foreign-currency tender in the home currency; the loyalty programme earns a
-// point a dollar and the receipt's points box names each of its lines.
+// point a dollar and the receipt's points box names each of its lines; a refund's tender line
+// has its caption.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +36,7 @@ constexpr int kTotalsCustomer = 7;
 constexpr int kTotalsTenderKeyBase = 9;
 constexpr int kTotalsReprint = 22;
 constexpr int kTotalsCoupon1 = 27;
+constexpr int kTotalsRefund = 34;
 // The foreign-currency tender these tests give the store: US dollars at 1.25 on pay type 7.
 constexpr int kTotalsUsdTender = 7;
 constexpr float kTotalsUsdRate = 1.25f;
@@ -248,6 +250,18 @@ TEST_F(DemoTotalsTest, AMemberEarnsAPointADollarAndTheReceiptNamesEachPointsLine
         EXPECT_EQ(lines[0].front(), '*');
     }
     EXPECT_NE(lines_with(printed, "Pts Earned:")[0].find("14.48"), std::string::npos) << printed;
+}
+
+// A refund's receipt names its tender line with the terminal's paid-out tender caption.
+TEST_F(DemoTotalsTest, ARefundsTenderLineHasItsCaption) {
+    open();
+    key("", kTotalsRefund);
+    key("1001");
+    ASSERT_DOUBLE_EQ(till->context.Sale.totals.total, -2.49) << till->ui.transcript();
+    pay("2.49", demostore::kCashTender);
+    const std::vector<std::string> lines = lines_with(receipt(), "CASH :");
+    ASSERT_EQ(lines.size(), 1u) << receipt();
+    EXPECT_EQ(lines[0].rfind("   PAID :", 0), 0u) << lines[0];
 }
 
 } // namespace

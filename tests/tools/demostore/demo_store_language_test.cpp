@@ -2,19 +2,20 @@
 // store's I_REG.ENG, not empty. The positions are read from the register's sources: each read
 // of the block (LanguageTexts.TextAt / Text / WideText, and the small routines that pass one of
 // their arguments on to such a read) with a position written as a number, a named constant, an
-// element of a constant table, or a sum of those. A new read is walked as soon as it is written.
+// element of a constant table, a local variable set from those, or a sum or choice of those.
+// A new read is walked as soon as it is written; one the walk cannot follow fails the test
+// until it is followed (see kFollowedReads). Each text must also end before the next one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <iostream>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,25 @@ private:
         static const std::regex table_head(R"((\w+)\s*\[\s*\w*\s*\]\s*=\s*$)");
         static const std::regex array_head(R"(std::array<[^;{]*>\s*(\w+)\s*=\s*$)");
         std::size_t statement_start = 0;
+        // "inline constexpr std::size_t Name = 12" or an enumerator "Name = 12".
+        const auto take = [&](const std::string& statement) {
+            const std::size_t eq = statement.find('=');
+            if (eq == std::string::npos || statement.find_first_of("()\"<>") != std::string::npos) return;
+            static const std::regex last_word(R"((\w+)\s*$)");
+            std::smatch name;
+            const std::string left = statement.substr(0, eq);
+            if (!std::regex_search(left, name, last_word)) return;
+            std::smatch m;
+            const std::string short_form = std::string(name[1]) + " = " + trimmed(statement.substr(eq + 1));
+            if (!std::regex_match(short_form, m, constant)) return;
+            const long value = std::stol(m[2]);
+            values_[m[1]].push_back({value, f.path});
+            for (auto s = scopes.rbegin(); s != scopes.rend(); ++s)
+                if (!s->empty()) {
+                    values_[*s + "::" + std::string(m[1])].push_back({value, f.path});
+                    break;
+                }
+        };
         for (std::size_t i = 0; i < t.size(); ++i) {
             const char c = t[i];
             if (c == '{') {
@@ -214,35 +234,18 @@ private:
                 enums.push_back(named && std::string(m[0]).rfind("enum", 0) == 0);
                 statement_start = i + 1;
             } else if (c == '}') {
+                // The last enumerator may have no comma after it.
+                if (!enums.empty() && enums.back()) take(t.substr(statement_start, i - statement_start));
                 if (!scopes.empty()) scopes.pop_back();
                 if (!enums.empty()) enums.pop_back();
                 statement_start = i + 1;
             } else if (c == ';' || (c == ',' && !enums.empty() && enums.back())) {
-                std::string statement = t.substr(statement_start, i - statement_start);
-                // "inline constexpr std::size_t Name = 12" or an enumerator "Name = 12".
-                const std::size_t eq = statement.find('=');
-                if (eq != std::string::npos && statement.find_first_of("()\"<>", 0) == std::string::npos) {
-                    std::string name = statement.substr(0, eq);
-                    const auto end = name.find_last_not_of(" \t\r\n");
-                    const auto begin = end == std::string::npos ? end : name.find_last_of(" \t\r\n", end);
-                    name = end == std::string::npos ? std::string() : name.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1) + 1);
-                    std::smatch m;
-                    const std::string short_form = name + " = " + platform_trim(statement.substr(eq + 1));
-                    if (std::regex_match(short_form, m, constant)) {
-                        const long value = std::stol(m[2]);
-                        values_[name].push_back({value, f.path});
-                        for (auto s = scopes.rbegin(); s != scopes.rend(); ++s)
-                            if (!s->empty()) {
-                                values_[*s + "::" + name].push_back({value, f.path});
-                                break;
-                            }
-                    }
-                }
+                take(t.substr(statement_start, i - statement_start));
                 statement_start = i + 1;
             }
         }
     }
-    static std::string platform_trim(const std::string& s) {
+    static std::string trimmed(const std::string& s) {
         const auto first = s.find_first_not_of(" \t\r\n");
         const auto last = s.find_last_not_of(" \t\r\n");
         return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
