@@ -541,8 +541,10 @@ const DemoText kRegisterTexts[] = {
     {237, 16, "CHANGE"},
     {3805, 27, "ITEMS"},
     {4264, 26, "BOTTLE DEPOSIT"},
-    {2201, 16, "SALE CANCELLED"},
-    {2217, 16, "SALE ON HOLD"},
+    // The words of the journal entries that the back office's journal viewer looks for.
+    {1379, 27, "CANCELLED SALE"},
+    {2201, 16, "VOID SALE"},
+    {2217, 16, "ON HOLD"},
     // The banners between dashes: a copy's (reprints), and the training cashier's (99).
     {349, 16, "TRAINING MODE"},
     {365, 16, "COPY"},
@@ -588,7 +590,7 @@ const DemoText kRegisterTexts[] = {
     // The terminal summary's lines that take register texts.
     {1649, 16, "Taxable Sales"},
     {1665, 18, "Non-Taxable Sales"},
-    {2255, 16, "No Sales"},
+    {2255, 16, "No Sale"},
     {3753, 11, "Comp. S/O"},
     {4104, 18, "Gift Certificates"},
     {4161, 16, "Gross Sales"},
