@@ -24,6 +24,7 @@ std::string item_feed_pass(); // a terminal's feed pass and item look-up (demo s
 std::string till_sales(); // a register ringing sales on a demo store's terminal (demo tills tests' helper)
 std::string idle_fakes();     // the variants of the stand-in idle-hook library (full, no_last_error)
 std::string readme();         // the source tree's README.md
+std::string register_sources(); // the source tree's register sources (src/register)
 std::string taskwarden_program(); // the scheduler engine program
 std::string taskwarden_unit();    // its service unit file in the source tree
 std::string uninstall_program();   // the uninstaller

@@ -334,10 +334,11 @@ void write_store_record(const std::string& data, const std::string& poll,
     // The register's customer form: the row of each customer field it shows.
     for (const auto& [field, row] : kCustomerFormRows)
         store.writecust_fieldpos(field - 1, static_cast<std::int8_t>(row));
-    // A loyalty programme: a point is worth one cent, 1 point per dollar, redeemed in 100s.
+    // A loyalty programme: a point is worth one cent, 1 point per dollar, redeemed in 100s. A
+    // sale earns its base times the percentage over 100 in points: 100 gives a point a dollar.
     store.writePoints_Loyalty_program(true);
     for (const auto& [field, value] : {std::pair{shared::StoreTagField::points_single_point_value, 0.01},
-                                       std::pair{shared::StoreTagField::points_percentage, 1.0}}) {
+                                       std::pair{shared::StoreTagField::points_percentage, 100.0}}) {
         // Kept in place in the record (no accessor of their own).
         std::memcpy(store.image().data() + shared::storetag_field(field).offset, &value, sizeof value);
     }
@@ -418,6 +419,8 @@ void write_ini(const std::string& term) {
     ini.WriteString("receipt_printer", "casual_init", "no");
     ini.WriteString("pinpad", "AllowPinpadAbort", "yes");
     ini.WriteString("CUSTOMER_SEARCH", "auto", "PREVIOUS");
+    // The caption of the tender line of a refund or a paid out ("PAID : CASH : 1.40").
+    ini.WriteString("PAID_OUT", "CaptionTender", "PAID");
 }
 
 // Terminal.xml: the terminal's UnifiedPOS devices, switched on and off on the back office's
@@ -536,17 +539,19 @@ const DemoText kRegisterTexts[] = {
     {109, 16, "SUBTOTAL"},
     {125, 8, "TOTAL"},
     {173, 32, "TENDERED"},
-    {237, 32, "CHANGE"},
-    {3805, 32, "ITEMS"},
-    {4264, 32, "BOTTLE DEPOSIT"},
-    {2201, 16, "SALE CANCELLED"},
-    {2217, 16, "SALE ON HOLD"},
+    {237, 16, "CHANGE"},
+    {3805, 27, "ITEMS"},
+    {4264, 26, "BOTTLE DEPOSIT"},
+    // The words of the journal entries that the back office's journal viewer looks for.
+    {1379, 27, "CANCELLED SALE"},
+    {2201, 16, "VOID SALE"},
+    {2217, 16, "ON HOLD"},
     // The banners between dashes: a copy's (reprints), and the training cashier's (99).
     {349, 16, "TRAINING MODE"},
     {365, 16, "COPY"},
     // Sign-in.
     {445, 9, "Cashier"},
-    {454, 31, "Clerk"},
+    {454, 9, "Clerk"},
     {2132, 11, "Password"},
     {1875, 32, "Supervisor"},
     // The entry prompt: idle, during a sale, the alternative prompt.
@@ -584,13 +589,13 @@ const DemoText kRegisterTexts[] = {
     // Cheques and cards.
     {2058, 16, "Expiry (MMYY)"},
     {2074, 16, "Licence #"},
-    {2090, 32, "Province"},
+    {2090, 16, "Province"},
     {2342, 32, "Account #"},
     // The terminal summary's lines that take register texts.
     {1649, 16, "Taxable Sales"},
     {1665, 18, "Non-Taxable Sales"},
-    {2255, 16, "No Sales"},
-    {3753, 16, "Completed S/O"},
+    {2255, 16, "No Sale"},
+    {3753, 11, "Comp. S/O"},
     {4104, 18, "Gift Certificates"},
     {4161, 16, "Gross Sales"},
     // Start-up, messages and shut-down.
@@ -601,6 +606,135 @@ const DemoText kRegisterTexts[] = {
     {3891, 16, "CANNOT OPEN"},
     {3907, 9, "FILE"},
     {3916, 32, "Working offline"},
+    // Every other text the register reads: the prompts of the discounts, the coupon and the
+    // side transactions, the screen's payment and customer labels, the receipt's and invoice's
+    // labels, titles and points lines, the price type names and the report captions.
+    {0, 9, "TRANS #"},
+    {27, 41, "QTY  DESCRIPTION                 AMOUNT"},
+    {68, 41, "---  -----------                 ------"},
+    {141, 16, "Prior Payments"},
+    {157, 16, "Balance"},
+    {205, 16, "EXTRA TENDER"},
+    {221, 16, "TOTAL TENDERED"},
+    {253, 16, "Card #"},
+    {269, 16, "Expiry"},
+    {285, 32, "Licence #"},
+    {317, 16, "CUSTOMER #"},
+    {333, 16, "SIGNATURE"},
+    {463, 22, "TOTAL"},
+    {507, 11, "FS Balance"},
+    {518, 11, "Adjustment"},
+    {529, 11, "Tendered"},
+    {615, 9, "Layaway"},
+    {624, 9, "Spec Ord"},
+    {670, 11, "SALE"},
+    {681, 52, "INVOICE"},
+    {733, 52, "LAYAWAY"},
+    {785, 52, "LAYAWAY PAYMENT"},
+    {837, 52, "LAYAWAY CANCELLED"},
+    {889, 52, "LAYAWAY COMPLETED"},
+    {941, 52, "SPECIAL ORDER"},
+    {993, 52, "SPECIAL ORDER PAYMENT"},
+    {1045, 52, "SPECIAL ORDER CANCELLED"},
+    {1097, 52, "RECEIVED ON ACCOUNT"},
+    {1149, 52, "NO SALE"},
+    {1201, 41, "PAID OUT"},
+    {1242, 11, "FLOAT IN"},
+    {1253, 41, "FLOAT IN"},
+    {1294, 11, "FLOAT OUT"},
+    {1305, 41, "FLOAT OUT"},
+    {1346, 60, "ON HOLD"},
+    {2106, 26, "Birth Date"},
+    {2374, 33, "for"},
+    {2407, 26, "Line Discount"},
+    {2433, 26, "Discount"},
+    {2459, 26, "Subtotal Discount"},
+    {2485, 26, "Subtotal Discount"},
+    {2511, 26, "Coupon Amount"},
+    {2537, 26, "Manual Tax"},
+    {2563, 26, "Float In"},
+    {2589, 26, "Float In Amount"},
+    {2615, 26, "Float Out"},
+    {2641, 26, "Float Out Amount"},
+    {2667, 26, "Received On Account"},
+    {2693, 26, "Payment Amount"},
+    {2719, 26, "Paid Out 1"},
+    {2745, 26, "Paid Out Amount"},
+    {2771, 11, "FS Elig."},
+    {2782, 32, "FS Tax Forgiven"},
+    {2814, 42, "Credit Balance"},
+    {2856, 21, "Balance Owing"},
+    {2877, 41, "Thank you for shopping with us"},
+    {2918, 3, "1"},
+    {2921, 3, "2"},
+    {2924, 3, "B"},
+    {3051, 9, "A-Price"},
+    {3060, 9, "B-Price"},
+    {3069, 9, "C-Price"},
+    {3078, 439, "None"},
+    {3517, 11, "Balance"},
+    {3528, 11, "Limit"},
+    {3539, 26, "Over credit limit"},
+    {3565, 26, "Frequent Shopper Discount"},
+    {3634, 57, "Scale error"},
+    {3691, 31, "Insert the form"},
+    {3722, 31, "Remove the form"},
+    {3764, 41, "S/O DONE"},
+    {3832, 59, "VOID"},
+    {3967, 16, "Account #"},
+    {3983, 51, "Cheque refused: negative file"},
+    {4034, 11, "SUMMARY"},
+    {4045, 11, "CLERK RPT"},
+    {4056, 11, "CASH. RPT"},
+    {4067, 37, "ID #"},
+    {4125, 36, "GIFT CERTIFICATE"},
+    {4201, 9, "D-Price"},
+    {4210, 9, "E-Price"},
+    {4219, 9, "F-Price"},
+    {4228, 9, "G-Price"},
+    {4237, 9, "H-Price"},
+    {4246, 9, "I-Price"},
+    {4255, 9, "J-Price"},
+    {4290, 11, "REFUND"},
+    {4301, 11, "RETURN"},
+    {4312, 11, "EXCHANGE"},
+    {4323, 65, "BUY-BACK"},
+    {4388, 16, "Original Rcpt#"},
+    {4404, 11, "Air Miles"},
+    {4415, 26, "Preset Discount 1"},
+    {4441, 26, "Preset Discount 2"},
+    {4467, 26, "Preset Discount 3"},
+    {4493, 26, "Preset Discount 4"},
+    {4519, 26, "Preset Discount 5"},
+    {4545, 16, "Original Clerk#"},
+    {4561, 11, "Pts Earned"},
+    {4572, 115, "Points Balance"},
+    {4687, 26, "Cashiers"},
+    {4713, 26, "Clerks"},
+    {4739, 16, "Original Amount"},
+    {4755, 16, "Points"},
+    {4771, 26, "Manual Weight"},
+    {4797, 26, "Clerk Points"},
+    {4823, 26, "Clerk Points"},
+    {4849, 16, "Quotation"},
+    {4865, 215, "Gift Receipt"},
+    {5080, 52, "PAID OUT 2"},
+    {5132, 52, "PAID OUT 3"},
+    {5184, 52, "PAID OUT 4"},
+    {5236, 41, "PAID OUT 5"},
+    {5277, 26, "Paid Out 2"},
+    {5303, 26, "Paid Out 3"},
+    {5329, 26, "Paid Out 4"},
+    {5355, 26, "Paid Out 5"},
+    {5381, 26, "Paid Out 2 Amount"},
+    {5407, 26, "Paid Out 3 Amount"},
+    {5433, 26, "Paid Out 4 Amount"},
+    {5459, 26, "Paid Out 5 Amount"},
+    {5485, 37, "REPRINT"},
+    {5522, 21, "SHIP TO"},
+    {5543, 81, "BILL TO"},
+    {5624, 120, "Gift Card"},
+    {5744, 60, "Price Type"},
 };
 
 // The customer form's labels (I_CUSMAN.ENG), shared by the register's customer form and the
@@ -754,6 +888,8 @@ void fill_loyalty_demo(const std::string& data, platform::Clock& clock) {
         customers.Open();
         if (customers.Locate("CODE", {std::string(kAccountCustomerCode)})) {
             customers.Edit();
+            // A club member: the sales on C1 earn points.
+            customers.FieldByName("MEMBER").SetAsBoolean(true);
             customers.FieldByName("PTS_AWRD").SetAsFloat(120);
             customers.FieldByName("PTS_REDM").SetAsFloat(20);
             customers.FieldByName("PTS_BAL").SetAsFloat(100);

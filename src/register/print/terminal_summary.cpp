@@ -197,6 +197,25 @@ bool summary_in_range(const SummaryDateRange& range, std::int32_t day, std::int3
 
 namespace {
 
+// The tender slot (1 to 12) the currency-exchange line follows: the alternate cash type, else
+// the first of the six foreign-currency tenders; only a slot with a name is listed. 0 for none.
+int currency_exchange_slot(const RegisterContext& context) {
+    const auto named = [&](std::int64_t slot) {
+        return slot >= 1 && slot <= kMaxTenders &&
+               !receipt::store_text(context, S::pay_type, static_cast<int>(slot - 1)).empty();
+    };
+    if (const std::int64_t alt = store(context, S::alt_cash_type); named(alt)) return static_cast<int>(alt);
+    const platform::BinaryField& foreign = shared::storetag_field(S::foreign_cash_type);
+    const auto block = context.settings().store_block();
+    for (std::size_t k = 0; k < foreign.size() && foreign.offset + k < block.size(); ++k)
+        if (named(block[foreign.offset + k])) return block[foreign.offset + k];
+    return 0;
+}
+
+} // namespace
+
+namespace {
+
 using shared::ConstSaleFields;
 
 constexpr int kTotalsWidth = 25;
@@ -932,8 +951,12 @@ void TerminalSummary::emit_report(Totals& t) {
     counted("Refunds", t.refunds, z(t.refunds.amount));
     counted(S25(summary_text::EmployeeSales), t.employee, z(t.employee.amount));
 
-    // 14. Tender blocks.
-    const int alt_cash = static_cast<int>(store(context_, S::alt_cash_type));
+    // 14. Tender blocks. Foreign-currency tenders count at their face value in their slots;
+    // the currency-exchange line after the alternate-currency slot turns them into the home
+    // currency. The slot is the store's alternate cash type, else its first foreign-currency
+    // tender; with neither the line stands before the block's total, so that the total is
+    // always in the home currency.
+    const int alt_cash = currency_exchange_slot(context_);
     auto tender_block = [&](const char* title, const Tender* slots, bool sales) {
         EmitLine("");
         EmitLine(title);
@@ -961,6 +984,12 @@ void TerminalSummary::emit_report(Totals& t) {
                          z(t.currencyExchange));
                 amount_total = add(amount_total, t.currencyExchange);
             }
+        }
+        if (alt_cash == 0) {
+            EmitLine(format_c("%s :      %12.2f", label20("   " + S25(summary_text::CurrencyExchange)).c_str(),
+                              t.currencyExchange),
+                     t.currencyExchange != 0.0);
+            amount_total = add(amount_total, t.currencyExchange);
         }
         EmitLine(format_c("%s : %4ld %12.2f", label20("Total").c_str(), static_cast<long>(count_total),
                           amount_total));

@@ -201,7 +201,9 @@ double RoundTax(const RegisterContext& context, double amount, int set) {
         }
         result = (up ? f + 1 : f) * 0.01;
     }
-    return amount < 0 ? -result : result;
+    // A negative amount below half a cent rounds to 0, never to minus zero: a coupon that
+    // takes a fraction of a cent of tax off leaves the tax at 0.00, as the sale file keeps it.
+    return amount < 0 && result != 0.0 ? -result : result;
 }
 
 void ExtractIncludedTaxes(RegisterContext& context) {

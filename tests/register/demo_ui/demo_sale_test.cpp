@@ -468,7 +468,7 @@ TEST_F(DemoSaleTest, AParkedSaleIsRecalledAndFinished) {
     expect_all_answered();
 }
 
-// The on-hold text a parked sale adds to the first message area ("<caption> / SALE ON HOLD")
+// The on-hold text a parked sale adds to the first message area ("<caption> / ON HOLD")
 // tells the clerk the sale went on hold; it leaves when the next sale comes on the screen.
 // Recalled, the parked sale is on the screen again and no longer on hold: the area shows its
 // caption alone, also after the sale is paid.
@@ -476,7 +476,7 @@ TEST_F(DemoSaleTest, TheOnHoldTextLeavesWhenTheParkedSaleIsRecalled) {
     ASSERT_NO_FATAL_FAILURE(open_signed_in());
     const std::string caption = form->CellText(reg::SummaryLabelCell(0));
     const std::string on_hold = till->context.LanguageTexts.TextAt(reg::park_text::OnHoldText);
-    ASSERT_EQ(on_hold, "SALE ON HOLD") << "the demo store's on-hold text";
+    ASSERT_EQ(on_hold, "ON HOLD") << "the demo store's on-hold text";
     key("1001");
     key("", kDemoSaleParkSale);
     ASSERT_EQ(records(term1 + "/ONHOLD.DAT").size(), 1u) << till->ui.transcript();

@@ -5,6 +5,8 @@
 // over a real transaction buffer and the store record in memory.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -545,7 +547,10 @@ TEST_P(SubtotalRoundTax, RoundsPerSet) {
     const RoundCase& c = GetParam();
     store_value(StoreTagField::tax_special_rounding, c.special ? 1 : 0, static_cast<std::size_t>(c.set));
     store_value(StoreTagField::tax_rounding_precision, c.precision, static_cast<std::size_t>(c.set));
-    EXPECT_DOUBLE_EQ(reg::RoundTax(context, c.amount, c.set), c.rounded);
+    const double rounded = reg::RoundTax(context, c.amount, c.set);
+    EXPECT_DOUBLE_EQ(rounded, c.rounded);
+    // A negative amount that rounds to nothing is 0, not minus 0 (which prints "-0.00").
+    EXPECT_EQ(std::signbit(rounded), std::signbit(c.rounded));
     // The other set keeps plain rounding.
     EXPECT_DOUBLE_EQ(reg::RoundTax(context, 1.2351, 1 - c.set), 1.24);
 }
@@ -557,7 +562,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{0, true, 2, 1.2399, 1.23}, RoundCase{0, true, 4, 0.29, 0.29},
                       RoundCase{0, true, 2, 0.29, 0.29}, RoundCase{0, true, 4, -1.2301, -1.24},
                       RoundCase{0, true, 4, 0.0, 0.0}, RoundCase{1, true, 4, 1.2301, 1.24},
-                      RoundCase{1, false, 4, 1.2301, 1.23}, RoundCase{0, false, 2, -1.2351, -1.24}));
+                      RoundCase{1, false, 4, 1.2301, 1.23}, RoundCase{0, false, 2, -1.2351, -1.24},
+                      RoundCase{0, false, 2, -0.0025, 0.0}, RoundCase{1, true, 4, -0.00001, 0.0}));
 
 TEST_F(Subtotal, SpecialRoundingAppliesToTheSaleTaxes) {
     store_value(StoreTagField::tax_special_rounding, 1, 0);

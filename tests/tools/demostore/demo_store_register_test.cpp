@@ -192,7 +192,7 @@ const DemoStoreTextCase kDemoStoreTextCases[] = {
     {"ReceiptDeposit", reg::receipt_text::DepositLabel, "BOTTLE DEPOSIT"},
     {"ReceiptTendered", reg::closing_text::TenderLabel, "TENDERED"},
     {"ReceiptChange", reg::closing_text::ChangeLabel, "CHANGE"},
-    {"ParkedSale", reg::park_text::ParkText, "SALE ON HOLD"},
+    {"ParkedSale", reg::park_text::ParkText, "ON HOLD"},
     {"CopyBanner", reg::receipt_text::ReprintBanner, "COPY"},
     {"TrainingBanner", reg::receipt_text::SupervisorBanner, "TRAINING MODE"},
     {"CodeBox", reg::inquiry_text::CodePrompt, "Item Code"},
