@@ -259,10 +259,6 @@ void write_terminal_record(const std::string& term, int number, bool linked) {
     // An item code that is not on file asks whether to add it (message 106 of MESSAGES):
     // Yes opens the item quick add form on the code.
     tag.writealert_plu_does_not_exist(1);
-    // A finished or voided sale stays on the screen for these seconds after it ends (or until
-    // the next key), then the screen is cleared for the next sale.
-    platform::write_int(tag.image(), shared::termtag_field(shared::TermTagField::refresh_timeout),
-                        kDemoScreenClearSeconds);
     if (!tag.Post()) throw platform::Error("cannot write " + term + "/termtag.dat");
 }
 

@@ -75,8 +75,6 @@ inline constexpr int kLinkedTerminals[] = {3, 4};
 inline constexpr int kLinkedLinkMode = 3;
 inline constexpr int kLinkedFeedBatch = 25;
 inline constexpr int kLinkedUploadCount = 1;
-// The seconds a finished or voided sale stays on a demo terminal's screen (its refresh timeout).
-inline constexpr int kDemoScreenClearSeconds = 5;
 // A linked register's own folder DIR/own<n> and, inside it, its tables.
 inline constexpr const char* kOwnFolderPrefix = "own";
 inline constexpr const char* kOwnTablesFolderName = "data";

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -17,7 +16,6 @@
 #include <vector>
 
 #include "demo_register.h"
-#include "demo_store.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "register/app/main_form.h"
@@ -155,9 +153,6 @@ TEST_P(DemoVoidedSaleScreenTest, AVoidedSaleLeavesTheScreenAndARestartShowsNoFig
     const double total = ring_two_items();
     demo.key("", kScreenVoidSale);
     settle();
-    // The demo terminal's refresh timeout clears the screen some seconds after the void.
-    EXPECT_TRUE(form().TimerClr_Scr->isActive());
-    EXPECT_EQ(form().TimerClr_Scr->interval(), demostore::kDemoScreenClearSeconds * 1000);
     GetParam().clear(demo);
     settle();
     expect_screen_cleared(total, GetParam().what);
@@ -170,12 +165,12 @@ TEST_P(DemoVoidedSaleScreenTest, AVoidedSaleLeavesTheScreenAndARestartShowsNoFig
 
 INSTANTIATE_TEST_SUITE_P(
     Clears, DemoVoidedSaleScreenTest,
+    // The clear-screen step of a terminal with a refresh timeout (and of the first prompt after
+    // a start-up), or the next function key, which clears the closed sale.
     ::testing::Values(ScreenClearCase{"the clear-screen tick", [](testsupport::DemoTill& till) {
-                                          till.form().TimerClr_Scr->stop();
                                           till.form().TimerClr_ScrTimer();
                                       }},
-                      // A function key before the tick: the register clears the closed sale.
-                      ScreenClearCase{"a function key before the tick",
+                      ScreenClearCase{"a function key",
                                       [](testsupport::DemoTill& till) { till.key("", kScreenPriceOverride); }}),
     [](const ::testing::TestParamInfo<ScreenClearCase>& info) {
         return info.index == 0 ? std::string("Tick") : std::string("FunctionKey");
