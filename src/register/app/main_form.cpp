@@ -874,14 +874,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 QWidget* TForm1::named_widget(std::string_view name) const {
     // The sale display's names for areas of the screen layout: the big amount window is the
-    // total area (its amount cell also takes the dollar text), the item count and the
-    // transaction information are their own areas.
+    // total area, the item count and the transaction information are their own areas.
     static constexpr std::pair<std::string_view, std::string_view> kAreaNames[] = {
         {"Panel_BigAmount", "sDrawbox_7_40"}, {"BigAmountPrompt", "scr_pos_7_40"},
         {"BigAmountValue", "scr_pos_7_60"},   {"ItemCountLabel", "scr_pos_7_80"},
         {"ItemCountValue", "scr_pos_7_90"},   {"Panel_TransInfo", "sDrawbox_17_40"},
-        // The dollar text of the amount due goes into the total area's amount cell.
-        {"BigDollar", "scr_pos_7_60"},
     };
     for (const auto& [alias, area] : kAreaNames)
         if (name == alias) return named_widget(area);
