@@ -214,6 +214,8 @@ const std::vector<DemoFunctionKey>& demo_function_keys() {
     static const std::vector<DemoFunctionKey> keys = {
         {"MULTIPLY", vk::F1, shift::None, "F1", "quantity: type the quantity, F1, then the item code"},
         {"VOID_LINE", vk::F2, shift::None, "F2", "void the selected line"},
+        {"PRICE_OVERRIDE", vk::F2, shift::Shift, "Shift+F2",
+         "price override of the selected line: type the new price first, or it is asked for"},
         {"VOID_SALE", vk::F3, shift::None, "F3", "void the whole sale"},
         {"SUBTOTAL", vk::F4, shift::None, "F4", "subtotal"},
         {"TENDER_1", vk::F5, shift::None, "F5",

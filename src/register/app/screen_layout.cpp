@@ -249,6 +249,9 @@ void TForm1::layout_total_area(LayoutSection& ini, platform::ui::Panel& area, in
     amount->setGeometry(amount->x(), top_margin, amount->width(), char_height);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     amount->setProperty("rightMargin", right_margin);
+    // The right-justified amount stands that far inside the area's right edge, whatever width
+    // the code that fills it gives the cell.
+    amount->setContentsMargins(0, 0, right_margin, 0);
 }
 
 ScreenLayoutSettings& TForm1::LayoutSettings() {

@@ -104,9 +104,12 @@ int RefreshSaleHeader(RegisterContext& context) {
             keys_host(context).DropRecalledHold(context);
         } else if (status != 2 && status != 3) {
             ClearSale(context);
+            // The finished or voided sale leaves the screen with it.
+            ResetHeaderDefault(context, 0);
         }
     } else if (context.Sale.open) {
         ClearSale(context);
+        ResetHeaderDefault(context, 0);
     }
     if (!context.Sale.open) {
         if (context.Transaction) {

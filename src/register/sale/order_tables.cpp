@@ -524,6 +524,12 @@ void ClearOrderBuffers(RegisterContext& context) {
     }
     for (std::string& value : context.PresetPromptValues)
         value.clear();
+    // The price level back to the terminal's default when one was chosen, and the screen of
+    // the cleared transaction: the information line, the totals, the receipt list.
+    if (sale.priceLevel != 0)
+        sale.priceLevel = static_cast<std::uint8_t>(TerminalNumber(context, TermTagField::price_type_default));
+    ShowTransactionInfoLine(context);
+    ResetHeader(context, 0);
 }
 
 void ParseTimeText(std::string_view text, std::uint8_t& hours, std::uint8_t& minutes, std::uint8_t& seconds) {

@@ -320,6 +320,10 @@ int TRCPTPtrObj::RefreshData() {
     if (last_shown >= 0) set_row_count(last_shown + 1);
     state.lastShownLine = last_shown;
     if (state.currentRow >= rowCount_) state.currentRow = std::max(0, rowCount_ - 1);
+    // The rows are drawn from the sale's lines: a line changed in place (a price override, a
+    // quantity adjusted) or a sale cleared under the same rows is drawn again now, not when
+    // the next line changes the number of rows.
+    if (grid_) grid_->viewport()->update();
     return rowCount_;
 }
 

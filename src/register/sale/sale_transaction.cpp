@@ -440,6 +440,15 @@ void ResetHeader(RegisterContext& context, int panel_set) {
         for (std::size_t n = 0; n < static_cast<std::size_t>(kSaleTenderCount); ++n)
             header.set_real("payamoun", 0.0, n);
     }
+    // The totals panels show the cleared header, not the figures of the sale that was on the
+    // screen (a finished or voided sale, or the last sale loaded at start-up).
+    ClearWorkingTotals(context);
+    sale.totals.tendered.fill(0.0);
+    sale.totals.cashChange = 0.0;
+    sale.totals.creditNoteChange = 0.0;
+    sale.totals.giftCertificateChange = 0.0;
+    sale.totals.foodStampChange = 0.0;
+    sale.totals.exchange = 0.0;
     features.ShowTotals(context);
     features.ShowPriceLevelName(context);
     ShowItemCount(context);

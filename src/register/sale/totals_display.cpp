@@ -130,9 +130,12 @@ int ShowTotals(RegisterContext& context) {
     sale.totalsShown = true;
     if (sale.bigWindowEnabled) show_big_window(context);
 
+    // The amount due, with "$" in front, in the big amount field beside the total prompt.
     const std::string balance = amount_text(totals.balanceDue);
-    if (balance.size() <= static_cast<std::size_t>(kBigAmountMaxChars))
+    if (balance.size() <= static_cast<std::size_t>(kBigAmountMaxChars)) {
+        if (sale.bigWindowEnabled) form.SetCellText(kBigValue, "$" + balance);
         ShowDollarText(context, "$" + balance);
+    }
 
     const bool prior = totals.priorPayments != 0.0;
     if (prior != sale.paymentLinesNoted) {

@@ -166,6 +166,31 @@ protected:
     // Whether the window holding the focus is the one `wanted` names; if not, the focus is
     // given to a shown window of that name.
     bool focus_window(bool (*wanted)(const std::string&)) { return screen.focus_window(wanted, "Orvanta"); }
+    // Whether the start-up's sign-in dialog holds the keyboard: a shown window of the program
+    // that is not the main window, which is on the screen under it with its own title; a shown
+    // dialog the display left without the focus is given it. While it starts, the main window
+    // alone can carry a name that reads like a dialog's, and keys typed then reach it, not the
+    // sign-in (the start-up drops them): the dialog is told by its window, not by a name.
+    // (The program's windows are found by their class: a dialog's own name is blank, the name
+    // it shows is its title with the program's name.)
+    bool sign_in_has_keyboard() {
+        std::string main, dialog;
+        for (const std::string& id : screen.xdotool_lines({"search", "--onlyvisible", "--class", "tillpoint"})) {
+            const std::string name = screen.window_name(id);
+            if (is_main_name(name))
+                main = id;
+            else if (is_dialog_name(name))
+                dialog = id;
+        }
+        if (main.empty() || dialog.empty()) return false;
+        const auto focused = [&] {
+            const std::vector<std::string> lines = screen.xdotool_lines({"getwindowfocus"});
+            return !lines.empty() && lines.front() == dialog;
+        };
+        if (focused()) return true;
+        xdotool({"windowfocus", dialog});
+        return focused();
+    }
 
     void type(const std::string& text) { ASSERT_EQ(xdotool({"type", "--delay", "20", text}), 0) << text; }
     void key(const std::string& name) { ASSERT_EQ(xdotool({"key", name}), 0) << name; }
@@ -207,7 +232,7 @@ protected:
     }
     // The sign-in dialog over the main window: user number, Return, password, Return.
     void sign_in(const std::string& user, const std::string& password) {
-        ASSERT_TRUE(demo_program_wait([&] { return focus_window(is_dialog_name); }, 30000))
+        ASSERT_TRUE(demo_program_wait([&] { return sign_in_has_keyboard(); }, 30000))
             << "the register did not reach its sign-in" << demo_program_log_tail(term);
         // The display gives the dialog the focus before the program has taken it in: on a busy
         // machine keys typed at once can reach the window behind it.

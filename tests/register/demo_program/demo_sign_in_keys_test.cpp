@@ -14,10 +14,9 @@ using namespace demo_program;
 
 class DemoSignInKeysTest : public DemoProgramTest {};
 
-// Not run by default: on a loaded machine the keys can still be lost about once in twenty runs
-// (the display drops them before the program sees any), so the test would fail the suite at
-// random; run it with --gtest_also_run_disabled_tests while working on the sign-in.
-TEST_F(DemoSignInKeysTest, DISABLED_SignInKeysTypedTheMomentTheDialogHasTheKeyboardOpenTheEntryPrompt) {
+// The keys go once the dialog's own window has the keyboard: keys typed before it shows reach
+// the main window while it starts, and the start-up drops them.
+TEST_F(DemoSignInKeysTest, SignInKeysTypedTheMomentTheDialogHasTheKeyboardOpenTheEntryPrompt) {
     if (const std::optional<std::string> reason = start_display()) GTEST_SKIP() << *reason;
     struct Case {
         const char* what;
@@ -35,7 +34,7 @@ TEST_F(DemoSignInKeysTest, DISABLED_SignInKeysTypedTheMomentTheDialogHasTheKeybo
         term = store + "/term1";
         ASSERT_TRUE(build_store()) << "the demo store builder failed in " << store;
         start_register();
-        ASSERT_TRUE(demo_program_wait([&] { return focus_window(is_dialog_name); }, 30000))
+        ASSERT_TRUE(demo_program_wait([&] { return sign_in_has_keyboard(); }, 30000))
             << "the register did not reach its sign-in" << demo_program_log_tail(term);
         // No pause: the keys go the moment the display gives the dialog the keyboard.
         ASSERT_EQ(xdotool({"type", "--delay", c.key_delay_ms, "2"}), 0);

@@ -37,7 +37,7 @@ TEST_F(DemoTypeAheadTest, CodesTypedAheadWhileTheRegisterIsBusyRingInTheOrderTyp
     ASSERT_TRUE(build_store()) << "the demo store builder failed in " << store;
     start_register();
 
-    ASSERT_TRUE(demo_program_wait([&] { return focus_window(is_dialog_name); }, 30000))
+    ASSERT_TRUE(demo_program_wait([&] { return sign_in_has_keyboard(); }, 30000))
         << "the register did not reach its sign-in" << demo_program_log_tail(term);
     type("2");
     key("Return");

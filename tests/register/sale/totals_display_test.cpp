@@ -146,10 +146,13 @@ TEST_F(TotalsDisplay, TheBigWindowShowsTheTotalPromptAndTheBalanceInDollars) {
     EXPECT_EQ(fx.form.cell_geometry["BigAmountValue"].left, 95);
     EXPECT_EQ(fx.form.cell_geometry["BigAmountValue"].width, 205);
     EXPECT_EQ(fx.form.cell_texts["BigDollar"], "$1234.50");
+    // The amount due stands beside the prompt while the sale is rung.
+    EXPECT_EQ(fx.form.cell_texts["BigAmountValue"], "$1234.50");
 
     context.Sale.totals.balanceDue = 12345678.9; // 11 characters: not shown
     reg::ShowTotals(context);
     EXPECT_EQ(fx.form.cell_texts["BigDollar"], "$1234.50");
+    EXPECT_EQ(fx.form.cell_texts["BigAmountValue"], "");
 }
 
 TEST_F(TotalsDisplay, ADisabledBigWindowIsLeftAlone) {
