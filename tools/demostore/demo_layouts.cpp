@@ -204,7 +204,7 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_MAINMENU", "LEFT", nullptr},
     {"PANEL_MAINMENU", "TOP", nullptr},
     {"PANEL_MAINMENU", "WIDTH", "444"},
-    {"PANEL_MAINMENU", "HEIGHT", "345"},
+    {"PANEL_MAINMENU", "HEIGHT", "342"},
     {"PANEL_MAINMENU", "FONT", "DejaVu Sans,10"},
 };
 

@@ -572,9 +572,6 @@ const DemoText kRegisterTexts[] = {
     {1473, 16, "Customer Code"},
     {1521, 16, "Address"},
     {1537, 16, "Phone"},
-    // The customer panel's balance and credit limit labels.
-    {3517, 11, "Balance"},
-    {3528, 16, "Credit Limit"},
     // The sale's amounts and tenders on screen.
     {485, 22, "Subtotal"},
     {540, 11, "Amount Due"},

@@ -50,7 +50,7 @@ TEST_F(DemoProgramTest, CustomerKeyShowsTheCustomerAndVoidTakesTheItemShown) {
         20000))
         << "the customer panel was not drawn" << demo_program_log_tail(term);
     EXPECT_NE(panel.find("scr_pos_10_40=JONES, MARY  (C1);"), std::string::npos) << panel;
-    EXPECT_NE(panel.find("scr_pos_10_60=Credit Limit:; scr_pos_10_70=500.00;"), std::string::npos) << panel;
+    EXPECT_NE(panel.find("scr_pos_10_60=Limit:; scr_pos_10_70=500.00;"), std::string::npos) << panel;
     EXPECT_NE(panel.find("scr_pos_11_60=Balance:; scr_pos_11_70=25.00;"), std::string::npos) << panel;
     EXPECT_NE(panel.find(std::string("lblCustEmail=") + demostore::kAccountCustomerEmail), std::string::npos)
         << panel;

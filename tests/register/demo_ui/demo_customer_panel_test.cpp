@@ -107,15 +107,16 @@ TEST_F(DemoCustomerPanelTest, PanelShowsTheCustomerOfTheSaleUntilTheSaleEnds) {
         const char* label;
         const char* value;
     };
-    for (const Pair& p : {Pair{"scr_pos_10_60", "scr_pos_10_70", "Credit Limit:", "500.00"},
+    for (const Pair& p : {Pair{"scr_pos_10_60", "scr_pos_10_70", "Limit:", "500.00"},
                           Pair{"scr_pos_11_60", "scr_pos_11_70", "Balance:", "25.00"},
+                          Pair{"scr_pos_12_60", "scr_pos_12_70", "Points Balance:", "100.00"},
                           Pair{"scr_pos_14_60", "scr_pos_14_70", "Price Type:", "None"}}) {
         EXPECT_TRUE(shown(p.label_cell)) << p.label;
         EXPECT_TRUE(shown(p.value_cell)) << p.label;
         EXPECT_EQ(text(p.label_cell), p.label);
         EXPECT_EQ(text(p.value_cell), p.value) << p.label;
     }
-    EXPECT_FALSE(shown("scr_pos_12_60")) << "a pair that is not set stays hidden";
+    EXPECT_FALSE(shown("scr_pos_15_60")) << "a pair that is not set stays hidden";
     EXPECT_EQ(text("lblCustEmail"), demostore::kAccountCustomerEmail);
     const QPixmap picture = form->Image_Customer_Image->pixmap();
     ASSERT_FALSE(picture.isNull()) << "C1.BMP is shown";
