@@ -127,7 +127,7 @@ inline constexpr const char* kExemptCustomerNumber = "GST-EX-4471";
 // The membership item: each one sold gives the sale's customer a year of membership, and the
 // sale's end applies the store's custinfo.ini to the customer (the status "MEMBER", the member
 // mark, the join date); custinfo.EXP holds what an expired membership gets.
-inline constexpr const char* kMembershipItemCode = "7001";
+inline constexpr const char* kMembershipItemCode = "8100";
 inline constexpr const char* kMembershipStatus = "MEMBER";
 
 // One demo customer of CUSTOMER.DBF.
