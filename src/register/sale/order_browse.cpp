@@ -29,6 +29,7 @@
 #include "register/sale/order_tables.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
+#include "register/signin/jinput.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -247,7 +248,10 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
     const std::vector<int> own = special ? std::vector<int>{kFnSpecialOrderPayment, kFnSpecialOrderActivate,
                                                             kFnSpecialOrderCancel, kFnSpecialMenus}
                                          : std::vector<int>{kFnLayawayPayment, kFnLayawayCancel, kFnLayawayMenus};
+    // A key of the keyboard layout, or a touch key that carries the function's number.
     const auto function_of_key = [&](int key) {
+        if (key > end_code::KeypadFunction && key <= end_code::KeypadFunction + 0xFFF)
+            return key - end_code::KeypadFunction;
         for (int f : {kFnSpecialOrderPayment, kFnSpecialOrderActivate, kFnSpecialOrderCancel, kFnSpecialMenus,
                       kFnLayawayPayment, kFnLayawayCancel, kFnLayawayMenus})
             if (key != 0 && key == KeyCodeForFunction(context, f)) return f;
@@ -281,7 +285,7 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
             prompt.text = ">";
             prompt.maxLength = 16;
             prompt.tag = special ? "FIND_TRANS" : "FIND_LAYAWAY";
-            prompt.exitKeys = {platform::ui::vk::Prior, platform::ui::vk::Next, reprint_key};
+            prompt.exitKeys = {kBrowsePageUpKey, kBrowsePageDownKey, reprint_key};
             for (int f : own)
                 prompt.exitKeys.push_back(KeyCodeForFunction(context, f));
             key = features.ReadPrompt(context, prompt);
@@ -295,13 +299,13 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
             ClearOrderBuffers(context);
             break;
         }
-        if (key == reprint_key && reprint_key != 0) {
+        if ((key == reprint_key && reprint_key != 0) || key == end_code::KeypadFunction + kFnReprintPrimary) {
             if (loaded && allowed(context, kFnReprintPrimary)) features.PrintTransaction(context, 1, 0);
             continue;
         }
-        if (key == platform::ui::vk::Prior || key == platform::ui::vk::Next) {
+        if (key == kBrowsePageUpKey || key == kBrowsePageDownKey) {
             const platform::data::Bookmark here = t.header.GetBookmark();
-            const bool up = key == platform::ui::vk::Prior;
+            const bool up = key == kBrowsePageUpKey;
             if (up) t.header.Prior(); else t.header.Next();
             bool refused = up ? t.header.Bof() : t.header.Eof();
             if (!refused && exact) {
