@@ -224,7 +224,8 @@ void DemoTill::expect_prompt_line(std::function<void(reg::T_atget_field&)> answe
         if (!till_ || prompt_answers_.empty()) return;
         reg::T_atget_field* question = till_->context.prompts().reading;
         if (!question || question == till_->context.InfoLine.get() || question->EndKey() != 0 ||
-            !question->Edit() || !question->Edit()->isVisible() || question->Dialog())
+            !question->Edit() || question->Dialog() || !question->Panel() || question->Panel()->isHidden() ||
+            !question->Panel()->parentWidget())
             return;
         auto answer = std::move(prompt_answers_.front());
         prompt_answers_.erase(prompt_answers_.begin());

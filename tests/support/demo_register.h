@@ -127,7 +127,7 @@ public:
     std::vector<std::string> box_texts() const;
 
     // The answers to the next questions the register asks on its prompt line, in order: once a
-    // question reads there (its edit shown), `answer` is called with it and types into it and
+    // question reads there (its panel on the line), `answer` is called with it and types into it and
     // ends it as the clerk would (from the event loop the question's read keeps running).
     void expect_prompt_line(std::function<void(reg::T_atget_field& question)> answer);
     // The text typed into the question, then Enter (or Escape).

@@ -76,7 +76,8 @@ void appdev_when_question_reads(reg::RegisterContext& context, QObject* owner,
     timer->setInterval(2);
     QObject::connect(timer, &QTimer::timeout, owner, [&context, timer, steps = std::move(steps)] {
         reg::T_atget_field* reading = context.prompts().reading;
-        if (!reading || reading == context.InfoLine.get() || !reading->Edit() || !reading->Edit()->isVisible())
+        if (!reading || reading == context.InfoLine.get() || !reading->Edit() || reading->EndKey() != 0 ||
+            !reading->Panel() || reading->Panel()->isHidden() || !reading->Panel()->parentWidget())
             return;
         timer->stop();
         timer->deleteLater();
@@ -91,6 +92,16 @@ void appdev_press(QWidget* widget, Qt::Key key) {
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+}
+
+void appdev_type(QWidget* widget, const std::string& text) {
+    for (const char ch : text) {
+        const auto key = static_cast<Qt::Key>(QChar(ch).toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(ch)));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(ch)));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 class appdev_Test : public testsupport::RegisterContextTest {
@@ -191,10 +202,16 @@ TEST_F(appdev_Test, AChequeReadDuringTheChequeTenderReachesItsAuthorizationReque
         appdev_pump_until([] { return false; }, 100);
         gate_kept = context.InputGate != reg::RegisterContext::InputGateState::Open;
         appdev_press(question.Edit(), Qt::Key_Return);
+        // The verification service asks the licence and its state on the prompt line too.
+        appdev_when_question_reads(context, form.get(), [&](reg::T_atget_field& licence) {
+            appdev_type(licence.Edit(), "D99");
+            appdev_press(licence.Edit(), Qt::Key_Return);
+            appdev_when_question_reads(context, form.get(), [&](reg::T_atget_field& state) {
+                appdev_type(state.Edit(), "ON");
+                appdev_press(state.Edit(), Qt::Key_Return);
+            });
+        });
     });
-    // The verification service asks the licence and its state.
-    fx.ui.expect_input("D99");
-    fx.ui.expect_input("ON");
     reg::Handle_KeyPress(context, kChequeKey);
     EXPECT_TRUE(gate_kept);
     EXPECT_EQ(fx.ui.pending_answers(), 0u);
