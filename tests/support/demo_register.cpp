@@ -243,6 +243,11 @@ void DemoTill::expect_prompt_line(const std::string& typed, bool enter) {
     });
 }
 
+void DemoTill::expect_sign_in_on_prompt_line(int number, const std::string& password) {
+    expect_prompt_line(std::to_string(number));
+    expect_prompt_line(password);
+}
+
 std::vector<std::string> DemoTill::box_texts() const {
     std::vector<std::string> out;
     if (!till_) return out;

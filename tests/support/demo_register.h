@@ -132,6 +132,8 @@ public:
     void expect_prompt_line(std::function<void(reg::T_atget_field& question)> answer);
     // The text typed into the question, then Enter (or Escape).
     void expect_prompt_line(const std::string& typed, bool enter = true);
+    // The answers to a sign-in on the prompt line: the user's number, then the password.
+    void expect_sign_in_on_prompt_line(int number, const std::string& password);
     // The answers not taken yet, and the prompt captions of the questions answered.
     std::size_t pending_prompt_answers() const { return prompt_answers_.size(); }
     const std::vector<std::string>& prompt_captions() const { return prompt_captions_; }
