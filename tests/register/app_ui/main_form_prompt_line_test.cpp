@@ -60,6 +60,8 @@ void key_clicks(QWidget* widget, const std::string& text) {
     }
 }
 
+// A click on the widget's middle (the focus a click moves under the window system is the real
+// program's test's: demo_prompt_line_test).
 void mouse_click(QWidget* widget) {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
     const QPointF global = widget->mapToGlobal(at);
