@@ -1,6 +1,11 @@
 // A register over a demo store (see demo_register.h).
 #include "demo_register.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -190,6 +195,57 @@ std::string DemoTill::open_signed_in(int number) {
     form.Timer1Timer();
     if (till_->context.Cashier == cashier.number) return {};
     return "no sign-in (" + std::to_string(till_->context.Cashier) + "): " + till_->ui.transcript();
+}
+
+void press_key(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(&widget, &release);
+}
+
+void type_into(QWidget& widget, const std::string& text) {
+    for (const QChar ch : QString::fromStdString(text)) {
+        const Qt::Key key = ch == QLatin1Char('.') ? Qt::Key_Period : static_cast<Qt::Key>(ch.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(&widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(&widget, &release);
+    }
+}
+
+void DemoTill::expect_prompt_line(std::function<void(reg::T_atget_field&)> answer) {
+    prompt_answers_.push_back(std::move(answer));
+    if (prompt_watch_) return;
+    auto* timer = new QTimer;
+    prompt_watch_.reset(timer);
+    timer->setInterval(2);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] {
+        if (!till_ || prompt_answers_.empty()) return;
+        reg::T_atget_field* question = till_->context.prompts().reading;
+        if (!question || question == till_->context.InfoLine.get() || question->EndKey() != 0 ||
+            !question->Edit() || question->Dialog() || !question->Panel() || question->Panel()->isHidden() ||
+            !question->Panel()->parentWidget())
+            return;
+        auto answer = std::move(prompt_answers_.front());
+        prompt_answers_.erase(prompt_answers_.begin());
+        prompt_captions_.push_back(question->PromptLabel() ? question->PromptLabel()->text().toStdString() : "");
+        question->Edit()->setFocus(Qt::OtherFocusReason);
+        answer(*question);
+    });
+    timer->start();
+}
+
+void DemoTill::expect_prompt_line(const std::string& typed, bool enter) {
+    expect_prompt_line([typed, enter](reg::T_atget_field& question) {
+        type_into(*question.Edit(), typed);
+        press_key(*question.Edit(), enter ? Qt::Key_Return : Qt::Key_Escape);
+    });
+}
+
+void DemoTill::expect_sign_in_on_prompt_line(int number, const std::string& password) {
+    expect_prompt_line(std::to_string(number));
+    expect_prompt_line(password);
 }
 
 std::vector<std::string> DemoTill::box_texts() const {

@@ -126,6 +126,18 @@ public:
     // Every box the register showed (dialogs and beeps aside).
     std::vector<std::string> box_texts() const;
 
+    // The answers to the next questions the register asks on its prompt line, in order: once a
+    // question reads there (its panel on the line), `answer` is called with it and types into it and
+    // ends it as the clerk would (from the event loop the question's read keeps running).
+    void expect_prompt_line(std::function<void(reg::T_atget_field& question)> answer);
+    // The text typed into the question, then Enter (or Escape).
+    void expect_prompt_line(const std::string& typed, bool enter = true);
+    // The answers to a sign-in on the prompt line: the user's number, then the password.
+    void expect_sign_in_on_prompt_line(int number, const std::string& password);
+    // The answers not taken yet, and the prompt captions of the questions answered.
+    std::size_t pending_prompt_answers() const { return prompt_answers_.size(); }
+    const std::vector<std::string>& prompt_captions() const { return prompt_captions_; }
+
     std::vector<std::pair<int, int>> sign_ins;
     // When set, open() makes the register on a clock that runs from the DemoTill's time in real
     // time (real waits on other programs' locks) instead of the fixed clock.
@@ -148,6 +160,14 @@ private:
     std::unique_ptr<DemoRegister> till_;
     std::unique_ptr<reg::TForm1> form_;
     std::unique_ptr<platform::native::SingleCopyLock> lock_;
+    std::vector<std::function<void(reg::T_atget_field&)>> prompt_answers_;
+    std::vector<std::string> prompt_captions_;
+    std::unique_ptr<QObject> prompt_watch_;
 };
+
+// Keys typed into a widget as the window system delivers them (through the application, so
+// that its event filters see them): the text's characters, then Return or Escape.
+void type_into(QWidget& widget, const std::string& text);
+void press_key(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 } // namespace testsupport

@@ -1947,6 +1947,8 @@ const std::vector<DemoUser>& demo_users() {
         {1, "MANAGER", "manager1", 9, 9, 9, 9, true},
         {2, "CASHIER", "cashier2", 1, 1, 0, 5, true},
         {3, "CLERK", "clerk3", 1, 0, 0, 1, false},
+        // A clerk whose password is digits: signed in with the touch menu's numeric pad alone.
+        {4, "FLOOR", "4444", 1, 0, 0, 1, false},
     };
     return users;
 }

@@ -157,7 +157,7 @@ struct DemoUser {
     bool cashier_flag;
 };
 
-// The three demo users (a manager, a cashier and a clerk).
+// The demo users (a manager, a cashier, a clerk, and a clerk whose password is digits).
 const std::vector<DemoUser>& demo_users();
 
 struct BuildOptions {

@@ -123,8 +123,11 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent)
     : QWidget(parent), context_(context), objects_(std::make_unique<MainFormObjects>()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kMainFormCaption));
-    // Key preview: the form sees its controls' keys first (the event filter below).
-    setFocusPolicy(Qt::StrongFocus);
+    // Key preview: the form sees its controls' keys first (the event filter below). A click
+    // does not give the form the focus: a press on a touch key or a bare part of the screen
+    // (which take no focus themselves) leaves it in the prompt's edit, so a question that reads
+    // there is not ended by the click (its edit ends on losing the focus).
+    setFocusPolicy(Qt::TabFocus);
 
     sDrawbox_0_0 = area(this, "sDrawbox_0_0");
     DrawGrid_RCPT = new platform::ui::DrawGrid(sDrawbox_0_0, "DrawGrid_RCPT");
@@ -404,9 +407,43 @@ void TForm1::run_touch_function(int function) {
         this, new QEvent(platform::ui::window_message_type(platform::ui::WM_REGISTER_TOUCH_FUNCTION)));
 }
 
+T_atget_field* TForm1::reading_question() const {
+    T_atget_field* reading = context_.prompts().reading;
+    if (!reading || reading == prompt_field() || !reading->Edit() || !reading->Panel()) return nullptr;
+    if (reading->Panel()->isHidden() || !isAncestorOf(reading->Edit())) return nullptr;
+    return reading;
+}
+
+void TForm1::touch_key_into_question(T_atget_field& question, int tag) {
+    platform::ui::Edit* edit = question.Edit();
+    if (!edit->hasFocus()) {
+        try {
+            edit->setFocus();
+        } catch (...) {
+        }
+    }
+    const int number = tag & touch_tag::NumberMask;
+    const bool in_list = number > 0 && number <= static_cast<int>(context_.touchMenuList.size());
+    if (tag & touch_tag::Function) {
+        // The question ends with the key's function, as a key of its own keypad would end it.
+        if (number > 0) question.OnKeypadKey(keypad_code::Function | (number & 0xFFF));
+    } else if (tag & touch_tag::Action) {
+        // An item, department or program key starts a sale line: not while a question reads.
+    } else if (tag & touch_tag::Menu) {
+        if (in_list) open_touch_menu(number);
+    } else if ((tag & 0xFF) != 0) {
+        touch_key_stroke(tag, edit);
+    }
+    context_.restoreMainMenu = (tag & touch_tag::Home) != 0;
+}
+
 void TForm1::SpeedButton0Click(QAbstractButton* sender) {
     if (!sender) return;
     const int tag = TouchKeyTag(*sender);
+    if (T_atget_field* question = reading_question()) {
+        touch_key_into_question(*question, tag);
+        return;
+    }
     if (!prompt_ready()) return;
     platform::ui::Edit* edit = prompt_field()->Edit();
     const std::string typed = edit->Text();
@@ -455,77 +492,86 @@ void TForm1::SpeedButton0Click(QAbstractButton* sender) {
             }
         }
     } else if (tag & touch_tag::Menu) {
-        if (in_list) {
-            const std::size_t index = static_cast<std::size_t>(number - 1);
-            if (list[index].panel) {
-                list[index].panel->show();
-                list[index].panel->raise();
-                context_.currentMenuName = list[index].section;
-            } else if (!list[index].section.empty()) {
-                const std::string section = list[index].section;
-                TouchKeyHandlers handlers;
-                handlers.click = [this](QAbstractButton& key, int) { SpeedButton0Click(&key); };
-                handlers.keyDown = [this](QAbstractButton& key, int vk, platform::ui::ShiftState shift) {
-                    SpeedButton0KeyDown(&key, vk, shift);
-                };
-                BuildTouchKeypad(context_, *sDrawbox_0_0M, section, handlers, &list, number - 1, false);
-                context_.currentMenuName = section;
-            } else if (list.size() > 1) {
-                // The previous-menu key: the top visible menu panel gives way to the next one.
-                int top = -1;
-                int below = -1;
-                for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
-                    const KeypadEntry& entry = list[static_cast<std::size_t>(i)];
-                    if (entry.kind != touch_kind::Menu || !entry.panel || entry.panel->isHidden()) continue;
-                    if (top < 0) {
-                        top = i;
-                    } else {
-                        below = i;
-                        break;
-                    }
-                }
-                if (top >= 0 && below >= 0) {
-                    list[static_cast<std::size_t>(top)].panel->hide();
-                    list[static_cast<std::size_t>(below)].panel->show();
-                    list[static_cast<std::size_t>(below)].panel->raise();
-                    context_.currentMenuName = list[static_cast<std::size_t>(below)].section;
-                }
-            }
-        }
+        if (in_list) open_touch_menu(number);
     } else if ((tag & 0xFF) != 0) {
-        const int key = tag & 0xFF;
-        if (key == platform::ui::vk::Shift) {
-            context_.stickyShift = !context_.stickyShift;
-            return;
-        }
-        if (key == platform::ui::vk::Control) {
-            context_.stickyCtrl = !context_.stickyCtrl;
-            return;
-        }
-        if (key == platform::ui::vk::Menu) {
-            context_.stickyAlt = !context_.stickyAlt;
-            return;
-        }
-        bool shift = (tag & touch_tag::Shift) != 0;
-        bool control = (tag & touch_tag::Ctrl) != 0;
-        bool alt = (tag & touch_tag::Alt) != 0;
-        if (context_.stickyShift) shift = !shift;
-        if (context_.stickyCtrl) control = !control;
-        if (context_.stickyAlt) alt = !alt;
-        context_.stickyShift = context_.stickyCtrl = context_.stickyAlt = false;
-        platform::ui::ShiftState state = platform::ui::shift::None;
-        if (shift) state |= platform::ui::shift::Shift;
-        if (control) state |= platform::ui::shift::Ctrl;
-        if (alt) state |= platform::ui::shift::Alt;
-        InjectKeyStroke(key, state, edit);
+        touch_key_stroke(tag, edit);
     }
     context_.restoreMainMenu = (tag & touch_tag::Home) != 0;
 }
 
+void TForm1::touch_key_stroke(int tag, platform::ui::Edit* edit) {
+    const int key = tag & 0xFF;
+    if (key == platform::ui::vk::Shift) {
+        context_.stickyShift = !context_.stickyShift;
+        return;
+    }
+    if (key == platform::ui::vk::Control) {
+        context_.stickyCtrl = !context_.stickyCtrl;
+        return;
+    }
+    if (key == platform::ui::vk::Menu) {
+        context_.stickyAlt = !context_.stickyAlt;
+        return;
+    }
+    bool shift = (tag & touch_tag::Shift) != 0;
+    bool control = (tag & touch_tag::Ctrl) != 0;
+    bool alt = (tag & touch_tag::Alt) != 0;
+    if (context_.stickyShift) shift = !shift;
+    if (context_.stickyCtrl) control = !control;
+    if (context_.stickyAlt) alt = !alt;
+    context_.stickyShift = context_.stickyCtrl = context_.stickyAlt = false;
+    platform::ui::ShiftState state = platform::ui::shift::None;
+    if (shift) state |= platform::ui::shift::Shift;
+    if (control) state |= platform::ui::shift::Ctrl;
+    if (alt) state |= platform::ui::shift::Alt;
+    InjectKeyStroke(key, state, edit);
+}
+
+void TForm1::open_touch_menu(int number) {
+    auto& list = context_.touchMenuList;
+    const std::size_t index = static_cast<std::size_t>(number - 1);
+    if (list[index].panel) {
+        list[index].panel->show();
+        list[index].panel->raise();
+        context_.currentMenuName = list[index].section;
+    } else if (!list[index].section.empty()) {
+        const std::string section = list[index].section;
+        TouchKeyHandlers handlers;
+        handlers.click = [this](QAbstractButton& key, int) { SpeedButton0Click(&key); };
+        handlers.keyDown = [this](QAbstractButton& key, int vk, platform::ui::ShiftState shift) {
+            SpeedButton0KeyDown(&key, vk, shift);
+        };
+        BuildTouchKeypad(context_, *sDrawbox_0_0M, section, handlers, &list, number - 1, false);
+        context_.currentMenuName = section;
+    } else if (list.size() > 1) {
+        // The previous-menu key: the top visible menu panel gives way to the next one.
+        int top = -1;
+        int below = -1;
+        for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
+            const KeypadEntry& entry = list[static_cast<std::size_t>(i)];
+            if (entry.kind != touch_kind::Menu || !entry.panel || entry.panel->isHidden()) continue;
+            if (top < 0) {
+                top = i;
+            } else {
+                below = i;
+                break;
+            }
+        }
+        if (top >= 0 && below >= 0) {
+            list[static_cast<std::size_t>(top)].panel->hide();
+            list[static_cast<std::size_t>(below)].panel->show();
+            list[static_cast<std::size_t>(below)].panel->raise();
+            context_.currentMenuName = list[static_cast<std::size_t>(below)].section;
+        }
+    }
+}
+
 void TForm1::SpeedButton0KeyDown(QAbstractButton*, int& key, platform::ui::ShiftState shift) {
     restart_clerk_timer();
-    if (key == platform::ui::vk::Space || !isActiveWindow() || !prompt_ready()) return;
-    platform::ui::Edit* edit = prompt_field()->Edit();
+    if (key == platform::ui::vk::Space || !isActiveWindow()) return;
+    T_atget_field* question = reading_question();
+    if (!question && !prompt_ready()) return;
+    platform::ui::Edit* edit = question ? question->Edit() : prompt_field()->Edit();
     if (edit->hasFocus()) return;
     edit->setFocus();
     InjectKeyStroke(key, shift, edit);
@@ -740,8 +786,10 @@ void TForm1::CloseMenuOverlay() {
 }
 
 void TForm1::ShowPromptKeypad(T_atget_field* field) {
-    OpenMenuOverlay();
-    if (!TouchMenuOn() || !field) return;
+    if (!TouchMenuOn() || !field) {
+        OpenMenuOverlay();
+        return;
+    }
     const auto cross_ref = [this](std::string_view name) {
         try {
             std::unique_ptr<TmyIniFile> own;
@@ -754,6 +802,24 @@ void TForm1::ShowPromptKeypad(T_atget_field* field) {
     };
     const PromptKeypadChoice choice = ChoosePromptKeypad(field->KeypadName, cross_ref);
     touchPromptKind_ = choice.code;
+    // A touch layout without a keypad for the prompt leaves the main menu uncovered (also where
+    // the sign-in covered it): its keys then type into the question (SpeedButton0Click), so a
+    // till worked by touch alone still answers it. The end of the read covers nothing again.
+    bool has_keypad = false;
+    try {
+        std::unique_ptr<TmyIniFile> own;
+        TmyIniFile& ini = TouchIniFor(context_, TouchLayoutPath(context_), own);
+        bool has_keys = false;
+        const std::string section = ResolveTouchSection(ini, choice.section, has_keys);
+        has_keypad = ini.SelectSection(section) && TouchKeyCount(ini.SectionLines()) > 0;
+    } catch (const std::exception&) {
+        has_keypad = false;
+    }
+    if (!has_keypad) {
+        if (!sDrawbox_0_0Mb->isHidden()) sDrawbox_0_0Mb->hide();
+        return;
+    }
+    OpenMenuOverlay();
     TouchKeypadBuilder(context_)(*sDrawbox_0_0M, choice.section, context_.touchMenuList, -1, *field);
 }
 
@@ -1044,6 +1110,10 @@ void TForm1::PostTouchTimerWork(int tag) {
 }
 
 QWidget* TForm1::PromptPanel() const {
+    return sDrawbox_0_40;
+}
+
+QWidget* TForm1::EntryPanel() {
     return sDrawbox_0_40;
 }
 

@@ -43,6 +43,7 @@ class QTimer;
 
 namespace platform::ui {
 class DrawGrid;
+class Edit;
 class Panel;
 class StatusBar;
 } // namespace platform::ui
@@ -445,6 +446,9 @@ public:
     void OpenMenuOverlay() override;
     void CloseMenuOverlay() override;
     QWidget* PromptPanel() const override;
+    // The register functions' and the sale's questions are asked on the prompt line: the entry
+    // panel is the prompt panel sDrawbox_0_40.
+    QWidget* EntryPanel() override;
     QWidget* MenuAreaWidget() override;
     bool ShowKeyBufferOver(QWidget* edit) override;
     void HideKeyBufferAndReplay(QWidget* target) override;
@@ -519,6 +523,17 @@ protected:
 private:
     QWidget* named_widget(std::string_view name) const;
     T_atget_field* prompt_field() const;
+    // The question reading on the prompt line (a prompt field of this window other than the
+    // idle prompt, its panel shown), or null.
+    T_atget_field* reading_question() const;
+    // A touch key pressed while a question reads: a key stroke is typed into its edit, a
+    // function key ends it with end_code::KeypadFunction + the function, a menu key opens its
+    // menu; item and department keys do nothing.
+    void touch_key_into_question(T_atget_field& question, int tag);
+    void open_touch_menu(int number);
+    // A touch key that types a key stroke (its low byte) into edit: the sticky Shift, Ctrl and
+    // Alt keys toggle and change the next stroke.
+    void touch_key_stroke(int tag, platform::ui::Edit* edit);
     bool prompt_ready() const;
     // Whether widget is the edit of a prompt field reading a question (not the idle prompt).
     bool reading_prompt_edit(const QWidget* widget) const;

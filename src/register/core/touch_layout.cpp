@@ -386,6 +386,9 @@ int BuildTouchKeyFields(RegisterContext& context, const std::vector<std::string>
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setWidgetResizable(false);
     panel->setObjectName(qs(name));
+    // A press on the keypad (between its keys, or on a key that takes no focus) leaves the
+    // focus where it is: the prompt the keys type into keeps it.
+    panel->setFocusPolicy(Qt::NoFocus);
     auto* surface = new QWidget;
     panel->setWidget(surface);
     new FillParent(*panel, parent);

@@ -341,6 +341,13 @@ void ItemCardForm::FormKeyDown(int& key, ui::ShiftState shift) {
 }
 
 void ItemCardForm::Edit1KeyDown(int& key, ui::ShiftState) {
+    // Escape closes the card as "Close" does (the code box would otherwise take it as a
+    // character it drops).
+    if (key == ui::vk::Escape) {
+        key = 0;
+        if (BitBtn2) BitBtn2->click();
+        return;
+    }
     if (key == ui::vk::Return) {
         if (Edit1->Text().empty()) return;
         std::string code = platform::utf8_to_cp1252(Edit1->Text());

@@ -71,7 +71,7 @@ public:
     // Up and Down (without Shift, Ctrl or Alt) step through the item file and empty the box.
     void FormKeyDown(int& key, platform::ui::ShiftState shift);
     // Return looks the box's code up and writes the code shown back; scanned data goes to the
-    // card's TakeScannedCode.
+    // card's TakeScannedCode; Escape closes the card as "Close" does.
     void Edit1KeyDown(int& key, platform::ui::ShiftState shift);
     // The department code with its name from the main form's department file.
     std::string BP_DataSetPLUDEPTGetText() const;

@@ -64,6 +64,16 @@ void start_posting(RegisterContext& context, PartSyncDialog& dialog) {
     });
 }
 
+// The idle prompt shown again and focused, ready for the next key: emptying it hid its panel,
+// and the key path does not show it again after Escape.
+void show_prompt_again(RegisterContext& context) {
+    MainFormServices& form = context.form();
+    form.RedrawEntryPrompt();
+    if (!context.InfoLine) return;
+    context.InfoLine->Reshow();
+    form.BringToFront();
+}
+
 } // namespace
 
 int EscapeAtPrompt(RegisterContext& context) {
@@ -75,7 +85,7 @@ int EscapeAtPrompt(RegisterContext& context) {
         context.MultiplyPrice = 0.0;
         form.SetEntryPromptCaption("");
         form.ClearEntryField();
-        form.RedrawEntryPrompt();
+        show_prompt_again(context);
         return 0;
     }
     context.ClockEnabled = false;
@@ -97,7 +107,7 @@ int EscapeAtPrompt(RegisterContext& context) {
             form.CloseMainForm();
         }
     } else {
-        form.RedrawEntryPrompt();
+        show_prompt_again(context);
     }
     context.ClockEnabled = true;
     return leave ? 1 : 0;

@@ -277,6 +277,7 @@ int UserSignInScreen(RegisterContext& context, int file, BpRecord& work, int slo
                 prompt.caption = context.SignInPromptCaption;
                 prompt.maxLength = kUserChars;
                 prompt.inputKind = 'n';
+                prompt.keypad = "LOGIN";
                 prompt.deviceKeys = true;
                 prompt.exitKeys = {end_code::CardData, end_code::ScannerData};
                 std::vector<int> functions = {kClerkSoftLock, kClear};
@@ -357,6 +358,7 @@ int UserSignInScreen(RegisterContext& context, int file, BpRecord& work, int slo
             prompt.caption = caption;
             prompt.maxLength = kPasswordChars;
             prompt.hidden = true;
+            prompt.keypad = "PASSWORD";
             if (RunFunctionPrompt(context, prompt) == 27) continue;
             typed = prompt.text;
         }

@@ -30,7 +30,7 @@
 #include "register/sale/order_tables.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
-#include "register/signin/key_table.h"
+#include "register/signin/jinput.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -136,10 +136,6 @@ std::string money_text(double value) {
 }
 
 } // namespace
-
-int OrderBrowsePageKey(bool up) {
-    return TranslateKey(up ? platform::ui::vk::Prior : platform::ui::vk::Next, platform::ui::shift::None, false);
-}
 
 int OrderSearchMenu(RegisterContext& context, int kind, CustomerTableSet& tables, std::string& number) {
     const int function = choose_function(context, search_menu(kind));
@@ -251,12 +247,13 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
 
     const std::int32_t reprint_key = KeyCodeForFunction(context, kFnReprintPrimary);
     // The prompt ends on the register's key codes, as the function keys' codes are.
-    const int page_up = OrderBrowsePageKey(true);
-    const int page_down = OrderBrowsePageKey(false);
     const std::vector<int> own = special ? std::vector<int>{kFnSpecialOrderPayment, kFnSpecialOrderActivate,
                                                             kFnSpecialOrderCancel, kFnSpecialMenus}
                                          : std::vector<int>{kFnLayawayPayment, kFnLayawayCancel, kFnLayawayMenus};
+    // A key of the keyboard layout, or a touch key that carries the function's number.
     const auto function_of_key = [&](int key) {
+        if (key > end_code::KeypadFunction && key <= end_code::KeypadFunction + 0xFFF)
+            return key - end_code::KeypadFunction;
         for (int f : {kFnSpecialOrderPayment, kFnSpecialOrderActivate, kFnSpecialOrderCancel, kFnSpecialMenus,
                       kFnLayawayPayment, kFnLayawayCancel, kFnLayawayMenus})
             if (key != 0 && key == KeyCodeForFunction(context, f)) return f;
@@ -294,7 +291,7 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
             prompt.text = ">";
             prompt.maxLength = 16;
             prompt.tag = special ? "FIND_TRANS" : "FIND_LAYAWAY";
-            prompt.exitKeys = {page_up, page_down, reprint_key};
+            prompt.exitKeys = {kBrowsePageUpKey, kBrowsePageDownKey, reprint_key};
             for (int f : own)
                 prompt.exitKeys.push_back(KeyCodeForFunction(context, f));
             key = features.ReadPrompt(context, prompt);
@@ -308,13 +305,13 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
             ClearOrderBuffers(context);
             break;
         }
-        if (key == reprint_key && reprint_key != 0) {
+        if ((key == reprint_key && reprint_key != 0) || key == end_code::KeypadFunction + kFnReprintPrimary) {
             if (loaded && allowed(context, kFnReprintPrimary)) features.PrintTransaction(context, 1, 0);
             continue;
         }
-        if (key == page_up || key == page_down) {
+        if (key == kBrowsePageUpKey || key == kBrowsePageDownKey) {
             const platform::data::Bookmark here = t.header.GetBookmark();
-            const bool up = key == page_up;
+            const bool up = key == kBrowsePageUpKey;
             if (up) t.header.Prior(); else t.header.Next();
             bool refused = up ? t.header.Bof() : t.header.Eof();
             if (!refused && exact) {

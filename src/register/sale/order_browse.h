@@ -17,12 +17,13 @@ class RegisterContext;
 inline constexpr int kBrowseByPosnum = 0;
 inline constexpr int kBrowseByCustomerCode = 1;
 inline constexpr int kBrowseByCustomerName = 2;
+// Page Up and Page Down at the browse's prompt, as the prompt field's key table codes them
+// (256 plus the PC's extended key code): the previous and the next order.
+inline constexpr int kBrowsePageUpKey = 256 + 73;
+inline constexpr int kBrowsePageDownKey = 256 + 81;
 
 // The longest search texts by search key.
 inline constexpr std::size_t kBrowseTextLimits[] = {6, 15, 35};
-
-// The key codes of Page Up (`up`) and Page Down with which the browse's prompt ends.
-int OrderBrowsePageKey(bool up);
 
 // TForm1::OrderSearchMenu: the touch layout "SEARCH_SPECIAL_ORDER" / "SEARCH_LAYAWAY" as a
 // popup, else a pick list of the kind's four entries (the three searches and the create

@@ -16,6 +16,7 @@
 #include "register/core/line_tags.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/media_playback.h"
+#include "register/core/prompt_line.h"
 #include "register/core/register_context.h"
 #include "register/core/screen_texts.h"
 #include "register/customers/cloth_labels.h"
@@ -274,7 +275,48 @@ SaleFeatures& sale_features(RegisterContext& context) {
 
 namespace reg {
 
+namespace {
+
+// Whether a prompt's tag names a touch keypad (capitals, digits and underscores) rather than
+// the field's role ("price prompt", "QTY ADJUST" has a blank).
+bool names_keypad(const std::string& tag) {
+    if (tag.empty()) return false;
+    for (char c : tag)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+} // namespace
+
+FunctionPrompt PromptLineOf(const SalePrompt& prompt) {
+    FunctionPrompt line;
+    const std::string caption = platform::trim(prompt.caption);
+    const std::string asked = platform::trim(prompt.prompt);
+    if (asked.empty())
+        line.caption = prompt.caption;
+    else if (caption.empty() || caption == asked)
+        line.caption = prompt.prompt;
+    else
+        line.caption = caption + "  " + prompt.prompt;
+    line.text = prompt.text;
+    line.maxLength = prompt.maxLength;
+    line.inputKind = prompt.picture;
+    line.exitKeys = prompt.exitKeys;
+    line.readOnly = prompt.readOnly;
+    if (names_keypad(prompt.tag))
+        line.keypad = prompt.tag;
+    else
+        line.role = prompt.tag;
+    return line;
+}
+
 int SaleFeatures::ReadPrompt(RegisterContext& context, SalePrompt& prompt) {
+    if (context.form().EntryPanel()) {
+        FunctionPrompt line = PromptLineOf(prompt);
+        const int key = RunPromptLine(context, line);
+        if (key != 27 && !prompt.readOnly) prompt.text = line.text;
+        return key;
+    }
     std::string value = prompt.text;
     if (!context.ui().input_query(prompt.caption, prompt.prompt, value)) return 27;
     if (prompt.readOnly) return 13;

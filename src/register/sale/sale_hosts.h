@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "register/core/prompt_line.h"
+
 namespace reg {
 
 class RegisterContext;
@@ -34,6 +36,8 @@ struct SalePrompt {
     char picture = 'x';
     int maxLength = 20;
     std::vector<int> exitKeys;
+    // A tag in capitals ("YES_NO", "FIND_LAYAWAY") names the touch keypad the prompt asks for;
+    // any other is the field's role.
     std::string tag;
     // The field shows its starting text and takes no typing: the text comes back unchanged.
     bool readOnly = false;
@@ -159,9 +163,11 @@ public:
     virtual void LineDisplayTextRightJustified(RegisterContext& context, int row, std::string_view text);
 
     // ---- Item look-up and prices ----
-    // Runs the prompt and answers the key that ended it (13 Enter, 27 Escape, or one of the
-    // exit keys); the neutral one asks through the UI service's input query (OK is Enter,
-    // Cancel Escape).
+    // Runs the prompt and answers the key that ended it (13 Enter, 27 Escape, one of the exit
+    // keys, or end_code::KeypadFunction + n for a touch key of function n). The neutral one
+    // asks on the main form's prompt line (RunPromptLine of register/core) when the form has
+    // an entry panel, the touch keys and the keyboard typing into it; without one it asks
+    // through the UI service's input query (OK is Enter, Cancel Escape).
     virtual int ReadPrompt(RegisterContext& context, SalePrompt& prompt);
     // Whether a serial number may be sold (1) for the item, or a certificate tendered (kind 2,
     // empty item code): register/customers' ValidateSerialNumbers, `positive` its check flag.
@@ -248,6 +254,11 @@ public:
 
 // The installed host, or the neutral one.
 SaleFeatures& sale_features(RegisterContext& context);
+
+// The prompt-line question a sale prompt asks: its prompt after its caption (when the two
+// differ), its text, length, picture, exit keys and read-only state, and its tag as the touch
+// keypad or the field's role.
+FunctionPrompt PromptLineOf(const SalePrompt& prompt);
 
 // Logs "<what> not available".
 void LogNotAvailable(RegisterContext& context, std::string_view what);

@@ -4,7 +4,10 @@
 // sale prompt).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QDialog>
 
 #include <chrono>
@@ -63,6 +66,42 @@ bool appdev_pump_until(const std::function<bool()>& done, int timeout_ms = 10000
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
+}
+
+// Runs `steps` once a question reads on the main form's prompt line (a timer looks every few
+// milliseconds from the event loop that the question's read keeps running).
+void appdev_when_question_reads(reg::RegisterContext& context, QObject* owner,
+                                std::function<void(reg::T_atget_field&)> steps) {
+    auto* timer = new QTimer(owner);
+    timer->setInterval(2);
+    QObject::connect(timer, &QTimer::timeout, owner, [&context, timer, steps = std::move(steps)] {
+        reg::T_atget_field* reading = context.prompts().reading;
+        if (!reading || reading == context.InfoLine.get() || !reading->Edit() || reading->EndKey() != 0 ||
+            !reading->Panel() || reading->Panel()->isHidden() || !reading->Panel()->parentWidget())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        steps(*reading);
+    });
+    timer->start();
+}
+
+// A key pressed in a widget as the window system delivers it.
+void appdev_press(QWidget* widget, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+void appdev_type(QWidget* widget, const std::string& text) {
+    for (const char ch : text) {
+        const auto key = static_cast<Qt::Key>(QChar(ch).toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(ch)));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(ch)));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 class appdev_Test : public testsupport::RegisterContextTest {
@@ -154,20 +193,25 @@ TEST_F(appdev_Test, AChequeReadDuringTheChequeTenderReachesItsAuthorizationReque
     context.KeyboardLayout.SetU16At(reg::KeyboardRecord::FunctionKeyPos(9 + kChequePayType), kChequeKey);
     reg::BuildEntryKeyList(context);
     bool gate_kept = false;
-    // The negative-file prompt is up while the clerk feeds the cheque; then OK.
-    fx.ui.expect_input(
-        [&] {
-            pair.far_write(std::string(1, reg::kStx) + "T123456789T 12345678O 1001" +
-                           std::string(1, reg::kEtx));
-            EXPECT_TRUE(appdev_pump_until([&] { return (card().flags & reg::card_flag::Cheque) != 0; }));
-            // The main form receives the reader's message: it starts no second key meanwhile.
-            appdev_pump_until([] { return false; }, 100);
-            gate_kept = context.InputGate != reg::RegisterContext::InputGateState::Open;
-        },
-        "");
-    // The verification service asks the licence and its state.
-    fx.ui.expect_input("D99");
-    fx.ui.expect_input("ON");
+    // The negative-file prompt is up on the prompt line while the clerk feeds the cheque; then
+    // Enter.
+    appdev_when_question_reads(context, form.get(), [&](reg::T_atget_field& question) {
+        pair.far_write(std::string(1, reg::kStx) + "T123456789T 12345678O 1001" + std::string(1, reg::kEtx));
+        EXPECT_TRUE(appdev_pump_until([&] { return (card().flags & reg::card_flag::Cheque) != 0; }));
+        // The main form receives the reader's message: it starts no second key meanwhile.
+        appdev_pump_until([] { return false; }, 100);
+        gate_kept = context.InputGate != reg::RegisterContext::InputGateState::Open;
+        appdev_press(question.Edit(), Qt::Key_Return);
+        // The verification service asks the licence and its state on the prompt line too.
+        appdev_when_question_reads(context, form.get(), [&](reg::T_atget_field& licence) {
+            appdev_type(licence.Edit(), "D99");
+            appdev_press(licence.Edit(), Qt::Key_Return);
+            appdev_when_question_reads(context, form.get(), [&](reg::T_atget_field& state) {
+                appdev_type(state.Edit(), "ON");
+                appdev_press(state.Edit(), Qt::Key_Return);
+            });
+        });
+    });
     reg::Handle_KeyPress(context, kChequeKey);
     EXPECT_TRUE(gate_kept);
     EXPECT_EQ(fx.ui.pending_answers(), 0u);
@@ -244,14 +288,12 @@ TEST_F(appdev_Test, ACardSwipedAtTheAuthorizationsCardPromptEndsItWithTheCardKey
     terminal(TermTagField::msr_reader_port, kReaderPort);
     ASSERT_EQ(reg::magcard_open(context), 0);
     context.InputGate = reg::RegisterContext::InputGateState::Buffering;
-    // The prompt's window is up when the card is swiped; the clerk then closes it (Cancel): the
-    // card key that reached the prompt is what the prompt answers.
-    fx.ui.expect_dialog([&](QDialog&) {
+    // The prompt reads on the prompt line when the card is swiped: the card key that reaches it
+    // ends it.
+    appdev_when_question_reads(context, form.get(), [&](reg::T_atget_field&) {
         pair.far_write(";4111111111111111=2512101?");
         EXPECT_TRUE(
             appdev_pump_until([&] { return card().Field(reg::kTrack2FirstSlot) == "4111111111111111"; }));
-        appdev_pump_until([] { return false; }, 100);
-        return platform::ui::ModalResult::Cancel;
     });
 
     // The prompt as the authorization's card prompt asks it, through the program's keys host.

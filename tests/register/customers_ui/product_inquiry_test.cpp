@@ -316,6 +316,21 @@ TEST_F(inq_Test, EnterLooksTheBoxUpAndWritesTheCodeBack) {
     EXPECT_EQ(desc, "Rye bread");
 }
 
+TEST_F(inq_Test, EscapeInTheCodeBoxClosesTheWindowAsCloseDoes) {
+    add_items(kItems);
+    ModalResult closed = ModalResult::None;
+    std::string box;
+    inquire("", [&](reg::TJ_invInqForm& f) {
+        platform::ui::set_focus(*f.Edit1);
+        platform::ui::type_text(*f.Edit1, "12");
+        platform::ui::press_key(*f.Edit1, platform::ui::vk::Escape);
+        closed = f.GetModalResult();
+        box = f.Edit1->Text();
+    });
+    EXPECT_EQ(closed, ModalResult::Cancel) << "Escape is the Close button";
+    EXPECT_EQ(box, "12") << "the key typed nothing into the box";
+}
+
 // A scanner whose next code is set by the test.
 class inq_Scanner : public reg::RegisterDevices {
 public:

@@ -85,16 +85,8 @@ protected:
             return s(dynamic_cast<reg::TFormQuickAdd&>(d));
         });
     }
-    // One prompt of the prompt line answered: the text typed, then OK or Cancel.
-    void answer_prompt(const std::string& typed, bool ok) {
-        ui().expect_dialog([typed, ok](QDialog& d) {
-            auto* edit = d.findChild<platform::ui::Edit*>();
-            if (!edit) return ModalResult::Cancel;
-            platform::ui::set_focus(*edit);
-            platform::ui::type_text(*edit, typed);
-            return ok ? ModalResult::OK : ModalResult::Cancel;
-        });
-    }
+    // One question of the prompt line answered: the text typed, then Enter or Escape.
+    void answer_prompt(const std::string& typed, bool ok) { demo.expect_prompt_line(typed, ok); }
     static std::string code_of(reg::TFormQuickAdd& f) { return f.TablePLU->FieldByName("CODE").AsString(); }
 
     // The diagnostic log's lines of the day that hold the text.

@@ -53,18 +53,8 @@ protected:
         ASSERT_EQ(till->context.KeyboardLayout.Load(path), 0);
     }
 
-    // One prompt of the prompt line answered: the text typed, then OK or Cancel.
-    void answer_prompt(const std::string& typed, bool ok) {
-        till->ui.expect_dialog([this, typed, ok](QDialog& d) {
-            for (const QLabel* label : d.findChildren<QLabel*>())
-                if (!label->text().trimmed().isEmpty()) captions.push_back(label->text().toStdString());
-            auto* edit = d.findChild<platform::ui::Edit*>();
-            if (!edit) return platform::ui::ModalResult::Cancel;
-            platform::ui::set_focus(*edit);
-            platform::ui::type_text(*edit, typed);
-            return ok ? platform::ui::ModalResult::OK : platform::ui::ModalResult::Cancel;
-        });
-    }
+    // One question of the prompt line answered: the text typed, then Enter or Escape.
+    void answer_prompt(const std::string& typed, bool ok) { demo.expect_prompt_line(typed, ok); }
 
     // The amounts of the sale's discount lines, in order.
     std::vector<double> discount_lines() const {
@@ -84,10 +74,8 @@ protected:
         return count;
     }
     std::size_t beeps() const { return till->ui.calls_of(platform::ui::CallKind::Beep).size(); }
-    std::size_t sign_in_dialogs() const { return till->ui.calls_of(platform::ui::CallKind::Dialog).size(); }
-
-    // The texts of the labels of every prompt answered.
-    std::vector<std::string> captions;
+    // The sign-in questions asked on the prompt line.
+    std::size_t sign_in_dialogs() const { return demo.prompt_captions().size(); }
     testsupport::TempDir tmp;
     testsupport::DemoTill demo{tmp.file("demo"),
                                platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0)};
@@ -107,7 +95,7 @@ TEST_F(DemoAmountLimitTest, ASubtotalDiscountOverItsLimitNeedsASupervisor) {
     demo.key("$1.00", kSubtotalDiscountFunction);
     EXPECT_EQ(sign_in_dialogs(), dialogs_before + 1);
     // The sign-in asks for the supervisor.
-    EXPECT_EQ(captions, std::vector<std::string>{"Supervisor :"});
+    EXPECT_EQ(demo.prompt_captions(), std::vector<std::string>{"Supervisor :"});
     EXPECT_TRUE(discount_lines().empty());
     EXPECT_GT(beeps(), beeps_before);
 
@@ -126,6 +114,7 @@ TEST_F(DemoAmountLimitTest, ASubtotalDiscountOverItsLimitNeedsASupervisor) {
     EXPECT_EQ(sign_in_dialogs(), dialogs_before + 3);
     EXPECT_EQ(discount_lines(), (std::vector<double>{-1.00, -0.40}));
     EXPECT_EQ(till->ui.pending_answers(), 0u);
+    EXPECT_EQ(demo.pending_prompt_answers(), 0u);
 }
 
 } // namespace

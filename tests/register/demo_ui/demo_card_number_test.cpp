@@ -1,7 +1,7 @@
 // The card tender by card number on the demo store with the keyboard alone: the register
 // started as the program starts it, an item typed at its idle prompt, then Shift+F7, the card
-// number and Return, the expiry and Return, each a real key event sent to the control that
-// has the focus in the prompt dialogs the register shows.
+// number and Return, the expiry and Return, each a real key event sent to the edit of the
+// question the register asks on its prompt line.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +22,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "register/app/main_form.h"
 #include "register/core/register_context.h"
+#include "register/signin/jinput.h"
 #include "shared/sale/transaction_buffer.h"
 #include "temp_dir.h"
 
@@ -59,26 +60,15 @@ protected:
         ASSERT_TRUE(till->context.InfoLine && till->context.InfoLine->Edit());
     }
 
-    // The next prompt dialog answered as a person does: the dialog shown and active, the text
-    // typed into the control with the focus, then the key pressed there. The prompt's caption
-    // and whether the key closed the dialog are kept.
+    // The next question of the prompt line answered as a person does: the text typed into its
+    // edit, then the key pressed there. The question's caption and whether the key ended it
+    // are kept.
     void expect_prompt(const std::string& typed, int vk) {
-        till->ui.expect_dialog([this, typed, vk](QDialog& dialog) {
-            dialog.show();
-            QApplication::setActiveWindow(&dialog);
-            std::string caption;
-            for (const QLabel* label : dialog.findChildren<QLabel*>())
-                caption += label->text().toStdString();
-            captions.push_back(caption);
-            ui::type_text(dialog, typed);
-            ui::press_key(dialog, vk);
-            if (dialog.isVisible()) {
-                dialog.hide();
-                closed_by_key.push_back(false);
-                return ui::ModalResult::None;
-            }
-            closed_by_key.push_back(true);
-            return ui::DesktopUi::result_of_exec(dialog.result());
+        demo.expect_prompt_line([this, typed, vk](reg::T_atget_field& question) {
+            captions.push_back(question.PromptLabel()->text().toStdString());
+            testsupport::type_into(*question.Edit(), typed);
+            testsupport::press_key(*question.Edit(), vk == ui::vk::Escape ? Qt::Key_Escape : Qt::Key_Return);
+            closed_by_key.push_back(question.EndKey() != 0);
         });
     }
 
@@ -119,10 +109,11 @@ TEST_P(DemoCardNumberTest, ShiftF7TendersByCardNumberOrRefusesWithTheKeyboardAlo
     type_at_register("", ui::vk::F7, ui::shift::Shift);
 
     EXPECT_EQ(till->ui.pending_answers(), 0u) << till->ui.transcript();
+    EXPECT_EQ(demo.pending_prompt_answers(), 0u);
     std::vector<std::string> expected = {kDemoCardCaption, kDemoExpiryCaption};
     if (!c.finished) expected.push_back(kDemoCardCaption);
     EXPECT_EQ(captions, expected);
-    EXPECT_EQ(closed_by_key, std::vector<bool>(expected.size(), true)) << "a key left its dialog open";
+    EXPECT_EQ(closed_by_key, std::vector<bool>(expected.size(), true)) << "a key left its question open";
 
     const auto posted = sales();
     if (c.finished) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "demo_register.h"
+#include "demo_store.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/text/format.h"
@@ -291,6 +292,9 @@ Ringing ring(const std::string& store, bool full_recompute, const std::vector<Ke
     reg::RegisterContext& context = demo.context();
     context.FullRecompute = full_recompute;
     form.Timer1Timer();
+    // The first prompt after the start-up signs the cashier in on the prompt line.
+    const demostore::DemoUser& cashier = demostore::demo_users()[1];
+    demo.expect_sign_in_on_prompt_line(cashier.number, cashier.password);
     run.flagKept = context.FullRecompute == full_recompute;
     const std::string mirror = demo.term(1) + "/CURRENT.DAT";
     for (const Key& key : keys) {

@@ -494,7 +494,7 @@ TEST_F(DemoOrdersTest, TheLayawayMenuFindsALayaway) {
         return menu->GetModalResult();
     });
     answer_search(number);
-    prompts->answers.push_back({reg::OrderBrowsePageKey(false), ">"});
+    prompts->answers.push_back({reg::kBrowsePageDownKey, ">"});
     prompts->answers.push_back({27, ">"});
     prompts->captions.clear();
     prompts->tags.clear();
@@ -507,9 +507,9 @@ TEST_F(DemoOrdersTest, TheLayawayMenuFindsALayaway) {
 
 // The browse's Page Up and Page Down end its prompt as the keyboard's keys do.
 TEST(DemoOrderKeys, TheBrowsePageKeysAreThePromptsKeyCodes) {
-    EXPECT_EQ(reg::OrderBrowsePageKey(true), demostore::demo_key_code(vk::Prior, shift::None));
-    EXPECT_EQ(reg::OrderBrowsePageKey(false), demostore::demo_key_code(vk::Next, shift::None));
-    EXPECT_NE(reg::OrderBrowsePageKey(true), vk::Prior) << "a key code, not the virtual key ('!')";
+    EXPECT_EQ(reg::kBrowsePageUpKey, demostore::demo_key_code(vk::Prior, shift::None));
+    EXPECT_EQ(reg::kBrowsePageDownKey, demostore::demo_key_code(vk::Next, shift::None));
+    EXPECT_NE(reg::kBrowsePageUpKey, vk::Prior) << "a key code, not the virtual key ('!')";
 }
 
 } // namespace

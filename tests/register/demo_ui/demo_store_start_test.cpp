@@ -83,8 +83,13 @@ TEST_F(DemoStoreStartTest, CashierSignsInWithTheDemoPassword) {
 TEST_F(DemoStoreStartTest, AnItemCodeTypedAndEnterRingsTheItem) {
     construct();
     ASSERT_EQ(form->begin_stuff(), 2);
+    // The first prompt after the start-up signs the cashier and the clerk in on the prompt line.
+    const demostore::DemoUser& cashier = demostore::demo_users()[1];
+    demo.expect_sign_in_on_prompt_line(cashier.number, cashier.password);
     till->context.SetEntryText("1001");
     reg::RunKeyPath(till->context, reg::key_code::Enter, 0);
+    EXPECT_EQ(demo.pending_prompt_answers(), 0u);
+    EXPECT_EQ(demo.prompt_captions().size(), 2u);
 
     ASSERT_TRUE(till->context.Transaction);
     const shared::TransactionBuffer& sale = *till->context.Transaction;

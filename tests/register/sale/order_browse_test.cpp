@@ -16,14 +16,11 @@
 #include "register/core/tender_facts.h"
 #include "register/sale/order_functions.h"
 #include "register/sale/order_tables.h"
+#include "register/signin/jinput.h"
 
 namespace {
 
 using platform::ui::CallKind;
-
-// The key codes the prompt ends on for Page Up and Page Down (not the virtual keys).
-const int kPageUp = reg::OrderBrowsePageKey(true);
-const int kPageDown = reg::OrderBrowsePageKey(false);
 
 class OrderBrowseTest : public ordertest::OrderTest {
 protected:
@@ -85,12 +82,44 @@ TEST_P(OrderExactBrowseTest, StopsWithABeepAtRowsThatDoNotMatch) {
 INSTANTIATE_TEST_SUITE_P(
     Searches, OrderExactBrowseTest,
     ::testing::Values(BrowseCase{"name_next_row_of_same_customer_then_other", reg::kBrowseByCustomerName, "Adams",
-                                 {kPageDown, kPageDown}, "000402", 1},
-                      BrowseCase{"name_before_the_first_row", reg::kBrowseByCustomerName, "Adams", {kPageUp},
+                                 {reg::kBrowsePageDownKey, reg::kBrowsePageDownKey}, "000402", 1},
+                      BrowseCase{"name_before_the_first_row", reg::kBrowseByCustomerName, "Adams", {reg::kBrowsePageUpKey},
                                  "000401", 1},
                       BrowseCase{"order_number_takes_no_other_row", reg::kBrowseByPosnum, "000402",
-                                 {kPageUp, kPageDown}, "000402", 2}),
+                                 {reg::kBrowsePageUpKey, reg::kBrowsePageDownKey}, "000402", 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The order functions LAYAWAY_PAYMENT and LAYAWAY_CANCEL have no place in the keyboard
+// layout: a touch key carries them, and the "Find Order" prompt ends with the touch key's
+// function.
+TEST_F(OrderBrowseTest, ATouchPaymentKeyAtTheFindOrderPromptStartsThePaymentOfTheLoadedOrder) {
+    save(reg::kLayawayKind, "000401", "Adams");
+    context.Transaction->new_transaction();
+    host->answers.push_back({reg::end_code::KeypadFunction + reg::kFnLayawayPayment, ">2.00"});
+
+    reg::BrowseOrders(context, reg::kLayawayKind, *tables, reg::kBrowseByPosnum, "000401");
+    ASSERT_EQ(host->prompt_tags.size(), 1u) << "the payment ends the browse";
+    EXPECT_EQ(host->shown_orders.front(), "000401");
+    const shared::TransactionBuffer& sale = *context.Transaction;
+    EXPECT_EQ(sale.header().integer("type"), reg::kLayawayPaymentType);
+    EXPECT_DOUBLE_EQ(sale.header().real("total"), 2.00);
+    EXPECT_EQ(sale.header().text("reference"), "000401");
+    EXPECT_NE(sale.header().text("posnum"), "000401") << "the payment is a transaction of its own";
+}
+
+TEST_F(OrderBrowseTest, ATouchCancelKeyAtTheFindOrderPromptCancelsTheLoadedOrder) {
+    save(reg::kLayawayKind, "000401", "Adams");
+    save(reg::kLayawayKind, "000402", "Baker");
+    context.Transaction->new_transaction();
+    host->answers.push_back({reg::end_code::KeypadFunction + reg::kFnLayawayCancel, ">"});
+    host->answers.push_back({13, "Y"}); // the cancel question
+
+    reg::BrowseOrders(context, reg::kLayawayKind, *tables, reg::kBrowseByPosnum, "000401");
+    ASSERT_EQ(host->prompt_tags.size(), 2u);
+    EXPECT_EQ(host->prompt_tags[1], "YES_NO");
+    EXPECT_EQ(row_count("layaway.dbf"), 1) << "the cancelled order leaves the table";
+    EXPECT_EQ(loaded_posnum(), "") << "the cancellation ends the browse with the sale cleared";
+}
 
 TEST_F(OrderBrowseTest, NearestSearchWithoutExactMatchMovesFreely) {
     save(reg::kLayawayKind, "000401", "Adams");

@@ -65,23 +65,8 @@ int fail(const std::string& why) {
     return 1;
 }
 
-// The next prompt dialog answered as a person does: the text typed into the control with the
-// focus, then Return.
-void answer_dialog(testsupport::DemoRegister& till, const std::string& typed) {
-    till.ui.expect_dialog([typed](QDialog& dialog) {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        platform::ui::type_text(dialog, typed);
-        platform::ui::press_key(dialog, platform::ui::vk::Return);
-        if (dialog.isVisible()) {
-            dialog.hide();
-            return platform::ui::ModalResult::None;
-        }
-        return platform::ui::DesktopUi::result_of_exec(dialog.result());
-    });
-}
-
-// The answer to the next question of the register's prompt line (the customer code), typed
+// The answer to the next question of the register's prompt line (the customer code, the gift
+// card's number), typed
 // into the line's edit once its read starts, then Return; the main form's own start of a read
 // runs first.
 class PromptLineAnswer {
@@ -153,12 +138,12 @@ int main(int argc, char** argv) {
             int tender = demostore::kCashTender;
             if (payment == Payment::GiftCard) {
                 tender = demostore::kGiftCardTender;
-                answer_dialog(till, demostore::kGiftCardNumber);
+                prompt_line.expect(demostore::kGiftCardNumber);
             } else if (payment == Payment::Account) {
                 tender = demostore::kAccountTender;
             }
             demo.key(due, kTillsTenderKeyBase + tender);
-            if (till.ui.pending_answers() != 0)
+            if (till.ui.pending_answers() != 0 || prompt_line.pending())
                 return fail("sale " + posnum + ": a prompt was not asked: " + till.ui.transcript());
             if (!reg::IsSaleClosed(till.context))
                 return fail("sale " + posnum + " still open after the tender: " + till.ui.transcript());
