@@ -102,7 +102,7 @@ TEST_F(DemoLayoutsTest, TheFindOrderTouchKeysSendThePromptsExitKeys) {
         std::vector<int> functions;
     };
     for (const Kind& kind : {Kind{"FIND_LAYAWAY", {69, 70, 80}}, Kind{"FIND_SPECIAL_ORDER", {73, 74, 75, 81}}}) {
-        std::set<int> wanted = {reg::OrderBrowsePageKey(true), reg::OrderBrowsePageKey(false), 13, 27,
+        std::set<int> wanted = {reg::kBrowsePageUpKey, reg::kBrowsePageDownKey, 13, 27,
                                 reg::KeyCodeForFunction(context, 22)};
         for (int f : kind.functions)
             wanted.insert(reg::KeyCodeForFunction(context, f));
