@@ -50,6 +50,9 @@ class DemoStoreRegisterTest : public ::testing::Test {
 protected:
     reg::RegisterContext& start() {
         demo.open(1).begin_stuff();
+        // The first prompt after the start-up signs the cashier in on the prompt line.
+        const demostore::DemoUser& cashier = demostore::demo_users()[1];
+        demo.expect_sign_in_on_prompt_line(cashier.number, cashier.password);
         return demo.context();
     }
     // Rings `entry` as typed at the idle prompt and Enter.
