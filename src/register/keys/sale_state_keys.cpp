@@ -157,13 +157,7 @@ int ClearSale(RegisterContext& context) {
         sale_features(context).ShowPriceLevelName(context);
     }
     sale.lineCount = 0;
-    ClearWorkingTotals(context);
-    sale.totals.tendered.fill(0.0);
-    sale.totals.cashChange = 0.0;
-    sale.totals.creditNoteChange = 0.0;
-    sale.totals.giftCertificateChange = 0.0;
-    sale.totals.foodStampChange = 0.0;
-    sale.totals.exchange = 0.0;
+    ClearSaleFigures(context);
     if (context.Transaction) {
         context.Transaction->new_transaction();
         context.Transaction->set_line_count(0);

@@ -507,13 +507,7 @@ void ClearOrderBuffers(RegisterContext& context) {
     sale.customerLoaded = false;
     sale.orderLoading = false;
     sale.lineCount = 0;
-    ClearWorkingTotals(context);
-    sale.totals.tendered.fill(0.0);
-    sale.totals.cashChange = 0.0;
-    sale.totals.creditNoteChange = 0.0;
-    sale.totals.giftCertificateChange = 0.0;
-    sale.totals.foodStampChange = 0.0;
-    sale.totals.exchange = 0.0;
+    ClearSaleFigures(context);
     sale.mixMatchSlots.clear();
     sale.volumeSlots.clear();
     sale.extraTender = 0.0;

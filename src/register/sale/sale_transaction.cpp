@@ -133,6 +133,17 @@ void ClearWorkingTotals(RegisterContext& context) {
     t.volumeSavings = 0.0;
 }
 
+void ClearSaleFigures(RegisterContext& context) {
+    ClearWorkingTotals(context);
+    WorkingTotals& t = context.Sale.totals;
+    t.tendered.fill(0.0);
+    t.cashChange = 0.0;
+    t.creditNoteChange = 0.0;
+    t.giftCertificateChange = 0.0;
+    t.foodStampChange = 0.0;
+    t.exchange = 0.0;
+}
+
 void NewHeaderRecord(RegisterContext& context) {
     SaleState& sale = context.Sale;
     SaleFeatures& features = sale_features(context);
@@ -442,13 +453,7 @@ void ResetHeader(RegisterContext& context, int panel_set) {
     }
     // The totals panels show the cleared header, not the figures of the sale that was on the
     // screen (a finished or voided sale, or the last sale loaded at start-up).
-    ClearWorkingTotals(context);
-    sale.totals.tendered.fill(0.0);
-    sale.totals.cashChange = 0.0;
-    sale.totals.creditNoteChange = 0.0;
-    sale.totals.giftCertificateChange = 0.0;
-    sale.totals.foodStampChange = 0.0;
-    sale.totals.exchange = 0.0;
+    ClearSaleFigures(context);
     features.ShowTotals(context);
     features.ShowPriceLevelName(context);
     ShowItemCount(context);

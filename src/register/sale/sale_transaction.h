@@ -36,6 +36,8 @@ void ResetHeaderDefault(RegisterContext& context, int panel_set);
 void NewHeaderRecord(RegisterContext& context);
 void RestoreLineCount(RegisterContext& context);
 void ClearWorkingTotals(RegisterContext& context);
+// The working totals and the tenders and change of the sale that was on the screen.
+void ClearSaleFigures(RegisterContext& context);
 // The sale's customer, kept at the end of a sale.
 void SavePrevCustomerInfo(RegisterContext& context, PrevCustomerInfo& info);
 
