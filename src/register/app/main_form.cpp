@@ -363,8 +363,47 @@ void TForm1::DiscardTypeAhead() {
     typeAhead_.Clear();
 }
 
+bool TForm1::send_typed_key(QWidget* edit, const TypedKey& key) {
+    QPointer<TForm1> self(this);
+    QPointer<QWidget> target(edit);
+    const auto replay = [&](QEvent::Type type) {
+        QKeyEvent event(type, key.qtKey, key.modifiers, key.nativeScanCode, key.nativeVirtualKey,
+                        key.nativeModifiers, key.text);
+        replayedEvent_ = &event;
+        QApplication::sendEvent(target, &event);
+        if (!self) return false;
+        replayedEvent_ = nullptr;
+        return true;
+    };
+    if (!replay(QEvent::KeyPress)) return false;
+    if (target && !replay(QEvent::KeyRelease)) return false;
+    return true;
+}
+
+bool TForm1::replay_into_question() {
+    QPointer<TForm1> self(this);
+    while (!typeAhead_.Empty()) {
+        T_atget_field* question = reading_question();
+        // A question that has its end key takes nothing more: what follows is for what the
+        // register asks next. Scanned codes wait for the idle prompt.
+        if (!question || question->EndKey() != 0 || !question->Edit()->isEnabled()) return true;
+        if (typeAhead_.Keys().front().scan) return true;
+        const TypedKey key = *typeAhead_.Take();
+        QWidget* edit = question->Edit();
+        if (!edit->hasFocus()) edit->setFocus(Qt::OtherFocusReason);
+        if (!send_typed_key(edit, key) || !self) return false;
+    }
+    return true;
+}
+
 void TForm1::ReplayTypeAhead() {
-    if (replayingTypeAhead_) return;
+    if (!replay_into_question()) return;
+    if (replayingTypeAhead_) {
+        // A key being handed on is still at work (it may be asking a question): look again
+        // shortly.
+        if (!typeAhead_.Empty()) schedule_type_ahead(kTypeAheadRetryMs);
+        return;
+    }
     QPointer<TForm1> self(this);
     replayingTypeAhead_ = true;
     while (!typeAhead_.Empty() && IdlePromptReady()) {
@@ -375,20 +414,8 @@ void TForm1::ReplayTypeAhead() {
             context_.prompts().devices().put_scan_data(key.scanText);
             int scan_key = entry_key::ScannerData;
             EntryKeyDown(scan_key, platform::ui::shift::None);
-        } else {
-            // The press, then its release while the field is still there; false when the
-            // form went away meanwhile.
-            const auto replay = [&](QEvent::Type type) {
-                QKeyEvent event(type, key.qtKey, key.modifiers, key.nativeScanCode, key.nativeVirtualKey,
-                                key.nativeModifiers, key.text);
-                replayedEvent_ = &event;
-                QApplication::sendEvent(edit, &event);
-                if (!self) return false;
-                replayedEvent_ = nullptr;
-                return true;
-            };
-            if (!replay(QEvent::KeyPress)) return;
-            if (edit && !replay(QEvent::KeyRelease)) return;
+        } else if (!send_typed_key(edit, key)) {
+            return;
         }
         if (!self) return;
     }
@@ -884,7 +911,24 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (keyHandlersRemoved_ && type != QEvent::MouseMove) return QWidget::eventFilter(watched, event);
     // A question a key's work asks on the form (a prompt field reading on the prompt line) takes
     // its keys: the gate holds back only what would reach the form's own handlers.
-    if (type != QEvent::MouseMove && reading_prompt_edit(widget)) return QWidget::eventFilter(watched, event);
+    // The key that ended a question on the prompt line, which its edit leaves to its parents
+    // (as a line edit leaves Return and Escape), is the question's and nobody else's: kept, it
+    // would reach whatever the register asks next.
+    if (type != QEvent::MouseMove) {
+        const T_atget_field* question = reading_question();
+        if (question && question->EndKey() != 0 && widget != question->Edit() &&
+            widget->isAncestorOf(question->Edit()))
+            return true;
+    }
+    // Keys typed while earlier ones wait go behind them.
+    if (type != QEvent::MouseMove && reading_prompt_edit(widget)) {
+        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event != replayedEvent_ &&
+            !typeAhead_.Empty()) {
+            if (type == QEvent::KeyPress) keep_typed_key(*static_cast<QKeyEvent*>(event));
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     // Type-ahead: a key the register cannot take now, or one typed while earlier keys still
     // wait, is kept for the idle prompt (an input of its own in the window still takes its
     // keys while nothing runs).

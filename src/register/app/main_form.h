@@ -542,6 +542,11 @@ private:
     // that takes its keys whatever the register does.
     bool takes_own_keys(const QWidget* widget) const;
     void keep_typed_key(const QKeyEvent& press);
+    // Sends a kept key (its press, then its release) to `edit`; false when the form went away.
+    bool send_typed_key(QWidget* edit, const TypedKey& key);
+    // Hands the waiting keys, in order, to a question asked on the prompt line while it reads
+    // (also from within the work of a key being handed on); false when the form went away.
+    bool replay_into_question();
     // Whether window is a window that was shown and is closed now.
     bool closed_window(const QWidget* window) const;
     // Whether the closing window is a dialog that held the keyboard and no other dialog stays

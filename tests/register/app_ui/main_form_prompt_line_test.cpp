@@ -280,3 +280,37 @@ TEST_F(PromptLineTest, ATouchFunctionKeyEndsTheQuestionWithItsFunction) {
 }
 
 } // namespace
+
+namespace {
+
+// Keys typed while the register was busy wait for what asks next: two questions asked one
+// after the other on the prompt line get them in order, each up to its Return, and the Return
+// that ends a question goes no further (nothing is left for the idle prompt).
+TEST_F(PromptLineTest, KeysTypedAheadAnswerTheQuestionsAskedNextInOrder) {
+    context.InputGate = reg::RegisterContext::InputGateState::Closed;
+    QWidget* typed_into = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+    key_clicks(typed_into, "12");
+    key_click(typed_into, Qt::Key_Return);
+    key_clicks(typed_into, "34");
+    key_click(typed_into, Qt::Key_Return);
+    ASSERT_EQ(form->TypeAheadKeys().Size(), 6u) << "the keys wait while the register is busy";
+    context.InputGate = reg::RegisterContext::InputGateState::Open;
+
+    const auto ask = [&](const char* caption) {
+        reg::FunctionPrompt prompt;
+        prompt.caption = caption;
+        prompt.maxLength = 6;
+        prompt.inputKind = 'n';
+        const int key = reg::RunFunctionPrompt(context, prompt);
+        return std::make_pair(key, prompt.text);
+    };
+    // A question that nobody answers is ended so that the test ends.
+    QTimer::singleShot(10000, form.get(), [this] {
+        if (QWidget* edit = question_edit()) key_click(edit, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ask("User No. :"), std::make_pair(13, std::string("12")));
+    EXPECT_EQ(ask("Password :"), std::make_pair(13, std::string("34")));
+    EXPECT_TRUE(form->TypeAheadKeys().Empty()) << "an end key was kept for the idle prompt";
+}
+
+} // namespace
