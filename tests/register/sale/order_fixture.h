@@ -21,6 +21,7 @@
 #include "register/data/record_file.h"
 #include "register/data/totals_files.h"
 #include "register/sale/sale_hosts.h"
+#include "register/signin/jinput.h"
 #include "register/tables/table_classes.h"
 #include "sale_fixture.h"
 #include "shared/sale/totals_records.h"
@@ -61,8 +62,11 @@ public:
         if (answers.empty()) return 27;
         const auto [key, text] = answers.front();
         answers.pop_front();
-        // A prompt ends only on Enter, Escape and its exit keys.
-        if (key != 13 && key != 27 &&
+        // A prompt ends only on Enter, Escape, its exit keys and (as the prompt line ends) a
+        // touch key of a register function.
+        const bool touch_function =
+            key > reg::end_code::KeypadFunction && key <= reg::end_code::KeypadFunction + 0xFFF;
+        if (key != 13 && key != 27 && !touch_function &&
             std::find(prompt.exitKeys.begin(), prompt.exitKeys.end(), key) == prompt.exitKeys.end()) {
             ADD_FAILURE() << "the prompt \"" << prompt.caption << "\" does not end on key " << key;
             return 27;
