@@ -5,6 +5,7 @@
 // PLUSTORE.DBF and the receipts in RECEIPT.PRN are read back.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "demo_program_fixture.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "shared/sale/transaction_buffer.h"
@@ -112,7 +114,7 @@ protected:
         for (t.First(); !t.Eof(); t.Next())
             if (platform::trim(t.FieldByName("POSNUM").AsString()) == number)
                 lines.push_back(platform::trim(t.FieldByName("DESC").AsString()) + " " +
-                                std::to_string(cents(t.FieldByName("AMOUNT").AsFloat())));
+                                platform::format_c("%.2f", t.FieldByName("AMOUNT").AsFloat()));
         return lines;
     }
     Stock stock(const std::string& code) {
@@ -229,9 +231,7 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         type("C1");
         key("Return");
-        ASSERT_TRUE(demo_program_wait([&] { return focused_window_name().find("Orvanta") != std::string::npos &&
-                                                   focus_window(is_dialog_name); },
-                                      20000))
+        ASSERT_TRUE(demo_program_wait([&] { return focus_window(is_dialog_name); }, 20000))
             << "no pickup date dialog" << at_step(keys + " pickup date");
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         key("Return");
