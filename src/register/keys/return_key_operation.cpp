@@ -454,15 +454,20 @@ int ReturnKeyOperation(RegisterContext& context, bool& refused) {
     const std::string entry = context.EntryText();
     const std::string trimmed = platform::trim(entry);
 
+    // A sale is in progress while its transaction is open and not finished: the posted sale the
+    // screen still shows after its tender (a payment on an order among them) takes no items, the
+    // next item starts a new sale.
+    const bool in_progress = !IsSaleClosed(context);
+
     // 1. Held-order recall by an "OH" code.
-    if (IsHeldOrderBarcode(entry) && !context.Sale.open) {
+    if (IsHeldOrderBarcode(entry) && !in_progress) {
         host.RecallHeldOrder(context, HeldOrderNumber(entry));
         return 0;
     }
 
     // 2 and 3.
-    if (!context.Sale.open && trimmed.empty()) ResetHeaderDefault(context, 0);
-    if (context.Sale.open && context.Transaction) {
+    if (!in_progress && trimmed.empty()) ResetHeaderDefault(context, 0);
+    if (in_progress) {
         context.LogDiagnostic("order is active");
         if (IsItemForbiddingType(static_cast<int>(context.Transaction->header().integer("type"))))
             refused = true;

@@ -463,6 +463,7 @@ int CancelOrder(RegisterContext& context, int kind, TOrvantaTable& header, TOrva
     prompt.text = "N";
     prompt.maxLength = 1;
     prompt.tag = "YES_NO";
+    context.LogDiagnostic("CancelOrder: asking to cancel order " + order_number_of_sale(context));
     if (sale_features(context).ReadPrompt(context, prompt) == 27) return -1;
     const char answer = prompt.text.empty() ? 'N' : prompt.text[0];
     if (answer != 'Y' && answer != 'y' && answer != 'O' && answer != 'o') return -1;

@@ -24,6 +24,7 @@
 #include "register/devices/scale.h"
 #include "register/core/main_form_tables.h"
 #include "register/keys/return_key_operation.h"
+#include "register/keys/sale_state_keys.h"
 #include "register/sale/product_lookup.h"
 #include "shared/sale/totals_records.h"
 #include "shared/settings/appltag.h"
@@ -271,6 +272,27 @@ TEST_F(returnkey_Test, ForbiddingTypeSetsTheRefusedFlag) {
         EXPECT_TRUE(reg::IsItemForbiddingType(t)) << t;
     for (int t : {0, 1, 5, 8, 24, 26, 27, 31, 36})
         EXPECT_FALSE(reg::IsItemForbiddingType(t)) << t;
+}
+
+// The posted transaction the screen keeps after its tender (a payment on a layaway or a
+// special order, whose type takes no items while it is rung) is no sale in progress: the next
+// item is not refused and starts a sale of its own.
+TEST_F(returnkey_Test, AFinishedPaymentOnTheScreenTakesTheNextItemIntoANewSale) {
+    for (int status : {1, 6, 7}) {
+        for (int type : {10, 13}) {
+            SCOPED_TRACE("status " + std::to_string(status) + ", type " + std::to_string(type));
+            open_sale(status, type);
+            items->inputCodes.clear();
+            bool refused = false;
+            enter("123", &refused);
+            EXPECT_FALSE(refused);
+            ASSERT_EQ(line_count(), 1);
+            EXPECT_EQ(line_code(0), "123");
+            EXPECT_EQ(context.Transaction->header().integer("type"), 0);
+            EXPECT_FALSE(reg::IsSaleClosed(context));
+        }
+    }
+    EXPECT_FALSE(logged("order is active"));
 }
 
 TEST_F(returnkey_Test, RefundLineCountsInTheRefundTotalsAndRunsTheRefundJob) {

@@ -62,8 +62,10 @@ public:
         if (answers.empty()) return 27;
         const auto [key, text] = answers.front();
         answers.pop_front();
-        // A prompt ends only on Enter, Escape, its exit keys and a touch key's function.
-        const bool touch_function = key > reg::end_code::KeypadFunction && key <= reg::end_code::KeypadFunction + 4095;
+        // A prompt ends only on Enter, Escape, its exit keys and (as the prompt line ends) a
+        // touch key of a register function.
+        const bool touch_function =
+            key > reg::end_code::KeypadFunction && key <= reg::end_code::KeypadFunction + 0xFFF;
         if (key != 13 && key != 27 && !touch_function &&
             std::find(prompt.exitKeys.begin(), prompt.exitKeys.end(), key) == prompt.exitKeys.end()) {
             ADD_FAILURE() << "the prompt \"" << prompt.caption << "\" does not end on key " << key;
