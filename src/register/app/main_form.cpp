@@ -920,10 +920,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             widget->isAncestorOf(question->Edit()))
             return true;
     }
-    // Keys typed while earlier ones wait go behind them.
+    // Keys typed while earlier ones wait for the question go behind them (a scanned code that
+    // waits is the idle prompt's and holds nothing back).
     if (type != QEvent::MouseMove && reading_prompt_edit(widget)) {
         if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event != replayedEvent_ &&
-            !typeAhead_.Empty()) {
+            !typeAhead_.Empty() && !typeAhead_.Keys().front().scan) {
             if (type == QEvent::KeyPress) keep_typed_key(*static_cast<QKeyEvent*>(event));
             return true;
         }
