@@ -623,7 +623,7 @@ const DemoText kRegisterTexts[] = {
     {518, 11, "Adjustment"},
     {529, 11, "Tendered"},
     {615, 9, "Layaway"},
-    {624, 9, "Spec Ord"},
+    {624, 9, "S/O"},
     {670, 11, "SALE"},
     {681, 52, "INVOICE"},
     {733, 52, "LAYAWAY"},
