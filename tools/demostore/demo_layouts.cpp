@@ -245,6 +245,8 @@ const std::vector<DemoFunctionKey>& demo_function_keys() {
          "make the sale a special order (a customer is asked for)"},
         {"REPRINT_PRIMARY", vk::F8, shift::Ctrl, "Ctrl+F8", "reprint the last receipt"},
         {"PRINT_SUMMARY", vk::F9, shift::Ctrl, "Ctrl+F9", "print the terminal summary"},
+        {"SCALE", vk::F10, shift::Ctrl, "Ctrl+F10",
+         "weight for the next item: read from the scale, or type the weight first"},
         // The layaways and special orders: at the entry prompt the menus and the searches; in
         // the "Find Order" prompt of an order on the screen its payment, cancellation,
         // activation and menu. Ctrl with a letter that types nothing and that the entry line

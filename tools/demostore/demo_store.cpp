@@ -255,6 +255,14 @@ void write_terminal_record(const std::string& term, int number, bool linked) {
     tag.writeselect_no_sale_name("NO SALE");
     // Weighed items are priced per kilogram; without a scale their weight is keyed in.
     tag.writescale_uom(2);
+    if (number == kScaleTerminal) {
+        tag.writesc_type(kScaleType);
+        tag.writesc_port(kScalePort);
+        tag.writesc_baud(kScaleBaud);
+        tag.writesc_parity(0);
+        tag.writesc_data_bits(8);
+        tag.writesc_stop_bits(1);
+    }
     // The receipt shows an item's bottle deposit on a line of its own.
     tag.writeShowBottleDepositDetails(true);
     // An item code that is not on file asks whether to add it (message 106 of MESSAGES):
@@ -936,8 +944,9 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             plu.field("TAX_CODE").SetAsString(i.tax_code);
             plu.field("BOTTLE_DEP").SetAsFloat(i.deposit);
             plu.field("TYPE").SetAsInteger(i.kind);
-            // Not enforced: a weighed item takes a keyed weight where no scale answers.
-            plu.field("ENFORCED").SetAsBoolean(false);
+            // Not enforced: a weighed item takes a keyed weight where no scale answers; the one
+            // enforced item is weighed at the scale as it rings.
+            plu.field("ENFORCED").SetAsBoolean(std::string_view(i.code) == kScaleWeighedItemCode);
             plu.field("KIT?").SetAsInteger(i.kit);
             // A kit's receipt line lists its components.
             plu.field("KITPRINT").SetAsBoolean(i.kit != 0);

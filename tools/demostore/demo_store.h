@@ -129,6 +129,15 @@ inline constexpr const char* kExemptCustomerNumber = "GST-EX-4471";
 // mark, the join date); custinfo.EXP holds what an expired membership gets.
 inline constexpr const char* kMembershipItemCode = "8100";
 inline constexpr const char* kMembershipStatus = "MEMBER";
+// The weighed item that is weighed at the scale as it rings (ENFORCED): terminal 1 asks its
+// scale for the weight; a terminal without a scale takes a weight typed before the scale key.
+inline constexpr const char* kScaleWeighedItemCode = "2005";
+// Terminal 1's scale: type 1 (4100-3 / SC-311T, "W" CR asks the weight) on COM5 at 9600 baud,
+// 8 data bits, no parity, 1 stop bit.
+inline constexpr int kScaleTerminal = 1;
+inline constexpr int kScaleType = 1;
+inline constexpr int kScalePort = 5;
+inline constexpr int kScaleBaud = 9600;
 
 // One demo customer of CUSTOMER.DBF.
 struct DemoCustomer {

@@ -364,12 +364,14 @@ void TForm1::ClearScreenStep() {
     TimerClr_ScrTimer();
 }
 
+// A negative tag means the layout shows no scale panel: nothing polls the scale then, and the
+// scale is asked only where a weight is wanted (a weighed item, the scale key).
 void TForm1::StartScaleTimer() {
-    Scale_Timer->start();
+    if (ComponentTag(*Scale_Timer) >= 0 && !Scale_Timer->isActive()) Scale_Timer->start();
 }
 
 void TForm1::StopScaleTimer() {
-    Scale_Timer->stop();
+    if (ComponentTag(*Scale_Timer) >= 0) Scale_Timer->stop();
 }
 
 void TForm1::SetClearScreenTimer(bool enabled) {

@@ -58,6 +58,8 @@ public:
         IdleCaption = 2927,
         SaleCaption = 2958,
         AlternativeCaption = 2989,
+        WeightUnitPounds = 3591, // unit text 1 of weights (the terminal's scale_uom 1)
+        WeightUnitOther = 3594,  // unit text 2 (scale_uom 2, kilograms)
         ScaleCaption = 3597,
         FourthPromptText = 3660,
         FileErrorLead = 3891,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
@@ -118,6 +119,13 @@ void RegisterContext::LoadLanguage() {
     PromptTextsPresent = LanguageTexts.PromptTextsPresent();
     AltPromptText = false;
     pad_language_texts(LanguageTexts.bytes());
+    // The two weight units of the sale's lines, by the line's unit of measure: 1 pounds,
+    // 2 the other unit (kilograms); a block without them keeps the built-in texts.
+    const LanguageBlock::Position weights[] = {LanguageBlock::WeightUnitPounds, LanguageBlock::WeightUnitOther};
+    for (std::size_t unit = 0; unit < std::size(weights); ++unit) {
+        const std::string text = platform::trim(LanguageTexts.Text(weights[unit]));
+        if (!text.empty()) SaleDisplayTexts.units[unit] = text;
+    }
 }
 
 bool RegisterContext::ReadCusmanTexts() {

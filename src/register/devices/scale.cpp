@@ -344,7 +344,9 @@ int TScaleEnabled::Read(ScaleReading& reading, int seconds) {
     deadline_ = clock.ticks_ms() + static_cast<std::int64_t>(seconds) * 1000;
     int result = Request();
     while (result != 0 && !DeadlinePassed()) {
-        clock.sleep_ms(kRetryPauseMs);
+        // A port that would not open fails again at once: it is tried less often than a
+        // scale that gave no usable answer is asked again.
+        clock.sleep_ms(result == -1 ? kPortRetryPauseMs : kRetryPauseMs);
         if (DeadlinePassed()) break;
         result = Request();
     }

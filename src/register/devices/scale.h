@@ -48,6 +48,7 @@ public:
     static constexpr int kReadByteMs = 2000;  // the wait for each byte of a reply
     static constexpr int kAlertPauseMs = 250; // before each alert
     static constexpr int kRetryPauseMs = 50;  // between two requests of one reading
+    static constexpr int kPortRetryPauseMs = 500; // after the port would not open
     static constexpr int kPollMs = 2;         // between two looks at the receive buffer
     static constexpr std::size_t kReplyMax = 63;
 
@@ -61,7 +62,8 @@ public:
     TScaleEnabled& operator=(const TScaleEnabled&) = delete;
 
     // Clears the reading (status 1), runs Request and repeats it while it answers non-zero
-    // until the seconds have passed on the clock; answers the reading's status.
+    // until the seconds have passed on the clock (50 ms apart, 500 ms after a port that would
+    // not open); answers the reading's status.
     int Read(ScaleReading& reading, int seconds);
     // One exchange by the scale type: -1 port not ready, 5 a command not written, 1 no usable
     // reply (retry), 0 final. An unknown type sets status 1 and answers 1.
