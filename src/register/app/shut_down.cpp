@@ -41,6 +41,7 @@
 #include "register/data/totals_files.h"
 #include "register/devices/card_reader.h"
 #include "register/devices/ls6_form.h"
+#include "register/devices/scale.h"
 #include "register/devices/serial_devices.h"
 #include "register/keys/escape_exit.h"
 #include "register/sale/flyer_events.h"
@@ -243,13 +244,15 @@ int TForm1::end_stuff() {
         step(26);
         if (handles.ccAuthFile >= 0) CloseAuthJournal(context);
 
-        // 27. The scanner, the pole display and the card reader.
+        // 27. The scanner, the pole display, the card reader and the scale (its driver holds
+        // its port, which the port registry frees after the shut-down).
         step(27);
         if (context.Devices) {
             context.Devices->barcode_scanner_close();
             context.Devices->pole_display_close();
         }
         magcard_close(context);
+        scale_close(context);
 
         // 28. The printers' slots: the primary, printer 1 when the terminal has one, and the
         // remote printer's own slot when the start-up opened it.

@@ -2,7 +2,12 @@
 // tenders and texts where it looks, and rings the deposit, weighed and alternate-code items.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <map>
 #include <set>
 #include <sstream>
@@ -12,6 +17,11 @@
 #include "demo_register.h"
 #include "demo_store.h"
 #include "platform/fs/files.h"
+#include "platform/time/clock.h"
+#include "platform/ui/scripted_ui.h"
+#include "pty_pair.h"
+#include "register/devices/scale.h"
+#include "register/devices/serial_obj.h"
 #include "platform/time/datetime.h"
 #include "register/core/language_block.h"
 #include "register/core/register_context.h"
@@ -158,6 +168,73 @@ TEST_F(DemoStoreRegisterTest, AWeighedItemIsPricedPerKilogramWithoutAScale) {
     EXPECT_DOUBLE_EQ(sale().line(1).real("qty"), 1.25);
     EXPECT_DOUBLE_EQ(sale().line(1).real("amount"), 1.90);
     EXPECT_EQ(sale().line(1).integer("scale_uom") & 0x07, 2);
+}
+
+// Terminal 1's scale on the far end of a socat pair mapped as its COM port: a type 1 scale
+// answering every "W" CR with 1.250 kg, steady.
+class StoreRegScale {
+public:
+    StoreRegScale()
+        : registry_(reg::PortEnvironment{clock_, ui_, {}, pair_.dir().path(), {}}), installed_(registry_),
+          keeper_(::open(pair_.near_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)), thread_([this] { Run(); }) {
+        registry_.Environment().map.set_device(demostore::kScalePort, pair_.near_path());
+    }
+    ~StoreRegScale() {
+        stop_ = true;
+        thread_.join();
+        if (keeper_ >= 0) ::close(keeper_);
+    }
+    StoreRegScale(const StoreRegScale&) = delete;
+    StoreRegScale& operator=(const StoreRegScale&) = delete;
+    int requests() const { return requests_; }
+
+private:
+    void Run() {
+        std::string pending;
+        while (!stop_) {
+            pending += pair_.far_read(1, 20);
+            const std::size_t at = pending.find("W\r");
+            if (at == std::string::npos) continue;
+            pending.erase(0, at + 2);
+            ++requests_;
+            pair_.far_write("1.250\rS00\r\x03");
+        }
+    }
+
+    testsupport::PtyPair pair_;
+    platform::FixedClock clock_;
+    platform::ui::ScriptedUi ui_;
+    reg::PortRegistry registry_;
+    reg::ScopedPortRegistry installed_;
+    int keeper_;
+    std::atomic<int> requests_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(DemoStoreRegisterTest, TheEnforcedWeighedItemRingsTheWeightOfTerminalOnesScale) {
+    StoreRegScale scale;
+    // The register lets its scale go before the port goes, as its shut-down does.
+    struct ScaleRelease {
+        reg::RegisterContext* context = nullptr;
+        ~ScaleRelease() {
+            if (context) reg::scale_close(*context);
+        }
+    } release;
+    release.context = &start();
+    EXPECT_EQ(scale.requests(), 0); // the start-up and the sign-in ask nothing
+    ring(demostore::kScaleWeighedItemCode);
+    ASSERT_EQ(sale().line_count(), 1) << demo.till().ui.transcript();
+    EXPECT_EQ(sale().line(0).text("desc"), "TOMATOES /KG");
+    EXPECT_DOUBLE_EQ(sale().line(0).real("qty"), 1.25);
+    EXPECT_DOUBLE_EQ(sale().line(0).real("amount"), 5.49);
+    // Kilograms, read at the scale (no manual-weight mark).
+    EXPECT_EQ(sale().line(0).integer("scale_uom"), 2);
+    EXPECT_EQ(scale.requests(), 1);
+    EXPECT_TRUE(demo.box_texts().empty());
+    // The line shows the kilogram text of the language block.
+    EXPECT_EQ(demo.context().SaleDisplayTexts.units[1], "kg");
+    EXPECT_EQ(demo.context().SaleDisplayTexts.units[0], "lb");
 }
 
 struct DemoStoreTextCase {

@@ -80,6 +80,16 @@ TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndEveryTerminal) {
         EXPECT_TRUE(tag.Valid());
         EXPECT_EQ(tag.readterminal_num(), n);
         EXPECT_EQ(tag.readscale_uom(), 2); // kilograms
+        // Terminal 1 alone has a scale: type 1 on COM5, 9600 baud, 8 data bits, no parity, 1 stop bit.
+        const bool scale = n == demostore::kScaleTerminal;
+        EXPECT_EQ(tag.readsc_type(), scale ? 1 : 0);
+        EXPECT_EQ(tag.readsc_port(), scale ? 5 : 0);
+        if (scale) {
+            EXPECT_EQ(tag.readsc_baud(), 9600);
+            EXPECT_EQ(tag.readsc_parity(), 0);
+            EXPECT_EQ(tag.readsc_data_bits(), 8);
+            EXPECT_EQ(tag.readsc_stop_bits(), 1);
+        }
         EXPECT_TRUE(tag.readShowBottleDepositDetails());
         EXPECT_TRUE(platform::fs::file_exists(term + "/tillpoint.INI"));
         EXPECT_TRUE(platform::fs::file_exists(term + "/Terminal.xml"));
@@ -184,6 +194,7 @@ struct DemoStoreItemCase {
     double deposit;
     int type;
     int kit;
+    bool enforced = false; // weighed at the scale as it rings
 };
 
 void PrintTo(const DemoStoreItemCase& c, std::ostream* os) {
@@ -210,7 +221,7 @@ TEST_P(DemoStoreItemTest, TheItemRowHoldsWhatTheRegisterNeeds) {
         EXPECT_EQ(plu.FieldByName("TAX_CODE").AsString(), c.tax_code);
         EXPECT_NEAR(plu.FieldByName("BOTTLE_DEP").AsFloat(), c.deposit, 1e-6);
         EXPECT_EQ(plu.FieldByName("TYPE").AsInteger(), c.type);
-        EXPECT_FALSE(plu.FieldByName("ENFORCED").AsBoolean());
+        EXPECT_EQ(plu.FieldByName("ENFORCED").AsBoolean(), c.enforced);
         EXPECT_EQ(plu.FieldByName("KIT_").AsInteger(), c.kit);
         EXPECT_EQ(plu.FieldByName("KITPRINT").AsBoolean(), c.kit != 0);
     }
@@ -222,6 +233,7 @@ const DemoStoreItemCase kDemoStoreItemCases[] = {
     {"Untaxed", "1001", "", "WHITE BREAD", 1, 2.49, "3", 0.0, 0, 0},
     {"BothTaxes", "1003", "", "CHOCOLATE BAR", 1, 1.25, "1", 0.0, 0, 0},
     {"WeighedPerKilogram", "2001", "", "BANANAS /KG", 2, 1.52, "3", 0.0, 6, 0},
+    {"WeighedAtTheScale", "2005", "", "TOMATOES /KG", 2, 4.39, "3", 0.0, 6, 0, true},
     {"DepositAndAlternateCode", "4001", "712345678904", "COLA 355ML", 4, 1.00, "1", 0.10, 0, 0},
     {"Kit", "5900", "", "PICNIC KIT", 5, 9.99, "1", 0.0, 0, 1},
 };
