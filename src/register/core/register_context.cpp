@@ -121,11 +121,10 @@ void RegisterContext::LoadLanguage() {
     pad_language_texts(LanguageTexts.bytes());
     // The two weight units of the sale's lines, by the line's unit of measure: 1 pounds,
     // 2 the other unit (kilograms); a block without them keeps the built-in texts.
-    const LanguageBlock::Position weights[] = {LanguageBlock::WeightUnitPounds, LanguageBlock::WeightUnitOther};
-    for (std::size_t unit = 0; unit < std::size(weights); ++unit) {
-        const std::string text = platform::trim(LanguageTexts.Text(weights[unit]));
-        if (!text.empty()) SaleDisplayTexts.units[unit] = text;
-    }
+    const std::string weights[] = {platform::trim(LanguageTexts.Text(LanguageBlock::WeightUnitPounds)),
+                                   platform::trim(LanguageTexts.Text(LanguageBlock::WeightUnitOther))};
+    for (std::size_t unit = 0; unit < std::size(weights); ++unit)
+        if (!weights[unit].empty()) SaleDisplayTexts.units[unit] = weights[unit];
 }
 
 bool RegisterContext::ReadCusmanTexts() {

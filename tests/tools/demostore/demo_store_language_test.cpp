@@ -269,6 +269,7 @@ const std::map<std::string, long>& block_positions() {
                  {"PasswordPrompt", B::PasswordPrompt}, {"DepartmentCaption", B::DepartmentCaption},
                  {"MultiplyUnitText", B::MultiplyUnitText}, {"IdleCaption", B::IdleCaption},
                  {"SaleCaption", B::SaleCaption}, {"AlternativeCaption", B::AlternativeCaption},
+                 {"WeightUnitPounds", B::WeightUnitPounds}, {"WeightUnitOther", B::WeightUnitOther},
                  {"ScaleCaption", B::ScaleCaption}, {"FourthPromptText", B::FourthPromptText},
                  {"FileErrorLead", B::FileErrorLead}, {"FileErrorTrail", B::FileErrorTrail},
                  {"OfflineMessage", B::OfflineMessage}, {"OriginalReceiptLabel", B::OriginalReceiptLabel},
