@@ -312,6 +312,24 @@ TEST(ScaleType1Test, APortThatCannotOpenAnswersAndLogsTheFailure) {
         rig.log_in_order({"scale: attempt serial_enable()", "scale: fail serial_enable()...return -1"}));
 }
 
+TEST(ScaleType1Test, APortThatCannotOpenIsTriedTwiceASecondForTheReadingsSeconds) {
+    ScaleRig rig;
+    rig.scale(1);
+    rig.env.map(3, rig.pair.dir().file("no-such-port"));
+    const std::int64_t start = rig.ticks();
+    const reg::ScaleReading r = reg::scale_read(rig.context, 2);
+    EXPECT_EQ(r.status, 5);
+    EXPECT_GE(rig.ticks() - start, 2000);
+    // At 0, 500, 1000 and 1500 ms: not once every few milliseconds.
+    const std::string log = rig.diagnostic_log();
+    std::size_t attempts = 0;
+    for (std::size_t at = log.find("scale: attempt serial_enable()"); at != std::string::npos;
+         at = log.find("scale: attempt serial_enable()", at + 1))
+        ++attempts;
+    EXPECT_EQ(attempts, 4u);
+    EXPECT_EQ(rig.sim.Received(), "");
+}
+
 TEST(ScaleType1Test, OnABorrowedPortTheOwnersHandlerComesBackAndThePortStaysOpen) {
     ScaleRig rig;
     rig.scale(1);
