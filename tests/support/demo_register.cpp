@@ -79,6 +79,13 @@ DemoRegister::DemoRegister(const std::string& term, platform::TDateTime now, boo
       context(reg::RegisterDataObjects{data, settings, layer, recordFiles, totals, launch, prompts, jenter},
               placeholder) {
     prompts.settings = &settings;
+    reg::PortRegistry* const installed = reg::set_port_registry(nullptr);
+    reg::set_port_registry(installed);
+    if (!installed) {
+        ports = std::make_unique<reg::PortRegistry>(reg::PortEnvironment{register_clock, ui, {}, term, {}});
+        ports->Environment().map.set_device(demostore::kScalePort, term + "/no-scale-attached");
+        installedPorts = std::make_unique<reg::ScopedPortRegistry>(*ports);
+    }
 }
 
 DemoTill::DemoTill(const std::string& store, platform::TDateTime now, bool linked)

@@ -22,6 +22,7 @@
 #include "register/data/record_layer.h"
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
+#include "register/devices/serial_obj.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
 
@@ -62,6 +63,10 @@ struct DemoRegister {
     reg::LaunchParams launch;
     reg::PromptContext prompts;
     reg::Jenter jenter;
+    // The serial ports as the program installs them, unless the test installed its own; the
+    // demo scale's port names a device that is not there. They outlive the context's devices.
+    std::unique_ptr<reg::PortRegistry> ports;
+    std::unique_ptr<reg::ScopedPortRegistry> installedPorts;
     reg::RegisterContext context;
 };
 
