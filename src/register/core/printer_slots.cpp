@@ -95,7 +95,7 @@ bool is_cups_queue(std::string_view device) {
 // feed, cutter) and the drawer kicks, which the printer must act on at once.
 bool ends_queue_job(int sequence) {
     return sequence == kSequenceFormFeed || sequence == kSequenceCutter || sequence == kSequenceOpenDrawer1 ||
-           sequence == kSequenceOpenDrawer1 + 1;
+           sequence == kSequenceOpenDrawer1 + 1; // drawer 2
 }
 
 } // namespace
