@@ -927,12 +927,7 @@ TEST_F(ScannerPasteTest, APortThatCannotOpenLeavesTheTestInactiveAndTheScannerOf
     bo::TForm1& f = make_form();
     auto* editor = dynamic_cast<bo::TMan_Term_frm*>(f.Dispatch(entry(bo::kMenuCodeManagerTerminal)));
     ASSERT_NE(editor, nullptr);
-    // COM4 names a device that cannot exist on any machine.
-    platform::io::PortMap map;
-    map.set_device(1, pair.near_path());
-    map.set_device(4, pair.dir().file("no-such-port"));
-    shared::set_comm_port_map(map);
-    editor->ComboPort->setCurrentIndex(4);
+    editor->ComboPort->setCurrentIndex(4); // COM4: nothing there
     editor->ScannerTestEnter();
     EXPECT_FALSE(editor->ScannerTestActive());
     EXPECT_EQ(f.Scanner(), nullptr);
