@@ -25,6 +25,7 @@
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "private_cups.h"
 #include "register/core/language_block.h"
 #include "register/core/printer_slots.h"
 #include "register/data/data_context.h"
@@ -36,7 +37,6 @@
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag_layout.h"
 #include "shared/settings/termtag_layout.h"
-#include "private_cups.h"
 #include "storetally/register_parts.h"
 #include "temp_dir.h"
 
@@ -669,7 +669,8 @@ TEST_F(SummaryFixture, SlotOutputWritesEveryLineWithTheLineFeedCodeThenFeedsAndC
 // Printer 2 naming a CUPS queue ("cups:QUEUE") gets the same bytes as one raw job, where CUPS
 // is installed.
 TEST_F(SummaryFixture, SlotNamingACupsQueuePrintsTheSummaryAsOneRawJob) {
-    if (const std::string why = testsupport::PrivateCups::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = testsupport::PrivateCups::unavailable_reason(); !why.empty())
+        GTEST_SKIP() << why;
     testsupport::PrivateCups cups;
     testsupport::RawPrinterPeer receipts;
     cups.add_raw_queue("Receipt", receipts);

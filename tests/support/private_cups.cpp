@@ -126,8 +126,8 @@ PrivateCups::PrivateCups() : socket_(dir_.file("cups.sock")) {
                         dir_.file("tmp") + "\nCacheDir " + dir_.file("cache") + "\nStateDir " +
                         dir_.file("state") + "\nServerKeychain " + dir_.file("ssl") + "\nPrintcap " +
                         dir_.file("state/printcap") + "\nAccessLog " + dir_.file("log/access_log") +
-                        "\nErrorLog " + dir_.file("log/error_log") + "\nPageLog " + dir_.file("log/page_log") +
-                        "\n");
+                        "\nErrorLog " + dir_.file("log/error_log") + "\nPageLog " +
+                        dir_.file("log/page_log") + "\n");
     cupsd_.start(kCupsd, {"-f", "-c", dir_.file("cupsd.conf"), "-s", dir_.file("cups-files.conf")});
     const auto start = std::chrono::steady_clock::now();
     while (!std::filesystem::exists(socket_)) {
@@ -136,7 +136,8 @@ PrivateCups::PrivateCups() : socket_(dir_.file("cups.sock")) {
                                      error_log_tail());
         }
         if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kStartTimeoutMs))
-            throw std::runtime_error("cupsd did not listen on " + socket_ + " within 10 s:\n" + error_log_tail());
+            throw std::runtime_error("cupsd did not listen on " + socket_ + " within 10 s:\n" +
+                                     error_log_tail());
     }
 }
 

@@ -269,8 +269,9 @@ void check_cups_queue(std::string_view target_text) {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, parsed.name.c_str(), nullptr);
     if (dest == nullptr) {
         const char* reason = cupsLastErrorString();
-        throw RawOutputError("printer output " + target + " (CUPS queue " + parsed.name +
-                             "): no such queue: " + (reason != nullptr && *reason != '\0' ? reason : "not found"));
+        throw RawOutputError(
+            "printer output " + target + " (CUPS queue " + parsed.name +
+            "): no such queue: " + (reason != nullptr && *reason != '\0' ? reason : "not found"));
     }
     cupsFreeDests(1, dest);
 }

@@ -98,7 +98,8 @@ std::string TPrinter::PrinterName() const {
 
 std::string page_printer_name(std::string_view setting) {
     std::string name = trim(setting);
-    if (name.size() >= 5 && same_text(std::string_view(name).substr(0, 5), "cups:")) name = trim(name.substr(5));
+    if (name.size() >= 5 && same_text(std::string_view(name).substr(0, 5), "cups:"))
+        name = trim(name.substr(5));
     return name;
 }
 

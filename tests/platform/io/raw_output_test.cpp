@@ -179,7 +179,8 @@ TEST(RawOutputTest, CupsQueueErrorsCarryTheTargetAndTheCupsReason) {
 // The same bytes through a real raw queue of a private CUPS scheduler, where CUPS is installed:
 // the queue prints through CUPS's socket backend to a network printer the test plays.
 TEST(RawOutputTest, CupsRawQueueWritesTheBytesUnchanged) {
-    if (const std::string why = testsupport::PrivateCups::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = testsupport::PrivateCups::unavailable_reason(); !why.empty())
+        GTEST_SKIP() << why;
     testsupport::PrivateCups cups;
     testsupport::RawPrinterPeer printer;
     cups.add_raw_queue("RawTest", printer);

@@ -382,7 +382,8 @@ TEST_F(slots_TableTest, ParallelPortPrintsThroughItsRawOutput) {
 // A slot naming "cups:QUEUE", and an LPT port mapped to one, print raw to the queue: each
 // receipt is its own job, submitted by the cutter, a drawer kick or the slot's close.
 TEST_F(slots_TableTest, CupsQueueSlotsPrintEachReceiptAsItsOwnJob) {
-    if (const std::string why = testsupport::PrivateCups::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = testsupport::PrivateCups::unavailable_reason(); !why.empty())
+        GTEST_SKIP() << why;
     testsupport::PrivateCups cups;
     testsupport::RawPrinterPeer receipts;
     testsupport::RawPrinterPeer kitchen;
@@ -393,7 +394,8 @@ TEST_F(slots_TableTest, CupsQueueSlotsPrintEachReceiptAsItsOwnJob) {
     windows.printers.push_back("Receipt"); // an installed page printer of the same name is not used
     table().SetParallelPorts({{1, " cups:Kitchen"}});
     write_printers({{"LPT1", 0, {}},
-                    {"CUPS:Receipt", 40,
+                    {"CUPS:Receipt",
+                     40,
                      {{1, std::string("\x02\x1b@", 3)},
                       {8, "\x02\r\n"},
                       {11, std::string("\x03\x1bp\x00", 4)},
@@ -442,10 +444,12 @@ TEST_F(slots_TableTest, CupsQueueThatCannotTakeJobsGivesNoStreamAndSaysWhy) {
     EXPECT_FALSE(platform::fs::file_exists(fx.term + "/cups:Kitchen"));
     context.CloseDiagnosticLog();
     const std::string log = read_whole_file(fx.term + "/ZuzLog20260615.txt");
-    EXPECT_NE(log.find("printer 1 (cups:Kitchen): printer output cups:Kitchen (CUPS queue Kitchen): no such queue"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("printer 1 (cups:Kitchen): printer output cups:Kitchen (CUPS queue Kitchen): no such queue"),
+        std::string::npos)
         << log;
-    EXPECT_NE(log.find("printer 2 (cups:): printer output cups:: no CUPS queue named"), std::string::npos) << log;
+    EXPECT_NE(log.find("printer 2 (cups:): printer output cups:: no CUPS queue named"), std::string::npos)
+        << log;
 }
 
 // The till's own tillpoint.INI says where its ports are; a table made afterwards prints there.

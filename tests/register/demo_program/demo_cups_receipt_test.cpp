@@ -21,7 +21,8 @@ using namespace demo_program;
 class DemoCupsReceiptTest : public DemoProgramTest {};
 
 TEST_F(DemoCupsReceiptTest, CashSaleAndItsReprintEachPrintAsOneJobOnTheQueue) {
-    if (const std::string why = testsupport::PrivateCups::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = testsupport::PrivateCups::unavailable_reason(); !why.empty())
+        GTEST_SKIP() << why;
     if (const auto reason = start_display()) GTEST_SKIP() << *reason;
     testsupport::PrivateCups cups;
     testsupport::RawPrinterPeer printer;
@@ -46,7 +47,8 @@ TEST_F(DemoCupsReceiptTest, CashSaleAndItsReprintEachPrintAsOneJobOnTheQueue) {
         << "the item was not rung" << demo_program_log_tail(term);
     key("F4");
     key("F5");
-    ASSERT_TRUE(demo_program_wait([&] { return demo_program_last_sale(term + "/SALES.DAT").has_value(); }, 20000))
+    ASSERT_TRUE(
+        demo_program_wait([&] { return demo_program_last_sale(term + "/SALES.DAT").has_value(); }, 20000))
         << "the cash sale was not recorded" << demo_program_log_tail(term);
     const auto receipts = printer.wait_for_jobs(1, 20000);
     ASSERT_EQ(receipts.size(), 1u) << cups.error_log_tail() << demo_program_log_tail(term);
