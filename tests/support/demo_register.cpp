@@ -83,7 +83,9 @@ DemoRegister::DemoRegister(const std::string& term, platform::TDateTime now, boo
     reg::set_port_registry(installed);
     if (!installed) {
         ports = std::make_unique<reg::PortRegistry>(reg::PortEnvironment{register_clock, ui, {}, term, {}});
-        ports->Environment().map.set_device(demostore::kScalePort, term + "/no-scale-attached");
+        // No port of this machine: every COM port names a device that is not there.
+        for (int number = 1; number <= 99; ++number)
+            ports->Environment().map.set_device(number, term + "/no-device-COM" + std::to_string(number));
         installedPorts = std::make_unique<reg::ScopedPortRegistry>(*ports);
     }
 }

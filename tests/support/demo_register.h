@@ -63,8 +63,8 @@ struct DemoRegister {
     reg::LaunchParams launch;
     reg::PromptContext prompts;
     reg::Jenter jenter;
-    // The serial ports as the program installs them, unless the test installed its own; the
-    // demo scale's port names a device that is not there. They outlive the context's devices.
+    // The serial ports as the program installs them, unless the test installed its own; each
+    // COM port names a device that is not there. They outlive the context's devices.
     std::unique_ptr<reg::PortRegistry> ports;
     std::unique_ptr<reg::ScopedPortRegistry> installedPorts;
     reg::RegisterContext context;

@@ -45,11 +45,11 @@ std::int64_t scale_leading_number(std::string_view text);
 
 class TScaleEnabled {
 public:
-    static constexpr int kReadByteMs = 2000;  // the wait for each byte of a reply
-    static constexpr int kAlertPauseMs = 250; // before each alert
-    static constexpr int kRetryPauseMs = 50;  // between two requests of one reading
+    static constexpr int kReadByteMs = 2000;      // the wait for each byte of a reply
+    static constexpr int kAlertPauseMs = 250;     // before each alert
+    static constexpr int kRetryPauseMs = 50;      // between two requests of one reading
     static constexpr int kPortRetryPauseMs = 500; // after the port would not open
-    static constexpr int kPollMs = 2;         // between two looks at the receive buffer
+    static constexpr int kPollMs = 2;             // between two looks at the receive buffer
     static constexpr std::size_t kReplyMax = 63;
 
     // sc_type of the context's terminal record; serial_open of "COM<sc_port>" with the scale's

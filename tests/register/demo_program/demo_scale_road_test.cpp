@@ -74,7 +74,8 @@ private:
 // exchange, so that the pseudo-terminal is never left without a reader on that side.
 class RoadNearKeeper {
 public:
-    explicit RoadNearKeeper(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
+    explicit RoadNearKeeper(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
     ~RoadNearKeeper() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -120,7 +121,8 @@ protected:
     }
     static int count_of(const std::string& text, const std::string& what) {
         int n = 0;
-        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        for (std::size_t at = text.find(what); at != std::string::npos;
+             at = text.find(what, at + what.size()))
             ++n;
         return n;
     }

@@ -7,27 +7,27 @@
 
 #include <atomic>
 #include <filesystem>
-#include <thread>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo_register.h"
 #include "demo_store.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
 #include "pty_pair.h"
-#include "register/devices/scale.h"
-#include "register/devices/serial_obj.h"
-#include "platform/time/datetime.h"
 #include "register/core/language_block.h"
 #include "register/core/register_context.h"
 #include "register/core/sales_file.h"
 #include "register/customers/item_card_form.h"
 #include "register/customers/product_inquiry.h"
+#include "register/devices/scale.h"
+#include "register/devices/serial_obj.h"
 #include "register/keys/key_input_path.h"
 #include "register/keys/park_subtotal_keys.h"
 #include "register/print/receipt_closing.h"
@@ -176,7 +176,8 @@ class StoreRegScale {
 public:
     StoreRegScale()
         : registry_(reg::PortEnvironment{clock_, ui_, {}, pair_.dir().path(), {}}), installed_(registry_),
-          keeper_(::open(pair_.near_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)), thread_([this] { Run(); }) {
+          keeper_(::open(pair_.near_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)),
+          thread_([this] { Run(); }) {
         registry_.Environment().map.set_device(demostore::kScalePort, pair_.near_path());
     }
     ~StoreRegScale() {
@@ -214,14 +215,12 @@ private:
 
 TEST_F(DemoStoreRegisterTest, TheEnforcedWeighedItemRingsTheWeightOfTerminalOnesScale) {
     StoreRegScale scale;
-    // The register lets its scale go before the port goes, as its shut-down does.
-    struct ScaleRelease {
-        reg::RegisterContext* context = nullptr;
-        ~ScaleRelease() {
-            if (context) reg::scale_close(*context);
-        }
-    } release;
-    release.context = &start();
+    // The register and its devices go before the ports they hold.
+    struct TillRelease {
+        testsupport::DemoTill& till;
+        ~TillRelease() { till.close(); }
+    } release{demo};
+    start();
     EXPECT_EQ(scale.requests(), 0); // the start-up and the sign-in ask nothing
     ring(demostore::kScaleWeighedItemCode);
     ASSERT_EQ(sale().line_count(), 1) << demo.till().ui.transcript();
