@@ -16,7 +16,6 @@
 #include "platform/text/strings.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_service.h"
-#include "register/core/client_switches.h"
 #include "register/core/customer_files.h"
 #include "register/core/form_predicates.h"
 #include "register/core/main_form_services.h"

@@ -79,9 +79,9 @@ void NextSaleKey(RegisterContext& context, FunctionCall& call);
 // the browse keys), or, once the screen was cleared (the next key, the clear-screen timer, a
 // report, a restart), the last sale of SALES.DAT, which comes back to the screen; records of
 // no sale (15), of parked sales (16), of reports (20 to 22) and of reprints (25) are passed
-// over. During a sale being rung up a
-// copy prints nothing and a box says why, as it does when SALES.DAT holds no sale. A
-// quotation (169) prints the open sale and is refused (a beep) without one.
+// over. During a sale being rung up a copy prints nothing and a box says why, as it does when
+// SALES.DAT holds no sale. A quotation (169) prints the open sale and is refused (a beep)
+// without one.
 void ReprintKey(RegisterContext& context, FunctionCall& call);
 
 } // namespace reg
