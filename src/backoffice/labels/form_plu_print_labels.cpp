@@ -116,10 +116,10 @@ void TFormPluPrintLabel::build_controls() {
     CheckBox2 = named(new QCheckBox("Generic / Text Only", GroupBoxPrinter), "CheckBox2");
     CheckBox2->setGeometry(10, 18, 190, 20);
     Label3 = named(new QLabel(GroupBoxPrinter), "Label3");
-    Label3->setGeometry(10, 44, 324, 21);
+    Label3->setGeometry(10, 46, 324, 21);
     Label3->setToolTip("ALT-X Print Preview");
     Button1 = new Button(GroupBoxPrinter, "Button1", "Printer Setup");
-    Button1->setGeometry(220, 14, 110, 25);
+    Button1->setGeometry(220, 16, 110, 25);
 
     GroupBoxItem = named(new QGroupBox("Item Selection", this), "GroupBoxItem");
     GroupBoxItem->resize(344, 52);
