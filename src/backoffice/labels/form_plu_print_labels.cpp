@@ -432,6 +432,11 @@ void TFormPluPrintLabel::print_labels(bool preview) {
                                    : std::string();
     long position = integer_or(Edit1->Text(), 1);
     if (position <= 0) position = 1;
+    if (format.empty()) {
+        // No label types in the settings file, or none chosen: nothing to print with.
+        context_.ui.error("Label Printing", "No label type is selected.");
+        return;
+    }
 
     try {
         auto query = std::make_unique<TQryPlu>(context_.setup, context_.clock);
