@@ -261,6 +261,14 @@ void write_terminal_record(const std::string& term, int number, bool linked) {
     // An item code that is not on file asks whether to add it (message 106 of MESSAGES):
     // Yes opens the item quick add form on the code.
     tag.writealert_plu_does_not_exist(1);
+    // A serial barcode scanner on COM4 (9600 baud, 8 data bits, no parity, 1 stop bit): a scan
+    // ended by CR rings like a code typed at the prompt. A till whose COM4 has no device, or
+    // names none, starts as it would without one and takes no scans.
+    tag.writebc_reader_port(kDemoScannerPort);
+    tag.writebc_baud(9600);
+    tag.writebc_parity(0);
+    tag.writebc_data_bits(8);
+    tag.writebc_stop_bits(1);
     if (!tag.Post()) throw platform::Error("cannot write " + term + "/termtag.dat");
 }
 
