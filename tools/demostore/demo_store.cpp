@@ -3,6 +3,7 @@
 
 #include "demo_scheduler.h"
 
+#include "demo_labels.h"
 #include "demo_layouts.h"
 
 #include <algorithm>
@@ -1789,6 +1790,8 @@ void fill_receipts(const std::string& data, platform::Clock& clock) {
                 // The open delivery has been counted, not posted yet.
                 lines.field("UNP_RCPT").SetAsFloat(r.status == 1 ? 0 : 12);
                 lines.field("UNIT_COST").SetAsFloat(1.10);
+                // The selling price as the line carries it (its labels print it).
+                lines.field("PRICE").SetAsFloat(item.price);
                 lines.field("POSTED#").SetAsBoolean(r.status == 1);
                 lines.field("DESC").SetAsString(item.description);
                 lines.post();
@@ -2061,6 +2064,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_register_number(data);
         write_system_ini(data);
         write_back_office_station(join(directory, kOfficeFolderName), data, programs, terminals.front());
+        write_demo_labels(data, join(directory, kOfficeFolderName));
         // The office's own printers (the store summary prints to printer 2): files in its folder.
         write_printers(join(directory, kOfficeFolderName));
         std::string salesdigest;
