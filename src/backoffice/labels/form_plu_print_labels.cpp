@@ -201,7 +201,7 @@ void TFormPluPrintLabel::load_settings() {
 
     const std::string stored = printer_part(ini.ReadString(kSection, "PRINTER", ""));
     Label3->setText(q(stored));
-    const bool found = choose_label_printer(context_.printer, stored);
+    const bool found = context_.printer.choose(stored);
     if (!CheckBox2->isChecked() && !found && !context_.printer.PrinterName().empty())
         Label3->setText(q(context_.printer.PrinterName()));
     if (!CheckBox2->isChecked() && is_generic_text(s(Label3->text()))) set_first_position_shown(false);

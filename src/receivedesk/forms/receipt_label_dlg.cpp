@@ -107,7 +107,7 @@ void TOKLabelPrintingDlg::BeforeOk() {
     const std::string name = platform::trim(Label3->text().toStdString());
     if (name.empty()) return;
     try {
-        if (!bo::choose_label_printer(context_.printer, name))
+        if (!context_.printer.choose(name))
             context_.ui.show_message("The printer \"" + name + "\" could not be selected.");
     } catch (const std::exception& error) {
         context_.ui.show_message(error.what());

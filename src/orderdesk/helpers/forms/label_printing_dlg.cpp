@@ -225,7 +225,7 @@ void TOKLabelPrintingDlg::LoadLabelSettings() {
     // The saved printer becomes the program's current printer.
     bool found = false;
     try {
-        found = bo::choose_label_printer(context_.printer, stored);
+        found = context_.printer.choose(stored);
     } catch (const std::exception&) {
         found = false; // the saved printer stays unchosen
     }
