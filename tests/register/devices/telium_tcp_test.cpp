@@ -165,7 +165,7 @@ protected:
         return record;
     }
     TGlobalTeliumTcp& make() {
-        terminal = reg::CreateTeliumTerminal(context);
+        terminal = std::dynamic_pointer_cast<TGlobalTeliumTcp>(reg::CreateTeliumTerminal(context));
         return *terminal;
     }
 
