@@ -169,6 +169,10 @@ protected:
     std::size_t shown_windows() {
         return screen.xdotool_lines({"search", "--onlyvisible", "--class", "tillpoint"}).size();
     }
+    // The question box (no caption of its own: the program's name) takes the keyboard, as a
+    // window manager would give it.
+    static bool is_question_name(const std::string& name) { return name.rfind("tillpoint —", 0) == 0; }
+    bool question_has_keyboard() { return focus_window(is_question_name); }
 
     testsupport::PtyPair pair;
 };
@@ -278,7 +282,7 @@ TEST_F(DemoCardTerminalTest, WithoutTheCardDriverContinueAsksBeforeTheSaleGoesOn
     const std::size_t with_form = shown_windows();
     key("space");
     // The question over it: No (Alt+N) keeps the form and the sale open.
-    ASSERT_TRUE(demo_program_wait([&] { return shown_windows() > with_form; }, 20000))
+    ASSERT_TRUE(demo_program_wait([&] { return shown_windows() > with_form && question_has_keyboard(); }, 20000))
         << shown_windows() << demo_program_log_tail(term);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     key("alt+n");
@@ -288,7 +292,7 @@ TEST_F(DemoCardTerminalTest, WithoutTheCardDriverContinueAsksBeforeTheSaleGoesOn
     // Continue again and Yes (Return): the sale is a CARD sale authorized by hand without a
     // number.
     key("space");
-    ASSERT_TRUE(demo_program_wait([&] { return shown_windows() > with_form; }, 20000))
+    ASSERT_TRUE(demo_program_wait([&] { return shown_windows() > with_form && question_has_keyboard(); }, 20000))
         << shown_windows() << demo_program_log_tail(term);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     key("Return");
