@@ -228,7 +228,8 @@ TEST_F(DemoCardTerminalTest, TheTeliumTerminalOnComOneIsFoundThenAuthorizesTheCa
     sign_in("2", "cashier2");
     ASSERT_TRUE(far.got([&](const std::string& b) { return b == "00" + fs + "0010200"; }))
         << demo_program_log_tail(term);
-    EXPECT_EQ(demo_program_log_text(term).find("Telium Terminal Not Found"), std::string::npos);
+    // Its "ready" was taken (and acknowledged) before the first sale.
+    EXPECT_NE(demo_program_log_text(term).find("Telium response accepted"), std::string::npos);
 
     ring_card_sale();
     const std::optional<DemoProgramSale> sale = finished_sale(3);
