@@ -3,6 +3,7 @@
 
 #include "demo_scheduler.h"
 
+#include "demo_labels.h"
 #include "demo_layouts.h"
 
 #include <algorithm>
@@ -260,6 +261,14 @@ void write_terminal_record(const std::string& term, int number, bool linked) {
     // An item code that is not on file asks whether to add it (message 106 of MESSAGES):
     // Yes opens the item quick add form on the code.
     tag.writealert_plu_does_not_exist(1);
+    // A serial barcode scanner on COM4 (9600 baud, 8 data bits, no parity, 1 stop bit): a scan
+    // ended by CR rings like a code typed at the prompt. A till whose COM4 has no device, or
+    // names none, starts as it would without one and takes no scans.
+    tag.writebc_reader_port(kDemoScannerPort);
+    tag.writebc_baud(9600);
+    tag.writebc_parity(0);
+    tag.writebc_data_bits(8);
+    tag.writebc_stop_bits(1);
     if (!tag.Post()) throw platform::Error("cannot write " + term + "/termtag.dat");
 }
 
@@ -1794,6 +1803,8 @@ void fill_receipts(const std::string& data, platform::Clock& clock) {
                 // The open delivery has been counted, not posted yet.
                 lines.field("UNP_RCPT").SetAsFloat(r.status == 1 ? 0 : 12);
                 lines.field("UNIT_COST").SetAsFloat(1.10);
+                // The selling price as the line carries it (its labels print it).
+                lines.field("PRICE").SetAsFloat(item.price);
                 lines.field("POSTED#").SetAsBoolean(r.status == 1);
                 lines.field("DESC").SetAsString(item.description);
                 lines.post();
@@ -2066,6 +2077,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_register_number(data);
         write_system_ini(data);
         write_back_office_station(join(directory, kOfficeFolderName), data, programs, terminals.front());
+        write_demo_labels(data, join(directory, kOfficeFolderName));
         // The office's own printers (the store summary prints to printer 2): files in its folder.
         write_printers(join(directory, kOfficeFolderName));
         std::string salesdigest;

@@ -75,6 +75,8 @@ inline constexpr int kLinkedTerminals[] = {3, 4};
 inline constexpr int kLinkedLinkMode = 3;
 inline constexpr int kLinkedFeedBatch = 25;
 inline constexpr int kLinkedUploadCount = 1;
+// The serial port (COMn) of every terminal's barcode scanner.
+inline constexpr int kDemoScannerPort = 4;
 // A linked register's own folder DIR/own<n> and, inside it, its tables.
 inline constexpr const char* kOwnFolderPrefix = "own";
 inline constexpr const char* kOwnTablesFolderName = "data";

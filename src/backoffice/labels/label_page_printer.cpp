@@ -6,6 +6,7 @@
 
 #include "backoffice/labels/label_canvas.h"
 #include "platform/core/error.h"
+#include "platform/io/raw_output.h"
 #include "platform/report/printer.h"
 #include "platform/text/strings.h"
 #include "shared/settings/sys_file.h"
@@ -103,6 +104,15 @@ void close_label_job(LabelPagePrinter& job, bool end_empty) {
         job.end_job();
     else
         job.abort_job();
+}
+
+bool choose_label_printer(platform::report::TPrinter& printer, const std::string& name) {
+    const std::string trimmed = platform::trim(name);
+    if (trimmed.empty()) return false;
+    if (printer.choose(trimmed)) return true;
+    const platform::io::RawTarget target = platform::io::parse_raw_target(trimmed);
+    return target.kind == platform::io::RawTargetKind::CupsQueue && !target.name.empty() &&
+           printer.choose(target.name);
 }
 
 bool EndPrintSetting(const std::string& data_dir, const std::string& settings_file) {

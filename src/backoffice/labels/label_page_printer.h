@@ -47,6 +47,12 @@ void close_label_job(LabelPagePrinter& job, bool end_empty);
 // "abort"): the file `settings_file` of `data_dir`, read through TSysFile.
 bool EndPrintSetting(const std::string& data_dir, const std::string& settings_file);
 
+// Makes the installed page printer that a label dialog's printer text names the program's
+// current printer: the text as TPrinter::choose takes it, or the queue of a CUPS target
+// "cups:QUEUE" (the README's form) by its queue name. False, the choice unchanged, when no
+// installed printer has that name.
+bool choose_label_printer(platform::report::TPrinter& printer, const std::string& name);
+
 // Opens the page printer of the program's current printer; the seam a test replaces.
 using LabelPagePrinterFactory = std::function<std::unique_ptr<LabelPagePrinter>(platform::report::TPrinter&)>;
 

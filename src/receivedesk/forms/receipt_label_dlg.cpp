@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "backoffice/labels/form_plu_print_labels.h"
+#include "backoffice/labels/label_page_printer.h"
 #include "orderdesk/helpers/forms/label_field_values.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -106,7 +107,7 @@ void TOKLabelPrintingDlg::BeforeOk() {
     const std::string name = platform::trim(Label3->text().toStdString());
     if (name.empty()) return;
     try {
-        if (!context_.printer.choose(name))
+        if (!bo::choose_label_printer(context_.printer, name))
             context_.ui.show_message("The printer \"" + name + "\" could not be selected.");
     } catch (const std::exception& error) {
         context_.ui.show_message(error.what());
