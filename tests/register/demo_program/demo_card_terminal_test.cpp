@@ -157,13 +157,15 @@ protected:
     void ring_card_sale() {
         type("1003");
         key("Return");
-        ASSERT_TRUE(demo_program_wait([&] { return open_sale_has("1003"); }, 20000)) << demo_program_log_tail(term);
+        ASSERT_TRUE(demo_program_wait([&] { return open_sale_has("1003"); }, 20000))
+            << demo_program_log_tail(term);
         key("F4");
         key("F7");
     }
     std::string receipt() {
-        return platform::fs::file_exists(term + "/RECEIPT.PRN") ? platform::fs::read_file(term + "/RECEIPT.PRN")
-                                                                 : std::string();
+        return platform::fs::file_exists(term + "/RECEIPT.PRN")
+                   ? platform::fs::read_file(term + "/RECEIPT.PRN")
+                   : std::string();
     }
     // The program's shown windows (the main window, the card form, a question over it).
     std::size_t shown_windows() {
@@ -185,9 +187,18 @@ TEST_F(DemoCardTerminalTest, TheSoftPayTerminalOnComOneIsTestedThenAuthorizesThe
         const std::string application = softpay_tag(body, "10001");
         if (application == "66") return softpay_frame({"11010", "103"}); // the vx810's test
         if (application == "1" && softpay_tag(body, "10002") == "1")
-            return softpay_frame({"11001", "************1111", "11002", "1228", "11003", softpay_tag(body, "10007"),
-                                  "11004", "AP1234", "11005", "", "11006", "0", "11007", "x", "11008", "y",
-                                  "11009", "z", "11010", "0", "11011", "A", "11031", "4"});
+            return softpay_frame({"11001", "************1111",
+                                  "11002", "1228",
+                                  "11003", softpay_tag(body, "10007"),
+                                  "11004", "AP1234",
+                                  "11005", "",
+                                  "11006", "0",
+                                  "11007", "x",
+                                  "11008", "y",
+                                  "11009", "z",
+                                  "11010", "0",
+                                  "11011", "A",
+                                  "11031", "4"});
         return {};
     });
     start_register();
@@ -220,8 +231,8 @@ TEST_F(DemoCardTerminalTest, TheTeliumTerminalOnComOneIsFoundThenAuthorizesTheCa
     FarTerminal far(pair, [fs](const std::string& body) -> std::string {
         if (body == "00" + fs + "0010200") return card_frame("300"); // ready
         if (body.rfind("00" + fs + "001", 0) == 0)
-            return card_frame("000" + fs + "1000" + fs + "1010" + fs + "104" + body.substr(6) + fs + "3002" + fs +
-                              "302************4242" + fs + "400TL5678" + fs + "500007");
+            return card_frame("000" + fs + "1000" + fs + "1010" + fs + "104" + body.substr(6) + fs + "3002" +
+                              fs + "302************4242" + fs + "400TL5678" + fs + "500007");
         return {};
     });
     start_register();
@@ -240,7 +251,8 @@ TEST_F(DemoCardTerminalTest, TheTeliumTerminalOnComOneIsFoundThenAuthorizesTheCa
     EXPECT_GE(std::count(far.loose().begin(), far.loose().end(), kAck), 2) << far.loose().size();
     // Card type 2 is network card plan 1: the VISA tender.
     EXPECT_NE(receipt().find("VISA :      1.40"), std::string::npos) << receipt();
-    EXPECT_NE(demo_program_log_text(term).find("Telium terminal on the pinpad's serial line"), std::string::npos);
+    EXPECT_NE(demo_program_log_text(term).find("Telium terminal on the pinpad's serial line"),
+              std::string::npos);
     EXPECT_EQ(unexpected_unavailable(), "");
 }
 
@@ -248,7 +260,8 @@ TEST_F(DemoCardTerminalTest, WithoutTheCardDriverContinueAsksBeforeTheSaleGoesOn
     if (std::optional<std::string> reason = start_display()) GTEST_SKIP() << *reason;
     ASSERT_TRUE(build_store_with("manual"));
     start_register();
-    ASSERT_TRUE(demo_program_wait([&] { return sign_in_has_keyboard(); }, 30000)) << demo_program_log_tail(term);
+    ASSERT_TRUE(demo_program_wait([&] { return sign_in_has_keyboard(); }, 30000))
+        << demo_program_log_tail(term);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     type("2");
     key("Return");
@@ -257,7 +270,8 @@ TEST_F(DemoCardTerminalTest, WithoutTheCardDriverContinueAsksBeforeTheSaleGoesOn
     // The missing driver is reported after the sign-in, and the register goes on.
     ASSERT_TRUE(demo_program_wait(
         [&] {
-            return demo_program_log_text(term).find("LoadLibrary() failure on CDCAUTH.DLL") != std::string::npos &&
+            return demo_program_log_text(term).find("LoadLibrary() failure on CDCAUTH.DLL") !=
+                       std::string::npos &&
                    focus_window(is_dialog_name);
         },
         20000))
@@ -265,7 +279,8 @@ TEST_F(DemoCardTerminalTest, WithoutTheCardDriverContinueAsksBeforeTheSaleGoesOn
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     key("Return");
     ASSERT_TRUE(demo_program_wait(
-        [&] { return demo_program_log_text(term).find("call RestoreTermKey() a") != std::string::npos; }, 20000))
+        [&] { return demo_program_log_text(term).find("call RestoreTermKey() a") != std::string::npos; },
+        20000))
         << demo_program_log_tail(term);
     ASSERT_TRUE(demo_program_wait([&] { return focus_window(is_main_name); }, 20000));
 
@@ -283,7 +298,8 @@ TEST_F(DemoCardTerminalTest, WithoutTheCardDriverContinueAsksBeforeTheSaleGoesOn
     const std::size_t with_form = shown_windows();
     key("space");
     // The question over it: No (Alt+N) keeps the form and the sale open.
-    ASSERT_TRUE(demo_program_wait([&] { return shown_windows() > with_form && question_has_keyboard(); }, 20000))
+    ASSERT_TRUE(
+        demo_program_wait([&] { return shown_windows() > with_form && question_has_keyboard(); }, 20000))
         << shown_windows() << demo_program_log_tail(term);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     key("alt+n");
@@ -293,7 +309,8 @@ TEST_F(DemoCardTerminalTest, WithoutTheCardDriverContinueAsksBeforeTheSaleGoesOn
     // Continue again and Yes (Return): the sale is a CARD sale authorized by hand without a
     // number.
     key("space");
-    ASSERT_TRUE(demo_program_wait([&] { return shown_windows() > with_form && question_has_keyboard(); }, 20000))
+    ASSERT_TRUE(
+        demo_program_wait([&] { return shown_windows() > with_form && question_has_keyboard(); }, 20000))
         << shown_windows() << demo_program_log_tail(term);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     key("Return");
