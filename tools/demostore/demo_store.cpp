@@ -865,11 +865,13 @@ std::vector<std::uint8_t> language_block(std::size_t size, std::span<const DemoT
 // (" CARD AUTH #"), the headline word ("VISA AMOUNT : 14.48"), the floor-limit line, the
 // approval and the question before a card tender goes on without an authorization number.
 const DemoText kAuthTexts[] = {
-    {48, 16, "AUTH #"},           {682, 16, "DECLINED"}, {762, 16, "AMOUNT"},
-    {842, 9, "CHEQUE"},           {851, 9, "CARD"},      {860, 9, "DEBIT"},
-    {869, 11, "Over"},            {880, 21, "Under"},    {901, 16, "floor limit"},
-    {917, 26, "One card tender a sale"}, {943, 26, "APPROVED"},
-    {969, 47, "Proceed without an authorization number?"}, {1075, 16, "REF #"},
+    {48, 16, "AUTH #"},       {682, 16, "DECLINED"},
+    {762, 16, "AMOUNT"},      {842, 9, "CHEQUE"},
+    {851, 9, "CARD"},         {860, 9, "DEBIT"},
+    {869, 11, "Over"},        {880, 21, "Under"},
+    {901, 16, "floor limit"}, {917, 26, "One card tender a sale"},
+    {943, 26, "APPROVED"},    {969, 47, "Proceed without an authorization number?"},
+    {1075, 16, "REF #"},
 };
 constexpr std::size_t kAuthTextFileBytes = 1585;
 

@@ -287,8 +287,8 @@ std::string TGlobalTeliumSerial::WaitResponse(int seconds) {
             continue; // nothing framed yet
         }
         const std::string_view framed = std::string_view(text).substr(stx + 1, etx - stx);
-        const bool checked = etx + 1 < text.size() &&
-                             static_cast<std::uint8_t>(text[etx + 1]) == compute_check_byte(framed);
+        const bool checked =
+            etx + 1 < text.size() && static_cast<std::uint8_t>(text[etx + 1]) == compute_check_byte(framed);
         if (checked) {
             Port->WriteByte(static_cast<std::uint8_t>(kAck));
             Log("Telium response accepted");

@@ -95,7 +95,9 @@ const std::string ts_kNak = "\x15";
 // The same terminal with a scripted far end on a clock that waits for the bytes in flight.
 class TeliumSerialLineTest : public TeliumSerialTest {
 protected:
-    TeliumSerialLineTest() { clock.set_gate([this] { return sim.busy(); }); }
+    TeliumSerialLineTest() {
+        clock.set_gate([this] { return sim.busy(); });
+    }
     void TearDown() override {
         sim.finish();
         EXPECT_TRUE(sim.errors().empty()) << ::testing::PrintToString(sim.errors());
@@ -152,7 +154,8 @@ TEST_P(TeliumSerialPresenceTest, ThePresenceTestIsFramedAndTheAnswerAcknowledged
 
 INSTANTIATE_TEST_SUITE_P(Answers, TeliumSerialPresenceTest,
                          ::testing::Values(PresenceCase{"Ready", "300", true, false},
-                                           PresenceCase{"NotSemiIntegrated", "950" + ts_kFs + "10130", false, true},
+                                           PresenceCase{"NotSemiIntegrated", "950" + ts_kFs + "10130", false,
+                                                        true},
                                            PresenceCase{"Silent", "", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -162,8 +165,8 @@ TEST_F(TeliumSerialLineTest, APurchaseIsFramedItsReceiptMessageAnsweredAndTheApp
     const std::string request = "00" + ts_kFs + "0011250";
     const std::string receipt = "990" + ts_kFs + "700GLOBAL STORE" + ts_kFs + "707APPROVED";
     const std::string approval = "000" + ts_kFs + "1000" + ts_kFs + "1010" + ts_kFs + "1041250" + ts_kFs +
-                                 "3002" + ts_kFs + "302************1111" + ts_kFs +
-                                 "400AP7731" + ts_kFs + "500042";
+                                 "3002" + ts_kFs + "302************1111" + ts_kFs + "400AP7731" + ts_kFs +
+                                 "500042";
     sim.expect(ts_frame(request));
     sim.send(ts_frame(receipt));
     sim.expect(ts_kAck);

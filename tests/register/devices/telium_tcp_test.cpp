@@ -375,7 +375,8 @@ TEST_F(TeliumTcpTest, ARecordWithoutANetworkAddressButWithAPinpadPortMakesTheSer
     EXPECT_FALSE(reg::TeliumOnSerialLine(context));
     aux(1, "");
     EXPECT_TRUE(reg::TeliumOnSerialLine(context));
-    const auto serial = std::dynamic_pointer_cast<reg::TGlobalTeliumSerial>(reg::CreateTeliumTerminal(context));
+    const auto serial =
+        std::dynamic_pointer_cast<reg::TGlobalTeliumSerial>(reg::CreateTeliumTerminal(context));
     ASSERT_NE(serial, nullptr);
     EXPECT_EQ(context.TeliumTerminal, serial);
     EXPECT_EQ(context.TeliumSlip, serial.get());

@@ -365,8 +365,13 @@ TEST_F(cardauth_Test, ASoftPayApprovalMovesTheTenderToTheCardsPayTypeWithoutTheS
     auto terminal = std::make_shared<cardauth_SoftPay>(context);
     // The terminal keeps the card to itself: the number comes masked, and the card brand
     // (tag 11031) names the tender by its card code.
-    terminal->tags = {{11001, "************1111"}, {11002, "2712"}, {11003, "2500"}, {11004, "MC7731"},
-                      {11006, "0"},                 {11010, "000"},  {11031, "5"}};
+    terminal->tags = {{11001, "************1111"},
+                      {11002, "2712"},
+                      {11003, "2500"},
+                      {11004, "MC7731"},
+                      {11006, "0"},
+                      {11010, "000"},
+                      {11031, "5"}};
     context.SoftPayTerminal = terminal;
     context.Sale.totals.tendered[cardauth_kVisa - 1] = 25.00;
     const std::int64_t sleeps = fx.clock.sleeps();
