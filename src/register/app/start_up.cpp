@@ -890,7 +890,9 @@ int TForm1::begin_stuff() {
             panel("Found SoftPay Terminal");
             pause(kFoundTerminalPauseMs);
         } else {
-            context.SoftPayTerminal.reset();
+            // The terminal stays: every authorization probes it again, so one switched on
+            // after the start-up is found then.
+            if (context.SoftPayTerminal) context.SoftPayTerminal->TerminalReady = false;
             ui.message_dlg("SoftPay Terminal Not Found", platform::ui::DialogType::Error,
                            platform::ui::Buttons{platform::ui::ModalResult::Abort});
         }
