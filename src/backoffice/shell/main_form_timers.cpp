@@ -19,6 +19,7 @@
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/ui/window_messages.h"
+#include "shared/devices/office_ports.h"
 #include "shared/devices/scanner.h"
 #include "shared/devices/scanner_thread.h"
 #include "shared/settings/appltag.h"
@@ -202,6 +203,7 @@ void TForm1::StartScanner() {
     strip_lead_ = term.readbc_strip_lead();
     strip_trail_ = term.readbc_strip_trail();
     StopScanner();
+    shared::set_comm_port_map(shared::LoadOfficePortMap(setup_));
     scanner_port_ = shared::OpenCommPort(port - 1, term.readbc_parity(), term.readbc_data_bits(),
                                          term.readbc_baud(), term.readbc_stop_bits());
     if (scanner_port_ < 0) return;
@@ -217,6 +219,7 @@ bool TForm1::RestartScanner(const ScannerPortSettings& settings) {
     StopScanner();
     paste_target_ = nullptr;
     if (settings.port_index < 0) return false;
+    shared::set_comm_port_map(shared::LoadOfficePortMap(setup_));
     scanner_port_ = shared::OpenCommPort(settings.port_index, settings.parity, settings.data_bits,
                                          settings.baud, settings.stop_bits);
     if (scanner_port_ < 0) return false;

@@ -27,6 +27,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/ui_service.h"
+#include "shared/devices/office_ports.h"
 #include "shared/settings/setup_context.h"
 
 namespace bo {
@@ -91,6 +92,7 @@ int RunStoreDesk(StoreDeskRun& run) {
     shared::SetupContext setup;
     setup.current_directory = run.current_directory;
     setup.program_file = run.program_file;
+    const shared::ScopedOfficePorts office_ports(setup);
     Session session;
     const ShellHooks hooks = run.hooks;
     {

@@ -15,6 +15,7 @@
 #include "platform/ui/desktop_ui.h"
 #include "shared/settings/log_file.h"
 #include "shared/settings/lruntag.h"
+#include "shared/devices/office_ports.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/sys_text.h"
 #include "shared/setup/test_setup.h"
@@ -104,6 +105,7 @@ int OrderDeskMain(int argc, char** argv) {
         setup.current_directory = QDir::currentPath().toStdString();
         bo::ReportingContext reporting(setup);
         bo::register_report_preview(reporting);
+        const shared::ScopedOfficePorts office_ports(setup);
         OrderDeskProgram program(clock, desktop, setup, shared::running_unattended());
         // A close request during start-up is kept for the running window, so the working
         // table the window creates is always removed again.

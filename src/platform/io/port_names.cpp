@@ -61,6 +61,22 @@ PortMap load_port_map(const std::string& ini_path) {
     return map;
 }
 
+std::map<int, std::string> load_parallel_port_map(const std::string& ini_path) {
+    const IniFile ini(ini_path);
+    std::map<int, std::string> map;
+    for (const std::string& entry : ini.ReadSectionValues("Ports")) {
+        const std::size_t eq = entry.find('=');
+        if (eq != 4) continue;
+        const std::string_view key = std::string_view(entry).substr(0, eq);
+        if (upper_ascii(key[0]) != 'L' || upper_ascii(key[1]) != 'P' || upper_ascii(key[2]) != 'T' ||
+            key[3] < '1' || key[3] > '9')
+            continue;
+        const std::string target = entry.substr(eq + 1);
+        if (!target.empty()) map[key[3] - '0'] = target;
+    }
+    return map;
+}
+
 std::string existing_device_for(std::string_view name, const PortMap& map) {
     const std::string device = map.device_for(name);
     struct stat st {};

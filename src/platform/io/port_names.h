@@ -42,6 +42,11 @@ private:
 // ignored; a missing file gives the default map.
 PortMap load_port_map(const std::string& ini_path);
 
+// Where each parallel port prints: LPT1..LPT9 of the same [Ports] section, each a raw output
+// target ("LPT1=/dev/usb/lp0", "LPT2=cups:Labels"). Ports the section does not name are left
+// out (the caller's default applies); other keys and empty values are ignored.
+std::map<int, std::string> load_parallel_port_map(const std::string& ini_path);
+
 // The device path of a port, which must exist: a missing device throws PortError naming both
 // the port and the path.
 std::string existing_device_for(std::string_view name, const PortMap& map);

@@ -11,6 +11,7 @@
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/terminate_close.h"
 #include "shared/settings/lruntag.h"
+#include "shared/devices/office_ports.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/sys_text.h"
 #include "shared/setup/test_setup.h"
@@ -93,6 +94,7 @@ int ReceiveDeskMain(int argc, char** argv) {
         setup.current_directory = QDir::currentPath().toStdString();
         bo::ReportingContext reporting(setup);
         bo::register_report_preview(reporting);
+        const shared::ScopedOfficePorts office_ports(setup);
         ReceiveDeskProgram program(clock, desktop, setup, shared::running_unattended());
         program.Reporting = &reporting;
         std::unique_ptr<TForm1> window(program.CreateMainWindow());

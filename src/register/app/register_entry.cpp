@@ -26,6 +26,7 @@
 #include "register/app/register_application.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/core/register_ports.h"
 #include "register/data/data_context.h"
 #include "register/data/launch_params.h"
 #include "register/data/record_file.h"
@@ -77,9 +78,9 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
     context.PartSyncFactory = part_sync_factory;
     context.QuickAdd = quick_add;
     // The serial devices' ports (scanner, pole display, drawers, card and cheque readers), for
-    // the whole run: COMn is /dev/ttyS<n-1>, the "*.DCB" files are read from the working
-    // directory, and the ports log to the diagnostic log.
-    PortRegistry ports(PortEnvironment{clock, ui, platform::io::PortMap{}, working_directory,
+    // the whole run: COMn is /dev/ttyS<n-1> unless the till's own INI maps it in [Ports], the
+    // "*.DCB" files are read from the working directory, and the ports log to the diagnostic log.
+    PortRegistry ports(PortEnvironment{clock, ui, LoadRegisterPortMap(data), working_directory,
                                        [&context](std::string_view line) { context.LogDiagnostic(line); }});
     ScopedPortRegistry installed_ports(ports);
 

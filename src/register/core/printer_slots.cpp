@@ -19,6 +19,7 @@
 #include "platform/time/clock.h"
 #include "register/core/customer_files.h"
 #include "register/core/register_context.h"
+#include "register/core/register_ports.h"
 #include "register/core/spool_printer_output.h"
 #include "register/data/data_context.h"
 #include "register/data/settings_files.h"
@@ -143,7 +144,8 @@ std::vector<std::string> NoWindowsPrinterOutput::installed_printers() {
 
 PrinterSlotTable::PrinterSlotTable(RegisterContext& context)
     : context_(context), defaultWindows_(std::make_unique<SpoolPrinterOutput>(context)),
-      windows_(defaultWindows_.get()) {}
+      windows_(defaultWindows_.get()), ports_(LoadRegisterPortMap(context.data())),
+      parallel_(LoadRegisterParallelPorts(context.data())) {}
 
 PrinterSlotTable::~PrinterSlotTable() {
     for (OpenDevice& open : devices_)

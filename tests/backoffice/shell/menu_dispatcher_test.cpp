@@ -480,15 +480,15 @@ TEST(ScannedCode, LeadAndTrailAreCut) {
 namespace shell_test {
 namespace {
 
-// COM1 is the near end of a pseudo-terminal pair; Terminal.sys names it with the cut counts
-// 1 and 1.
+// The office's storedesk.INI maps COM1 to the near end of a pseudo-terminal pair and COM4 to
+// a device that cannot exist; Terminal.sys names COM1 with the cut counts 1 and 1.
 class ScannerPasteTest : public DispatcherTest {
 protected:
     void SetUp() override {
         DispatcherTest::SetUp();
-        platform::io::PortMap map;
-        map.set_device(1, pair.near_path());
-        shared::set_comm_port_map(map);
+        platform::IniFile office(prog() + "/storedesk.INI");
+        office.WriteString("Ports", "COM1", pair.near_path());
+        office.WriteString("Ports", "COM4", pair.dir().file("no-such-device"));
         shared::TTermTag term(run(), "Terminal.sys");
         term.writebc_reader_port(1);
         term.writebc_baud(9600);

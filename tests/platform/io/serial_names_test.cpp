@@ -65,6 +65,10 @@ TEST_F(SerialPortMapTest, IniPortsSectionMapsPortsAndOthersKeepTheDefault) {
     EXPECT_EQ(map.device_for("COM1"), "/dev/ttyS0");
     EXPECT_EQ(platform::io::existing_device_for("cOm2", map), device);
 
+    // The same section's LPT1..LPT9 entries are the parallel ports.
+    const std::map<int, std::string> parallel = platform::io::load_parallel_port_map(ini);
+    EXPECT_EQ(parallel, (std::map<int, std::string>{{1, "/dev/lp0"}}));
+
     // "com2" opens as the same port, under its canonical name.
     const auto port = platform::io::SerialPort::for_port("com2", map);
     EXPECT_EQ(port->name(), "COM2");
@@ -74,6 +78,7 @@ TEST_F(SerialPortMapTest, IniPortsSectionMapsPortsAndOthersKeepTheDefault) {
 TEST_F(SerialPortMapTest, MissingIniGivesTheDefaults) {
     const platform::io::PortMap map = platform::io::load_port_map(dir.file("none.ini"));
     EXPECT_EQ(map.device_for("COM3"), "/dev/ttyS2");
+    EXPECT_TRUE(platform::io::load_parallel_port_map(dir.file("none.ini")).empty());
 }
 
 TEST_F(SerialPortMapTest, MissingDeviceNamesThePortAndThePath) {

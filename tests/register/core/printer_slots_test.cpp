@@ -376,6 +376,30 @@ TEST_F(slots_TableTest, ParallelPortPrintsThroughItsRawOutput) {
     EXPECT_EQ(read_whole_file(target), "\x1bMtext");
 }
 
+// The till's own tillpoint.INI says where its ports are; a table made afterwards prints there.
+TEST_F(slots_TableTest, TheTillsOwnIniMapsItsSerialAndParallelPorts) {
+    testsupport::PtyPair pty;
+    const std::string lpt = fx.root + "/lpt2.out";
+    testsupport::write_text_file(fx.term + "/tillpoint.INI",
+                                 "[Ports]\r\nCOM3=" + pty.near_path() + "\r\nLPT2=" + lpt + "\r\n");
+    context.PrinterSlots = std::make_unique<reg::PrinterSlotTable>(context);
+    table().SetWindowsOutput(windows);
+    write_printers({{"COM3", 0, {}}, {"", 0, {}}, {"LPT2", 0, {}}});
+
+    std::FILE* serial = reg::open_printer(context, 1, false);
+    ASSERT_NE(serial, nullptr);
+    std::fputs("to the pty", serial);
+    std::fflush(serial);
+    EXPECT_EQ(pty.far_read(10, 2000), "to the pty");
+    reg::close_printer(context, 1);
+
+    std::FILE* parallel = reg::open_printer(context, 3, false);
+    ASSERT_NE(parallel, nullptr);
+    std::fputs("to lpt2", parallel);
+    EXPECT_EQ(reg::close_printer(context, 3), 0);
+    EXPECT_EQ(read_whole_file(lpt), "to lpt2");
+}
+
 TEST_F(slots_TableTest, WindowsSlotSpoolsCodesAndPrintsTheSpoolFile) {
     write_printers({{"", 0, {}}, {"epson", 40, {{3, "\x02XX"}}}});
     std::FILE* stream = reg::open_printer(context, 2, false);
