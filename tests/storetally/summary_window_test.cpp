@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "private_cups.h"
 #include "register/core/language_block.h"
 #include "register/core/printer_slots.h"
 #include "register/data/data_context.h"
@@ -662,6 +664,31 @@ TEST_F(SummaryFixture, SlotOutputWritesEveryLineWithTheLineFeedCodeThenFeedsAndC
         expected += l + "\r\n";
     expected += "\r\n\r\n\x1bi";
     EXPECT_EQ(testsupport::read_whole_file(out), expected);
+}
+
+// Printer 2 naming a CUPS queue ("cups:QUEUE") gets the same bytes as one raw job, where CUPS
+// is installed.
+TEST_F(SummaryFixture, SlotNamingACupsQueuePrintsTheSummaryAsOneRawJob) {
+    if (const std::string why = testsupport::PrivateCups::unavailable_reason(); !why.empty())
+        GTEST_SKIP() << why;
+    testsupport::PrivateCups cups;
+    testsupport::RawPrinterPeer receipts;
+    cups.add_raw_queue("Receipt", receipts);
+    cupsSetServer(cups.server().c_str());
+    printers("cups:Receipt");
+    term_number(T::si_line_feeds, 2);
+    term_number(T::auto_cutter, 1);
+    sale({.taxable = 3, .total = 3});
+    ASSERT_EQ(run(), 0);
+    cupsSetServer(nullptr);
+    std::string expected;
+    for (const std::string& l : lines)
+        expected += l + "\r\n";
+    expected += "\r\n\r\n\x1bi";
+    const auto jobs = receipts.wait_for_jobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << cups.error_log_tail();
+    EXPECT_EQ(jobs[0], expected);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("cups:Receipt")));
 }
 
 // Print on a station whose printer 2 is missing, names no device or names one that cannot be

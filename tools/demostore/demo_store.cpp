@@ -3,6 +3,7 @@
 
 #include "demo_scheduler.h"
 
+#include "demo_labels.h"
 #include "demo_layouts.h"
 
 #include <algorithm>
@@ -260,6 +261,14 @@ void write_terminal_record(const std::string& term, int number, bool linked) {
     // An item code that is not on file asks whether to add it (message 106 of MESSAGES):
     // Yes opens the item quick add form on the code.
     tag.writealert_plu_does_not_exist(1);
+    // A serial barcode scanner on COM4 (9600 baud, 8 data bits, no parity, 1 stop bit): a scan
+    // ended by CR rings like a code typed at the prompt. A till whose COM4 has no device, or
+    // names none, starts as it would without one and takes no scans.
+    tag.writebc_reader_port(kDemoScannerPort);
+    tag.writebc_baud(9600);
+    tag.writebc_parity(0);
+    tag.writebc_data_bits(8);
+    tag.writebc_stop_bits(1);
     if (!tag.Post()) throw platform::Error("cannot write " + term + "/termtag.dat");
 }
 
@@ -852,8 +861,22 @@ std::vector<std::uint8_t> language_block(std::size_t size, std::span<const DemoT
     return block;
 }
 
+// The card authorization form's texts (AUTH.ENG, shared with the card slips): its caption
+// (" CARD AUTH #"), the headline word ("VISA AMOUNT : 14.48"), the floor-limit line, the
+// approval and the question before a card tender goes on without an authorization number.
+const DemoText kAuthTexts[] = {
+    {48, 16, "AUTH #"},       {682, 16, "DECLINED"},
+    {762, 16, "AMOUNT"},      {842, 9, "CHEQUE"},
+    {851, 9, "CARD"},         {860, 9, "DEBIT"},
+    {869, 11, "Over"},        {880, 21, "Under"},
+    {901, 16, "floor limit"}, {917, 26, "One card tender a sale"},
+    {943, 26, "APPROVED"},    {969, 47, "Proceed without an authorization number?"},
+    {1075, 16, "REF #"},
+};
+constexpr std::size_t kAuthTextFileBytes = 1585;
+
 // The language blocks of the data directory at their record sizes: I_REG.ENG, I_CUSMAN.ENG,
-// I_PLUMAN.ENG and I_BANK.ENG with the texts above.
+// I_PLUMAN.ENG, I_BANK.ENG and AUTH.ENG with the texts above.
 void write_language_blocks(const std::string& data) {
     const std::vector<std::uint8_t> block = language_block(reg::kLanguageBlockBytes, kRegisterTexts);
     platform::fs::write_file(join(data, reg::language_file_name("ENG").c_str()),
@@ -864,7 +887,8 @@ void write_language_blocks(const std::string& data) {
                              std::string_view(reinterpret_cast<const char*>(customer.data()), customer.size()));
     for (const auto& [name, size, texts] :
          {std::tuple{"I_PLUMAN.ENG", kItemTextFileBytes, std::span<const DemoText>(kItemTexts)},
-          std::tuple{"I_BANK.ENG", kBankingTextFileBytes, std::span<const DemoText>(kBankingTexts)}}) {
+          std::tuple{"I_BANK.ENG", kBankingTextFileBytes, std::span<const DemoText>(kBankingTexts)},
+          std::tuple{"AUTH.ENG", kAuthTextFileBytes, std::span<const DemoText>(kAuthTexts)}}) {
         const std::vector<std::uint8_t> file = language_block(size, texts);
         platform::fs::write_file(join(data, name),
                                  std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
@@ -1781,6 +1805,8 @@ void fill_receipts(const std::string& data, platform::Clock& clock) {
                 // The open delivery has been counted, not posted yet.
                 lines.field("UNP_RCPT").SetAsFloat(r.status == 1 ? 0 : 12);
                 lines.field("UNIT_COST").SetAsFloat(1.10);
+                // The selling price as the line carries it (its labels print it).
+                lines.field("PRICE").SetAsFloat(item.price);
                 lines.field("POSTED#").SetAsBoolean(r.status == 1);
                 lines.field("DESC").SetAsString(item.description);
                 lines.post();
@@ -2053,6 +2079,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_register_number(data);
         write_system_ini(data);
         write_back_office_station(join(directory, kOfficeFolderName), data, programs, terminals.front());
+        write_demo_labels(data, join(directory, kOfficeFolderName));
         // The office's own printers (the store summary prints to printer 2): files in its folder.
         write_printers(join(directory, kOfficeFolderName));
         std::string salesdigest;
@@ -2095,6 +2122,8 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
             write_device_settings(folder);
             write_terminal_files(folder, term, number, *clock);
         }
+        if (!options.card_terminal.empty() && !set_up_card_terminal(directory, options.card_terminal))
+            throw platform::Error("no card terminal of the kind " + options.card_terminal);
     } catch (const std::exception& error) {
         return refuse("building the demo store in " + directory + " failed: " + error.what());
     }
@@ -2106,7 +2135,47 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         built += " are linked registers: each runs in " + directory + "/" + kOwnFolderPrefix +
                  "<n> on tables of its own";
     }
+    if (!options.card_terminal.empty())
+        built += "; terminal 1 authorizes its card tenders (" + options.card_terminal + ")";
     return BuildResult{true, built};
+}
+
+const std::vector<std::string>& card_terminal_kinds() {
+    static const std::vector<std::string> kinds = {"softpay", "paymentech", "telium", "manual"};
+    return kinds;
+}
+
+bool set_up_card_terminal(const std::string& directory, const std::string& kind) {
+    // The authorization types of the terminal record (network_service).
+    const std::pair<const char*, std::int8_t> kTypes[] = {
+        {"softpay", '`'}, {"paymentech", 'b'}, {"telium", 'c'}, {"manual", 1}};
+    std::int8_t type = 0;
+    for (const auto& [name, code] : kTypes)
+        if (kind == name) type = code;
+    if (type == 0) return false;
+    const bool semi = kind != "manual";
+    const std::string term = join(directory, "term1");
+    shared::TTermTag tag(term, "termtag.dat");
+    tag.writenetwork_service(type);
+    if (semi) {
+        tag.writepp_port(1);
+        tag.writepp_baud(9600);
+        tag.writepp_parity(0);
+        tag.writepp_data_bits(8);
+        tag.writepp_stop_bits(1);
+        // The model names the SoftPay terminal's test; a Telium terminal without a network
+        // address (the second text) is on the pinpad port.
+        if (kind != "telium") tag.writecc_auxinfo(0, "vx810");
+    }
+    if (!tag.Post()) throw platform::Error("cannot write " + term + "/termtag.dat");
+    shared::TStoreTag store(join(directory, "data"), "storetag.dat");
+    for (const auto& [tender, plan] : {std::pair{kVisaTender, "1"}, std::pair{kCardTender, "2"}}) {
+        store.writenetwork_option(tender - 1, static_cast<std::int8_t>(semi ? 2 : 1));
+        store.writefloor_limit(tender - 1, 0.0f);
+        store.writenetwork_pay_code(tender - 1, plan);
+    }
+    if (!store.Post()) throw platform::Error("cannot write " + directory + "/data/storetag.dat");
+    return true;
 }
 
 int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -2126,6 +2195,14 @@ int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::
                 break;
             }
             options.password_age_days = std::stoi(days);
+        } else if (args[i] == "--card-terminal" && i + 1 < args.size()) {
+            const std::string& kind = args[++i];
+            const auto& kinds = card_terminal_kinds();
+            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+                directory.clear();
+                break;
+            }
+            options.card_terminal = kind;
         } else if (!args[i].empty() && args[i][0] != '-' && directory.empty()) {
             directory = args[i];
         } else {
@@ -2134,13 +2211,17 @@ int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::
         }
     }
     if (directory.empty()) {
-        err << "usage: demostore [--force] [--linked] [--schema <dir>] [--password-age DAYS] DIR\n"
+        err << "usage: demostore [--force] [--linked] [--schema <dir>] [--password-age DAYS]\n"
+               "                 [--card-terminal KIND] DIR\n"
                "  --force             build again in a folder that already holds a demo store\n"
                "  --linked            terminals 3 and 4 as linked registers with tables of their own\n"
                "                      (each runs in DIR/own3, DIR/own4; DIR/term3, DIR/term4 keep\n"
                "                      the store's copy of their sales and their change feed)\n"
                "  --schema <dir>      the table layouts (default: the source tree's schema/)\n"
-               "  --password-age DAYS date the demo users' last password change DAYS days back\n";
+               "  --password-age DAYS date the demo users' last password change DAYS days back\n"
+               "  --card-terminal KIND terminal 1 authorizes CARD and VISA: softpay, paymentech or\n"
+               "                      telium (a terminal on the pinpad port COM1), manual (the\n"
+               "                      card driver; the clerk keys the authorization number)\n";
         return 2;
     }
     const BuildResult result = build_demo_store(directory, options);

@@ -75,6 +75,8 @@ inline constexpr int kLinkedTerminals[] = {3, 4};
 inline constexpr int kLinkedLinkMode = 3;
 inline constexpr int kLinkedFeedBatch = 25;
 inline constexpr int kLinkedUploadCount = 1;
+// The serial port (COMn) of every terminal's barcode scanner.
+inline constexpr int kDemoScannerPort = 4;
 // A linked register's own folder DIR/own<n> and, inside it, its tables.
 inline constexpr const char* kOwnFolderPrefix = "own";
 inline constexpr const char* kOwnTablesFolderName = "data";
@@ -172,7 +174,22 @@ struct BuildOptions {
     int password_age_days = 0;
     // Terminals 3 and 4 built as linked registers with tables of their own (see above).
     bool linked = false;
+    // The card authorization of terminal 1 (set_up_card_terminal); empty: none.
+    std::string card_terminal;
 };
+
+// The card authorization kinds of set_up_card_terminal.
+const std::vector<std::string>& card_terminal_kinds();
+
+// Sets terminal 1 of the store in `directory` up to authorize the CARD and VISA tenders:
+//   softpay     a Global SoftPay terminal (vx810) on the pinpad port COM1, 9600 8N1
+//   paymentech  a Paymentech SoftPay terminal, the same way
+//   telium      a Global Telium terminal on the pinpad port COM1 (no network address)
+//   manual      the card-authorization driver (missing on Linux): the clerk keys the number
+// The semi-integrated terminals authorize each card tender at once (network option 2, no
+// floor limit); "manual" asks for the number (network option 1). VISA is network card plan
+// 1, CARD plan 2. False (nothing changed) for another kind.
+bool set_up_card_terminal(const std::string& directory, const std::string& kind);
 
 struct BuildResult {
     bool ok = false;
@@ -188,7 +205,8 @@ std::string past_journal_name(platform::TDateTime day);
 // with `force`), or when it cannot be written.
 BuildResult build_demo_store(const std::string& directory, const BuildOptions& options);
 
-// The command line: demostore [--force] [--linked] [--schema <dir>] [--password-age DAYS] DIR.
+// The command line: demostore [--force] [--linked] [--schema <dir>] [--password-age DAYS]
+// [--card-terminal KIND] DIR.
 // Answers the exit code: 0 built, 1 refused or failed, 2 a bad command line.
 int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -41,6 +42,8 @@ constexpr const char* kXmlSection = "Stock Receipts And Transfers";
 constexpr const char* kGenericText = "Generic / Text";
 constexpr int kGenericTextLength = 14;
 constexpr int kGroupGap = 5;
+constexpr int kGroupWidth = 344;
+constexpr int kMaxGroupWidth = 1000;
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
@@ -113,10 +116,10 @@ void TFormPluPrintLabel::build_controls() {
     CheckBox2 = named(new QCheckBox("Generic / Text Only", GroupBoxPrinter), "CheckBox2");
     CheckBox2->setGeometry(10, 18, 190, 20);
     Label3 = named(new QLabel(GroupBoxPrinter), "Label3");
-    Label3->setGeometry(10, 44, 190, 21);
+    Label3->setGeometry(10, 46, 324, 21);
     Label3->setToolTip("ALT-X Print Preview");
     Button1 = new Button(GroupBoxPrinter, "Button1", "Printer Setup");
-    Button1->setGeometry(220, 40, 110, 25);
+    Button1->setGeometry(220, 16, 110, 25);
 
     GroupBoxItem = named(new QGroupBox("Item Selection", this), "GroupBoxItem");
     GroupBoxItem->resize(344, 52);
@@ -198,7 +201,7 @@ void TFormPluPrintLabel::load_settings() {
 
     const std::string stored = printer_part(ini.ReadString(kSection, "PRINTER", ""));
     Label3->setText(q(stored));
-    const bool found = !stored.empty() && context_.printer.choose(stored);
+    const bool found = context_.printer.choose(stored);
     if (!CheckBox2->isChecked() && !found && !context_.printer.PrinterName().empty())
         Label3->setText(q(context_.printer.PrinterName()));
     if (!CheckBox2->isChecked() && is_generic_text(s(Label3->text()))) set_first_position_shown(false);
@@ -279,8 +282,14 @@ std::string TFormPluPrintLabel::language_text(const std::string& english) {
 }
 
 void TFormPluPrintLabel::fit_height() {
+    // The groups are as wide as the printer or target shown needs (a long file path), within
+    // a 1024-pixel screen.
+    const int shown = Label3->fontMetrics().horizontalAdvance(Label3->text()) + 8;
+    const int width = std::clamp(shown + 20, kGroupWidth, kMaxGroupWidth);
+    Label3->resize(width - 20, Label3->height());
     int top = kGroupGap;
     for (QGroupBox* group : {GroupBoxLabel, GroupBoxPrinter, GroupBoxItem, GroupBoxQty}) {
+        group->resize(width, group->height());
         if (group->isHidden()) continue;
         group->move(8, top);
         top += group->height() + kGroupGap;
@@ -290,7 +299,7 @@ void TFormPluPrintLabel::fit_height() {
         button->setGeometry(left, top, 80, 27);
         left += 80 + 8;
     }
-    setFixedSize(360, top + 27 + 8);
+    setFixedSize(width + 16, top + 27 + 8);
 }
 
 void TFormPluPrintLabel::quantity_mode_changed() {
@@ -325,6 +334,7 @@ void TFormPluPrintLabel::Button1Click() {
                             language_text("Output To:"))) {
             Label3->setText(q(target));
             set_first_position_shown(false);
+            fit_height();
         }
         return;
     }
@@ -337,6 +347,7 @@ void TFormPluPrintLabel::Button1Click() {
     const std::string name = context_.printer.PrinterName();
     Label3->setText(q(name));
     set_first_position_shown(!is_generic_text(name));
+    fit_height();
 }
 
 void TFormPluPrintLabel::save_settings() {
@@ -371,21 +382,20 @@ void TFormPluPrintLabel::FormKeyDown(int& key, platform::ui::ShiftState shift) {
     }
 }
 
-void TFormPluPrintLabel::create_printer_object(bool preview, bool text_mode, const std::string& format,
+void TFormPluPrintLabel::create_printer_object(LabelOutput output, bool text_mode, const std::string& format,
                                                int position) {
     auto number = [this](const std::string& name, int id) { return values_->Number(name, id); };
     auto text = [this](const std::string& name, int id) { return values_->Text(name, id); };
-    const std::string target = s(Label3->text());
-    const bool on_job = !preview || (text_mode && names_installed_printer(target));
     LabelCanvas* canvas = nullptr;
-    if (on_job) {
+    if (output == LabelOutput::PageJob) {
         if (!job_) job_ = context_.page_printers(context_.printer);
         if (!job_->printing()) job_->begin_job();
         canvas = &job_->canvas();
     }
     if (text_mode) {
-        printer_object_ = std::make_unique<TTextBarcodePrn>(context_.setup, canvas, on_job ? "" : target,
-                                                            format, number, text, &context_.ui);
+        const std::string target = output == LabelOutput::RawTarget ? platform::trim(s(Label3->text())) : "";
+        printer_object_ =
+            std::make_unique<TTextBarcodePrn>(context_.setup, canvas, target, format, number, text, &context_.ui);
         return;
     }
     auto driver =
@@ -394,6 +404,18 @@ void TFormPluPrintLabel::create_printer_object(bool preview, bool text_mode, con
     driver->set_skip_count(position - 1);
     driver->set_stay_in_last_cell(true);
     printer_object_ = std::move(driver);
+}
+
+TFormPluPrintLabel::LabelOutput TFormPluPrintLabel::output_of(bool preview, bool text_mode) {
+    const std::string target = platform::trim(s(Label3->text()));
+    if (text_mode && names_installed_printer(target)) {
+        // Text lines on that printer's pages.
+        context_.printer.choose(target);
+        return LabelOutput::PageJob;
+    }
+    // Any other typed target takes the text as it stands, for OK and Preview alike.
+    if (text_mode && !target.empty()) return LabelOutput::RawTarget;
+    return preview ? LabelOutput::Preview : LabelOutput::PageJob;
 }
 
 void TFormPluPrintLabel::print_labels(bool preview) {
@@ -410,6 +432,11 @@ void TFormPluPrintLabel::print_labels(bool preview) {
                                    : std::string();
     long position = integer_or(Edit1->Text(), 1);
     if (position <= 0) position = 1;
+    if (format.empty()) {
+        // No label types in the settings file, or none chosen: nothing to print with.
+        context_.ui.error("Label Printing", "No label type is selected.");
+        return;
+    }
 
     try {
         auto query = std::make_unique<TQryPlu>(context_.setup, context_.clock);
@@ -426,13 +453,14 @@ void TFormPluPrintLabel::print_labels(bool preview) {
             if (const platform::data::Field* unposted = record_->FindField("UNP_RCPT"))
                 quantity += unposted->AsFloat();
         }
-        if (context_.printer.Printers().empty()) {
+        const LabelOutput output = output_of(preview, text_mode);
+        if (output == LabelOutput::PageJob && context_.printer.Printers().empty()) {
             context_.ui.error("Label Printing", "No printer is installed: no labels were printed.");
             return;
         }
         const int labels = round_half_even(quantity);
         if (labels <= 0) return;
-        if (!printer_object_) create_printer_object(preview, text_mode, format, static_cast<int>(position));
+        if (!printer_object_) create_printer_object(output, text_mode, format, static_cast<int>(position));
         printer_object_->PrintLabels(labels);
         if (!printer_object_->raw_target_error().empty())
             context_.ui.error("Label Printing", "The labels could not be written to \"" + s(Label3->text()) +

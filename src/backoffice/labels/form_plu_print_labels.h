@@ -134,7 +134,11 @@ private:
     void save_settings();
     // Prints or previews the labels of the item (the steps of OK and Preview).
     void print_labels(bool preview);
-    void create_printer_object(bool preview, bool text_mode, const std::string& format, int position);
+    // Where a print's labels go: text lines or drawings on a page job of the current printer,
+    // the typed raw target of text output, or the label preview.
+    enum class LabelOutput { PageJob, RawTarget, Preview };
+    LabelOutput output_of(bool preview, bool text_mode);
+    void create_printer_object(LabelOutput output, bool text_mode, const std::string& format, int position);
     bool names_installed_printer(const std::string& name) const;
     bool is_generic_text(const std::string& printer_name);
     void set_first_position_shown(bool shown);

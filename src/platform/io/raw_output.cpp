@@ -190,7 +190,9 @@ public:
     void close() override {
         if (job_ == 0) return;
         job_ = 0;
-        if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) != IPP_STATUS_OK)
+        // Every successful status counts: a scheduler may answer that it ignored or
+        // substituted an attribute and still print the job.
+        if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
             fail("cannot finish the job");
     }
 
@@ -257,6 +259,21 @@ std::unique_ptr<RawSink> open_raw_sink(std::string_view target_text, int timeout
         throw RawOutputError("printer output " + target + ": " + e.what());
     }
     return std::make_unique<FileSink>(target, path);
+}
+
+void check_cups_queue(std::string_view target_text) {
+    const std::string target = trim_blanks(target_text);
+    const RawTarget parsed = parse_raw_target(target);
+    if (parsed.kind != RawTargetKind::CupsQueue) return;
+    if (parsed.name.empty()) throw RawOutputError("printer output " + target + ": no CUPS queue named");
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, parsed.name.c_str(), nullptr);
+    if (dest == nullptr) {
+        const char* reason = cupsLastErrorString();
+        throw RawOutputError(
+            "printer output " + target + " (CUPS queue " + parsed.name +
+            "): no such queue: " + (reason != nullptr && *reason != '\0' ? reason : "not found"));
+    }
+    cupsFreeDests(1, dest);
 }
 
 SerialSinkFactory set_serial_sink_factory(SerialSinkFactory factory) {

@@ -51,6 +51,10 @@ public:
 // RawOutputError when the target takes no bytes for timeout_ms (it does not drain).
 std::unique_ptr<RawSink> open_raw_sink(std::string_view target, int timeout_ms);
 
+// Throws RawOutputError when `target` is a CUPS queue ("cups:NAME") that cannot take a job
+// now: no scheduler answers, or it has no such queue. Other targets are not checked here.
+void check_cups_queue(std::string_view target);
+
 // Opens a serial port (by its COMn name) as a raw sink; the serial port class provides it.
 using SerialSinkFactory = std::function<std::unique_ptr<RawSink>(const std::string& port, int timeout_ms)>;
 // Installs the factory and returns the previous one (empty: COMn targets cannot be opened).

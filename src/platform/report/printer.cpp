@@ -96,7 +96,17 @@ std::string TPrinter::PrinterName() const {
     return names.front();
 }
 
-std::optional<std::size_t> TPrinter::find(std::string_view name) const {
+std::string page_printer_name(std::string_view setting) {
+    std::string name = trim(setting);
+    if (name.size() >= 5 && same_text(std::string_view(name).substr(0, 5), "cups:"))
+        name = trim(name.substr(5));
+    return name;
+}
+
+std::optional<std::size_t> TPrinter::find(std::string_view setting) const {
+    const std::string wanted = page_printer_name(setting);
+    const std::string_view name = wanted;
+    if (name.empty()) return std::nullopt;
     const std::vector<std::string> names = Printers();
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return i;

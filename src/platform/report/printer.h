@@ -51,6 +51,10 @@ private:
     std::string directory_;
 };
 
+// The installed printer that a printer setting names: the setting trimmed, and for the
+// "cups:QUEUE" form (the prefix in any case) the queue's name.
+std::string page_printer_name(std::string_view setting);
+
 class TPrinter {
 public:
     explicit TPrinter(std::shared_ptr<InstalledPrinters> installed = make_system_printers());
@@ -67,14 +71,16 @@ public:
     std::string PrinterName() const;
 
     // Makes the installed printer of that name current: the exact name, else the name without
-    // regard to case, else the same for the part before " on " of a "<name> on <port>" text.
+    // regard to case, else the same for the part before " on " of a "<name> on <port>" text;
+    // "cups:QUEUE" names the printer QUEUE.
     // No match answers false and leaves the choice as it was.
     bool choose(std::string_view name);
 
     // A page printer on the current printer with the copies; ReportError "No printer is
     // installed" when there is none.
     std::unique_ptr<QPrinter> open(int copies = 1) const;
-    // A page printer for a report's choice: a named printer (exact, any case), else the one
+    // A page printer for a report's choice: a named printer (exact, any case, "cups:QUEUE"
+    // for QUEUE), else the one
     // at the index, else the current printer. The choice of this object is not changed.
     std::unique_ptr<QPrinter> open(const PrinterChoice& choice) const;
 

@@ -154,6 +154,12 @@ void TForm1::RunLabelDialog(const std::string& single_code) {
     data::DataSet& lines = *TableDetail_org;
     lines.DisableControls();
     try {
+        // The labels' values are read from the item file, which nothing may have opened yet.
+        if (plu_table_ && !plu_table_->Active()) {
+            plu_table_->SetTableName("PLU.DBF");
+            plu_table_->SetIndexName("CODE");
+            plu_table_->Open();
+        }
         ShowReceiptLabelPrinting(context, this, lines, *plu_fields_, type, status, single_code);
     } catch (const std::exception& error) {
         lines.EnableControls();

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "backoffice/labels/form_plu_print_labels.h"
+#include "backoffice/labels/label_page_printer.h"
 #include "orderdesk/helpers/forms/label_field_values.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"

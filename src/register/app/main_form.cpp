@@ -43,6 +43,7 @@
 #include "register/data/settings_files.h"
 #include "register/devices/card_data.h"
 #include "register/devices/card_swipe.h"
+#include "register/devices/serial_devices.h"
 #include "register/features/pinpad_actions.h"
 #include "register/keys/escape_exit.h"
 #include "register/keys/key_input_path.h"
@@ -258,6 +259,9 @@ TForm1::~TForm1() {
     // pinpad) and leave it as they go.
     if (context_.TenderFeatureHost) mercury_state(context_).CardPaymentForm = nullptr;
     objects_.reset();
+    // The prompts outlive the form; the devices the start-up gave them go with the register.
+    if (context_.Devices && &context_.prompts().devices() == context_.Devices.get())
+        context_.prompts().set_devices(nullptr);
     qApp->removeEventFilter(this);
     if (TFormKey_Buffer* buffer = FormKey_Buffer()) buffer->keepKey = nullptr;
     if (context_.touchMenuList.empty()) return;

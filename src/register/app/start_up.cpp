@@ -91,6 +91,7 @@
 #include "register/sale/sale_transaction.h"
 #include "register/sale/totals_display.h"
 #include "register/signin/jenter.h"
+#include "register/signin/jinput.h"
 #include "register/tender/bank_driver.h"
 #include "register/tender/card_auth_requests.h"
 #include "register/tender/mercury_flows.h"
@@ -326,6 +327,9 @@ int TForm1::begin_stuff() {
         devices->Register = &context;
         context.Devices = devices;
     }
+    // The prompts read the scanner, the card reader's wedge and the scale's alert through
+    // these devices: a scan reaches the idle prompt, a question and the kept type-ahead.
+    context.prompts().set_devices(context.Devices.get());
     context.Devices->serial_drawers_open();
     state.drawersEnabled = true;
 
@@ -886,7 +890,9 @@ int TForm1::begin_stuff() {
             panel("Found SoftPay Terminal");
             pause(kFoundTerminalPauseMs);
         } else {
-            context.SoftPayTerminal.reset();
+            // The terminal stays: every authorization probes it again, so one switched on
+            // after the start-up is found then.
+            if (context.SoftPayTerminal) context.SoftPayTerminal->TerminalReady = false;
             ui.message_dlg("SoftPay Terminal Not Found", platform::ui::DialogType::Error,
                            platform::ui::Buttons{platform::ui::ModalResult::Abort});
         }

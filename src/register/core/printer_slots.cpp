@@ -88,7 +88,66 @@ std::FILE* stream_over_sink(std::unique_ptr<platform::io::RawSink> sink) {
     return stream;
 }
 
+bool is_cups_queue(std::string_view device) {
+    return platform::io::parse_raw_target(device).kind == platform::io::RawTargetKind::CupsQueue;
+}
+
+// The control sequences after which a CUPS queue's job is submitted: the receipt's end (form
+// feed, cutter) and the drawer kicks, which the printer must act on at once.
+bool ends_queue_job(int sequence) {
+    return sequence == kSequenceFormFeed || sequence == kSequenceCutter || sequence == kSequenceOpenDrawer1 ||
+           sequence == kSequenceOpenDrawer1 + 1; // drawer 2
+}
+
 } // namespace
+
+// A CUPS queue ("cups:QUEUE") as a slot's stream: a queue prints a job only once the job is
+// submitted, so each print is its own job, begun by its first byte and submitted by
+// end_job() (or when the stream closes).
+class PrinterSlotTable::QueueJobs {
+public:
+    explicit QueueJobs(std::string target) : target_(std::move(target)) {}
+
+    void write(std::string_view bytes) {
+        if (!job_) job_ = platform::io::open_raw_sink(target_, kParallelWriteTimeoutMs);
+        job_->write(bytes);
+    }
+    void end_job() {
+        if (!job_) return;
+        const std::unique_ptr<platform::io::RawSink> job = std::move(job_);
+        job->close();
+    }
+
+    // A write-only C stream over the queue's jobs, which owns `jobs`.
+    static std::FILE* open_stream(std::unique_ptr<QueueJobs> jobs) {
+        cookie_io_functions_t functions{};
+        functions.write = [](void* cookie, const char* data, std::size_t size) -> ssize_t {
+            try {
+                static_cast<QueueJobs*>(cookie)->write(std::string_view(data, size));
+                return static_cast<ssize_t>(size);
+            } catch (const std::exception&) {
+                errno = EIO;
+                return -1;
+            }
+        };
+        functions.close = [](void* cookie) -> int {
+            const std::unique_ptr<QueueJobs> owned(static_cast<QueueJobs*>(cookie));
+            try {
+                owned->end_job();
+                return 0;
+            } catch (const std::exception&) {
+                return EOF;
+            }
+        };
+        std::FILE* stream = ::fopencookie(jobs.get(), "w", functions);
+        if (stream != nullptr) jobs.release();
+        return stream;
+    }
+
+private:
+    std::string target_;
+    std::unique_ptr<platform::io::RawSink> job_;
+};
 
 const platform::BinaryLayout& printer_record_layout() {
     static const platform::BinaryLayout layout(
@@ -219,6 +278,7 @@ int PrinterSlotTable::LoadPrinterRecords() {
             windowsSlot_[slot] = true; // keeps its printer's name
             continue;
         }
+        if (is_cups_queue(Device(slot))) continue; // raw output, never an installed page printer
         const auto lines =
             static_cast<std::int16_t>(platform::read_int(Record(slot), printer_field("lines_per_page")));
         try {
@@ -272,6 +332,7 @@ std::FILE* PrinterSlotTable::open_device(int slot, const std::string& device, bo
         const auto mapped = parallel_.find(number);
         const std::string target =
             mapped != parallel_.end() ? mapped->second : "/dev/lp" + std::to_string(std::max(number - 1, 0));
+        if (is_cups_queue(target)) return open_queue(slot, device, target);
         try {
             return stream_over_sink(platform::io::open_raw_sink(target, kParallelWriteTimeoutMs));
         } catch (const std::exception& e) {
@@ -279,11 +340,26 @@ std::FILE* PrinterSlotTable::open_device(int slot, const std::string& device, bo
             return nullptr;
         }
     }
+    if (is_cups_queue(device)) return open_queue(slot, device, device);
     const std::string path = is_absolute_path(device) ? device : context_.data().local_file(device);
     std::FILE* created = platform::fs::open_stream(path, append ? "ab" : "wb");
     if (created == nullptr) return nullptr;
     std::fclose(created);
     return platform::fs::open_stream(path, "r+b");
+}
+
+std::FILE* PrinterSlotTable::open_queue(int slot, const std::string& device, const std::string& target) {
+    try {
+        platform::io::check_cups_queue(target);
+    } catch (const std::exception& e) {
+        context_.LogDiagnostic("printer " + std::to_string(slot) + " (" + device + "): " + e.what());
+        return nullptr;
+    }
+    auto jobs = std::make_unique<QueueJobs>(target);
+    QueueJobs* kept = jobs.get();
+    std::FILE* stream = QueueJobs::open_stream(std::move(jobs));
+    if (stream != nullptr) queues_[stream] = kept;
+    return stream;
 }
 
 void PrinterSlotTable::configure_primary_port(std::FILE* stream) {
@@ -341,8 +417,19 @@ int PrinterSlotTable::close_printer(int slot) {
         if (other == stream) other = nullptr;
     for (std::FILE** kept : {&context_.JournalStream, &context_.ScreenStream, &context_.ReceiptCopyStream})
         if (*kept == stream) *kept = nullptr;
+    queues_.erase(stream);
     if (::fileno(stream) == primaryPort_) primaryPort_ = -1;
     return std::fclose(stream);
+}
+
+void PrinterSlotTable::end_queue_job(int slot, std::FILE* stream) {
+    const auto queue = queues_.find(stream);
+    if (queue == queues_.end()) return;
+    try {
+        queue->second->end_job();
+    } catch (const std::exception& e) {
+        context_.LogDiagnostic("printer " + std::to_string(slot) + " print: except: " + e.what());
+    }
 }
 
 void PrinterSlotTable::write_sequence(std::FILE* stream, std::string_view bytes) {
@@ -361,6 +448,7 @@ int PrinterSlotTable::send_printer_control(int slot, int sequence) {
         const std::size_t length =
             std::min<std::size_t>(static_cast<std::uint8_t>(stored[0]), kControlSequenceBytes);
         write_sequence(stream, std::string_view(stored).substr(1, length));
+        if (ends_queue_job(sequence)) end_queue_job(slot, stream);
         return 0;
     }
     switch (sequence) {

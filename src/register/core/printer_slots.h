@@ -5,8 +5,8 @@
 // printers.dat (current directory, 1876 bytes): four printer records, for slots 1 to 4.
 // Printer record, 469 bytes, integers little-endian:
 //   offset width  field
-//   0      80     device ("Output To:"): a file name, "COMn", "LPTn" or a Windows printer's
-//                 name; zero-terminated, at most 79 characters
+//   0      80     device ("Output To:"): a file name, "COMn", "LPTn", "cups:QUEUE" or a
+//                 Windows printer's name; zero-terminated, at most 79 characters
 //   80     2      lines per page, signed 16-bit
 //   82     2      characters per line, signed 16-bit
 //   84     2      text lines per page, signed 16-bit
@@ -25,8 +25,11 @@
 //
 // Devices: "COMn" (exactly four characters, "COM" in any case and a digit) is the serial
 // port the port map names; "LPTn" (the same shape) is the raw printer output of the parallel
-// map (a device file or "cups:QUEUE"; by default /dev/lp<n-1>); any other name is a file,
-// relative names in the register's working directory. Two slots naming the same device (in
+// map (a device file or "cups:QUEUE"; by default /dev/lp<n-1>); "cups:QUEUE" (the prefix in
+// any case) is that CUPS queue in raw mode, one job for each print: a job is submitted after
+// a form feed (7), the cutter (15) or a drawer kick (11, 12) and when the slot closes, and
+// such a slot is never an installed page printer; any other name is a file, relative names in
+// the register's working directory. Two slots naming the same device (in
 // any case) share one stream. Streams are C streams, close-on-exec.
 #pragma once
 
@@ -182,8 +185,15 @@ private:
         std::FILE* stream = nullptr;
     };
 
+    class QueueJobs;
+
     bool valid(int slot) const { return slot >= 0 && slot < kPrinterSlotCount; }
+    // Submits the job of a CUPS queue's stream (nothing for other streams).
+    void end_queue_job(int slot, std::FILE* stream);
     std::FILE* open_device(int slot, const std::string& device, bool append);
+    // The stream of a CUPS queue target (a slot's own or its LPT port's), or none when the
+    // queue cannot take jobs (said in the diagnostic log).
+    std::FILE* open_queue(int slot, const std::string& device, const std::string& target);
     void configure_primary_port(std::FILE* stream);
     void write_sequence(std::FILE* stream, std::string_view bytes);
 
@@ -198,6 +208,7 @@ private:
     std::array<bool, kPrinterSlotCount> windowsSlot_{};
     std::array<std::string, kPrinterSlotCount> fileDevices_;
     std::vector<OpenDevice> devices_;
+    std::map<std::FILE*, QueueJobs*> queues_; // the CUPS queue streams' jobs (owned by their streams)
     int primaryPort_ = -1; // descriptor of slot 2's serial port (owned by its stream)
 };
 

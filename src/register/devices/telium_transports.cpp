@@ -209,18 +209,28 @@ platform::Clock& TGlobalTeliumSerial::WaitClock() const {
     return Port->Port ? Port->Port->Environment().clock : Register().clock();
 }
 
-void TGlobalTeliumSerial::SendText(std::string_view text) {
-    Port->Attach();
-    Port->WriteText(text);
-}
-
-std::string TGlobalTeliumSerial::BuildMessage(const std::vector<std::string>& items) {
-    std::string body = TTelium::BuildMessage(items);
+std::string TGlobalTeliumSerial::Frame(std::string_view text) const {
+    std::string body(text);
     body += kEtx;
     std::string frame(1, kStx);
     frame += body;
-    frame += static_cast<char>(ComputeCheckByte(body));
+    frame += static_cast<char>(compute_check_byte(body));
     return frame;
+}
+
+void TGlobalTeliumSerial::SendText(std::string_view text) {
+    if (Port->Attach() != 0) {
+        Log("Telium port not available");
+        return;
+    }
+    const std::string frame = Frame(text);
+    Port->ClearInput();
+    Port->WriteText(frame);
+    Log("Telium sent: " + TOrvantaUtils::ShowControlChars(MaskedText(frame)));
+}
+
+std::string TGlobalTeliumSerial::BuildMessage(const std::vector<std::string>& items) {
+    return Frame(TTelium::BuildMessage(items));
 }
 
 std::string TGlobalTeliumSerial::AwaitFrame(int seconds) {
@@ -260,25 +270,78 @@ std::string TGlobalTeliumSerial::AwaitFrame(int seconds) {
     return text;
 }
 
+std::string TGlobalTeliumSerial::WaitResponse(int seconds) {
+    AbortRequested = false;
+    platform::Clock& clock = WaitClock();
+    const std::int64_t deadline = clock.ticks_ms() + static_cast<std::int64_t>(seconds) * 1000;
+    std::string message;
+    for (;;) {
+        const std::int64_t left = deadline - clock.ticks_ms();
+        if (left < 0) break;
+        const std::string text = AwaitFrame(static_cast<int>((left + 999) / 1000));
+        if (AbortRequested || text == "abort") break;
+        const std::size_t stx = text.find(kStx);
+        const std::size_t etx = stx == std::string::npos ? std::string::npos : text.find(kEtx, stx);
+        if (etx == std::string::npos) {
+            if (clock.ticks_ms() > deadline) break;
+            continue; // nothing framed yet
+        }
+        const std::string_view framed = std::string_view(text).substr(stx + 1, etx - stx);
+        const bool checked =
+            etx + 1 < text.size() && static_cast<std::uint8_t>(text[etx + 1]) == compute_check_byte(framed);
+        if (checked) {
+            Port->WriteByte(static_cast<std::uint8_t>(kAck));
+            Log("Telium response accepted");
+            message.assign(framed.substr(0, framed.size() - 1));
+            break;
+        }
+        // A damaged frame is refused; the terminal sends it again.
+        Port->ClearInput();
+        Port->WriteByte(static_cast<std::uint8_t>(kNak));
+        Log("Telium response refused: wrong check byte");
+    }
+    AbortRequested = false;
+    return message;
+}
+
 bool TGlobalTeliumSerial::DetectTerminal() {
-    if (Port->Attach() != 0) return false;
-    const std::string message = BuildMessage({std::string(kPurchaseCode), std::string(kPresenceSerialField)});
-    Port->ClearInput();
+    if (Port->Attach() != 0) {
+        Log("Telium port not available");
+        return false;
+    }
     Port->Purge();
-    Port->WriteText(message);
-    Log("Telium presence test sent: " + TOrvantaUtils::ShowControlChars(message));
-    return false;
+    SendText(TTelium::BuildMessage({std::string(kPurchaseCode), std::string(kPresenceSerialField)}));
+    Log("Telium presence test sent");
+    const std::string response = WaitResponse(kDetectSeconds);
+    ClearTags();
+    ParseResponse(response);
+    return IsTerminalReady();
 }
 
 // ---- Creation ----
 
-std::shared_ptr<TGlobalTeliumTcp> CreateTeliumTerminal(RegisterContext& context) {
+bool TeliumOnSerialLine(const RegisterContext& context) {
+    if (!context.TerminalSettings) return false;
+    const AuxInfoTexts aux = read_aux_info(aux_block(context.TerminalSettings));
+    const std::span<const std::uint8_t> record(context.TerminalSettings, kTerminalRecordBytes);
+    return platform::trim(aux[1]).empty() &&
+           platform::read_int(record, shared::termtag_field(shared::TermTagField::pp_port)) != 0;
+}
+
+std::shared_ptr<TGlobalTelium> CreateTeliumTerminal(RegisterContext& context) {
     if (!IsAuthGlobalTelium(context)) return nullptr;
-    auto terminal = std::make_shared<TGlobalTeliumTcp>(context);
+    const bool serial = TeliumOnSerialLine(context);
+    std::shared_ptr<TGlobalTelium> terminal;
+    if (serial)
+        terminal = std::make_shared<TGlobalTeliumSerial>(context);
+    else
+        terminal = std::make_shared<TGlobalTeliumTcp>(context);
     if (context.TerminalSettings) terminal->SetAuxInfo(aux_block(context.TerminalSettings));
     terminal->StoreSettings = context.StoreSettings;
     terminal->TerminalSettings = context.TerminalSettings;
-    terminal->Connect();
+    context.LogDiagnostic(serial ? "Telium terminal on the pinpad's serial line"
+                                 : "Telium terminal on the network");
+    if (!serial) terminal->Connect();
     context.TeliumTerminal = terminal;
     context.TeliumSlip = terminal.get();
     return terminal;

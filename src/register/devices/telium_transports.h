@@ -8,10 +8,14 @@
 // no terminator.
 //
 // TGlobalTeliumSerial: the terminal on the pinpad's serial line (the "PP" port of pp_port),
-// with framed messages: STX, the items joined by FS, ETX and the check byte (the exclusive-or
-// of every byte after STX through ETX). No start-up path makes it; its presence test only
-// sends, and it has no response wait of the message layer's kind, so an authorization over it
-// ends without a response.
+// the class the register makes for the Global Telium type when the terminal record names no
+// network address (second cc_auxinfo text empty) and has a pinpad port. Every message goes
+// framed both ways: STX, the message (items joined by FS), ETX and the check byte (the
+// exclusive-or of every byte after STX through ETX). The register answers each frame it
+// receives with one byte: ACK (0x06) when its check byte is right, NAK (0x15) when not, and
+// then waits for the terminal to send it again. The presence test is a framed "00" FS
+// "0010200", answered by the terminal's status 30 (ready) or 95 (not in semi-integrated mode)
+// within 5 seconds.
 //
 // Every wait runs on the register's clock (the port's for the serial line) and processes
 // events between steps, so the authorization dialog's Abort (AbortRequested) is seen within
@@ -98,17 +102,29 @@ public:
     explicit TGlobalTeliumSerial(RegisterContext& context);
     ~TGlobalTeliumSerial() override;
 
-    // Writes the text as it is (the port attached first).
+    static constexpr int kDetectSeconds = 5;
+    static constexpr char kAck = 0x06;
+    static constexpr char kNak = 0x15;
+
+    // Attaches the port and writes the text framed (what waits in the receive buffer is
+    // dropped first); nothing is written when the port cannot be attached.
     void SendText(std::string_view text) override;
     // One frame within the given seconds: passes of byte reads (3 s each) until an ETX and
     // its check byte (0xFF when it does not come), the deadline or an abort; events are
     // processed after each pass. "abort" after an abort (the receive buffer emptied).
     std::string AwaitFrame(int seconds) override;
-    // Attaches the port and writes the framed "00" FS "0010200"; no answer is read, so the
-    // result is false (also when the port cannot be attached).
+    // The next message of the terminal within the given seconds: frames are read
+    // (AwaitFrame) until one's check byte is right, which is answered ACK and whose message
+    // (between STX and ETX) is returned; a wrong one is answered NAK. Empty after the
+    // deadline or an abort. AbortRequested is cleared at the start and the end.
+    std::string WaitResponse(int seconds) override;
+    // Attaches the port (false when it cannot), sends the framed "00" FS "0010200" and reads
+    // the answer within 5 s: true on status 30. IsNotSemiIntegrated tells status 95 afterwards.
     bool DetectTerminal() override;
     // STX, the items joined by FS, ETX, the check byte.
     std::string BuildMessage(const std::vector<std::string>& items) override;
+    // STX, the text, ETX, the check byte.
+    std::string Frame(std::string_view text) const;
 
     std::unique_ptr<TOvSerial> Port;
 
@@ -116,10 +132,15 @@ private:
     platform::Clock& WaitClock() const;
 };
 
+// Whether the terminal record puts the Telium terminal on the pinpad's serial line: no
+// network address (second cc_auxinfo text) and a pinpad port (pp_port not 0).
+bool TeliumOnSerialLine(const RegisterContext& context);
+
 // The main form's Telium object for the terminal's authorization type: for Global Telium a
-// TGlobalTeliumTcp given the terminal's cc_auxinfo and the store and terminal records, then
-// connected; it becomes the context's TeliumTerminal and TeliumSlip. Null (and the context
-// left as it is) for any other type.
-std::shared_ptr<TGlobalTeliumTcp> CreateTeliumTerminal(RegisterContext& context);
+// TGlobalTeliumSerial when TeliumOnSerialLine, otherwise a TGlobalTeliumTcp (then
+// connected), given the terminal's cc_auxinfo and the store and terminal records; it becomes
+// the context's TeliumTerminal and TeliumSlip. Null (and the context left as it is) for any
+// other type.
+std::shared_ptr<TGlobalTelium> CreateTeliumTerminal(RegisterContext& context);
 
 } // namespace reg

@@ -8,24 +8,29 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/text/strings.h"
 #include "platform/ui/controls.h"
-#include "register/core/client_switches.h"
+#include "platform/ui/ui_service.h"
 #include "register/core/customer_files.h"
 #include "register/core/form_predicates.h"
 #include "register/core/main_form_services.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/sales_file.h"
 #include "register/core/touch_layout.h"
 #include "register/customers/air_miles.h"
 #include "register/customers/customer_edit.h"
 #include "register/customers/customer_panel.h"
 #include "register/customers/profile_check.h"
 #include "register/customers/sale_customer.h"
+#include "register/data/record_file.h"
 #include "register/data/settings_files.h"
+#include "register/keys/cash_office_keys.h"
 #include "register/keys/function_dispatch.h"
 #include "register/keys/function_patterns.h"
 #include "register/keys/keys_host.h"
@@ -36,8 +41,10 @@
 #include "register/print/receipt_print.h"
 #include "register/sale/customer_info_form.h"
 #include "register/sale/line_edit.h"
+#include "register/sale/sale_transaction.h"
 #include "register/sale/subtotal.h"
 #include "register/sale/totals_display.h"
+#include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -315,10 +322,95 @@ void NextSaleKey(RegisterContext& context, FunctionCall&) {
     RunFunctionJob(context, kNextSaleFunction);
 }
 
+namespace {
+
+constexpr const char* kReprintSaleOpenText =
+    "This sale is not finished, so it has no receipt to copy yet.\n"
+    "Tender or void it first: a copy then prints the last finished sale.";
+constexpr const char* kReprintNoSaleText = "There is no finished sale to print a copy of.";
+
+// Transaction types that record no sale: the no sale (15), a parked sale (16, which is held,
+// not finished), the reports (PRINT_SUMMARY, the clerk and the cashier report) and the reprint
+// record. A copy passes over them to the sale before.
+constexpr std::int64_t kTypeNoSale = 15;
+constexpr std::int64_t kTypeOnHold = 16;
+bool records_no_sale(std::int64_t type) {
+    return type == kTypeNoSale || type == kTypeOnHold ||
+           (type >= kTypeSummaryPrinted && type <= kTypeCashierReport) || type == kTypeReprintRecord;
+}
+
+// Whether the transaction buffer holds a finished sale to copy: one still on the screen after
+// its end, or brought back by the browse keys. A screen the clear-screen step or the next key
+// has cleared keeps a blank header, which names no sale.
+bool finished_sale_shown(const RegisterContext& context) {
+    if (!context.Sale.open || !context.Transaction || !IsSaleClosed(context)) return false;
+    const shared::ConstSaleFields header = std::as_const(*context.Transaction).header();
+    return !platform::trim(header.text("posnum")).empty() && !records_no_sale(header.integer("type"));
+}
+
+// The last finished sale of SALES.DAT brought back to the screen as the browse keys show a
+// stored sale; false when the file has none.
+bool show_last_finished_sale(RegisterContext& context) {
+    const std::string path = sales_file_path(context.settings());
+    if (path.empty()) return false;
+    RecordFiles& files = context.recordFiles();
+    const int slot = files.recfile_open(path, 0, true, false, false);
+    if (slot < 0) return false;
+    std::vector<std::uint8_t> record;
+    std::int64_t position = 0;
+    bool found = false;
+    for (int read = files.recfile_last(slot, record); read == 1; read = files.recfile_prev(slot, record)) {
+        if (record.size() < shared::kSaleHeaderSize) continue;
+        const shared::ConstSaleFields header{std::span<const std::uint8_t>(record.data(), shared::kSaleHeaderSize),
+                                             shared::kSaleHeaderFields};
+        if (records_no_sale(header.integer("type"))) continue;
+        position = files.recfile_tell(slot);
+        found = true;
+        break;
+    }
+    files.recfile_close(slot);
+    if (!found || !context.Transaction->load(record, kSalesFileName, position)) return false;
+    context.BrowsePosition = position;
+    context.ReceiptGrid.lastShownLine = -1;
+    context.MarkAreaChanged(ScreenArea::Receipt);
+    LoadHeaderTotals(context);
+    ShowLoadedSaleTotals(context);
+    return true;
+}
+
+void tell_clerk(RegisterContext& context, const char* text) {
+    namespace ui = platform::ui;
+    show_message_dialog(context.ui(), context.prompts().host().MainForm(), text, ui::DialogType::Information,
+                        {ui::ModalResult::OK}, 0);
+}
+
+} // namespace
+
 void ReprintKey(RegisterContext& context, FunctionCall& call) {
-    if (!context.Sale.open || !context.Transaction) {
+    if (!context.Transaction) {
         RefuseFunction(context);
         return;
+    }
+    if (call.function == kQuotationFunction) {
+        // A quotation prints the sale being rung up.
+        if (!context.Sale.open) {
+            RefuseFunction(context);
+            return;
+        }
+    } else if (!finished_sale_shown(context)) {
+        // A copy is of the last finished sale: never of a sale still being rung up, whose
+        // receipt has not printed, and, with the screen cleared since, of the last sale
+        // SALES.DAT holds.
+        if (context.Sale.open && !IsSaleClosed(context)) {
+            context.LogDiagnostic("Reprint refused: the sale is not finished");
+            tell_clerk(context, kReprintSaleOpenText);
+            return;
+        }
+        if (!show_last_finished_sale(context)) {
+            context.LogDiagnostic("Reprint refused: no finished sale in SALES.DAT");
+            tell_clerk(context, kReprintNoSaleText);
+            return;
+        }
     }
     KeysHost& host = keys_host(context);
     context.PrintMark = 0;
@@ -344,7 +436,6 @@ void ReprintKey(RegisterContext& context, FunctionCall& call) {
         context.LogDiagnostic("Reprint Primary");
         SelectPrimaryPrinter(context);
         host.marks.reprint = true;
-        if (IsClientQuillan(context) && !IsSaleClosed(context)) context.PrintMark = 1;
         host.PrintTransaction(context, kCopyReprint);
         host.marks.reprint = false;
         context.PrintMark = 1;

@@ -1,9 +1,9 @@
 // The register functions that find things and bring them to the screen: the sale's customer
 // (CUSTOMER_DATA 7, SEARCH_CUSTOMER_CODE 39, SEARCH_CUSTOMER_NAME 40), items
 // (SEARCH_DESCRIPTION 36, SEARCH_PRODUCT_CODE 37), special orders and stored transactions
-// (SEARCH_ORDER_NUM 38), the held sales (PREVIOUS_SALE 41, NEXT_SALE 42) and copies of the
-// open transaction (REPRINT_PRIMARY 22, REPRINT_RECEIPT_REMOTE 71, REPRINT_SECONDARY 161 and
-// QUOTATION 169, one handler).
+// (SEARCH_ORDER_NUM 38), the held sales (PREVIOUS_SALE 41, NEXT_SALE 42), copies of the last
+// finished sale (REPRINT_PRIMARY 22, REPRINT_RECEIPT_REMOTE 71, REPRINT_SECONDARY 161) and the
+// quotation of the open sale (QUOTATION 169), one handler.
 #pragma once
 
 #include <string>
@@ -74,7 +74,14 @@ const ProductSearchFunction* FindProductSearchFunction(int function);
 // while a sale with lines is being rung up); the job of 41 or 42 in every case.
 void PreviousSaleKey(RegisterContext& context, FunctionCall& call);
 void NextSaleKey(RegisterContext& context, FunctionCall& call);
-// The reprint handler of 22, 71, 161 and 169 (refused without an open sale); job 22.
+// The reprint handler of 22, 71, 161 and 169; job 22 after each print. A copy (22, 71, 161)
+// is of the last finished sale: the one on the screen (still there after its end, or shown by
+// the browse keys), or, once the screen was cleared (the next key, the clear-screen timer, a
+// report, a restart), the last sale of SALES.DAT, which comes back to the screen; records of
+// no sale (15), of parked sales (16), of reports (20 to 22) and of reprints (25) are passed
+// over. During a sale being rung up a copy prints nothing and a box says why, as it does when
+// SALES.DAT holds no sale. A quotation (169) prints the open sale and is refused (a beep)
+// without one.
 void ReprintKey(RegisterContext& context, FunctionCall& call);
 
 } // namespace reg

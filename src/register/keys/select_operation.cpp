@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/error.h"
 #include "platform/text/cp1252.h"
@@ -23,6 +24,7 @@
 #include "register/core/register_context.h"
 #include "register/core/current_sale_mirror.h"
 #include "register/core/setting_numbers.h"
+#include "register/data/record_file.h"
 #include "register/data/settings_files.h"
 #include "register/keys/escape_exit.h"
 #include "register/keys/input_info.h"
@@ -37,6 +39,7 @@
 #include "register/sale/sale_transaction.h"
 #include "register/signin/jinput.h"
 #include "register/signin/register_services.h"
+#include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -190,8 +193,39 @@ void PadExitQuestion(RegisterContext& context) {
     block[at + kExitQuestionWidth] = 0;
 }
 
+namespace {
+
+// With no sale open, the mirror keeps no sale as open: a sale that left the screen without
+// finishing (parked, kept as a layaway or a special order) is still there as it last stood,
+// and the next start would bring it back open beside its held or kept copy. The mirror then
+// takes a cleared header, as the start-up leaves it; a finished sale it holds stays.
+void drop_open_sale_from_mirror(RegisterContext& context) {
+    if (!context.Handles.current.open()) return;
+    RecordFiles& files = context.recordFiles();
+    std::vector<std::uint8_t> record;
+    if (files.recfile_first(context.Handles.current.handle, record) != 1 || record.size() < shared::kSaleHeaderSize)
+        return;
+    const shared::ConstSaleFields held(std::span<const std::uint8_t>(record).first(shared::kSaleHeaderSize),
+                                       shared::kSaleHeaderFields);
+    const std::int64_t status = held.integer("status");
+    if ((status != 0 && status != kOpenSaleStatus) || platform::trim(held.text("posnum")).empty()) return;
+    shared::TransactionBuffer cleared = shared::TransactionBuffer::for_reading();
+    cleared.new_transaction();
+    const auto header = cleared.bytes().first(shared::kSaleHeaderSize);
+    if (rewrite_current_transaction(files, context.Handles.current.handle, header.data(), header.size()) == 0)
+        context.LogDiagnostic("CURRENT.DAT no longer holds sale " + platform::trim(held.text("posnum")));
+    else
+        context.LogDiagnostic("CURRENT.DAT not written");
+}
+
+} // namespace
+
 void SaveCurrentTransaction(RegisterContext& context) {
-    if (!context.Sale.open || !context.Transaction) return;
+    if (!context.Transaction) return;
+    if (!context.Sale.open) {
+        drop_open_sale_from_mirror(context);
+        return;
+    }
     SaveHeaderTotals(context);
     if (context.Handles.current.open() &&
         rewrite_current_transaction(context.recordFiles(), context.Handles.current.handle, *context.Transaction,
@@ -285,7 +319,17 @@ void select_operation_conintue(RegisterContext& context) {
     context.FormTag = 0;
     if (context.StartingUp) {
         context.StartingUp = false;
-        if (IsSaleClosed(context)) form.ClearScreenStep();
+        if (IsSaleClosed(context)) {
+            // The last transaction the start-up read from SALES.DAT leaves the screen whatever
+            // its kind (the clear-screen step alone keeps all but sales and voids): the register
+            // starts with no sale open and its totals at nought. A copy key prints that sale
+            // again from SALES.DAT.
+            if (context.Sale.open) {
+                ClearSale(context);
+                ResetHeaderDefault(context, 0);
+            }
+            form.ClearScreenStep();
+        }
     }
     // 11. The pre-prompt checks; their exit entry leaves the register without asking.
     const int checks = input_info(

@@ -42,7 +42,8 @@ void select_operation_conintue(RegisterContext& context);
 void PromptFieldKeyDown(RegisterContext& context, int& key, platform::ui::ShiftState shift);
 
 // TForm1::SaveCurrentTransaction: with a sale open, the working totals saved into the header
-// and CURRENT.DAT rewritten with the sale (header and lines).
+// and CURRENT.DAT rewritten with the sale (header and lines). With none open, a sale CURRENT.DAT
+// still holds as open (one parked or kept as an order since) gives way to a cleared header.
 void SaveCurrentTransaction(RegisterContext& context);
 
 // The language block's exit question (30 characters) padded with blanks to its full width.

@@ -8,6 +8,7 @@
 #include "platform/core/error.h"
 #include "platform/data/field.h"
 #include "platform/ini/ini_file.h"
+#include "platform/report/printer.h"
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
 #include "register/core/register_context.h"
@@ -143,7 +144,8 @@ std::unique_ptr<report::Report> TFormLabel::PageImage() const {
 
 void print_custom_labels(RegisterContext& context) {
     const platform::IniFile settings(settings_path(context));
-    const std::string name = settings.ReadString(kCustomLabelSettingsSection, "Barcode Printer Name", "");
+    const std::string name = platform::report::page_printer_name(
+        settings.ReadString(kCustomLabelSettingsSection, "Barcode Printer Name", ""));
     const std::string port = settings.ReadString(kCustomLabelSettingsSection, "Barcode Printer Port", "");
     if (name.empty() || port.empty()) {
         context.ui().message_box(kMissingPrinterText, kMissingPrinterCaption,

@@ -23,7 +23,7 @@ std::shared_ptr<platform::report::TPrinter> program_printer(RegisterContext& con
 
 std::string SlotPrinterName(RegisterContext& context, int slot) {
     if (create_printer_slot_table(context) != 0 || !context.PrinterSlots) return {};
-    return platform::trim(context.PrinterSlots->FileDevice(slot));
+    return platform::report::page_printer_name(context.PrinterSlots->FileDevice(slot));
 }
 
 bool IsInstalledPrinter(PageReportPrinter& printer, std::string_view name) {

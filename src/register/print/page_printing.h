@@ -28,8 +28,8 @@ PageReportPrinter& page_report_printer(RegisterContext& context);
 // printers, as a form that prints on the system's printers needs.
 std::shared_ptr<platform::report::TPrinter> program_printer(RegisterContext& context);
 
-// The printer name of a slot as printers.dat gives it, trimmed; empty when printers.dat
-// cannot be read.
+// The printer name of a slot as printers.dat gives it, trimmed ("cups:QUEUE" gives QUEUE);
+// empty when printers.dat cannot be read.
 std::string SlotPrinterName(RegisterContext& context, int slot);
 
 // The name is, exactly, one of the installed printers.

@@ -183,6 +183,7 @@ int softpay_request(RegisterContext& context, CreditAuthForm& form, TGlobalSoftP
     {
         GridDrawingPaused paused(context);
         ready = terminal.DetectTerminal(kSoftPayReadyTries);
+        terminal.TerminalReady = ready;
     }
     if (!ready) {
         block.SetResult(0);
@@ -266,8 +267,9 @@ int terminal_request(RegisterContext& context, CreditAuthForm& form, int entry_f
         tender.authed = 1;
         if (softpay != nullptr) {
             int to = 0;
+            // The card brand (tag 11031) names the credit tender by its card code.
             if (softpay->IsCreditAccount())
-                to = pay_type_of_card_character(context, tender.cardNumber);
+                to = pay_type_of_card_character(context, softpay->TagText(11031));
             else if (softpay->IsDebitAccount())
                 to = store_pay_type(context, StoreTagField::debit_type);
             else if (softpay->IsGiftCardAccount())

@@ -285,6 +285,16 @@ TEST_F(LabelDialogTest, FailuresCloseWithOkAfterSayingWhatHappened) {
         EXPECT_NE(errors()[0].find(target), std::string::npos);
     }
     {
+        SCOPED_TRACE("no label types");
+        ui.clear();
+        testsupport::write_text_file(dir.file("QPOSBAR.ENG"), "[QPOSBAR]\r\nTEXTOUTPUT=1\r\nPRINTER=" +
+                                                                  dir.file("none.prn") + "\r\n");
+        EXPECT_EQ(run("A1", nullptr), static_cast<int>(ModalResult::OK));
+        ASSERT_EQ(errors().size(), 1u) << ui.transcript();
+        EXPECT_EQ(errors()[0], "No label type is selected.");
+        EXPECT_FALSE(platform::fs::file_exists(dir.file("none.prn")));
+    }
+    {
         SCOPED_TRACE("an unknown item");
         ui.clear();
         write_settings("C2=1\r\n");

@@ -99,8 +99,8 @@ protected:
         // The program directory inside the test's folder: the PDF folder goes beside it.
         setup.winprog = dir.file("prog");
         platform::fs::make_directory(setup.winprog);
-        // The label kinds of the label dialog.
-        testsupport::write_text_file(data + "/QPOSBAR.INI",
+        // The label kinds of the label dialog (its language file, in place of the demo's types).
+        testsupport::write_text_file(data + "/QPOSBAR.ENG",
                                      "[QPOSBAR]\r\nLabelTypeCount=4\r\nLabelType1=P,Product\r\n"
                                      "LabelType2=DP,Dept/Product\r\nLabelType3=CP,Category/Product\r\n"
                                      "LabelType4=DCP,Dept/Category/Product\r\n");

@@ -39,7 +39,7 @@ TEST(PrintLabelsCommand, LabelsTheLinesOfTheListedOrder) {
     ASSERT_TRUE(built.ok) << built.message;
     const std::string data = dir.file("store/data");
     const std::string target = dir.file("labels.prn");
-    testsupport::write_text_file(data + "/QPOSBAR.INI",
+    testsupport::write_text_file(data + "/QPOSBAR.ENG",
                                  "[QPOSBAR]\r\nLabelTypeCount=1\r\nLabelType1=TEXT,Text\r\n"
                                  "TEXTOUTPUT=1\r\nPRINTER=" +
                                      target + "\r\n");

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "private_cups.h"
 #include "pty_pair.h"
 #include "temp_dir.h"
 
@@ -44,15 +45,6 @@ std::string raw_all_byte_values() {
 std::int64_t raw_elapsed_ms(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since)
         .count();
-}
-
-bool raw_wait_for_path(const std::string& path, int timeout_ms) {
-    const auto start = std::chrono::steady_clock::now();
-    while (raw_elapsed_ms(start) < timeout_ms) {
-        if (std::filesystem::exists(path)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 struct RawTargetCase {
@@ -184,51 +176,44 @@ TEST(RawOutputTest, CupsQueueErrorsCarryTheTargetAndTheCupsReason) {
     cupsSetServer(nullptr);
 }
 
-// The same bytes through a real raw queue, when a CUPS scheduler can be run for the test: it
-// runs on a socket in a temporary directory with one queue whose device is a file there.
+// The same bytes through a real raw queue of a private CUPS scheduler, where CUPS is installed:
+// the queue prints through CUPS's socket backend to a network printer the test plays.
 TEST(RawOutputTest, CupsRawQueueWritesTheBytesUnchanged) {
-    if (!std::filesystem::exists("/usr/sbin/cupsd") || !std::filesystem::exists("/usr/sbin/lpadmin")) {
-        GTEST_SKIP() << "cupsd is not installed: no raw CUPS queue can be started for the test";
-    }
-    TempDir dir;
-    const std::string socket = dir.file("cups.sock");
-    const std::string printed = dir.file("out/printed.bin");
-    for (const char* sub : {"spool", "tmp", "cache", "state", "log", "out"})
-        testsupport::make_dirs(dir.file(sub));
-    ::chmod(dir.path().c_str(), 0755);
-    ::chmod(dir.file("out").c_str(), 0777); // the file backend writes as the scheduler's user
-    testsupport::write_text_file(dir.file("cupsd.conf"), "Listen " + socket +
-                                                             "\nBrowsing No\nWebInterface No\n"
-                                                             "<Location />\nOrder allow,deny\nAllow all\n"
-                                                             "</Location>\n");
-    testsupport::write_text_file(dir.file("cups-files.conf"),
-                                 "FileDevice Yes\nServerRoot " + dir.path() + "\nRequestRoot " +
-                                     dir.file("spool") + "\nTempDir " + dir.file("tmp") + "\nCacheDir " +
-                                     dir.file("cache") + "\nStateDir " + dir.file("state") + "\nAccessLog " +
-                                     dir.file("log/access_log") + "\nErrorLog " + dir.file("log/error_log") +
-                                     "\nPageLog " + dir.file("log/page_log") + "\n");
-    ChildProcess cupsd;
-    cupsd.start("/usr/sbin/cupsd", {"-f", "-c", dir.file("cupsd.conf"), "-s", dir.file("cups-files.conf")});
-    if (!raw_wait_for_path(socket, 10000)) GTEST_SKIP() << "cupsd did not start with a private configuration";
-    ::setenv("CUPS_SERVER", socket.c_str(), 1);
-    ChildProcess lpadmin;
-    lpadmin.start("/usr/sbin/lpadmin", {"-p", "RawTest", "-E", "-v", "file://" + printed});
-    const int added = lpadmin.wait();
-    ::unsetenv("CUPS_SERVER");
-    if (added != 0) GTEST_SKIP() << "lpadmin could not add a file-backed raw queue";
+    if (const std::string why = testsupport::PrivateCups::unavailable_reason(); !why.empty())
+        GTEST_SKIP() << why;
+    testsupport::PrivateCups cups;
+    testsupport::RawPrinterPeer printer;
+    cups.add_raw_queue("RawTest", printer);
 
-    cupsSetServer(socket.c_str());
+    cupsSetServer(cups.server().c_str());
     const std::string bytes = raw_all_byte_values();
-    auto sink = open_raw_sink("cups:RawTest", 5000);
-    sink->write(bytes);
-    sink->close();
-    cupsSetServer(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    while (raw_elapsed_ms(start) < 10000 &&
-           (!std::filesystem::exists(printed) || std::filesystem::file_size(printed) < bytes.size())) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string receipt("\x1b@second job\x1dV\x00", 15); // ends in a zero byte
+    {
+        // Each sink is one job, its writes one document.
+        auto first = open_raw_sink("cups:RawTest", 5000);
+        first->write(bytes.substr(0, 100));
+        first->write("");
+        first->write(bytes.substr(100));
+        first->close();
+        auto second = open_raw_sink(" CUPS:RawTest ", 5000);
+        second->write(receipt);
+        second->close();
+        EXPECT_THROW(second->write("late"), RawOutputError);
     }
-    EXPECT_EQ(testsupport::read_whole_file(printed), bytes);
+    // A queue the scheduler does not have: the error names the target and CUPS's reason.
+    try {
+        open_raw_sink("cups:NoSuchQueue", 5000);
+        ADD_FAILURE() << "a queue the scheduler does not have took a job";
+    } catch (const RawOutputError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("cups:NoSuchQueue"));
+        EXPECT_THAT(e.what(), HasSubstr("cannot create a job"));
+    }
+    cupsSetServer(nullptr);
+
+    const auto jobs = printer.wait_for_jobs(2);
+    ASSERT_EQ(jobs.size(), 2u) << cups.error_log_tail();
+    EXPECT_EQ(jobs[0], bytes);
+    EXPECT_EQ(jobs[1], receipt);
 }
 
 TEST(RawOutputTest, PagePrinterNamesAreMatchedWhole) {

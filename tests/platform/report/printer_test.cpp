@@ -95,6 +95,10 @@ const ChoiceCase kChoiceCases[] = {
     {"NotInstalledOnPort", "Canon on LPT1:", false, "Generic / Text Only"},
     {"Prefix", "Zebra", false, "Generic / Text Only"},
     {"Empty", "", false, "Generic / Text Only"},
+    {"CupsQueue", "cups:Zebra LP2844", true, "Zebra LP2844"},
+    {"CupsQueueAnyCaseWithBlanks", " CUPS:zebra lp2844 ", true, "Zebra LP2844"},
+    {"CupsQueueNotInstalled", "cups:Canon", false, "Generic / Text Only"},
+    {"CupsWithoutQueue", "cups:", false, "Generic / Text Only"},
 };
 
 class PrinterChoiceTest : public PrinterTest, public ::testing::WithParamInterface<ChoiceCase> {};

@@ -313,5 +313,36 @@ TEST_F(PrintCommandsTest, PrintLabelOfTheGridGivesTheSelectedLinesCode) {
     form->SetWorkingLines(nullptr);
 }
 
+TEST_F(PrintCommandsTest, PrintLabelsPrintsTheLinesItemsOnTheChosenTextTarget) {
+    header("000005", 1, 0);
+    auto items = open("PLU.DBF", "");
+    // Their bins, which only the item file holds.
+    for (const auto& [code, bin] : {std::pair{"A1", "AISLE1"}, std::pair{"B2", "AISLE2"}}) {
+        items->Append();
+        items->FieldByName("CODE").SetAsString(code);
+        items->FieldByName("BIN_").SetAsString(bin);
+        items->Post();
+    }
+    items->Close();
+    const std::string target = dir.file("tags.txt");
+    testsupport::write_text_file(dir.file("QPOSBAR.INI"), "[QPOSBAR]\r\nLabelTypeCount=1\r\nLabelType1=TAG,Tag\r\n"
+                                                          "TEXTOUTPUT=1\r\nPRINTER=" +
+                                                              target + "\r\n");
+    testsupport::write_text_file(dir.file("TAG.PT1"), "[PRODCODE] [LOCATION]\\n");
+    auto form = make_form();
+    form->TableDetail_org->SetRange({platform::data::FieldValue{std::string("000005")}},
+                                    {platform::data::FieldValue{std::string("000005")}});
+    ASSERT_TRUE(form->TableMaster->Locate("IDNUM", {platform::data::FieldValue(std::string("000005"))}));
+    ui.expect_dialog([](QDialog& d) {
+        auto& dialog = dynamic_cast<TOKLabelPrintingDlg&>(d);
+        pui::click(*dialog.OKBtn);
+        return dialog.GetModalResult();
+    });
+    // The item file is not open until something needs it: the labels open it.
+    form->Barcodes1->trigger();
+    EXPECT_TRUE(ui.calls_of(pui::CallKind::Error).empty()) << ui.transcript();
+    EXPECT_EQ(testsupport::read_whole_file(target), "A1 AISLE1\r\nB2 AISLE2\r\n \r\n");
+}
+
 } // namespace
 } // namespace receivedesk

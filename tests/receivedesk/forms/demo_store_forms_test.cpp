@@ -84,8 +84,9 @@ TEST_F(ReceivingDemoStoreTest, TheQuickItemFormSavesANewItemIntoTheStoresItemFil
 }
 
 TEST_F(ReceivingDemoStoreTest, TheLabelDialogPrintsTheReceiptsThreeLines) {
-    // Sheet labels of two columns and three rows on the label printer.
-    testsupport::write_text_file(data + "/QPOSBAR.INI", "[QPOSBAR]\r\nLabelTypeCount=1\r\n"
+    // Sheet labels of two columns and three rows on the label printer, in place of the demo's
+    // label types (the language's file, which the dialog takes first).
+    testsupport::write_text_file(data + "/QPOSBAR.ENG", "[QPOSBAR]\r\nLabelTypeCount=1\r\n"
                                                         "LabelType1=SHEET,Sheet Label\r\nPRINTER=Label1\r\n");
     testsupport::write_text_file(data + "/SHEET.PT0", ";;H 0,300,3,0\n;;W 0,300,2,0\n");
     testsupport::write_text_file(data + "/SHEET.PT1", "A 10,10,0,10,-,-,1,\"ITEM [PLUNUM]\"\n");

@@ -30,6 +30,8 @@
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/data/record_file.h"
+#include "register/devices/serial_obj.h"
+#include "register/devices/softpay_terminal.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -477,6 +479,30 @@ TEST_F(StartUpTest, FailingScannerAndPoleDisplayDoNotStopTheStart) {
     construct();
     EXPECT_EQ(form->begin_stuff(), 7);
     EXPECT_TRUE(logged("phase end begin_stuff"));
+}
+
+TEST_F(StartUpTest, ASoftPayTerminalThatDoesNotAnswerIsReportedAndKeptForTheNextTender) {
+    fx.set_terminal_number(TermTagField::network_service, 96);
+    fx.set_terminal_number(TermTagField::pp_port, 9);
+    fx.set_terminal_text(TermTagField::cc_auxinfo, "vx570");
+    // The pinpad port leads nowhere.
+    reg::PortRegistry ports{reg::PortEnvironment{fx.clock, fx.ui, {}, {}, {}}};
+    ports.Environment().map.set_device(9, fx.term + "/no-such-port");
+    reg::ScopedPortRegistry installed{ports};
+    construct();
+    ASSERT_NE(context.SoftPayTerminal, nullptr);
+    const std::shared_ptr<reg::TGlobalSoftPay> terminal = context.SoftPayTerminal;
+    terminal->TerminalReady = true;
+    fx.ui.expect(platform::ui::ModalResult::Abort);
+    EXPECT_EQ(form->begin_stuff(), 7);
+    const std::vector<std::string> boxes = box_texts();
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "SoftPay Terminal Not Found"), boxes.end());
+    // The same terminal stays: the card tender probes it again.
+    EXPECT_EQ(context.SoftPayTerminal, terminal);
+    EXPECT_FALSE(terminal->TerminalReady);
+    // The register goes before its ports.
+    form.reset();
+    context.SoftPayTerminal.reset();
 }
 
 // ---- The open-sale mirror ----

@@ -1,9 +1,11 @@
 // Tests of the printer slot table over printers.dat files made in a temporary working
 // directory: loading, shared streams, serial ports (a socat pseudo-terminal as COM1), raw
 // parallel output, control sequences of device and Windows-printer slots, and the spool-file
-// names, with a recording Windows printer output.
+// names, with a recording Windows printer output; CUPS queue slots print to a private CUPS
+// scheduler where CUPS is installed.
 #include "register/core/printer_slots.h"
 
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <termios.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/binary/record_image.h"
+#include "private_cups.h"
 #include "pty_pair.h"
 #include "register/core/register_context.h"
 #include "register_fixture.h"
@@ -374,6 +377,79 @@ TEST_F(slots_TableTest, ParallelPortPrintsThroughItsRawOutput) {
     std::fputs("text", stream);
     EXPECT_EQ(reg::close_printer(context, 1), 0);
     EXPECT_EQ(read_whole_file(target), "\x1bMtext");
+}
+
+// A slot naming "cups:QUEUE", and an LPT port mapped to one, print raw to the queue: each
+// receipt is its own job, submitted by the cutter, a drawer kick or the slot's close.
+TEST_F(slots_TableTest, CupsQueueSlotsPrintEachReceiptAsItsOwnJob) {
+    if (const std::string why = testsupport::PrivateCups::unavailable_reason(); !why.empty())
+        GTEST_SKIP() << why;
+    testsupport::PrivateCups cups;
+    testsupport::RawPrinterPeer receipts;
+    testsupport::RawPrinterPeer kitchen;
+    cups.add_raw_queue("Receipt", receipts);
+    cups.add_raw_queue("Kitchen", kitchen);
+    cupsSetServer(cups.server().c_str());
+
+    windows.printers.push_back("Receipt"); // an installed page printer of the same name is not used
+    table().SetParallelPorts({{1, " cups:Kitchen"}});
+    write_printers({{"LPT1", 0, {}},
+                    {"CUPS:Receipt",
+                     40,
+                     {{1, std::string("\x02\x1b@", 3)},
+                      {8, "\x02\r\n"},
+                      {11, std::string("\x03\x1bp\x00", 4)},
+                      {15, std::string("\x03\x1dV\x00", 4)}}}});
+    std::FILE* stream = reg::open_printer(context, 2, true);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_FALSE(table().IsWindowsPrinter(2));
+    EXPECT_EQ(table().Device(2), "CUPS:Receipt");
+    EXPECT_EQ(windows.count("setup 2 CUPS:Receipt 40"), 0);
+
+    std::fputs("SALE 1", stream);
+    EXPECT_EQ(reg::send_printer_control(context, 2, 8), 0); // a line end submits nothing
+    std::fputs("TOTAL 4.50", stream);
+    EXPECT_EQ(reg::send_printer_control(context, 2, 15), 0);
+    const auto first = receipts.wait_for_jobs(1);
+    ASSERT_EQ(first.size(), 1u) << cups.error_log_tail();
+    EXPECT_EQ(first[0], std::string("\x1b@SALE 1\r\nTOTAL 4.50\x1dV\x00", 23));
+
+    EXPECT_EQ(reg::send_printer_control(context, 2, 11), 0); // the drawer opens at once
+    std::fputs("SALE 2", stream);
+    EXPECT_EQ(reg::close_printer(context, 2), 0);
+
+    std::FILE* order = reg::open_printer(context, 1, false);
+    ASSERT_NE(order, nullptr);
+    std::fputs("2 x SOUP\r\n", order);
+    EXPECT_EQ(reg::close_printer(context, 1), 0);
+    cupsSetServer(nullptr);
+
+    const auto jobs = receipts.wait_for_jobs(3);
+    ASSERT_EQ(jobs.size(), 3u) << cups.error_log_tail();
+    EXPECT_EQ(jobs[1], std::string("\x1bp\x00", 3));
+    EXPECT_EQ(jobs[2], "SALE 2");
+    const auto orders = kitchen.wait_for_jobs(1);
+    ASSERT_EQ(orders.size(), 1u) << cups.error_log_tail();
+    EXPECT_EQ(orders[0], "2 x SOUP\r\n");
+}
+
+TEST_F(slots_TableTest, CupsQueueThatCannotTakeJobsGivesNoStreamAndSaysWhy) {
+    context.Options.DiagnosticLog = true;
+    // No scheduler listens on this socket.
+    cupsSetServer((fx.root + "/no-scheduler.sock").c_str());
+    write_printers({{"cups:Kitchen", 0, {}}, {"cups:", 0, {}}});
+    EXPECT_EQ(reg::open_printer(context, 1, false), nullptr);
+    EXPECT_EQ(reg::open_printer(context, 2, false), nullptr);
+    cupsSetServer(nullptr);
+    EXPECT_FALSE(platform::fs::file_exists(fx.term + "/cups:Kitchen"));
+    context.CloseDiagnosticLog();
+    const std::string log = read_whole_file(fx.term + "/ZuzLog20260615.txt");
+    EXPECT_NE(
+        log.find("printer 1 (cups:Kitchen): printer output cups:Kitchen (CUPS queue Kitchen): no such queue"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("printer 2 (cups:): printer output cups:: no CUPS queue named"), std::string::npos)
+        << log;
 }
 
 // The till's own tillpoint.INI says where its ports are; a table made afterwards prints there.

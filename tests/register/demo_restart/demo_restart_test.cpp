@@ -270,12 +270,13 @@ TEST_P(DemoRestartTest, KilledSaleComesBackFromTheMirrorAndPostsOnceWhole) {
     EXPECT_NEAR(grand_sales(), total, 0.005) << "counted once in the grand totals";
     EXPECT_TRUE(records("SALES.DAT", 2).empty()) << "nothing reaches terminal 2";
 
-    // Started once more, the register resumes nothing and posts nothing again; the next sale
-    // takes the next number.
+    // Started once more, the register resumes nothing and posts nothing again (the screen
+    // shows no sale: the last sale read back at the start leaves it at the first prompt); the
+    // next sale takes the next number.
     restart();
     EXPECT_TRUE(reg::IsSaleClosed(demo.context()));
-    const std::int64_t status = demo.context().Transaction->header().integer("status");
-    EXPECT_TRUE(status == 1 || status == 2) << status;
+    EXPECT_FALSE(demo.context().Sale.open);
+    EXPECT_EQ(demo.context().Transaction->line_count(), 0);
     EXPECT_EQ(records("SALES.DAT").size(), 1u);
     EXPECT_NEAR(grand_sales(), total, 0.005);
     key("1001");

@@ -305,7 +305,8 @@ TEST(ScaleType1Test, ASilentScaleTimesOutWithStatusFive) {
 TEST(ScaleType1Test, APortThatCannotOpenAnswersAndLogsTheFailure) {
     ScaleRig rig;
     rig.scale(1);
-    rig.set(TermTagField::sc_port, 7); // unmapped
+    rig.set(TermTagField::sc_port, 7);
+    rig.env.map(7, rig.pair.dir().file("no-such-port")); // a device that cannot exist on any machine
     const reg::ScaleReading r = reg::scale_read(rig.context, 0);
     EXPECT_EQ(r.status, 5);
     EXPECT_TRUE(

@@ -177,7 +177,8 @@ TEST(ScanOpenTest, NoScannerPortAnswersMinusOneAndCloseWithoutScannerToo) {
 
 TEST(ScanOpenTest, APortThatCannotOpenKeepsTheScannerAndDeliversNothing) {
     DevicesRig rig;
-    rig.terminal.set(TermTagField::bc_reader_port, 7); // unmapped
+    rig.terminal.set(TermTagField::bc_reader_port, 7);
+    rig.env.map(7, rig.pair.dir().file("no-such-port")); // a device that cannot exist on any machine
     ASSERT_EQ(rig.devices.barcode_scanner_open(), 0);
     ASSERT_NE(rig.devices.BarcodeScanner, nullptr);
     EXPECT_FALSE(rig.devices.BarcodeScanner->Port()->IsOpen());

@@ -23,6 +23,7 @@
 #include "register/core/card_auth_blocks.h"
 #include "register/devices/device_host.h"
 #include "register/devices/serial_devices.h"
+#include "register/devices/serial_obj.h"
 #include "register_fixture.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -165,7 +166,7 @@ protected:
         return record;
     }
     TGlobalTeliumTcp& make() {
-        terminal = reg::CreateTeliumTerminal(context);
+        terminal = std::dynamic_pointer_cast<TGlobalTeliumTcp>(reg::CreateTeliumTerminal(context));
         return *terminal;
     }
 
@@ -360,6 +361,32 @@ TEST_F(TeliumTcpTest, ThePresenceTestIsReadyOnStatusThirtyAndTellsStatusNinetyFi
     EXPECT_FALSE(t.DetectTerminal());
     EXPECT_TRUE(t.IsNotSemiIntegrated());
     EXPECT_EQ(peer.requests, (std::vector<std::string>{presence, presence}));
+}
+
+TEST_F(TeliumTcpTest, ARecordWithoutANetworkAddressButWithAPinpadPortMakesTheSerialTerminal) {
+    const auto pinpad = [&](std::int64_t port) {
+        platform::write_int(std::span<std::uint8_t>(context.TerminalSettings, reg::kTerminalRecordBytes),
+                            shared::termtag_field(shared::TermTagField::pp_port), port);
+    };
+    reg::PortRegistry registry{reg::PortEnvironment{fx.clock, fx.ui, {}, {}, {}}};
+    reg::ScopedPortRegistry installed{registry};
+    // The address wins over the pinpad port.
+    pinpad(3);
+    EXPECT_FALSE(reg::TeliumOnSerialLine(context));
+    aux(1, "");
+    EXPECT_TRUE(reg::TeliumOnSerialLine(context));
+    const auto serial =
+        std::dynamic_pointer_cast<reg::TGlobalTeliumSerial>(reg::CreateTeliumTerminal(context));
+    ASSERT_NE(serial, nullptr);
+    EXPECT_EQ(context.TeliumTerminal, serial);
+    EXPECT_EQ(context.TeliumSlip, serial.get());
+    EXPECT_EQ(serial->TerminalSettings, context.TerminalSettings);
+    EXPECT_NE(log_text().find("Telium terminal on the pinpad's serial line"), std::string::npos);
+    // Neither an address nor a pinpad port: the network terminal, which finds nobody.
+    context.TeliumTerminal.reset();
+    context.TeliumSlip = nullptr;
+    pinpad(0);
+    EXPECT_FALSE(reg::TeliumOnSerialLine(context));
 }
 
 TEST_F(TeliumTcpTest, OnlyTheGlobalTeliumTypeMakesTheTerminal) {

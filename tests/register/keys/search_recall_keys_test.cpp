@@ -1,16 +1,19 @@
 // Tests of the customer, product-search, recall and reprint functions: the held sales paged over
 // a real ONHOLD.DAT, the product search's hand-back of a chosen item, the customer searches
-// with and without a sale on the screen, the quotation's type and the reprint record.
+// with and without a sale on the screen, the quotation's type, the sale a copy prints and the
+// reprint record.
 #include "register/keys/search_recall_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "function_keys_fixture.h"
 #include "register/core/keyboard_mapping.h"
+#include "register/core/sales_file.h"
 #include "register/data/record_file.h"
 #include "register/print/held_sales.h"
 
@@ -50,6 +53,31 @@ protected:
         reg::LoadHeldPositions(context);
     }
     std::string shown_posnum() { return header().text("posnum"); }
+    // Finished transactions (number, type) in the terminal's SALES.DAT, in order.
+    void write_sales(const std::vector<std::pair<std::string, int>>& sales) {
+        reg::RecordFiles& files = context.recordFiles();
+        const int slot = files.recfile_open(reg::sales_file_path(context.settings()), 1, true, false, true);
+        ASSERT_GE(slot, 0);
+        for (const auto& [posnum, type] : sales) {
+            shared::TransactionBuffer sale(10);
+            sale.new_transaction();
+            sale.header().set_text("posnum", posnum);
+            sale.header().set_integer("type", type);
+            sale.header().set_integer("status", type == 0 || type == 1 ? 1 : 7);
+            sale.line(0).set_text("code", "100");
+            sale.line(0).set_real("amount", 2.0);
+            sale.set_line_count(1);
+            ASSERT_EQ(files.recfile_append(slot, sale.stored_record()), 0);
+        }
+        files.recfile_close(slot);
+    }
+    // The texts of the information boxes shown.
+    std::vector<std::string> info_boxes() const {
+        std::vector<std::string> out;
+        for (const auto& call : fx.ui.calls_of(platform::ui::CallKind::Information))
+            out.push_back(call.text);
+        return out;
+    }
 };
 
 TEST_F(searchrecall_Test, PagingThroughTwoParkedSales) {
@@ -189,14 +217,83 @@ TEST_F(searchrecall_Test, QuotationPrintsWithTypeFourAndKeepsTheSaleType) {
     EXPECT_EQ(context.PrintMark, 1);
 }
 
-TEST_F(searchrecall_Test, ReprintsNeedAnOpenSale) {
-    for (int f : {22, 71, 161, 169}) {
-        const int before = beeps();
+TEST_F(searchrecall_Test, QuotationNeedsAnOpenSale) {
+    press(169);
+    EXPECT_GT(beeps(), 0);
+    EXPECT_TRUE(keys->printed.empty());
+    EXPECT_EQ(all_jobs(), 0);
+}
+
+// The copy keys: 22 on the primary printer, 71 on the remote one, 161 on the secondary one.
+constexpr int kSearchrecallCopyKeys[] = {22, 71, 161};
+
+TEST_F(searchrecall_Test, ACopyWithNoFinishedSaleAnywhereSaysSoAndPrintsNothing) {
+    for (int f : kSearchrecallCopyKeys) {
+        const std::size_t before = info_boxes().size();
         press(f);
-        EXPECT_GT(beeps(), before) << f;
+        ASSERT_EQ(info_boxes().size(), before + 1) << f;
+        EXPECT_EQ(info_boxes().back(), "There is no finished sale to print a copy of.") << f;
+    }
+    EXPECT_TRUE(keys->printed.empty());
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_EQ(all_jobs(), 0);
+}
+
+TEST_F(searchrecall_Test, ACopyDuringASaleBeingRungUpPrintsNothingAndSaysWhy) {
+    write_sales({{"000041", 0}});
+    for (int status : {3, 0}) {
+        sale_with_item(4.0);
+        header().set_integer("status", status);
+        header().set_text("posnum", "000042");
+        for (int f : kSearchrecallCopyKeys) {
+            const std::size_t before = info_boxes().size();
+            press(f);
+            ASSERT_EQ(info_boxes().size(), before + 1) << f;
+            EXPECT_NE(info_boxes().back().find("This sale is not finished"), std::string::npos) << f;
+        }
+        // The sale goes on as it was.
+        EXPECT_TRUE(context.Sale.open);
+        EXPECT_EQ(shown_posnum(), "000042");
+        EXPECT_EQ(context.Transaction->line_count(), 1);
     }
     EXPECT_TRUE(keys->printed.empty());
     EXPECT_EQ(all_jobs(), 0);
+}
+
+TEST_F(searchrecall_Test, ACopyAfterTheScreenWasClearedPrintsTheLastSaleOfTheSalesFile) {
+    // The last sale, then the records of a reprint, a printed summary, a no sale and a parked
+    // sale after it.
+    write_sales({{"000040", 0}, {"000041", 1}, {"000042", 25}, {"000043", 20}, {"000044", 15}, {"000045", 16}});
+    for (int f : kSearchrecallCopyKeys) {
+        // A screen the clear-screen step reset (a finished header with no number), and one the
+        // next key cleared (no sale open).
+        for (bool open : {true, false}) {
+            open_sale(1);
+            context.Sale.open = open;
+            keys->printed.clear();
+            press(f);
+            // (The secondary printer's copy goes its own way, not through the keys' print.)
+            if (f != 161) {
+                ASSERT_EQ(keys->printed.size(), 1u) << f;
+                EXPECT_EQ(keys->printed[0].posnum, "000041") << f;
+                EXPECT_EQ(keys->printed[0].type, 1) << f;
+            }
+            // The sale copied is back on the screen as a finished sale.
+            EXPECT_TRUE(context.Sale.open);
+            EXPECT_EQ(shown_posnum(), "000041");
+        }
+    }
+    EXPECT_TRUE(info_boxes().empty());
+    EXPECT_EQ(jobs(22), 6);
+}
+
+TEST_F(searchrecall_Test, ACopyOfAReprintRecordOnTheScreenIsOfTheSaleBeforeIt) {
+    write_sales({{"000041", 0}, {"000042", 25}});
+    open_sale(7, 25);
+    header().set_text("posnum", "000042");
+    press(22);
+    ASSERT_EQ(keys->printed.size(), 1u);
+    EXPECT_EQ(keys->printed[0].posnum, "000041");
 }
 
 TEST_F(searchrecall_Test, ReprintPrimaryWithLoggedReprintsLeavesAReprintRecord) {
@@ -221,6 +318,7 @@ TEST_F(searchrecall_Test, ReprintPrimaryWithLoggedReprintsLeavesAReprintRecord) 
 
 TEST_F(searchrecall_Test, ReprintPrimaryWithoutLoggedReprintsRecordsNothing) {
     open_sale(1);
+    header().set_text("posnum", "000123");
     press(22);
     EXPECT_EQ(keys->count("PrintTransaction 1"), 1);
     EXPECT_TRUE(keys->logged.empty());

@@ -313,6 +313,18 @@ TEST_F(ginv_Test, AnInstalledPrinterPrintsWithoutAMissingLogoAndTheSelectionCome
     EXPECT_EQ(printer.selected, "Office Laser");
 }
 
+TEST_F(ginv_Test, ASlotNamingACupsQueuePrintsOnThatPrinter) {
+    primary_printer("CUPS:Front Desk");
+    sale({{"A1", "Widget", 1, 4, 4}}, 4);
+    ginv_Printer printer;
+    printer.installed = {"Office Laser", "Front Desk"};
+    reg::PrintGraphicsInvoice(context, context.PrinterSlotPrimary, 0, "", printer);
+    EXPECT_EQ(printer.printedOn, (std::vector<std::string>{"Front Desk"}));
+    EXPECT_FALSE(platform::fs::file_exists(local("CUPS:Front Desk")));
+    EXPECT_FALSE(platform::fs::file_exists(local("CUPS_Front Desk")));
+    EXPECT_EQ(printer.selected, "Office Laser");
+}
+
 TEST_F(ginv_Test, ThePdfOptionWritesTheTransactionNumberAsAFile) {
     primary_printer("Front Desk");
     fx.set_option("graphical_invoice", "Export", "pdf");

@@ -351,6 +351,7 @@ TEST_F(cardauth_Test, ASoftPayTerminalThatIsNotReadyAsksForARestart) {
     fx.ui.expect(platform::ui::ModalResult::Abort);
     EXPECT_EQ(reg::RequestAuthorization(context, form, reg::kAuthTerminal, 0, 10.00), 0);
     EXPECT_EQ(terminal->detectTries, 2);
+    EXPECT_FALSE(terminal->TerminalReady);
     const auto boxes = fx.ui.calls_of(platform::ui::CallKind::Warning);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "SoftPay Terminal Not Ready\nPlease Restart Pinpad");
@@ -362,15 +363,22 @@ TEST_F(cardauth_Test, ASoftPayTerminalThatIsNotReadyAsksForARestart) {
 TEST_F(cardauth_Test, ASoftPayApprovalMovesTheTenderToTheCardsPayTypeWithoutTheSummary) {
     service(96);
     auto terminal = std::make_shared<cardauth_SoftPay>(context);
-    terminal->tags = {{11001, "5500000000001111"}, {11002, "2712"}, {11003, "2500"},
-                      {11004, "MC7731"},           {11006, "0"},    {11010, "000"}};
+    // The terminal keeps the card to itself: the number comes masked, and the card brand
+    // (tag 11031) names the tender by its card code.
+    terminal->tags = {{11001, "************1111"},
+                      {11002, "2712"},
+                      {11003, "2500"},
+                      {11004, "MC7731"},
+                      {11006, "0"},
+                      {11010, "000"},
+                      {11031, "5"}};
     context.SoftPayTerminal = terminal;
     context.Sale.totals.tendered[cardauth_kVisa - 1] = 25.00;
     const std::int64_t sleeps = fx.clock.sleeps();
     EXPECT_EQ(reg::RequestAuthorization(context, form, reg::kAuthTerminal, 0, 25.00), 1);
     EXPECT_GT(fx.clock.sleeps(), sleeps); // the pause before the authorization
     EXPECT_EQ(context.Sale.tender.authed, 1);
-    EXPECT_EQ(context.Sale.tender.cardNumber, "5500000000001111");
+    EXPECT_EQ(context.Sale.tender.cardNumber, "************1111");
     EXPECT_EQ(context.Sale.tender.authNumber, "MC7731");
     EXPECT_EQ(context.Sale.tender.expiry, "****");
     EXPECT_EQ(form.PayType, cardauth_kMaster);

@@ -24,6 +24,7 @@
 #include "register/print/receipt_print.h"
 #include "register/sale/online_state.h"
 #include "register/signin/secure_captions.h"
+#include "register/tender/credit_auth_form.h"
 #include "register/tender/finish_paid_sale.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag.h"
@@ -110,6 +111,19 @@ TEST_F(DemoStoreRegisterTest, TheSignInPageHasItsCaptions) {
     const reg::SecureCaptions captions = reg::load_secure_captions(demo.till().settings);
     EXPECT_EQ(captions.user_number, "User No.:");
     EXPECT_EQ(captions.password, "Password:");
+}
+
+TEST_F(DemoStoreRegisterTest, TheCardAuthorizationFormHasItsTexts) {
+    reg::RegisterContext& context = start();
+    const reg::CreditAuthorization auth(context);
+    namespace text = reg::auth_form_text;
+    EXPECT_EQ(auth.Text(text::ProceedWithout), "Proceed without an authorization number?");
+    EXPECT_EQ(auth.Label(text::AuthNumberLabel), "AUTH #:");
+    EXPECT_EQ(auth.Label(text::ReferenceLabel), "REF #:");
+    for (std::size_t offset : {text::TwoTendersFirst, text::HeadlineWord, text::ChequeCaption,
+                               text::NetworkCaption, text::DebitCaption, text::OverFloor, text::UnderFloor,
+                               text::FloorTail, text::TwoTendersSecond, text::Approved})
+        EXPECT_FALSE(auth.Text(offset).empty()) << offset;
 }
 
 TEST_F(DemoStoreRegisterTest, TheRegisterTakesCashChequeCardsGiftCardsAndTheAccount) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <exception>
 
 #include "backoffice/labels/barcode_library.h"
@@ -43,6 +44,9 @@ constexpr const char* kSection = "QPOSBAR";
 constexpr const char* kLangSection = "LANGTAG";
 constexpr const char* kGenericText = "Generic / Text";
 constexpr int kGroupGap = 5;
+constexpr int kGroupWidth = 344;
+constexpr int kMaxGroupWidth = 1000;
+constexpr int kItemSelectionHeight = 48;
 constexpr const char* kTitle = "Label Printing Dialog";
 
 QString q(const std::string& text) {
@@ -128,20 +132,20 @@ void TOKLabelPrintingDlg::build_controls() {
     specificQty->setGeometry(180, 36, 60, 21);
 
     Panel1 = new platform::ui::Panel(this, "Panel1");
-    Panel1->resize(360, 72);
+    Panel1->resize(360, 88);
     CheckBox2 = named(new QCheckBox("Generic / Text Only", Panel1), "CheckBox2");
-    CheckBox2->setGeometry(8, 4, 190, 20);
-    Label3 = named(new QLabel(Panel1), "Label3");
-    Label3->setGeometry(8, 26, 200, 16);
-    Label3->setToolTip("ALT-X Print Preview");
+    CheckBox2->setGeometry(8, 6, 190, 20);
     Button1 = new Button(Panel1, "Button1", "Printer Setup");
     Button1->setGeometry(228, 4, 120, 25);
+    Label3 = named(new QLabel(Panel1), "Label3");
+    Label3->setGeometry(8, 32, 340, 18);
+    Label3->setToolTip("ALT-X Print Preview");
     OKBtn = new Button(Panel1, "OKBtn", "OK");
     OKBtn->setDefault(true);
-    OKBtn->setGeometry(180, 40, 80, 27);
+    OKBtn->setGeometry(180, 56, 80, 27);
     CancelBtn = new Button(Panel1, "CancelBtn", "Cancel", ModalResult::Cancel);
     CancelBtn->Cancel = true;
-    CancelBtn->setGeometry(268, 40, 80, 27);
+    CancelBtn->setGeometry(268, 56, 80, 27);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(OKBtn); });
@@ -152,6 +156,20 @@ void TOKLabelPrintingDlg::build_controls() {
 }
 
 void TOKLabelPrintingDlg::layout_groups() {
+    // As wide as the printer or target shown needs (a long file path), within a 1024-pixel
+    // screen; the buttons keep to the right.
+    const int shown = Label3->fontMetrics().horizontalAdvance(Label3->text()) + 8;
+    const int width = std::clamp(shown + 16, kGroupWidth, kMaxGroupWidth);
+    for (QWidget* group : std::initializer_list<QWidget*>{GroupBox2, itemSelection, GroupBox1})
+        group->resize(width, group->height());
+    // The item choices' row as high as its buttons need under the title.
+    itemSelection->resize(width, std::max(kItemSelectionHeight, itemSelection->sizeHint().height()));
+    Label3->resize(width - 4, Label3->height());
+    Button1->move(width - 116, Button1->y());
+    OKBtn->move(width - 164, OKBtn->y());
+    CancelBtn->move(width - 76, CancelBtn->y());
+    Panel1->resize(width + 16, Panel1->height());
+
     int top = GroupBox2->geometry().bottom() + 1 + kGroupGap;
     if (!itemSelection->isHidden()) {
         itemSelection->move(8, top);
@@ -160,7 +178,7 @@ void TOKLabelPrintingDlg::layout_groups() {
     GroupBox1->move(8, top);
     const int bottom = GroupBox1->geometry().bottom() + 1;
     Panel1->move(0, bottom);
-    setFixedSize(360, bottom + Panel1->height() + kGroupGap);
+    setFixedSize(width + 16, bottom + Panel1->height() + kGroupGap);
 }
 
 void TOKLabelPrintingDlg::FormCreate() {
@@ -207,7 +225,7 @@ void TOKLabelPrintingDlg::LoadLabelSettings() {
     // The saved printer becomes the program's current printer.
     bool found = false;
     try {
-        found = !stored.empty() && context_.printer.choose(stored);
+        found = context_.printer.choose(stored);
     } catch (const std::exception&) {
         found = false; // the saved printer stays unchosen
     }
@@ -374,6 +392,7 @@ void TOKLabelPrintingDlg::Button1Click() {
         if (AskOutputTarget(target)) {
             Label3->setText(q(target));
             set_first_position_shown(false);
+            layout_groups();
         }
         return;
     }
@@ -386,6 +405,7 @@ void TOKLabelPrintingDlg::Button1Click() {
     const std::string name = context_.printer.PrinterName();
     Label3->setText(q(name));
     set_first_position_shown(!name_begins_with(name, GenericTextName()));
+    layout_groups();
 }
 
 void TOKLabelPrintingDlg::OpenLabelPrinter(QObject* trigger) {
@@ -480,6 +500,10 @@ void TOKLabelPrintingDlg::print_lines(QObject* sender) {
         context_.ui.error(kTitle, std::string("Printing the labels stopped at item \"") + code +
                                       "\": " + error.what());
     }
+    // A text target that took no output (a queue or port that cannot be reached) is told once.
+    if (label_printer_ && !label_printer_->raw_target_error().empty())
+        context_.ui.error(kTitle, "The labels could not be written to \"" + platform::trim(s(Label3->text())) +
+                                      "\": " + label_printer_->raw_target_error());
 }
 
 void TOKLabelPrintingDlg::OKBtnClick(QObject* sender) {

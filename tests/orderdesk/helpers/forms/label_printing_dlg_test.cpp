@@ -23,6 +23,8 @@
 #include "orderdesk/helpers/forms/label_field_values.h"
 #include "platform/core/error.h"
 #include "platform/data/dataset.h"
+#include "platform/fs/files.h"
+#include "platform/io/raw_output.h"
 #include "platform/report/printer.h"
 #include "platform/text/strings.h"
 #include "platform/ui/controls.h"
@@ -337,6 +339,41 @@ TEST_F(LabelDialogTest, TextModeIgnoresTheFirstPositionAndNeedsNoPrinter) {
               }),
               ModalResult::OK);
     EXPECT_EQ(labels(), (std::vector<std::string>{"A1 Q=1", "B2 Q=1", "C3 Q=1"}));
+}
+
+TEST_F(LabelDialogTest, ATextTargetThatTakesNothingIsToldOnceWithItsReason) {
+    struct Case {
+        const char* target;
+        const char* reason;
+    };
+    const std::string missing = dir.file("missing/labels.prn");
+    for (const Case& c : {Case{"LPT1", "not supported here"}, Case{"COM7", "serial printer output"},
+                          Case{missing.c_str(), "missing"}}) {
+        SCOPED_TRACE(c.target);
+        ui.clear();
+        write_settings(std::string("TEXTOUTPUT=1\r\nSpecific Qty=1\r\nPRINTER=") + c.target + "\r\n");
+        // No serial ports are set up here: COM7 cannot be opened.
+        const platform::io::SerialSinkFactory none = platform::io::set_serial_sink_factory({});
+        EXPECT_EQ(run(nullptr), ModalResult::OK);
+        platform::io::set_serial_sink_factory(none);
+        ASSERT_EQ(errors().size(), 1u) << ui.transcript();
+        EXPECT_NE(errors()[0].find(c.target), std::string::npos) << errors()[0];
+        EXPECT_NE(errors()[0].find(c.reason), std::string::npos) << errors()[0];
+    }
+}
+
+TEST_F(LabelDialogTest, APrinterSavedAsACupsQueueIsThatInstalledPrinter) {
+    write_settings("C2=2\r\nTEXTOUTPUT=0\r\nSpecific Qty=1\r\nPRINTER=cups:Label1\r\n");
+    after_ok = [](TOKLabelPrintingDlg& d) {
+        EXPECT_FALSE(d.TextMode());
+        EXPECT_NE(dynamic_cast<bo::TwindrvBarcodePrn*>(d.LabelPrinter()), nullptr);
+    };
+    EXPECT_EQ(run([](TOKLabelPrintingDlg& d) { EXPECT_EQ(d.Label3->text().toStdString(), "cups:Label1"); }),
+              ModalResult::OK);
+    EXPECT_TRUE(errors().empty()) << ui.transcript();
+    EXPECT_EQ(printer->PrinterName(), "Label1");
+    EXPECT_TRUE(platform::fs::file_exists(installed->pdf_file("Label1")));
+    EXPECT_FALSE(platform::fs::file_exists(installed->pdf_file("Laser")));
 }
 
 TEST_F(LabelDialogTest, NoPrinterWithoutTextOutputKeepsTheDialogOpen) {
