@@ -33,22 +33,22 @@ using namespace demo_program;
 using shared::TermTagField;
 
 // The demo receipt printer's drawer kick (its control sequence 11, drawer 1).
-const std::string kDrawerKick("\x1bp\x00\x19\xfa", 5);
+const std::string kPoleDrawerKick("\x1bp\x00\x19\xfa", 5);
 // The drawer status request the close watch sends the receipt printer (GS "r" 2).
-const std::string kDrawerStatusRequest("\x1dr\x02", 3);
+const std::string kPoleDrawerStatusRequest("\x1dr\x02", 3);
 
 // Everything a pseudo-terminal's far end receives, read by a thread of its own. With an
 // answer set, each drawer status request read is answered with that byte; a printer's drawer
 // opens (answers 0) when its kick comes.
-class PtyDevice {
+class PolePtyDevice {
 public:
-    PtyDevice() : reader_([this] { run(); }) {}
-    ~PtyDevice() {
+    PolePtyDevice() : reader_([this] { run(); }) {}
+    ~PolePtyDevice() {
         stop_ = true;
         reader_.join();
     }
-    PtyDevice(const PtyDevice&) = delete;
-    PtyDevice& operator=(const PtyDevice&) = delete;
+    PolePtyDevice(const PolePtyDevice&) = delete;
+    PolePtyDevice& operator=(const PolePtyDevice&) = delete;
 
     const std::string& near_path() const { return pair_.near_path(); }
     std::string received() {
@@ -69,14 +69,14 @@ private:
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 received_.append(chunk, static_cast<std::size_t>(n));
-                if (answer_ >= 0 && received_.find(kDrawerKick, kicks_scanned_) != std::string::npos) {
+                if (answer_ >= 0 && received_.find(kPoleDrawerKick, kicks_scanned_) != std::string::npos) {
                     answer_ = 0;
                     kicks_scanned_ = received_.size();
                 }
-                for (std::size_t at = received_.find(kDrawerStatusRequest, scanned_); at != std::string::npos;
-                     at = received_.find(kDrawerStatusRequest, scanned_)) {
+                for (std::size_t at = received_.find(kPoleDrawerStatusRequest, scanned_); at != std::string::npos;
+                     at = received_.find(kPoleDrawerStatusRequest, scanned_)) {
                     ++requests;
-                    scanned_ = at + kDrawerStatusRequest.size();
+                    scanned_ = at + kPoleDrawerStatusRequest.size();
                 }
             }
             const int answer = answer_;
@@ -97,7 +97,7 @@ private:
     std::thread reader_;
 };
 
-std::size_t count_of(const std::string& text, const std::string& part) {
+std::size_t pole_count_of(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++n;
@@ -105,7 +105,7 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 }
 
 // Readable bytes for a failure message: control bytes as \xNN.
-std::string shown(const std::string& bytes) {
+std::string pole_shown(const std::string& bytes) {
     std::string out;
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
@@ -168,7 +168,7 @@ protected:
 TEST_F(DemoPoleDrawerTest, ThePoleDisplayShowsEachLineAndTotalAndTheCashSaleOpensThePrintersDrawer) {
     if (const std::optional<std::string> reason = start_display()) GTEST_SKIP() << *reason;
     ASSERT_TRUE(build_store()) << "the demo store builder failed in " << store;
-    PtyDevice display;
+    PolePtyDevice display;
     // A two-row display of 20 characters on COM7: the lines between their codes, each ended
     // by a carriage return; the display's select code before the second row.
     terminal([](std::span<std::uint8_t> image) {
@@ -191,19 +191,19 @@ TEST_F(DemoPoleDrawerTest, ThePoleDisplayShowsEachLineAndTotalAndTheCashSaleOpen
     sign_in("2", "cashier2");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(demo_program_wait([&] { return display.received().rfind("\x1b@", 0) == 0; }, 5000))
-        << "the display did not get its opening code: " << shown(display.received());
+        << "the display did not get its opening code: " << pole_shown(display.received());
 
     // Each line rung: the item and its amount on row 1, the sale's total on row 2.
     const std::string bread = "<1>WHITE BREAD     2.49\r\x1bS3<2>TOTAL           2.49\r";
     ring("1001");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(demo_program_wait([&] { return display.received().find(bread) != std::string::npos; }, 10000))
-        << shown(display.received());
+        << pole_shown(display.received());
     const std::string rice = "<1>RICE 2KG        5.99\r\x1bS3<2>TOTAL           8.48\r";
     ring("1002");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(demo_program_wait([&] { return display.received().find(rice) != std::string::npos; }, 10000))
-        << shown(display.received());
+        << pole_shown(display.received());
     EXPECT_LT(display.received().find(bread), display.received().find(rice));
 
     // The subtotal, then ten dollars of cash: the change, each with the sale's total.
@@ -215,7 +215,7 @@ TEST_F(DemoPoleDrawerTest, ThePoleDisplayShowsEachLineAndTotalAndTheCashSaleOpen
                                            before_subtotal) != std::string::npos;
         },
         10000))
-        << "the subtotal did not show: " << shown(display.received().substr(before_subtotal));
+        << "the subtotal did not show: " << pole_shown(display.received().substr(before_subtotal));
     const std::size_t before_tender = display.received().size();
     const std::string kicks_before = receipt_file();
     type("10.00");
@@ -227,14 +227,14 @@ TEST_F(DemoPoleDrawerTest, ThePoleDisplayShowsEachLineAndTotalAndTheCashSaleOpen
                                            before_tender) != std::string::npos;
         },
         10000))
-        << shown(display.received().substr(before_tender));
+        << pole_shown(display.received().substr(before_tender));
 
     // The demo's drawer is the receipt printer's: its kick went to RECEIPT.PRN once, ahead of
     // the receipt's header.
     ASSERT_TRUE(demo_program_wait([&] { return receipt_file().size() > kicks_before.size(); }, 10000));
     const std::string receipt = receipt_file().substr(kicks_before.size());
-    EXPECT_EQ(count_of(receipt, kDrawerKick), 1u) << shown(receipt);
-    EXPECT_LT(receipt.find(kDrawerKick), receipt.find("DEMO STORE")) << shown(receipt);
+    EXPECT_EQ(pole_count_of(receipt, kPoleDrawerKick), 1u) << pole_shown(receipt);
+    EXPECT_LT(receipt.find(kPoleDrawerKick), receipt.find("DEMO STORE")) << pole_shown(receipt);
     const std::string log = demo_program_log_text(term);
     EXPECT_NE(log.find("drawer_open_maybe()"), std::string::npos);
     EXPECT_NE(log.find("printer drawer 1 open on: 2"), std::string::npos) << demo_program_log_tail(term);
@@ -249,21 +249,21 @@ TEST_F(DemoPoleDrawerTest, ThePoleDisplayShowsEachLineAndTotalAndTheCashSaleOpen
                    std::string::npos;
         },
         10000))
-        << shown(display.received().substr(before_next));
+        << pole_shown(display.received().substr(before_next));
     EXPECT_EQ(display.received().find("8.48", before_next), std::string::npos)
-        << "the last sale's total came back: " << shown(display.received().substr(before_next));
+        << "the last sale's total came back: " << pole_shown(display.received().substr(before_next));
 }
 
 TEST_F(DemoPoleDrawerTest, ACashSaleKicksADrawerOnItsOwnPort) {
     if (const std::optional<std::string> reason = start_display()) GTEST_SKIP() << *reason;
     ASSERT_TRUE(build_store()) << "the demo store builder failed in " << store;
-    PtyDevice drawer;
+    PolePtyDevice drawer;
     terminal([](std::span<std::uint8_t> image) {
         set(image, TermTagField::cd_port, 8);
         set(image, TermTagField::cd_baud, 9600);
         set(image, TermTagField::cd_data_bits, 8);
         set(image, TermTagField::cd_stop_bits, 1);
-        set_code(image, TermTagField::cd_control, 0, kDrawerKick);
+        set_code(image, TermTagField::cd_control, 0, kPoleDrawerKick);
     });
     if (HasFatalFailure()) return;
     map_port(8, drawer.near_path());
@@ -279,16 +279,16 @@ TEST_F(DemoPoleDrawerTest, ACashSaleKicksADrawerOnItsOwnPort) {
     key("F4");
     key("F5");
     ASSERT_TRUE(sales_reach(1)) << "the cash sale was not recorded" << demo_program_log_tail(term);
-    ASSERT_TRUE(demo_program_wait([&] { return drawer.received() == kDrawerKick; }, 10000))
-        << shown(drawer.received()) << demo_program_log_tail(term);
-    EXPECT_EQ(count_of(receipt_file(), kDrawerKick), 0u) << "the receipt printer's drawer was kicked too";
+    ASSERT_TRUE(demo_program_wait([&] { return drawer.received() == kPoleDrawerKick; }, 10000))
+        << pole_shown(drawer.received()) << demo_program_log_tail(term);
+    EXPECT_EQ(pole_count_of(receipt_file(), kPoleDrawerKick), 0u) << "the receipt printer's drawer was kicked too";
     EXPECT_NE(demo_program_log_text(term).find("serial drawer open"), std::string::npos);
 }
 
 TEST_F(DemoPoleDrawerTest, AnOpenDrawerOnTheReceiptPrinterHoldsTheRegisterBehindItsWindow) {
     if (const std::optional<std::string> reason = start_display()) GTEST_SKIP() << *reason;
     ASSERT_TRUE(build_store()) << "the demo store builder failed in " << store;
-    PtyDevice printer;
+    PolePtyDevice printer;
     printer.answer_status(1); // closed until the sale kicks it open
     terminal([](std::span<std::uint8_t> image) { set(image, TermTagField::compulsory_drawer_close, 1); });
     if (HasFatalFailure()) return;
@@ -303,8 +303,8 @@ TEST_F(DemoPoleDrawerTest, AnOpenDrawerOnTheReceiptPrinterHoldsTheRegisterBehind
     key("F4");
     key("F5");
     ASSERT_TRUE(sales_reach(1)) << "the cash sale was not recorded" << demo_program_log_tail(term);
-    ASSERT_TRUE(demo_program_wait([&] { return printer.received().find(kDrawerKick) != std::string::npos; }, 10000))
-        << "the printer got no drawer kick: " << shown(printer.received());
+    ASSERT_TRUE(demo_program_wait([&] { return printer.received().find(kPoleDrawerKick) != std::string::npos; }, 10000))
+        << "the printer got no drawer kick: " << pole_shown(printer.received());
 
     // The register asks the printer and shows its window over the middle of the screen: the
     // demo's text, black on yellow.
