@@ -206,6 +206,17 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_MAINMENU", "WIDTH", "444"},
     {"PANEL_MAINMENU", "HEIGHT", "342"},
     {"PANEL_MAINMENU", "FONT", "DejaVu Sans,10"},
+
+    // The window that holds the register while the cash drawer stays open (the terminal's
+    // compulsory drawer close): its text in large black letters on yellow, over the middle of
+    // the screen.
+    {"PANEL_DRAWER_OPEN_WARNING", "LEFT", "262"},
+    {"PANEL_DRAWER_OPEN_WARNING", "TOP", "309"},
+    {"PANEL_DRAWER_OPEN_WARNING", "WIDTH", "500"},
+    {"PANEL_DRAWER_OPEN_WARNING", "HEIGHT", "150"},
+    {"PANEL_DRAWER_OPEN_WARNING", "COLOR", "YELLOW"},
+    {"PANEL_DRAWER_OPEN_WARNING", "FONT", "DejaVu Sans,20,Bold"},
+    {"PANEL_DRAWER_OPEN_WARNING", "FONTCOLOR", "BLACK"},
 };
 
 } // namespace

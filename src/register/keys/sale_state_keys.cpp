@@ -148,7 +148,6 @@ bool IsSaleClosed(const RegisterContext& context) {
 
 int ClearSale(RegisterContext& context) {
     SaleState& sale = context.Sale;
-    ShowItemOnDisplay(context, "", "", 0.0);
     sale.open = false;
     sale.customerLoaded = false;
     if (sale.priceLevel != 0) {
@@ -158,6 +157,9 @@ int ClearSale(RegisterContext& context) {
     }
     sale.lineCount = 0;
     ClearSaleFigures(context);
+    // The customer display blanked once the figures are: its total row shows no amount, not
+    // the sale that ended.
+    ShowItemOnDisplay(context, "", "", 0.0);
     if (context.Transaction) {
         context.Transaction->new_transaction();
         context.Transaction->set_line_count(0);

@@ -754,6 +754,10 @@ void print_receipt_destination(RegisterContext& context, int copy, int flag, boo
     }
     if (!lines_printed) {
         if (finished_state(state)) {
+            // The receipt printed whole at the sale's end: the drawer its tenders ask for
+            // opens as the first print begins, as it does before the totals of lines printed
+            // while the sale ran. Copies and reprints open nothing.
+            if (on_primary && copy == copy_kind::First) drawer_open_maybe(context);
             print_header_receipt(context, copy, flag);
             print_transaction_body_receipt(context, copy);
             print_closing_sections(context, copy);
@@ -882,7 +886,9 @@ int PrintTransaction(RegisterContext& context, int copy, int flag) {
             if (direct && journal >= 0) reopen_primary_direct(context);
         }
 
-        // 6. After the destinations.
+        // 6. After the destinations. The sale's lines printed while it ran count for its
+        // first print only: a copy prints them again.
+        if (copy == copy_kind::First) context.Sale.linesPrinted = false;
         context.CurrentPrinterSlot = saved_slot;
         context.CurrentPrinterStream = saved_stream;
         if (!context.CardSlip.copyPending)

@@ -113,13 +113,17 @@ int look_up(RegisterContext& context, const std::string& code, double quantity) 
     }
 }
 
+// A row chosen by the program is taken as a click on it when it moves the list's cursor: the
+// item panel and the customer display show the chosen line (so each line rung shows there).
 void select_row(RegisterContext& context, int row) {
     ReceiptGridState& grid = context.ReceiptGrid;
+    const int before = grid.currentRow;
     if (grid.list)
         grid.list->SetCurrentRow(row);
     else
         grid.currentRow = row;
     if (grid.list == nullptr || grid.list->IsSelectableRow(row)) grid.lastValidRow = row;
+    if (grid.currentRow != before) sale_features(context).RefreshItemPanel(context);
 }
 
 // A row the receipt list does not show: one it made 1 pixel high (nothing printed). Without a

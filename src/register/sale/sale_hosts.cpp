@@ -246,9 +246,9 @@ int SaleFeatures::PoleDisplayWrite(RegisterContext& context, int row, std::strin
 
 int SaleFeatures::PoleDisplayClear(RegisterContext& context, int row) {
     if (!context.Devices) return 0;
-    if (row > 6) return -1;
-    context.Devices->pole_display_line(row, "", false);
-    return 0;
+    // The display's own select code and the row's character (control code 2, "1" + row): the
+    // row's text that follows replaces what it showed.
+    return context.Devices->pole_display_select(row);
 }
 
 void SaleFeatures::LineDisplayClear(RegisterContext& context) {

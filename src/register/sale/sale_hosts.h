@@ -155,6 +155,8 @@ public:
     // ---- Customer displays (the neutral ones drive the register's devices) ----
     // Row 1..3 of the pole display, cleared first when asked; -1 without a display.
     virtual int PoleDisplayWrite(RegisterContext& context, int row, std::string_view text, bool clear_first);
+    // Row 1..6 of the pole display selected for the text that follows (the display's select
+    // code); 0 without a display or a select code, -1 for a row above 6.
     virtual int PoleDisplayClear(RegisterContext& context, int row);
     // The UnifiedPOS line displays (rows from 0): cleared, a text from the row's left edge, and
     // a text right-justified on the row.

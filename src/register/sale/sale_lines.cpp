@@ -257,6 +257,8 @@ void print_on_the_fly(RegisterContext& context, int index) {
     output.use_slot(context.PrinterSlotPrimary);
     features.PrintDetailLine(context, index, "", "");
     output.flush();
+    // The receipt's end prints only what is left (and opens the drawer first).
+    context.Sale.linesPrinted = true;
     if (TerminalNumber(context, TermTagField::electronic_journal) != 0 &&
         OpenJournalFile(context, kJournalFile) == 1) {
         context.LogDiagnostic("Add detail print_detail() EJ");

@@ -149,6 +149,7 @@ void NewHeaderRecord(RegisterContext& context) {
     SaleFeatures& features = sale_features(context);
     reload_store_settings(context);
     sale.receiptPrintFlags.fill(0);
+    sale.linesPrinted = false;
     sale.flyerCountedLines.clear();
     if (TerminalNumber(context, TermTagField::mandatory_clerk_login) != 0)
         features.ResetClerkSelections(context);

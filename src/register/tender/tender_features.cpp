@@ -40,6 +40,7 @@
 #include "register/print/validation_print.h"
 #include "register/sale/customer_prompts.h"
 #include "register/sale/sale_hosts.h"
+#include "register/sale/sale_routines.h"
 #include "register/tables/orvanta_queries.h"
 #include "register/tender/bank_driver.h"
 #include "register/tender/credit_auth_form.h"
@@ -114,7 +115,11 @@ void TenderFeatures::WriteJournalLine(RegisterContext& context, std::string_view
 }
 
 void TenderFeatures::AddReceiptPanelEntry(RegisterContext&, std::string_view) {}
-void TenderFeatures::ShowAmountLine(RegisterContext&, std::string_view, double) {}
+void TenderFeatures::ShowAmountLine(RegisterContext& context, std::string_view caption, double amount) {
+    // The detail line is the customer display's item line: the caption and the amount, with
+    // the sale's total beneath on a display of two rows or more.
+    ShowItemOnDisplay(context, caption, "", amount);
+}
 void TenderFeatures::ClearPinpadResponses(RegisterContext& context) {
     if (TMonerisPospad* pinpad = MonerisPospadOf(context)) pinpad->ClearAllResponseMembers();
 }

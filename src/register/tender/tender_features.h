@@ -71,7 +71,7 @@ public:
     virtual void WriteJournalLine(RegisterContext& context, std::string_view line);
     // An entry of the receipt panel list (neutral: nothing).
     virtual void AddReceiptPanelEntry(RegisterContext& context, std::string_view text);
-    // The caption and the amount ("%.2f") in the detail line (neutral: nothing).
+    // The caption and the amount ("%.2f") in the detail line: the customer display's item line.
     virtual void ShowAmountLine(RegisterContext& context, std::string_view caption, double amount);
     // Clears the Moneris pinpad's last request and replies (nothing without a pinpad).
     virtual void ClearPinpadResponses(RegisterContext& context);

@@ -1,8 +1,9 @@
 // The real register program on a fresh demo store whose receipt printer (printer 2) is a CUPS
 // queue, "cups:Receipt", set in Printers.dat as the back office's terminal editor writes it:
 // a private CUPS scheduler's raw queue prints to a network printer the test plays. A cash
-// sale rung by keys prints its receipt there as one job, and the reprint key its copy as the
-// next; nothing lands in a file of the queue's name.
+// sale rung by keys opens the printer's drawer (a job of its own) and prints its receipt
+// there as one job, and the reprint key its copy as the next; nothing lands in a file of the
+// queue's name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,17 +51,22 @@ TEST_F(DemoCupsReceiptTest, CashSaleAndItsReprintEachPrintAsOneJobOnTheQueue) {
     ASSERT_TRUE(
         demo_program_wait([&] { return demo_program_last_sale(term + "/SALES.DAT").has_value(); }, 20000))
         << "the cash sale was not recorded" << demo_program_log_tail(term);
-    const auto receipts = printer.wait_for_jobs(1, 20000);
-    ASSERT_EQ(receipts.size(), 1u) << cups.error_log_tail() << demo_program_log_tail(term);
-    const std::string& receipt = receipts[0];
+    // The cash tender opens the printer's drawer first, a job of its own that the printer acts
+    // on at once; the receipt follows.
+    const auto receipts = printer.wait_for_jobs(2, 20000);
+    ASSERT_EQ(receipts.size(), 2u) << cups.error_log_tail() << demo_program_log_tail(term);
+    EXPECT_NE(receipts[0].find(std::string("\x1bp\x00\x19\xfa", 5)), std::string::npos) << receipts[0];
+    EXPECT_EQ(receipts[0].find("TOTAL"), std::string::npos) << receipts[0];
+    const std::string& receipt = receipts[1];
     EXPECT_NE(receipt.find("TOTAL"), std::string::npos) << receipt;
     EXPECT_NE(receipt.find("COFFEE 300G"), std::string::npos) << receipt;
 
     key("ctrl+F8");
-    const auto jobs = printer.wait_for_jobs(2, 20000);
-    ASSERT_GE(jobs.size(), 2u) << "the reprint did not reach the queue" << cups.error_log_tail()
+    const auto jobs = printer.wait_for_jobs(3, 20000);
+    ASSERT_GE(jobs.size(), 3u) << "the reprint did not reach the queue" << cups.error_log_tail()
                                << demo_program_log_tail(term);
-    EXPECT_NE(jobs[1].find("COFFEE 300G"), std::string::npos) << jobs[1];
+    EXPECT_NE(jobs[2].find("COFFEE 300G"), std::string::npos) << jobs[2];
+    EXPECT_EQ(jobs[2].find(std::string("\x1bp\x00", 3)), std::string::npos) << "the reprint opened the drawer";
     EXPECT_FALSE(platform::fs::file_exists(term + "/cups:Receipt"));
     EXPECT_FALSE(platform::fs::file_exists(term + "/RECEIPT.PRN") &&
                  platform::fs::read_file(term + "/RECEIPT.PRN").find("TOTAL") != std::string::npos)

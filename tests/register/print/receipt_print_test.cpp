@@ -1062,4 +1062,77 @@ TEST_F(receipt_Test, RecorderGetsTheClosingTenderLinesOncePerSale) {
     EXPECT_EQ(count("         Change:     $2.20\r\n"), 1) << received;
 }
 
+// The drawer after the sale: the cash tender's drawer (pay_open_drawer 1: the default drawer,
+// here drawer 1, control code 11 on the receipt printer) opens once on the first print, ahead
+// of what that print sends; a copy opens nothing. Lines printed while the sale ran leave the
+// header and lines out of the first print only.
+struct receipt_DrawerCase {
+    const char* label;
+    int print_mode;     // 0 continuous (lines printed as they are rung), 1 buffered
+    bool lines_printed; // the sale's lines went out while it ran
+    int copy;
+    bool cash;          // paid in cash, else by card (whose pay type opens no drawer)
+    bool kick;
+    bool header;        // the print holds the receipt's header
+};
+void PrintTo(const receipt_DrawerCase& c, std::ostream* os) { *os << c.label; }
+
+const receipt_DrawerCase kDrawerCases[] = {
+    {"buffered cash sale", 1, false, reg::copy_kind::First, true, true, true},
+    {"buffered reprint", 1, false, reg::copy_kind::Reprint, true, false, true},
+    {"buffered card sale", 1, false, reg::copy_kind::First, false, false, true},
+    {"continuous cash sale", 0, true, reg::copy_kind::First, true, true, false},
+    {"continuous reprint", 0, false, reg::copy_kind::Reprint, true, false, true},
+};
+
+class receipt_DrawerTest : public receipt_Test, public ::testing::WithParamInterface<receipt_DrawerCase> {};
+
+TEST_P(receipt_DrawerTest, TheFirstPrintOpensTheTendersDrawerAheadOfItsText) {
+    const receipt_DrawerCase& c = GetParam();
+    fx.set_terminal_number(TermTagField::print_mode, c.print_mode);
+    fx.set_store_number(StoreTagField::pay_open_drawer, 1); // pay type 1, cash
+    fx.set_store_number(StoreTagField::cash_type, 1);
+    context.LoadSettingsRecords();
+    two_line_cash_sale();
+    if (!c.cash) {
+        context.Sale.totals.tendered = {};
+        context.Sale.totals.tendered[1] = 17.80;
+        context.Sale.totals.cashChange = 0.0;
+    }
+    context.Sale.linesPrinted = c.lines_printed;
+
+    reg::PrintTransaction(context, c.copy, 0);
+
+    const std::string printed = primary();
+    const std::size_t kick = printed.find("<11>");
+    EXPECT_EQ(kick != std::string::npos, c.kick) << printed;
+    EXPECT_EQ(printed.find("<11>", kick == std::string::npos ? 0 : kick + 1), std::string::npos) << printed;
+    const std::size_t header = printed.find("CORNER STORE");
+    EXPECT_EQ(header != std::string::npos, c.header) << printed;
+    if (c.kick) {
+        EXPECT_LT(kick, printed.find("Subtotal:")) << printed;
+        if (c.header) EXPECT_LT(kick, header) << printed;
+    }
+    EXPECT_FALSE(context.Sale.linesPrinted && c.copy == reg::copy_kind::First);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prints, receipt_DrawerTest, ::testing::ValuesIn(kDrawerCases));
+
+TEST_F(receipt_Test, AfterTheFirstPrintOfLinesPrintedOnTheFlyACopyPrintsThemWithoutTheDrawer) {
+    fx.set_store_number(StoreTagField::pay_open_drawer, 1);
+    fx.set_store_number(StoreTagField::cash_type, 1);
+    context.LoadSettingsRecords();
+    two_line_cash_sale();
+    context.Sale.linesPrinted = true;
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    const std::size_t first = primary().size();
+
+    reg::PrintTransaction(context, reg::copy_kind::Reprint, 0);
+
+    const std::string copy = primary().substr(first);
+    EXPECT_EQ(copy.find("<11>"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("1001"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("CORNER STORE"), std::string::npos) << copy;
+}
+
 } // namespace

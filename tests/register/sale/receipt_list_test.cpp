@@ -403,6 +403,50 @@ TEST_F(rcpt_Test, DepositOfAnotherItemInTheRecordIsNotShown) {
     EXPECT_EQ(form.CellText(reg::ItemPanelValueCell(4)), "5.00");
 }
 
+// The pole display's writes ("row:text", "row:<select>") over the line editor's features.
+class rcpt_PoleFeatures : public edit_Features {
+public:
+    std::vector<std::string> pole;
+    int PoleDisplayWrite(reg::RegisterContext&, int row, std::string_view text, bool) override {
+        pole.push_back(std::to_string(row) + ":" + std::string(text));
+        return 0;
+    }
+    int PoleDisplayClear(reg::RegisterContext&, int row) override {
+        pole.push_back(std::to_string(row) + ":<select>");
+        return 0;
+    }
+};
+
+// The list's cursor moved by the register (a line added, a line chosen for editing) counts as
+// a click: the chosen line shows on the customer display with the sale's total beneath; the
+// cursor left where it is writes nothing.
+TEST_F(rcpt_Test, ARowChosenByTheRegisterShowsItsLineOnTheCustomerDisplay) {
+    auto pole = std::make_shared<rcpt_PoleFeatures>();
+    context.SaleFeatureHost = pole;
+    fx.set_option("PLUSEARCH", "SHOW_OHQTY", "0");
+    fx.set_terminal_number(TermTagField::ad_height, 2);
+    fx.set_terminal_number(TermTagField::ad_width, 20);
+    context.LoadSettingsRecords();
+    store({0, "A1", 1.0, 5.0, "10", "MILK", 5.0});
+    store({0, "B2", 1.0, 2.0, "10", "BREAD", 2.0});
+    context.Sale.open = true;
+    context.Sale.totals.total = 7.0;
+
+    reg::OpenDetailMenu(context, 1);
+    ASSERT_EQ(pole->pole.size(), 4u);
+    EXPECT_EQ(pole->pole[0], "1:BREAD           2.00");
+    EXPECT_EQ(pole->pole[1], "2:<select>");
+    EXPECT_EQ(pole->pole[2].substr(pole->pole[2].size() - 5), " 7.00");
+    EXPECT_EQ(pole->pole[3], "3:");
+    EXPECT_EQ(form.CellText(reg::ItemPanelValueCell(1)), "BREAD");
+
+    reg::OpenDetailMenu(context, 1);
+    EXPECT_EQ(pole->pole.size(), 4u);
+    reg::OpenDetailMenu(context, 0);
+    ASSERT_EQ(pole->pole.size(), 8u);
+    EXPECT_EQ(pole->pole[4], "1:MILK            5.00");
+}
+
 TEST_F(rcpt_Test, TextLineClearsThePanel) {
     store_text("", "NOTE");
     form.SetCellText(reg::ItemPanelValueCell(1), "OLD");

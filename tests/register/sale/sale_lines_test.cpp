@@ -166,6 +166,10 @@ TEST_F(lines_Test, PrintingOnTheFlyAppendsAndPrintsToTheReceiptAndTheJournal) {
     EXPECT_TRUE(logged("Add detail print_detail() EJ"));
     // The current printer output is what it was.
     EXPECT_EQ(context.CurrentPrinterStream, nullptr);
+    // The receipt's end prints only what is left; the next sale starts with nothing printed.
+    EXPECT_TRUE(context.Sale.linesPrinted);
+    reg::add_filesys_rec(context, true);
+    EXPECT_FALSE(context.Sale.linesPrinted);
 }
 
 TEST_F(lines_Test, BufferedPrintingPrintsNothing) {
@@ -176,6 +180,7 @@ TEST_F(lines_Test, BufferedPrintingPrintsNothing) {
     EXPECT_EQ(add({.desc = "NEW"}), 1);
     EXPECT_EQ(slot_file("RECEIPT.TXT"), "");
     EXPECT_FALSE(logged("begin receipt print on the fly"));
+    EXPECT_FALSE(context.Sale.linesPrinted);
 }
 
 TEST_F(lines_Test, TheDefaultPrinterSinkIsTheReceiptFormatter) {
