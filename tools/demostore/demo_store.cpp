@@ -225,6 +225,14 @@ void write_system_record(const std::string& term, const std::string& data, const
     if (!sys.Post()) throw platform::Error("cannot write " + term + "/systag.dat");
 }
 
+// A device's control code in the terminal record: a length byte and up to six code bytes.
+void write_device_code(shared::TTermTag& tag, shared::TermTagField field, int index, std::string_view code) {
+    const std::size_t at = shared::termtag_field(field).offset + static_cast<std::size_t>(index) * 7;
+    const std::span<std::uint8_t> image = tag.image();
+    image[at] = static_cast<std::uint8_t>(code.size());
+    std::copy(code.begin(), code.end(), image.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+}
+
 void write_terminal_record(const std::string& term, int number, bool linked) {
     shared::TTermTag tag(term, "termtag.dat");
     tag.writeterminal_num(static_cast<std::int16_t>(number));
@@ -263,6 +271,22 @@ void write_terminal_record(const std::string& term, int number, bool linked) {
         tag.writesc_parity(0);
         tag.writesc_data_bits(8);
         tag.writesc_stop_bits(1);
+    }
+    if (number == kPoleDisplayTerminal) {
+        // A customer display of 2 rows of 20 characters on COM7: ESC @ resets it, each row is
+        // written between its row code and a CR, and ESC S with the row number selects the
+        // second row.
+        tag.writead_port(kPoleDisplayPort);
+        tag.writead_baud(9600);
+        tag.writead_parity(0);
+        tag.writead_data_bits(8);
+        tag.writead_stop_bits(1);
+        tag.writead_height(2);
+        tag.writead_width(20);
+        tag.writead_PeriodIsChar(true);
+        const std::pair<int, std::string_view> codes[] = {{0, "\x1b@"}, {2, "\x1bS"}, {3, "<1>"}, {4, "<2>"}, {6, "\r"}};
+        for (const auto& [index, code] : codes)
+            write_device_code(tag, shared::TermTagField::ad_control, index, code);
     }
     // The receipt shows an item's bottle deposit on a line of its own.
     tag.writeShowBottleDepositDetails(true);

@@ -140,6 +140,10 @@ inline constexpr int kScaleTerminal = 1;
 inline constexpr int kScaleType = 1;
 inline constexpr int kScalePort = 5;
 inline constexpr int kScaleBaud = 9600;
+// Terminal 1's customer (pole) display: 2 rows of 20 characters on COM7 at 9600 baud, 8N1;
+// each row is sent as "<1>" or "<2>", the text and CR, after ESC S and the row number.
+inline constexpr int kPoleDisplayTerminal = 1;
+inline constexpr int kPoleDisplayPort = 7;
 
 // One demo customer of CUSTOMER.DBF.
 struct DemoCustomer {
