@@ -110,11 +110,12 @@ protected:
         ASSERT_TRUE(tag.Post());
     }
     std::optional<DemoProgramSale> open_sale() { return demo_program_last_sale(term + "/CURRENT.DAT"); }
-    bool open_sale_reaches(std::size_t lines) {
+    // Waits until the open sale's item lines are `codes`, in that order.
+    bool open_sale_holds(const std::vector<std::string>& codes) {
         return demo_program_wait(
             [&] {
                 const auto sale = open_sale();
-                return sale && static_cast<std::size_t>(sale->line_count()) >= lines;
+                return sale && sale_codes(*sale, kItems) == codes;
             },
             20000);
     }
@@ -171,15 +172,15 @@ TEST_F(DemoDevicesRoadTest, ScannerScaleDisplayDrawerAndCardTerminalServeOneTill
 
     // Sale 1: white bread scanned, tomatoes weighed as they ring, paid in cash.
     scanner.pair().far_write("1001\r");
-    ASSERT_TRUE(open_sale_reaches(1)) << "the scan did not ring" << demo_program_log_tail(term);
+    ASSERT_TRUE(open_sale_holds({"1001"})) << "the scan did not ring" << demo_program_log_tail(term);
     ASSERT_TRUE(demo_program_wait(
         [&] { return display.received().find("<1>WHITE BREAD     2.49\r") != std::string::npos; }, 10000))
         << display.received();
     type(demostore::kScaleWeighedItemCode);
     key("Return");
-    ASSERT_TRUE(open_sale_reaches(2)) << "the weighed item did not ring" << demo_program_log_tail(term);
+    ASSERT_TRUE(open_sale_holds({"1001", demostore::kScaleWeighedItemCode}))
+        << "the weighed item did not ring" << demo_program_log_tail(term);
     const DemoProgramSale weighed = *open_sale();
-    EXPECT_EQ(sale_codes(weighed, kItems), (std::vector<std::string>{"1001", demostore::kScaleWeighedItemCode}));
     for (int n = 0; n < weighed.line_count(); ++n)
         if (weighed.line(n).text("code") == demostore::kScaleWeighedItemCode)
             EXPECT_NEAR(weighed.line(n).real("qty"), 1.25, 1e-9) << "the line is not the scale's weight";
@@ -199,13 +200,7 @@ TEST_F(DemoDevicesRoadTest, ScannerScaleDisplayDrawerAndCardTerminalServeOneTill
 
     // Sale 2: a chocolate bar scanned and paid by card on the payment terminal.
     scanner.pair().far_write("1003\r");
-    ASSERT_TRUE(demo_program_wait(
-        [&] {
-            const auto sale = open_sale();
-            return sale && sale_codes(*sale, kItems) == std::vector<std::string>{"1003"};
-        },
-        20000))
-        << demo_program_log_tail(term);
+    ASSERT_TRUE(open_sale_holds({"1003"})) << "the second scan did not ring" << demo_program_log_tail(term);
     key("F4");
     key("F7");
     std::optional<DemoProgramSale> card;
