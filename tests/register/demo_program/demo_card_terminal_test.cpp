@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "demo_program_fixture.h"
-#include "far_card_terminal.h"
+#include "far_devices.h"
 #include "pty_pair.h"
 
 namespace demo_program {

@@ -4,20 +4,13 @@
 // customer display (COM7), a cash drawer on a port of its own (COM8) and the SoftPay payment
 // terminal (COM1, demostore --card-terminal softpay). The far ends speak each device's
 // protocol; the test checks what reached each device and what the sales recorded.
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <functional>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "demo_program_fixture.h"
 #include "demo_store.h"
-#include "far_card_terminal.h"
+#include "far_devices.h"
 #include "platform/binary/record_image.h"
 #include "pty_pair.h"
 #include "shared/settings/termtag.h"
@@ -28,60 +21,6 @@ namespace {
 
 // The drawer's kick code as the terminal record holds it (ESC p 0 25 250).
 const std::string kDrawerKick("\x1bp\x00\x19\xfa", 5);
-
-// A device on the far end: every byte the till sends is kept; with a responder, the bytes
-// received so far are handed to it after each read and what it returns is written back (it
-// removes what it has answered from the text it is given).
-class FarDevice {
-public:
-    using Responder = std::function<std::string(std::string& pending)>;
-    explicit FarDevice(Responder responder = {})
-        : responder_(std::move(responder)), near_keeper_(::open(pair_.near_path().c_str(), O_RDWR | O_NOCTTY)),
-          thread_([this] { run(); }) {}
-    ~FarDevice() {
-        stop_ = true;
-        thread_.join();
-        if (near_keeper_ >= 0) ::close(near_keeper_);
-    }
-    FarDevice(const FarDevice&) = delete;
-    FarDevice& operator=(const FarDevice&) = delete;
-
-    testsupport::PtyPair& pair() { return pair_; }
-    std::string received() const {
-        std::lock_guard lock(mutex_);
-        return received_;
-    }
-
-private:
-    void run() {
-        std::string pending;
-        char chunk[512];
-        while (!stop_) {
-            pollfd pfd{pair_.far_fd(), POLLIN, 0};
-            if (::poll(&pfd, 1, 20) <= 0) continue;
-            const ssize_t n = ::read(pair_.far_fd(), chunk, sizeof chunk);
-            if (n <= 0) continue;
-            {
-                std::lock_guard lock(mutex_);
-                received_.append(chunk, static_cast<std::size_t>(n));
-            }
-            pending.append(chunk, static_cast<std::size_t>(n));
-            if (!responder_) continue;
-            const std::string answer = responder_(pending);
-            if (!answer.empty()) pair_.far_write(answer);
-        }
-    }
-
-    testsupport::PtyPair pair_;
-    Responder responder_;
-    // The till opens and closes some ports around each exchange (the scale's); this keeps
-    // the near side open in between, so the pair never sees its reader gone.
-    int near_keeper_;
-    mutable std::mutex mutex_;
-    std::string received_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 class DemoDevicesRoadTest : public DemoProgramTest {
 protected:
@@ -106,7 +45,8 @@ protected:
         tag.writecd_stop_bits(1);
         const std::size_t at = shared::termtag_field(shared::TermTagField::cd_control).offset;
         tag.image()[at] = static_cast<std::uint8_t>(kDrawerKick.size());
-        std::copy(kDrawerKick.begin(), kDrawerKick.end(), tag.image().begin() + static_cast<std::ptrdiff_t>(at) + 1);
+        std::copy(kDrawerKick.begin(), kDrawerKick.end(),
+                  tag.image().begin() + static_cast<std::ptrdiff_t>(at) + 1);
         ASSERT_TRUE(tag.Post());
     }
     std::optional<DemoProgramSale> open_sale() { return demo_program_last_sale(term + "/CURRENT.DAT"); }
@@ -130,48 +70,61 @@ TEST_F(DemoDevicesRoadTest, ScannerScaleDisplayDrawerAndCardTerminalServeOneTill
     drawer_on_its_own_port();
     if (HasFatalFailure()) return;
 
-    FarDevice scanner;
+    testsupport::PtyPair scanner_pair, scale_pair, display_pair, drawer_pair, pinpad;
+    FarDevice scanner(scanner_pair);
     std::atomic<int> weighings{0};
     // A type 1 scale: "W" CR asks; the weight, CR, the status S00, CR and ETX answer.
-    FarDevice scale([&weighings](std::string& pending) -> std::string {
-        const std::size_t at = pending.find("W\r");
-        if (at == std::string::npos) return {};
-        pending.erase(0, at + 2);
-        ++weighings;
-        return "1.250\rS00\r\x03";
-    });
-    FarDevice display;
-    FarDevice drawer;
-    testsupport::PtyPair pinpad;
+    FarDevice scale(
+        scale_pair,
+        [&weighings](std::string& pending) {
+            std::string answers;
+            for (std::size_t at = pending.find("W\r"); at != std::string::npos; at = pending.find("W\r")) {
+                pending.erase(0, at + 2);
+                ++weighings;
+                answers += "1.250\rS00\r\x03";
+            }
+            return answers;
+        },
+        true);
+    FarDevice display(display_pair);
+    FarDevice drawer(drawer_pair);
     FarTerminal terminal(pinpad, [](const std::string& body) -> std::string {
         const std::string application = softpay_tag(body, "10001");
         if (application == "66") return softpay_frame({"11010", "103"});
         if (application == "1" && softpay_tag(body, "10002") == "1")
-            return softpay_frame({"11001", "************1111", "11002", "1228", "11003", softpay_tag(body, "10007"),
-                                  "11004", "AP7788", "11005", "", "11006", "0", "11007", "x", "11008", "y",
-                                  "11009", "z", "11010", "0", "11011", "A", "11031", "4"});
+            return softpay_frame({"11001", "************1111",
+                                  "11002", "1228",
+                                  "11003", softpay_tag(body, "10007"),
+                                  "11004", "AP7788",
+                                  "11005", "",
+                                  "11006", "0",
+                                  "11007", "x",
+                                  "11008", "y",
+                                  "11009", "z",
+                                  "11010", "0",
+                                  "11011", "A",
+                                  "11031", "4"});
         return {};
     });
     map_port(1, pinpad.near_path());
-    map_port(demostore::kDemoScannerPort, scanner.pair().near_path());
-    map_port(demostore::kScalePort, scale.pair().near_path());
-    map_port(demostore::kPoleDisplayPort, display.pair().near_path());
-    map_port(8, drawer.pair().near_path());
+    map_port(demostore::kDemoScannerPort, scanner_pair.near_path());
+    map_port(demostore::kScalePort, scale_pair.near_path());
+    map_port(demostore::kPoleDisplayPort, display_pair.near_path());
+    map_port(8, drawer_pair.near_path());
 
     start_register();
     sign_in("2", "cashier2");
     if (HasFatalFailure()) return;
     // The start-up found the payment terminal by its test request and reset the display.
-    ASSERT_TRUE(demo_program_wait([&] { return terminal.got([](const std::string& b) {
-                                        return softpay_tag(b, "10001") == "66";
-                                    }); },
-                                  10000))
+    ASSERT_TRUE(demo_program_wait(
+        [&] { return terminal.got([](const std::string& b) { return softpay_tag(b, "10001") == "66"; }); },
+        10000))
         << demo_program_log_tail(term);
     EXPECT_EQ(display.received().rfind("\x1b@", 0), 0u);
     EXPECT_EQ(weighings, 0) << "the scale was asked before an item needed a weight";
 
     // Sale 1: white bread scanned, tomatoes weighed as they ring, paid in cash.
-    scanner.pair().far_write("1001\r");
+    scanner_pair.far_write("1001\r");
     ASSERT_TRUE(open_sale_holds({"1001"})) << "the scan did not ring" << demo_program_log_tail(term);
     ASSERT_TRUE(demo_program_wait(
         [&] { return display.received().find("<1>WHITE BREAD     2.49\r") != std::string::npos; }, 10000))
@@ -181,11 +134,14 @@ TEST_F(DemoDevicesRoadTest, ScannerScaleDisplayDrawerAndCardTerminalServeOneTill
     ASSERT_TRUE(open_sale_holds({"1001", demostore::kScaleWeighedItemCode}))
         << "the weighed item did not ring" << demo_program_log_tail(term);
     const DemoProgramSale weighed = *open_sale();
-    for (int n = 0; n < weighed.line_count(); ++n)
-        if (weighed.line(n).text("code") == demostore::kScaleWeighedItemCode)
+    for (int n = 0; n < weighed.line_count(); ++n) {
+        if (weighed.line(n).text("code") == demostore::kScaleWeighedItemCode) {
             EXPECT_NEAR(weighed.line(n).real("qty"), 1.25, 1e-9) << "the line is not the scale's weight";
+        }
+    }
     EXPECT_GE(weighings, 1);
-    ASSERT_TRUE(demo_program_wait([&] { return display.received().find("TOMATOES") != std::string::npos; }, 10000))
+    ASSERT_TRUE(
+        demo_program_wait([&] { return display.received().find("TOMATOES") != std::string::npos; }, 10000))
         << display.received();
     const std::string drawer_before = drawer.received();
     key("F4");
@@ -199,7 +155,7 @@ TEST_F(DemoDevicesRoadTest, ScannerScaleDisplayDrawerAndCardTerminalServeOneTill
     EXPECT_NE(display.received().find("<2>TOTAL           7.98\r"), std::string::npos) << display.received();
 
     // Sale 2: a chocolate bar scanned and paid by card on the payment terminal.
-    scanner.pair().far_write("1003\r");
+    scanner_pair.far_write("1003\r");
     ASSERT_TRUE(open_sale_holds({"1003"})) << "the second scan did not ring" << demo_program_log_tail(term);
     key("F4");
     key("F7");

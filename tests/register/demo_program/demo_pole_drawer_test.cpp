@@ -6,19 +6,16 @@
 // register behind the drawer-open window until the printer reports it shut.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "demo_program_fixture.h"
+#include "far_devices.h"
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
@@ -37,64 +34,33 @@ const std::string kPoleDrawerKick("\x1bp\x00\x19\xfa", 5);
 // The drawer status request the close watch sends the receipt printer (GS "r" 2).
 const std::string kPoleDrawerStatusRequest("\x1dr\x02", 3);
 
-// Everything a pseudo-terminal's far end receives, read by a thread of its own. With an
+// A device on a pseudo-terminal of its own: everything its far end receives is kept. With an
 // answer set, each drawer status request read is answered with that byte; a printer's drawer
 // opens (answers 0) when its kick comes.
 class PolePtyDevice {
 public:
-    PolePtyDevice() : reader_([this] { run(); }) {}
-    ~PolePtyDevice() {
-        stop_ = true;
-        reader_.join();
-    }
-    PolePtyDevice(const PolePtyDevice&) = delete;
-    PolePtyDevice& operator=(const PolePtyDevice&) = delete;
-
     const std::string& near_path() const { return pair_.near_path(); }
-    std::string received() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return received_;
-    }
+    std::string received() const { return device_.received(); }
     void answer_status(int byte) { answer_ = byte; }
 
 private:
-    void run() {
-        char chunk[512];
-        while (!stop_) {
-            pollfd pfd{pair_.far_fd(), POLLIN, 0};
-            if (::poll(&pfd, 1, 20) <= 0) continue;
-            const ssize_t n = ::read(pair_.far_fd(), chunk, sizeof chunk);
-            if (n <= 0) continue;
-            int requests = 0;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                received_.append(chunk, static_cast<std::size_t>(n));
-                if (answer_ >= 0 && received_.find(kPoleDrawerKick, kicks_scanned_) != std::string::npos) {
-                    answer_ = 0;
-                    kicks_scanned_ = received_.size();
-                }
-                for (std::size_t at = received_.find(kPoleDrawerStatusRequest, scanned_); at != std::string::npos;
-                     at = received_.find(kPoleDrawerStatusRequest, scanned_)) {
-                    ++requests;
-                    scanned_ = at + kPoleDrawerStatusRequest.size();
-                }
-            }
-            const int answer = answer_;
-            for (int i = 0; i < requests && answer >= 0; ++i) {
-                const char byte = static_cast<char>(answer);
-                pair_.far_write(std::string_view(&byte, 1));
-            }
+    std::string answer(std::string& pending) {
+        if (answer_ >= 0 && pending.find(kPoleDrawerKick) != std::string::npos) answer_ = 0;
+        std::string answers;
+        for (std::size_t at = pending.find(kPoleDrawerStatusRequest); at != std::string::npos;
+             at = pending.find(kPoleDrawerStatusRequest)) {
+            pending.erase(0, at + kPoleDrawerStatusRequest.size());
+            if (answer_ >= 0) answers += static_cast<char>(answer_.load());
         }
+        // What no request or kick can still start with is done with.
+        const std::size_t keep = std::min<std::size_t>(pending.size(), kPoleDrawerKick.size() - 1);
+        pending.erase(0, pending.size() - keep);
+        return answers;
     }
 
     testsupport::PtyPair pair_;
-    std::mutex mutex_;
-    std::string received_;
-    std::size_t scanned_ = 0;
-    std::size_t kicks_scanned_ = 0;
     std::atomic<int> answer_{-1};
-    std::atomic<bool> stop_{false};
-    std::thread reader_;
+    FarDevice device_{pair_, [this](std::string& pending) { return answer(pending); }};
 };
 
 std::size_t pole_count_of(const std::string& text, const std::string& part) {
@@ -132,10 +98,12 @@ protected:
         platform::write_int(image, shared::termtag_field(field), value);
     }
     // Code `index` of a field of 7-byte codes: its length, then its bytes.
-    static void set_code(std::span<std::uint8_t> image, TermTagField field, int index, const std::string& code) {
+    static void set_code(std::span<std::uint8_t> image, TermTagField field, int index,
+                         const std::string& code) {
         const std::size_t at = shared::termtag_field(field).offset + static_cast<std::size_t>(index) * 7;
         image[at] = static_cast<std::uint8_t>(code.size());
-        for (std::size_t i = 0; i < code.size(); ++i) image[at + 1 + i] = static_cast<std::uint8_t>(code[i]);
+        for (std::size_t i = 0; i < code.size(); ++i)
+            image[at + 1 + i] = static_cast<std::uint8_t>(code[i]);
     }
     void map_port(int number, const std::string& path) {
         platform::IniFile(term + "/tillpoint.INI").WriteString("Ports", "COM" + std::to_string(number), path);
@@ -144,7 +112,8 @@ protected:
     void receipt_printer_on(const std::string& device) {
         const std::string path = term + "/" + reg::kPrintersFileName;
         std::string bytes = platform::fs::read_file(path);
-        std::span<std::uint8_t> record(reinterpret_cast<std::uint8_t*>(bytes.data()) + reg::kPrinterRecordBytes,
+        std::span<std::uint8_t> record(reinterpret_cast<std::uint8_t*>(bytes.data()) +
+                                           reg::kPrinterRecordBytes,
                                        reg::kPrinterRecordBytes);
         platform::write_text(record, reg::printer_field("device"), device);
         platform::fs::write_file(path, bytes);
@@ -155,7 +124,8 @@ protected:
     }
     // Waits for SALES.DAT to hold `count` sales.
     bool sales_reach(std::size_t count) {
-        return demo_program_wait([&] { return demo_program_records(term + "/SALES.DAT").size() >= count; }, 30000);
+        return demo_program_wait([&] { return demo_program_records(term + "/SALES.DAT").size() >= count; },
+                                 30000);
     }
     void ring(const std::string& code) {
         type(code);
@@ -281,7 +251,8 @@ TEST_F(DemoPoleDrawerTest, ACashSaleKicksADrawerOnItsOwnPort) {
     ASSERT_TRUE(sales_reach(1)) << "the cash sale was not recorded" << demo_program_log_tail(term);
     ASSERT_TRUE(demo_program_wait([&] { return drawer.received() == kPoleDrawerKick; }, 10000))
         << pole_shown(drawer.received()) << demo_program_log_tail(term);
-    EXPECT_EQ(pole_count_of(receipt_file(), kPoleDrawerKick), 0u) << "the receipt printer's drawer was kicked too";
+    EXPECT_EQ(pole_count_of(receipt_file(), kPoleDrawerKick), 0u)
+        << "the receipt printer's drawer was kicked too";
     EXPECT_NE(demo_program_log_text(term).find("serial drawer open"), std::string::npos);
 }
 
@@ -303,7 +274,8 @@ TEST_F(DemoPoleDrawerTest, AnOpenDrawerOnTheReceiptPrinterHoldsTheRegisterBehind
     key("F4");
     key("F5");
     ASSERT_TRUE(sales_reach(1)) << "the cash sale was not recorded" << demo_program_log_tail(term);
-    ASSERT_TRUE(demo_program_wait([&] { return printer.received().find(kPoleDrawerKick) != std::string::npos; }, 10000))
+    ASSERT_TRUE(demo_program_wait(
+        [&] { return printer.received().find(kPoleDrawerKick) != std::string::npos; }, 10000))
         << "the printer got no drawer kick: " << pole_shown(printer.received());
 
     // The register asks the printer and shows its window over the middle of the screen: the

@@ -3,9 +3,6 @@
 // weight, CR, the status, CR, ETX answered). A weighed item rings the weight the scale answers,
 // the scale key reads it for the next item, and nothing asks the scale between weighings. A
 // terminal whose scale is not attached starts and sells as usual.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -14,76 +11,44 @@
 
 #include "demo_program_fixture.h"
 #include "demo_store.h"
+#include "far_devices.h"
 #include "pty_pair.h"
 
 namespace demo_program {
 namespace {
 
 // The scale on the far end: answers every "W" CR with the weight it is given and counts them.
+// The till opens and closes its scale port around each exchange; the near end is held open
+// in between.
 class RoadScale {
 public:
-    explicit RoadScale(testsupport::PtyPair& pair) : pair_(pair), thread_([this] { Run(); }) {}
-    ~RoadScale() {
-        stop_ = true;
-        thread_.join();
-    }
-    RoadScale(const RoadScale&) = delete;
-    RoadScale& operator=(const RoadScale&) = delete;
+    explicit RoadScale(testsupport::PtyPair& pair)
+        : device_(
+              pair, [this](std::string& pending) { return Answer(pending); }, true) {}
 
     void SetWeight(const std::string& weight) {
         std::lock_guard lock(mutex_);
         weight_ = weight;
     }
     int Requests() const { return requests_; }
-    std::string Received() const {
-        std::lock_guard lock(mutex_);
-        return received_;
-    }
+    std::string Received() const { return device_.received(); }
 
 private:
-    void Run() {
-        std::string pending;
-        while (!stop_) {
-            const std::string b = pair_.far_read(1, 20);
-            if (b.empty()) continue;
-            std::string answer;
-            {
-                std::lock_guard lock(mutex_);
-                received_ += b;
-                pending += b;
-                const std::size_t at = pending.find("W\r");
-                if (at == std::string::npos) continue;
-                pending.erase(0, at + 2);
-                answer = weight_ + "\rS00\r\x03";
-            }
+    std::string Answer(std::string& pending) {
+        std::lock_guard lock(mutex_);
+        std::string answers;
+        for (std::size_t at = pending.find("W\r"); at != std::string::npos; at = pending.find("W\r")) {
+            pending.erase(0, at + 2);
             ++requests_;
-            pair_.far_write(answer);
+            answers += weight_ + "\rS00\r\x03";
         }
+        return answers;
     }
 
-    testsupport::PtyPair& pair_;
     mutable std::mutex mutex_;
     std::string weight_ = "1.250";
-    std::string received_;
     std::atomic<int> requests_{0};
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-// Holds the near end open while the register opens and closes its own port around each
-// exchange, so that the pseudo-terminal is never left without a reader on that side.
-class RoadNearKeeper {
-public:
-    explicit RoadNearKeeper(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
-    ~RoadNearKeeper() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    RoadNearKeeper(const RoadNearKeeper&) = delete;
-    RoadNearKeeper& operator=(const RoadNearKeeper&) = delete;
-
-private:
-    int fd_;
+    FarDevice device_; // last: its reader ends first
 };
 
 class DemoScaleRoadTest : public DemoProgramTest {
@@ -133,7 +98,6 @@ TEST_F(DemoScaleRoadTest, AWeighedItemRingsTheWeightTheScaleAnswersAndNothingPol
     if (std::optional<std::string> reason = start_display()) GTEST_SKIP() << *reason;
     ASSERT_TRUE(build_store()) << "the demo store builder failed in " << store;
     testsupport::PtyPair pair;
-    RoadNearKeeper keeper(pair.near_path());
     RoadScale scale(pair);
     map_scale_port(pair.near_path());
     start_register();

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/io/raw_output.h"
 #include "platform/ini/ini_file.h"
+#include "platform/io/raw_output.h"
 #include "pty_pair.h"
 #include "shared/devices/office_ports.h"
 #include "shared/settings/setup_context.h"
