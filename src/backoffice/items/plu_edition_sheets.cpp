@@ -4,11 +4,14 @@
 // per store.
 #include <QCheckBox>
 #include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -501,24 +504,75 @@ void TFrmPLUman::ShowSalePriceState() {
 
 // ===================== Boat page =====================
 
+namespace {
+
+// The widest a marine box grows to, and the narrowest it may get: wide enough for a make or a
+// serial number.
+constexpr int kMarineBoxMin = 160;
+constexpr int kMarineBoxMax = 260;
+
+// The shown marine groups two to a row, in the order boat, motor I, motor II, trailer, so a
+// page with one group starts at the top left like the others.
+void place_marine_groups(QGridLayout& grid, const std::vector<QWidget*>& groups) {
+    for (QWidget* g : groups) grid.removeWidget(g);
+    int at = 0;
+    for (QWidget* g : groups) {
+        if (g->isHidden()) continue;
+        grid.addWidget(g, at / 2, at % 2, Qt::AlignTop);
+        ++at;
+    }
+    // The hidden groups take no room; they keep cells below the shown ones.
+    for (QWidget* g : groups)
+        if (g->isHidden()) {
+            grid.addWidget(g, at / 2, at % 2, Qt::AlignTop);
+            ++at;
+        }
+    grid.setRowStretch(2, 1);
+}
+
+} // namespace
+
 void TFrmPLUman::SetupBoatSheet() {
     if (gbxBoat) return;
-    auto* column = qobject_cast<QVBoxLayout*>(BoatSheet->layout());
-    if (!column) column = new QVBoxLayout(BoatSheet);
+    // The groups sit on a form inside a scroll area: a short window scrolls the page instead
+    // of squeezing its boxes.
+    delete BoatSheet->layout();
+    auto* outer = new QVBoxLayout(BoatSheet);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(BoatSheet);
+    scroll->setObjectName("BoatSheetScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* form = new QWidget;
+    form->setObjectName("BoatSheetForm");
+    auto* column = new QGridLayout(form);
+    column->setHorizontalSpacing(10);
+    column->setVerticalSpacing(8);
+    column->setColumnStretch(0, 1);
+    column->setColumnStretch(1, 1);
+    scroll->setWidget(form);
+    outer->addWidget(scroll);
     int check = 0;
+    std::vector<QWidget*> groups;
     for (const MarineGroup& def : marine_groups()) {
-        auto* box = new QGroupBox(QString::fromUtf8(def.caption), BoatSheet);
+        auto* box = new QGroupBox(QString::fromUtf8(def.caption), form);
         box->setObjectName(QString::fromUtf8(def.name));
-        auto* rows = new QVBoxLayout(box);
+        auto* rows = new QGridLayout(box);
+        rows->setHorizontalSpacing(6);
+        rows->setVerticalSpacing(4);
+        rows->setColumnStretch(1, 1);
+        int row = 0;
         for (const MarineField& f : def.edits) {
             auto* label = new QLabel(QString::fromUtf8(f.caption), box);
+            label->setObjectName(QString("Label") + QString::fromUtf8(f.field));
             auto* edit = new pu::DBEdit(box, std::string("dbed") + f.field);
             edit->setProperty("marineField", QString::fromUtf8(f.field));
+            edit->setMinimumWidth(kMarineBoxMin);
+            edit->setMaximumWidth(kMarineBoxMax);
             label->setBuddy(edit);
-            auto* line = new QHBoxLayout;
-            line->addWidget(label);
-            line->addWidget(edit, 1);
-            rows->addLayout(line);
+            rows->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+            rows->addWidget(edit, row, 1);
+            ++row;
         }
         auto* pair = new QHBoxLayout;
         for (const char* field : {def.new_field, def.used_field}) {
@@ -529,11 +583,12 @@ void TFrmPLUman::SetupBoatSheet() {
             MarineChecks[static_cast<std::size_t>(n - 1)] = c;
             pair->addWidget(c);
         }
-        rows->addLayout(pair);
-        column->addWidget(box);
+        pair->addStretch(1);
+        rows->addLayout(pair, row, 1);
         box->setVisible(false);
+        groups.push_back(box);
     }
-    column->addStretch(1);
+    place_marine_groups(*column, groups);
     gbxBoat = BoatSheet->findChild<QWidget*>("gbxBoat");
     gbxMotor = BoatSheet->findChild<QWidget*>("gbxMotor");
     gbxMotor2 = BoatSheet->findChild<QWidget*>("gbxMotor2");
@@ -606,6 +661,9 @@ void TFrmPLUman::ShowMarineGroups() {
         PageControl1->setTabText(tab, "Trailer");
         gbxTrailer->setVisible(true);
     }
+    if (QWidget* form = BoatSheet->findChild<QWidget*>("BoatSheetForm"))
+        if (auto* grid = qobject_cast<QGridLayout*>(form->layout()))
+            place_marine_groups(*grid, {gbxBoat, gbxMotor, gbxMotor2, gbxTrailer});
 }
 
 void TFrmPLUman::PostPendingMarineRow() {

@@ -234,8 +234,12 @@ void TFrmPLUman::Table1CATEGORYSetText(pd::Field& f, std::string_view text) {
     const auto items = items_of(DBComboBoxP1E5E);
     f.SetAsString(services().IsCategorySortBy("desc") ? code_from_text_after_dash(items, std::string(text))
                                                       : code_from_text(items, std::string(text), false));
-    if (services().isClientTidemoor() && Table1 && Table1->Active())
+    if (services().isClientTidemoor() && Table1 && Table1->Active()) {
         AddMarineRowForCategory(record_values::text_of(*Table1, "CODE"), f.AsString());
+        // The marine page's caption and groups follow the new category at once, before the
+        // item is saved.
+        RefreshBoatSheet();
+    }
 }
 
 #define BO_PLAIN_LOOKUP(FIELD, COMBO)                                                                        \

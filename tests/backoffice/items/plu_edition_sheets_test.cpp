@@ -10,6 +10,12 @@
 #include "shared/settings/storetag.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <QGroupBox>
@@ -389,6 +395,107 @@ TEST_F(PluMarineTest, WithoutConfiguredCodesNoCategoryIsMarine) {
     w.Table1->Post();
     EXPECT_EQ(rows_with("BmPluEx", "1001"), 0);
     EXPECT_EQ(tab_text(w), "");
+}
+
+// The Boat page as the office screen shows it: a boat item's four groups with every box
+// readable beside its caption, nothing overlapping, the page scrolling rather than squeezing,
+// and the tab captioned as soon as the category is chosen.
+TEST_F(PluMarineTest, TheBoatPageIsReadableAtTheOfficeScreenSizeAndCaptionedBeforeTheSave) {
+    bo::TFrmPLUman& w = open_marine();
+    w.show();
+    QApplication::processEvents();
+    w.resize(1024, 768); // the office screen
+    w.PageControl2->setCurrentWidget(w.TabSheet10); // the window opens on the product list
+    QApplication::processEvents();
+    ASSERT_LE(w.width(), 1024);
+    ASSERT_LE(w.height(), 768);
+    EXPECT_EQ(tab_text(w), "");
+
+    w.Table1->Edit();
+    ASSERT_NO_FATAL_FAILURE(choose(w.DBComboBoxP1E5E, "B1 - Boats"));
+    ASSERT_EQ(w.Table1->FieldByName("CATEGORY").AsString(), "B1");
+    ASSERT_NE(w.Table1->State(), pd::DataSetState::Browse) << "the item is not saved yet";
+    EXPECT_EQ(tab_text(w), "Boat") << "the tab is captioned before the first save";
+
+    // The user clicks the tab.
+    QTabBar* tabs = w.PageControl1->tabBar();
+    const QPoint at = tabs->tabRect(w.PageControl1->indexOf(w.BoatSheet)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), tabs->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), tabs->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tabs, &press);
+    QApplication::sendEvent(tabs, &release);
+    QApplication::processEvents();
+    ASSERT_EQ(w.PageControl1->currentWidget(), w.BoatSheet);
+    for (QWidget* g : {w.gbxBoat, w.gbxMotor, w.gbxMotor2, w.gbxTrailer}) EXPECT_TRUE(g->isVisible());
+
+    auto* scroll = w.BoatSheet->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr) << "the page scrolls when it must";
+    QWidget* form = scroll->widget();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(w.rect().contains(QRect(scroll->mapTo(&w, QPoint(0, 0)), scroll->size())))
+        << "the page's scroll area lies inside the window";
+    EXPECT_LE(form->minimumSizeHint().width(), scroll->viewport()->width()) << "no sideways scrolling";
+
+    auto rect_in_form = [&](QWidget* c) { return QRect(c->mapTo(form, QPoint(0, 0)), c->size()); };
+    std::vector<std::pair<std::string, QRect>> placed;
+    int edits = 0, checks = 0;
+    for (QWidget* c : form->findChildren<QWidget*>()) {
+        if (!c->isVisible()) continue;
+        auto* edit = qobject_cast<QLineEdit*>(c);
+        auto* check = qobject_cast<QCheckBox*>(c);
+        if (!edit && !check) continue;
+        const std::string name = c->objectName().toStdString();
+        SCOPED_TRACE(name);
+        const QRect box = rect_in_form(c);
+        EXPECT_TRUE(form->rect().contains(box)) << "inside the page's scroll area";
+        EXPECT_GE(c->height(), c->minimumSizeHint().height()) << "not squeezed";
+        placed.emplace_back(name, box);
+        if (check) {
+            ++checks;
+            EXPECT_FALSE(check->text().isEmpty());
+            EXPECT_GE(check->width(), check->sizeHint().width()) << "its caption is whole";
+            continue;
+        }
+        ++edits;
+        EXPECT_GE(edit->width(), 120) << "wide enough to read";
+        QLabel* caption = nullptr;
+        for (QLabel* l : form->findChildren<QLabel*>())
+            if (l->buddy() == edit && l->isVisible()) caption = l;
+        ASSERT_NE(caption, nullptr) << "a caption beside the box";
+        EXPECT_FALSE(caption->text().isEmpty());
+        const QRect label = rect_in_form(caption);
+        EXPECT_GE(caption->width(), caption->sizeHint().width()) << "the caption is whole";
+        EXPECT_LE(label.right(), box.left()) << "the caption stands left of its box";
+        EXPECT_LE(box.left() - label.right(), 40) << "and close to it";
+        EXPECT_TRUE(label.top() < box.center().y() && box.center().y() < label.bottom()) << "on its row";
+        EXPECT_TRUE(form->rect().contains(label));
+        placed.emplace_back(caption->objectName().toStdString(), label);
+    }
+    EXPECT_EQ(edits, 22);
+    EXPECT_EQ(checks, 8);
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(placed[i].second.intersects(placed[j].second))
+                << placed[i].first << " overlaps " << placed[j].first;
+
+    if (const char* dir = std::getenv("PLU_PAGE_SHOTS"))
+        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("boat.png"));
+
+    // A motor alone starts at the top left of the page, and a short window scrolls the page.
+    ASSERT_NO_FATAL_FAILURE(choose(w.DBComboBoxP1E5E, "M1 - Motors"));
+    QApplication::processEvents();
+    EXPECT_EQ(tab_text(w), "Motor I");
+    EXPECT_FALSE(w.gbxBoat->isVisible());
+    EXPECT_LT(rect_in_form(w.gbxMotor).left(), form->width() / 4);
+    EXPECT_LT(rect_in_form(w.gbxMotor).top(), form->height() / 4);
+    ASSERT_NO_FATAL_FAILURE(choose(w.DBComboBoxP1E5E, "B1 - Boats"));
+    w.resize(1024, 420);
+    QApplication::processEvents();
+    EXPECT_GE(w.gbxTrailer->height(), w.gbxTrailer->minimumSizeHint().height()) << "scrolled, not squeezed";
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    w.Table1->Cancel();
 }
 
 TEST_F(PluEditionSheetTest, OutsideTidemoorTheBoatPageIsHiddenAndNoMarineRowIsMade) {
