@@ -509,7 +509,10 @@ StatementOutcome TQrepArColumnStyle::PrintStatement(const std::string& code_in, 
         balance_ = prev_balance_ + charges_total_ - payments_total_;
         report_->set_data_set(table_ar_.get());
         apply_styles();
-        if (printer_available) {
+        // A PDF file is written by the report itself, so an office without a printer still
+        // gets its statement files (and closes them when asked); only printing and the
+        // preview depend on a printer.
+        if (printer_available || OutputMode == StatementOutput::Pdf) {
             switch (OutputMode) {
             case StatementOutput::Pdf: {
                 const std::string file = PdfFileName(code_);

@@ -117,8 +117,9 @@ public:
     std::string PrinterName; // the report's printer (empty: the current one)
     int PrinterIndex = -1;
 
-    // Produces, puts out and (when close is asked and printing is available) closes one
-    // customer's statement.
+    // Produces, puts out and (when close is asked and the statement was put out) closes one
+    // customer's statement. A PDF file needs no printer; without one, preview and print
+    // output only preview and close nothing.
     StatementOutcome PrintStatement(const std::string& code, platform::TDateTime cutoff, bool close,
                                     bool printer_available);
 

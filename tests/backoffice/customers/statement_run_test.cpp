@@ -558,9 +558,60 @@ const SrNoCloseCase kSrNoCloseCases[] = {
     {"InvalidCutoffPreviewed", "13/45/2024", "Office Laser", 0, 2},
     {"PreviewOnlyView", "03/31/2024", "Preview only", 0, 2},
     {"PreviewOnlyPrint", "03/31/2024", "Preview only", 1, 2},
-    {"PreviewOnlyPdf", "03/31/2024", "Preview only", 2, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, StatementRunNoCloseTest, ::testing::ValuesIn(kSrNoCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "PDF" needs no printer: with "Preview only" (or no printer entry at all) each statement is
+// written to its file, nothing is previewed, and the statements are closed when asked.
+struct SrNoPrinterPdfCase {
+    const char* name;
+    bool no_entry; // no printer entry chosen rather than "Preview only"
+    bool close;
+};
+[[maybe_unused]] void PrintTo(const SrNoPrinterPdfCase& c, std::ostream* os) { *os << c.name; }
+
+class StatementRunNoPrinterPdfTest : public StatementRunTest,
+                                     public ::testing::WithParamInterface<SrNoPrinterPdfCase> {};
+
+TEST_P(StatementRunNoPrinterPdfTest, WritesTheFilesWithoutAPreview) {
+    const SrNoPrinterPdfCase& c = GetParam();
+    add_customer("C1", 0);
+    add_customer("C2", 0);
+    add_line({"C1", sr_day(2024, 3, 1), "INV1", 40});
+    add_line({"C2", sr_day(2024, 3, 3), "INV3", 7});
+    testsupport::write_text_file(dir.file("pdf") + "/C1~20240410~0.PDF", "%PDF"); // an earlier run today
+    auto window = make_window();
+    window->edPdfDir->SetText(dir.file("pdf"));
+    window->MaskEditCloseDate->SetText("03/31/2024");
+    window->CheckBoxCloseStatements->setChecked(c.close);
+    window->ComboBox1->setCurrentIndex(c.no_entry ? -1 : window->ComboBox1->findText("Preview only"));
+    ui.expect(pu::ModalResult::OK); // "2 Active Customers Found"
+    window->bbtnPdf->click();
+
+    EXPECT_EQ(ui.calls().size(), 1u) << ui.transcript();
+    EXPECT_EQ(ui.pending_answers(), 0u) << ui.transcript();
+    EXPECT_TRUE(previews.empty());
+    EXPECT_TRUE(installed->opened.empty());
+    const std::string c1 = dir.file("pdf") + "/C1~20240410~1.PDF";
+    const std::string c2 = dir.file("pdf") + "/C2~20240410~0.PDF";
+    ASSERT_TRUE(std::filesystem::exists(c1));
+    ASSERT_TRUE(std::filesystem::exists(c2));
+    EXPECT_TRUE(has(pdf_text(c1), "INV1"));
+    EXPECT_TRUE(has(pdf_text(c2), "INV3"));
+    EXPECT_EQ(statement_codes(), c.close ? (std::vector<std::string>{"C1", "C2"}) : std::vector<std::string>{});
+    EXPECT_EQ(history_lines(), c.close ? 2 : 0);
+    EXPECT_TRUE(window->FailedCustomers.empty());
+    EXPECT_TRUE(window->bbtnPdf->isEnabled());
+    EXPECT_EQ(log, (std::vector<std::string>{"button", "a-1", "a-2", "a-3", "a-7: 4", "a-8"}));
+}
+
+const SrNoPrinterPdfCase kSrNoPrinterPdfCases[] = {
+    {"PreviewOnlyClosing", false, true},
+    {"PreviewOnlyNotClosing", false, false},
+    {"NoPrinterEntryClosing", true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, StatementRunNoPrinterPdfTest, ::testing::ValuesIn(kSrNoPrinterPdfCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- the options ---
@@ -670,7 +721,7 @@ TEST_F(StatementRunTest, WithoutAPrinterTheTraceSaysSoAndTheButtonsComeBack) {
         previews.emplace_back();
         return pu::ModalResult::Cancel;
     });
-    window->bbtnPdf->click();
+    window->Panel2Button1->click(); // "&View"
     EXPECT_EQ(previews.size(), 1u);
     EXPECT_TRUE(disabled_while_running);
     EXPECT_EQ(log, (std::vector<std::string>{"button", "a-1", "a-2", "a-3", "a-7: 4", "a-8"}));
