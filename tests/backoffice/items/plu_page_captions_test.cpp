@@ -119,6 +119,7 @@ protected:
 
 TEST_P(PluPageCaptionsTest, EveryShownInputHasItsCaptionAndFitsTheWindow) {
     bo::TFrmPLUman& w = open_page();
+    ASSERT_EQ(w.Table1->State(), pd::DataSetState::Browse) << "the window opens browsing";
     QWidget* page = w.findChild<QWidget*>(GetParam().page);
     ASSERT_NE(page, nullptr);
     EXPECT_LE(w.width(), 1024);
@@ -150,7 +151,14 @@ TEST_P(PluPageCaptionsTest, EveryShownInputHasItsCaptionAndFitsTheWindow) {
             box.setHeight(std::min(box.height(), scroll->viewport()->height()));
         }
         if (!inside.contains(box, false)) faults << "  outside the window: " << name << "\n";
+        // Browsing: lists are as read-only as the boxes.
+        if (qobject_cast<QComboBox*>(c) && c->isEnabled()) faults << "  a list open to change while browsing: " << name << "\n";
         if (c->width() < 40 && !qobject_cast<QAbstractButton*>(c)) faults << "  a sliver: " << name << "\n";
+    }
+    // A picture of each page for a reader, when asked for.
+    if (const QString shots = qEnvironmentVariable("ITEM_PAGE_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        w.grab().save(shots + "/" + QString::fromUtf8(GetParam().page) + ".png");
     }
     EXPECT_TRUE(faults.str().empty()) << inputs << " inputs shown on " << GetParam().page << ", faults:\n" << faults.str();
 }
