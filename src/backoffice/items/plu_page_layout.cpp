@@ -345,8 +345,8 @@ void TFrmPLUman::ArrangePageLayouts() {
         b->setMaximumWidth(std::max(80, text + 16));
     }
 
-    for (QWidget* page : {TabSheet(1), TabSheet(2), TabSheet(3), TabSheet(4), SummarySheet, BrantelSheet,
-                          NotesSheet, IngredientsSheet})
+    for (QWidget* page : {TabSheet(1), TabSheet(2), TabSheet(3), TabSheet(4), TabSheet(8), SummarySheet,
+                          BrantelSheet, NotesSheet, IngredientsSheet})
         arrange_as_form(page, true);
 }
 

@@ -61,7 +61,6 @@ bool has_caption(QWidget* c, QWidget* window) {
     const QRect box = on_window(c, window);
     for (QLabel* l : window->findChildren<QLabel*>()) {
         if (!l->isVisibleTo(window) || l->text().trimmed().isEmpty()) continue;
-        if (l->buddy() == c) return true;
         const QRect cap = on_window(l, window);
         const bool same_line = cap.bottom() >= box.top() && cap.top() <= box.bottom() && cap.right() <= box.left() &&
                                box.left() - cap.right() <= 24;
