@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -164,6 +165,46 @@ TEST_P(PluPageCaptionsTest, EveryShownInputHasItsCaptionAndFitsTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(ItemPages, PluPageCaptionsTest, ::testing::ValuesIn(kPages),
                          [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.page); });
+
+} // namespace
+} // namespace plu_test
+
+namespace plu_test {
+namespace {
+
+using PluYesNoListsTest = PluFormTest;
+
+// The yes/no lists show the item's own flags, and choosing a word stores the flag.
+TEST_F(PluYesNoListsTest, EachListShowsAndStoresItsField) {
+    add("PLU", [](pd::Table& t) {
+        t.FieldByName("CODE").SetAsString("2001");
+        t.FieldByName("DESC").SetAsString("Flags");
+        t.FieldByName("NON_DISC").SetAsBoolean(true);
+        t.FieldByName("NOREMOTE").SetAsBoolean(true);
+        t.FieldByName("O_CASES").SetAsBoolean(false);
+    });
+    bo::TFrmPLUman& w = open();
+    ASSERT_TRUE(w.Table1->Locate("CODE", {std::string("2001")}, {}));
+    QApplication::processEvents();
+    auto* non_disc = w.findChild<QComboBox*>("DBComboBoxP1E23");
+    auto* no_remote = w.findChild<QComboBox*>("DBComboBoxP1E11");
+    auto* cases = w.findChild<QComboBox*>("DBComboBox1");
+    ASSERT_TRUE(non_disc && no_remote && cases);
+    EXPECT_EQ(non_disc->currentText().toStdString(), "No") << "a non-discountable item shows No";
+    EXPECT_EQ(no_remote->currentText().toStdString(), "Yes");
+    EXPECT_EQ(cases->currentText().toStdString(), "No");
+    EXPECT_FALSE(non_disc->isEnabled()) << "browsing";
+    w.Table1->Edit();
+    QApplication::processEvents();
+    EXPECT_TRUE(non_disc->isEnabled());
+    // The user picks the next word ("Yes") with the arrow key.
+    ASSERT_EQ(non_disc->currentIndex(), 0);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(non_disc, &down);
+    ASSERT_EQ(non_disc->currentText().toStdString(), "Yes");
+    w.Table1->Post();
+    EXPECT_FALSE(w.Table1->FieldByName("NON_DISC").AsBoolean()) << "choosing Yes makes the item discountable";
+}
 
 } // namespace
 } // namespace plu_test
