@@ -129,9 +129,9 @@ const ControlDef kControls[] = {
     {'B', Kind::Combo, "dbcmbxClassify", nullptr},
     {'B', Kind::Edit, "dbedAltFactor", nullptr},
     {'B', Kind::Edit, "dbedAltUomDesc", nullptr},
-    {'B', Kind::Check, "dbchkbxNpc", nullptr},
-    {'B', Kind::Check, "dbchkbxDiscont", nullptr},
-    {'B', Kind::Check, "dbchkbxManual_Ord", nullptr},
+    {'B', Kind::Check, "dbchkbxNpc", "NPC"},
+    {'B', Kind::Check, "dbchkbxDiscont", "Discountine"},
+    {'B', Kind::Check, "dbchkbxManual_Ord", "Manual Order"},
 };
 
 std::string numbered(const char* stem, int n, int width = 0) {

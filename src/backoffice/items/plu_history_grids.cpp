@@ -149,8 +149,11 @@ void TFrmPLUman::build_history_controls() {
         LabelWeekLastYearAmount[i] = label_in(weekly, ("LabelWeekLastYearAmount" + n).c_str(), "0.00");
         LabelWeekLastYearQty[i] = label_in(weekly, ("LabelWeekLastYearQty" + n).c_str(), "0");
     }
+    // The weekly page shows the same weeks as the Summary sheet.
+    pu::DBGrid* weekly_page = grid_in(TabSheet(7), "dbgWeeklyPage");
+    weekly_page->SetDataSource(&DataSourceWeekly);
     // StartDate stays hidden.
-    for (pu::DBGrid* grid : {dbgMonthly, dbgWeekly})
+    for (pu::DBGrid* grid : {dbgMonthly, dbgWeekly, weekly_page})
         grid->SetColumns({column("MONTH", grid == dbgMonthly ? "Month" : "Date", 0), column("Year", "", 0),
                           column("Qty Sold", "", 0), column("Net $ Sold", "$ Sold", 0),
                           column("Avg Cost Sold", "", 0)});

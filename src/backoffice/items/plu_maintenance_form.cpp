@@ -536,6 +536,8 @@ void TFrmPLUman::Step05EditionSheets() {
         dbedCaliber->setVisible(false);
         Label129->setVisible(false);
     }
+    // The revenue letter is the Quillan edition's own.
+    if (!services().isClientQuillan()) dbcmbxQuillanRevenueLetter->setVisible(false);
 }
 
 void TFrmPLUman::Step06CreateLists() {

@@ -61,7 +61,9 @@ const CaptionBox kCaptionBoxes[] = {
     {"Label86", "SheetVerdellDesc", "DESC", false},
     {"LabelP1L13", "DBEditP1E13", nullptr, false},
     {"LabelDBEditP2E7", "DBEditP2E7", "COST", false},
-    {"LabelP2L5", "DBEditP2E5", "ENFORCED", false},
+    {"LabelP2L5", "DBComboBoxP2E5", nullptr, false},
+    {"LabelGrp4E3", "DBComboBoxGrp4E3", nullptr, false},
+    {"LabelGrp4E4", "DBComboBoxGrp4E4", nullptr, false},
     {"lblCostDiscount", "dbedDiscountPercentageP2", nullptr, false},
     {"lblActualCost", "actualCost", nullptr, false},
     {"Label84", "dbedAltUomSize", "SIZE", false},
@@ -82,6 +84,63 @@ const BoxCaption kBoxCaptions[] = {
     {"DBEditP1PLU_NUM4", "LabelP1PLU_NUM4", "PLU # 4:"}, {"DBEditP1PLU_NUM5", "LabelP1PLU_NUM5", "PLU # 5:"},
     {"DBEditP1E12c", "LabelP1E12c", "Cost 1:"},          {"DBEditP1E13c", "LabelP1E13c", "Cost 2:"},
     {"DBEditP1E14c", "LabelP1E14c", "Cost 3:"},
+    {"DBComboBoxP1C31", "LabelDBComboBoxP1C31", "Deposit Points?:"},
+    {"DBComboBoxP1E23", "LabelDBComboBoxP1E23", "Non-Discountable:"},
+    {"DBComboBoxP1E24", "LabelDBComboBoxP1E24", "Freq Shopper ?:"},
+    {"DBComboBoxP1E11", "LabelDBComboBoxP1E11", "Suppress Remote Printing:"},
+    {"DBComboBox1", "LabelDBComboBox1", "Order in Cases?:"},
+    {"dbedVendDesc1", "LabeldbedVendDesc1", "Vendor 1 Description:"},
+    {"dbedVendDesc2", "LabeldbedVendDesc2", "Vendor 2 Description:"},
+    {"dbedVendDesc3", "LabeldbedVendDesc3", "Vendor 3 Description:"},
+    {"dbedWebDescEng", "LabeldbedWebDescEng", "Web Description (English):"},
+    {"dbedWebDescFr", "LabeldbedWebDescFr", "Web Description (French):"},
+    {"dbcmbxSoPrintLoc", "LabeldbcmbxSoPrintLoc", "Remote Printer (Orders):"},
+    {"dbcmbxSaPrintLoc", "LabeldbcmbxSaPrintLoc", "Remote Printer (Sales):"},
+    {"dbedWebPrice", "LabeldbedWebPrice", "Web Price:"},
+    {"ticketContents", "LabelticketContents", "Ticket Contents:"},
+    {"DBEditBanded1", "LabelDBEditBanded1", "Banded Item:"},
+    {"DBEditBanded2", "LabelDBEditBanded2", "Banded Price:"},
+    {"ComboBoxTeiredType", "LabelComboBoxTeiredType", "Calculation Method"},
+    {"Grp4DBComboBox1", "LabelGrp4DBComboBox1", "Volume Discount Group Code"},
+    {"Grp4bDBEdit2", "LabelGrp4bDBEdit2", "Description"},
+    {"Grp4bDBEdit3", "LabelGrp4bDBEdit3", "Threshold Quantity"},
+    {"Grp4bDBEdit4", "LabelGrp4bDBEdit4", "Discount Quantity"},
+    {"Grp4bDBEdit5", "LabelGrp4bDBEdit5", "Discount %"},
+    {"dtpSaleStartDate", "LabeldtpSaleStartDate", "Sale Start Date:"},
+    {"dtpSaleEndDate", "LabeldtpSaleEndDate", "Sale End Date:"},
+    {"DBEditP2E12b", "LabelDBEditP2E12b", "Vendor:"},
+    {"DBEditP2E13b", "LabelDBEditP2E13b", "Vendor:"},
+    {"DBEditP2E14b", "LabelDBEditP2E14b", "Vendor:"},
+    {"DBEdit_ImageName", "LabelDBEdit_ImageName", "Image Filename:"},
+    {"dbcmbxQuillanRevenueLetter", "LabeldbcmbxQuillanRevenueLetter", "Revenue Letter:"},
+    {"dbedNotes1", "LabeldbedNotes1", "Note 1:"}, {"dbedNotes2", "LabeldbedNotes2", "Note 2:"},
+    {"dbedNotes3", "LabeldbedNotes3", "Note 3:"}, {"dbedNotes4", "LabeldbedNotes4", "Note 4:"},
+    {"dbedNotes5", "LabeldbedNotes5", "Note 5:"}, {"dbedNotes6", "LabeldbedNotes6", "Note 6:"},
+};
+
+// The yes/no lists and the item fields they show; a list whose field the item table lacks is
+// hidden with its caption.
+struct YesNoField {
+    const char* box;
+    const char* field;
+};
+
+const YesNoField kYesNoFields[] = {
+    {"DBComboBoxP1C31", "BOTDEP_PTS"}, {"DBComboBoxP1E23", "NON_DISC"},  {"DBComboBoxP1E24", "DISCABLE"},
+    {"DBComboBoxP1E11", "NOREMOTE"},   {"DBComboBox1", "O_CASES"},       {"DBComboBoxGrp4E3", "COST__TAX"},
+    {"DBComboBoxGrp4E4", "COST__BTTL"}, {"DBComboBoxP2E5", "ENFORCED"},
+};
+
+// Groups that hold numbered lines of one kind, each line captioned with its number.
+struct NumberedGroup {
+    const char* group;
+    const char* stem;
+    int first, count, width;
+};
+
+const NumberedGroup kNumberedGroups[] = {
+    {"GroupBox1", "dbedSpecs", 0, 10, 2},
+    {"GroupBox15", "dbedRelatedPc", 1, 6, 0},
 };
 
 // The widest a box may ask to be in a page's columns.
@@ -119,7 +178,7 @@ const HeadBox kPageOneHead[] = {
 
 // Rows a page can show before its boxes go into another column.
 constexpr int kRowsPerColumn = 13;
-constexpr int kMaxColumns = 3;
+constexpr int kMaxColumns = 2;
 
 bool is_container(QWidget* w) {
     // A panel round a grid keeps its own arrangement.
@@ -226,6 +285,38 @@ void TFrmPLUman::MakeFormCaptionsAndBoxes() {
         if (auto* column = qobject_cast<QVBoxLayout*>(box->parentWidget()->layout()))
             column->insertWidget(column->indexOf(box), label);
     }
+    // Numbered lines go into their group, each after its number.
+    for (const NumberedGroup& def : kNumberedGroups) {
+        auto* group = findChild<QGroupBox*>(QString::fromUtf8(def.group));
+        if (!group) continue;
+        if (!group->layout()) new QVBoxLayout(group);
+        for (int i = 0; i < def.count; ++i) {
+            QString name = QString::number(def.first + i);
+            while (name.size() < def.width) name.prepend('0');
+            QWidget* box = control((QString::fromUtf8(def.stem) + name).toUtf8().constData());
+            if (!box || box->parentWidget() == group) continue;
+            const bool hidden = box->isHidden();
+            if (QLayout* old = box->parentWidget()->layout()) old->removeWidget(box);
+            box->setParent(group);
+            box->setHidden(hidden);
+            auto* label = new QLabel(QString::number(i + 1) + ":", group);
+            label->setObjectName(QStringLiteral("Label") + box->objectName());
+            label->setBuddy(box);
+            label->setHidden(hidden);
+            group->layout()->addWidget(label);
+            group->layout()->addWidget(box);
+        }
+    }
+    // The yes/no lists show their fields.
+    for (const YesNoField& def : kYesNoFields) {
+        QWidget* box = control(def.box);
+        if (!box) continue;
+        const bool has = HasItemField(def.field);
+        if (has) bind_to(box, def.field);
+        box->setVisible(has);
+        for (QLabel* l : findChildren<QLabel*>())
+            if (l->buddy() == box) l->setVisible(has);
+    }
     // Every caption made with its box knows it.
     for (const auto& [owner, caption] : captions_)
         if (caption && owner && !caption->buddy()) caption->setBuddy(const_cast<QWidget*>(owner));
@@ -254,8 +345,8 @@ void TFrmPLUman::ArrangePageLayouts() {
         b->setMaximumWidth(std::max(80, text + 16));
     }
 
-    for (QWidget* page : {TabSheet(1), TabSheet(2), TabSheet(3), TabSheet(4), SummarySheet, BrantelSheet,
-                          NotesSheet, IngredientsSheet})
+    for (QWidget* page : {TabSheet(1), TabSheet(2), TabSheet(3), TabSheet(4), TabSheet(8), SummarySheet,
+                          BrantelSheet, NotesSheet, IngredientsSheet})
         arrange_as_form(page, true);
 }
 
