@@ -15,7 +15,10 @@
 
 #include <memory>
 
+#include <QPointer>
+
 #include "platform/ui/controls.h"
+#include "platform/ui/event_pump.h"
 
 namespace platform::ui {
 
@@ -77,15 +80,19 @@ bool Form::Close() {
 
 ModalResult Form::ShowModal(UiService& ui) {
     modal_result_ = ModalResult::None;
+    const int waits_before = waits_at_modal_;
+    waits_at_modal_ = event_loop_waits_running();
     modal_running_ = true;
     ModalResult result = ModalResult::None;
     try {
         result = ui.run_modal(*this);
     } catch (...) {
         modal_running_ = false;
+        waits_at_modal_ = waits_before;
         throw;
     }
     modal_running_ = false;
+    waits_at_modal_ = waits_before;
     modal_result_ = result;
     return result;
 }
@@ -163,6 +170,20 @@ bool Form::run_key_down(QKeyEvent* event) {
 
 void Form::closeEvent(QCloseEvent* event) {
     if (closing_) return event->accept(); // done() of a modal run after the query below
+    if (event_loop_waits_running() > (modal_running_ ? waits_at_modal_ : 0)) {
+        // A wait is pumping events under a handler, perhaps one of this form: freeing the form
+        // now would pull its tables and windows from under the wait. It closes afterwards.
+        event->ignore();
+        if (!close_kept_) {
+            close_kept_ = true;
+            after_event_loop_waits([self = QPointer<Form>(this)] {
+                if (!self) return;
+                self->close_kept_ = false;
+                self->Close();
+            });
+        }
+        return;
+    }
     CloseAction action = CloseAction::Hide;
     if (!query_close(action) || action == CloseAction::None) return event->ignore();
     if (action == CloseAction::Minimize) {

@@ -56,7 +56,13 @@ public:
     void Show();
     // Runs the close query and, when it allows, the close action (OnClose may change it; the
     // default is Hide, Minimize for an MDI child). Answers whether the form closed.
+    // While a wait that runs the event loop is running (a record-lock wait, a wait for a
+    // program: see EventLoopWaitScope), begun before this form's own modal run if it has one,
+    // the form stays open and the close is made when the outermost wait has ended: the code
+    // that waits may belong to this very form.
     bool Close();
+    // Whether a close is being kept until a wait ends.
+    bool CloseKept() const { return close_kept_; }
 
     // Runs the form modally through ui and answers its modal result.
     ModalResult ShowModal(UiService& ui);
@@ -108,6 +114,8 @@ private:
     bool modal_running_ = false;
     bool delivering_ = false;
     bool closing_ = false;
+    bool close_kept_ = false;
+    int waits_at_modal_ = 0; // waits already running when the modal run began
 };
 
 // The application's handler of an error that reached an event handler (a key handler, a
