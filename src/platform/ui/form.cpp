@@ -16,6 +16,7 @@
 #include <memory>
 
 #include <QPointer>
+#include <QTimer>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/event_pump.h"
@@ -168,6 +169,24 @@ bool Form::run_key_down(QKeyEvent* event) {
     return key == 0 && vk != 0;
 }
 
+// The kept close of a form, made once no wait runs and no message or dialog is up that was
+// not up when the close was asked (an error the ended wait reports runs a box of its own,
+// under the handler that waited): the handler has returned by then.
+void Form::close_when_free(QPointer<Form> self, QPointer<QWidget> modal_then) {
+    if (!self) return;
+    if (event_loop_waits_running() > 0) {
+        after_event_loop_waits([self, modal_then] { close_when_free(self, modal_then); });
+        return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != modal_then.data()) {
+        QTimer::singleShot(50, qApp, [self, modal_then] { close_when_free(self, modal_then); });
+        return;
+    }
+    self->close_kept_ = false;
+    self->Close();
+}
+
 void Form::closeEvent(QCloseEvent* event) {
     if (closing_) return event->accept(); // done() of a modal run after the query below
     if (event_loop_waits_running() > (modal_running_ ? waits_at_modal_ : 0)) {
@@ -176,11 +195,7 @@ void Form::closeEvent(QCloseEvent* event) {
         event->ignore();
         if (!close_kept_) {
             close_kept_ = true;
-            after_event_loop_waits([self = QPointer<Form>(this)] {
-                if (!self) return;
-                self->close_kept_ = false;
-                self->Close();
-            });
+            close_when_free(this, QApplication::activeModalWidget());
         }
         return;
     }

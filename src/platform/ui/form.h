@@ -110,6 +110,7 @@ private:
     // Preview of a key event sent to a control of this form: true when consumed.
     bool preview_key(QObject* receiver, QKeyEvent* event);
     bool query_close(CloseAction& action);
+    static void close_when_free(QPointer<Form> self, QPointer<QWidget> modal_then);
     bool press_button_for(const QKeyEvent& event);
     // Runs OnKeyDown for the event: true when the key was consumed (or the handler failed).
     bool run_key_down(QKeyEvent* event);

@@ -6,14 +6,18 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "child_process.h"
 #include "platform/data/memory_row_source.h"
@@ -258,10 +262,20 @@ public:
             // Everything of the window is still there after the wait.
             table_->Refresh();
             notice_.Close();
+            if (!still_locked) return;
+            // The lock outlasted the wait: the handler tells so in a box (pressed OK a moment
+            // later), and the window is still there when the box has closed.
+            QMessageBox box(QMessageBox::Critical, "Error", "The record is locked by another user.",
+                            QMessageBox::Ok, this);
+            QTimer::singleShot(300, &box, [&box] { box.button(QMessageBox::Ok)->click(); });
+            const QPointer<WaitingWindow> self(this);
+            box.exec();
+            alive_after_box = !self.isNull();
         };
     }
     QPushButton* CloseButton;
     platform::ui::RecordLockNotice notice_;
+    inline static bool alive_after_box = false;
 
 private:
     std::unique_ptr<Table> table_;
@@ -307,6 +321,7 @@ TEST_P(CloseDuringWaitTest, TheWindowClosesOnlyOnceItsWaitHasEnded) {
         pumped();
     };
     window = new WaitingWindow(clock, each_pump, open_at("B"), still_locked);
+    WaitingWindow::alive_after_box = false;
     platform::ui::add_mdi_child(area, *window);
     platform::ui::set_focus(*window->CloseButton);
     platform::ui::press_key(*window->CloseButton, platform::ui::vk::F3);
@@ -314,10 +329,14 @@ TEST_P(CloseDuringWaitTest, TheWindowClosesOnlyOnceItsWaitHasEnded) {
     EXPECT_FALSE(closed_at_once);
     EXPECT_TRUE(shown_while_waiting);
     EXPECT_GT(pumps, 10);
+    EXPECT_EQ(WaitingWindow::alive_after_box, c.still_locked);
     ASSERT_TRUE(window); // the handler that waited has just returned to the event loop
     EXPECT_TRUE(window->CloseKept());
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int tries = 0; tries < 250 && window; ++tries) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (window) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     EXPECT_FALSE(window);
     EXPECT_TRUE(area.subWindowList().isEmpty());
 }
