@@ -324,6 +324,9 @@ void write_store_record(const std::string& data, const std::string& poll,
                         const std::vector<std::string>& terminals) {
     shared::TStoreTag store(data, "storetag.dat");
     store.writestore_num(kStoreNumber);
+    // The store's location, as storedesk's store page saves it: the register then gives a
+    // department's discount to plain-priced items only and lists allocated stock as taken.
+    store.writelocation(true);
     for (std::size_t n = 0; n < std::size(kTaxes); ++n) {
         store.writetax_name(static_cast<int>(n), kTaxes[n].name);
         for (int code = 1; code <= 3; ++code)
