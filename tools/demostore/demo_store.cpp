@@ -910,8 +910,17 @@ const DemoText kAuthTexts[] = {
 };
 constexpr std::size_t kAuthTextFileBytes = 1585;
 
+// The tare table window's texts (I_TARMAN.ENG): its caption and the labels of the tare
+// number and its weight; the navigator hints and the rest keep the window's own.
+constexpr DemoText kTareTexts[] = {
+    {0, 31, "Tare Table Maintenance"},
+    {31, 13, "Tare #:"},
+    {44, 13, "Weight:"},
+};
+constexpr std::size_t kTareTextFileBytes = 562;
+
 // The language blocks of the data directory at their record sizes: I_REG.ENG, I_CUSMAN.ENG,
-// I_PLUMAN.ENG, I_BANK.ENG and AUTH.ENG with the texts above.
+// I_PLUMAN.ENG, I_BANK.ENG, AUTH.ENG and I_TARMAN.ENG with the texts above.
 void write_language_blocks(const std::string& data) {
     const std::vector<std::uint8_t> block = language_block(reg::kLanguageBlockBytes, kRegisterTexts);
     platform::fs::write_file(join(data, reg::language_file_name("ENG").c_str()),
@@ -923,7 +932,8 @@ void write_language_blocks(const std::string& data) {
     for (const auto& [name, size, texts] :
          {std::tuple{"I_PLUMAN.ENG", kItemTextFileBytes, std::span<const DemoText>(kItemTexts)},
           std::tuple{"I_BANK.ENG", kBankingTextFileBytes, std::span<const DemoText>(kBankingTexts)},
-          std::tuple{"AUTH.ENG", kAuthTextFileBytes, std::span<const DemoText>(kAuthTexts)}}) {
+          std::tuple{"AUTH.ENG", kAuthTextFileBytes, std::span<const DemoText>(kAuthTexts)},
+          std::tuple{"I_TARMAN.ENG", kTareTextFileBytes, std::span<const DemoText>(kTareTexts)}}) {
         const std::vector<std::uint8_t> file = language_block(size, texts);
         platform::fs::write_file(join(data, name),
                                  std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
