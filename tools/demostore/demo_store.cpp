@@ -1862,15 +1862,16 @@ void fill_receipts(const std::string& data, platform::Clock& clock) {
 }
 
 // The back-office station's menu records (section MMENU of the system INI): the main-menu
-// root "2" with five menus at keys 32 to 36, their entries at 32 x key + i. Setup, System,
-// Groups and Items ask for level 6 (the demo manager has 9), Reports for level 1 (every demo
-// user), its Sales Analysis for level 6. A submenu record ends with its number of entries.
+// root "2" with five menus at keys 32 to 36, their entries at 32 x key + i. System (About
+// and Exit) is open to every user, level 0; Setup, Groups and Items ask for level 6 (the demo
+// manager has 9), Reports for level 1, its Sales Analysis for level 6. A submenu record ends
+// with its number of entries.
 const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1", "S,1Speed Buttons,3SpeedButtons,40"},
     {"2", "M,1Main Menu,3MainMenu,45"},
-    {"32", "M,1System,26,3SubMenu,42"},
-    {"1024", "M,1About,26,319"},
-    {"1025", "M,1Exit,26,321"},
+    {"32", "M,1System,20,3SubMenu,42"},
+    {"1024", "M,1About,20,319"},
+    {"1025", "M,1Exit,20,321"},
     {"33", "M,1Setup,26,3SubMenu,418"},
     {"1056", "M,1Store,26,322"},
     {"1057", "M,1Terminal,26,323"},
