@@ -324,6 +324,9 @@ void write_store_record(const std::string& data, const std::string& poll,
                         const std::vector<std::string>& terminals) {
     shared::TStoreTag store(data, "storetag.dat");
     store.writestore_num(kStoreNumber);
+    // The store's location, as storedesk's store page saves it: the register then gives a
+    // department's discount to plain-priced items only and lists allocated stock as taken.
+    store.writelocation(true);
     for (std::size_t n = 0; n < std::size(kTaxes); ++n) {
         store.writetax_name(static_cast<int>(n), kTaxes[n].name);
         for (int code = 1; code <= 3; ++code)
@@ -907,8 +910,17 @@ const DemoText kAuthTexts[] = {
 };
 constexpr std::size_t kAuthTextFileBytes = 1585;
 
+// The tare table window's texts (I_TARMAN.ENG): its caption and the labels of the tare
+// number and its weight; the navigator hints and the rest keep the window's own.
+constexpr DemoText kTareTexts[] = {
+    {0, 31, "Tare Table Maintenance"},
+    {31, 13, "Tare #:"},
+    {44, 13, "Weight:"},
+};
+constexpr std::size_t kTareTextFileBytes = 562;
+
 // The language blocks of the data directory at their record sizes: I_REG.ENG, I_CUSMAN.ENG,
-// I_PLUMAN.ENG, I_BANK.ENG and AUTH.ENG with the texts above.
+// I_PLUMAN.ENG, I_BANK.ENG, AUTH.ENG and I_TARMAN.ENG with the texts above.
 void write_language_blocks(const std::string& data) {
     const std::vector<std::uint8_t> block = language_block(reg::kLanguageBlockBytes, kRegisterTexts);
     platform::fs::write_file(join(data, reg::language_file_name("ENG").c_str()),
@@ -920,7 +932,8 @@ void write_language_blocks(const std::string& data) {
     for (const auto& [name, size, texts] :
          {std::tuple{"I_PLUMAN.ENG", kItemTextFileBytes, std::span<const DemoText>(kItemTexts)},
           std::tuple{"I_BANK.ENG", kBankingTextFileBytes, std::span<const DemoText>(kBankingTexts)},
-          std::tuple{"AUTH.ENG", kAuthTextFileBytes, std::span<const DemoText>(kAuthTexts)}}) {
+          std::tuple{"AUTH.ENG", kAuthTextFileBytes, std::span<const DemoText>(kAuthTexts)},
+          std::tuple{"I_TARMAN.ENG", kTareTextFileBytes, std::span<const DemoText>(kTareTexts)}}) {
         const std::vector<std::uint8_t> file = language_block(size, texts);
         platform::fs::write_file(join(data, name),
                                  std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
@@ -1849,15 +1862,16 @@ void fill_receipts(const std::string& data, platform::Clock& clock) {
 }
 
 // The back-office station's menu records (section MMENU of the system INI): the main-menu
-// root "2" with five menus at keys 32 to 36, their entries at 32 x key + i. Setup, System,
-// Groups and Items ask for level 6 (the demo manager has 9), Reports for level 1 (every demo
-// user), its Sales Analysis for level 6. A submenu record ends with its number of entries.
+// root "2" with five menus at keys 32 to 36, their entries at 32 x key + i. System (About
+// and Exit) is open to every user, level 0; Setup, Groups and Items ask for level 6 (the demo
+// manager has 9), Reports for level 1, its Sales Analysis for level 6. A submenu record ends
+// with its number of entries.
 const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1", "S,1Speed Buttons,3SpeedButtons,40"},
     {"2", "M,1Main Menu,3MainMenu,45"},
-    {"32", "M,1System,26,3SubMenu,42"},
-    {"1024", "M,1About,26,319"},
-    {"1025", "M,1Exit,26,321"},
+    {"32", "M,1System,20,3SubMenu,42"},
+    {"1024", "M,1About,20,319"},
+    {"1025", "M,1Exit,20,321"},
     {"33", "M,1Setup,26,3SubMenu,418"},
     {"1056", "M,1Store,26,322"},
     {"1057", "M,1Terminal,26,323"},

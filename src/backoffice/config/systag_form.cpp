@@ -63,6 +63,8 @@ TSysTag_Frm::TSysTag_Frm(shared::SetupContext& ctx, platform::ui::UiService& ui,
         Label[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         Edit[i] = new platform::ui::Edit(this, "Edit" + std::to_string(i + 1));
         Edit[i]->setMaxLength(70);
+        // Wide enough to read a store's folder whole (50 characters; longer ones scroll).
+        Edit[i]->setMinimumWidth(QFontMetrics(Edit[i]->font()).horizontalAdvance(QString(50, QLatin1Char('x'))) + 12);
         Edit[i]->OnDblClick = [this, i] { EditDblClick(i + 1); };
         grid->addWidget(Label[i], i, 0);
         grid->addWidget(Edit[i], i, 1);

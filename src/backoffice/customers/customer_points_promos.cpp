@@ -182,8 +182,10 @@ void TFrmCustman::SetupLoyaltyTabs() {
         dbcmbxBlockRed->AddItem(no);
         dbcmbxBlockRed->AddItem(yes);
         pd::Field& f = Table1->FieldByName("BLOCK_RED");
+        // An empty flag is a redemption left allowed: it shows "No" like a false one, so the
+        // combo keeps its text when the record is shown again after a post.
         f.OnGetText = [no, yes](pd::Field& field, std::string& text, bool) {
-            if (!field.IsNull()) text = field.AsBoolean() ? yes : no;
+            text = !field.IsNull() && field.AsBoolean() ? yes : no;
         };
         f.OnSetText = [yes](pd::Field& field, std::string_view text) {
             field.SetAsBoolean(!text.empty() && (platform::same_text(text, yes) || text[0] == 'Y' || text[0] == 'y'));

@@ -154,7 +154,7 @@ TForm_PollfileDef::~TForm_PollfileDef() = default;
 void TForm_PollfileDef::LoadFile(const std::string& name) {
     // Names from the file dialog are native paths here, so "/" marks a path as well.
     path_ =
-        name.find_first_of("\\:/") != std::string::npos ? name : shared::SysAddBackSlash(ctx_.DataDir) + name;
+        name.find_first_of("\\:/") != std::string::npos ? name : shared::SysAddPathSeparator(ctx_.DataDir) + name;
     SetCaption(Panel1->Caption() + " - " + path_);
     if (!platform::fs::file_exists(path_)) return;
     loading_ = true;

@@ -470,7 +470,7 @@ void TForm_Sched1::Edit4DblClick(platform::ui::Edit& sender) {
 }
 
 std::string TForm_Sched1::CommandLine() const {
-    return shared::SysAddBackSlash(ctx_.winprog) + "nightwork2.Exe /B";
+    return shared::SysAddPathSeparator(ctx_.winprog) + "nightwork2.Exe /B";
 }
 
 void TForm_Sched1::Button1Click() {

@@ -3,6 +3,7 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -197,6 +198,10 @@ std::string TFrmDiscman::DeleteQuestion() const {
 
 void TFrmDiscman::Table1AfterInsert() {
     MoveInsertToEnd();
+    // The new row is typed in the grid, from its type: the focus goes there, not to whatever
+    // button follows the navigator's Add.
+    DBGrid1->setFocus();
+    DBGrid1->setCurrentCell(std::max(0, DBGrid1->currentRow()), 0);
 }
 
 bool TFrmDiscman::TypeDeptExists() {

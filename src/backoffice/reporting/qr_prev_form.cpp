@@ -262,6 +262,7 @@ TMyPrevForm* ShowReportPreview(ReportingContext& context, std::shared_ptr<const 
     form->Attach(std::move(pages));
     form->SetCaption(caption);
     form->Show();
+    fit_preview_to_screen(*form, *form->QRPreview);
     return form;
 }
 

@@ -4,12 +4,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -58,6 +60,30 @@ double fitting_zoom(const QScrollArea& area, const pr::PageSetup& page, bool who
     else if (page_h * scale > room.height())
         scale = (room.width() - area.verticalScrollBar()->sizeHint().width()) / page_w;
     return std::max(1.0, std::floor(scale * page_w) / page_w * 100);
+}
+
+void fit_preview_to_screen(QWidget& window, const QScrollArea& area) {
+    const QScreen* screen = window.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    // The window's own frame (title bar and borders) once a window manager has put one on.
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    const int frame_w = std::max(0, frame.width() - inner.width());
+    const int frame_h = std::max(0, frame.height() - inner.height());
+    // What the window adds around the page: its layout's margins, the area's frame and the
+    // vertical scroll bar.
+    int around = 2 * area.frameWidth() + area.verticalScrollBar()->sizeHint().width();
+    if (const QLayout* layout = window.layout()) {
+        const QMargins m = layout->contentsMargins();
+        around += m.left() + m.right();
+    }
+    const int page_w = area.widget() ? area.widget()->width() : 0;
+    const int width = std::min(room.width() - frame_w, std::max(window.minimumSizeHint().width(), page_w + around));
+    const int height = room.height() - frame_h;
+    window.resize(width, height);
+    window.move(room.left() + (room.width() - width - frame_w) / 2, room.top());
 }
 
 TReportPreviewForm::TReportPreviewForm(ReportingContext& context,

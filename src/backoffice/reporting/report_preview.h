@@ -37,6 +37,11 @@ struct ReportingContext;
 // whole_page its width and height; rounded down to whole pixels.
 double fitting_zoom(const QScrollArea& area, const platform::report::PageSetup& page, bool whole_page);
 
+// Sizes a preview window on the screen it opens on: the screen's whole working height, and the
+// width that shows the area's page whole beside its vertical scroll bar (the screen's width when
+// the page is wider); the window is kept on the screen.
+void fit_preview_to_screen(QWidget& window, const QScrollArea& area);
+
 class TReportPreviewForm : public platform::ui::Form {
     Q_OBJECT
 public:

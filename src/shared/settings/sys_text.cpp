@@ -49,6 +49,13 @@ std::string SysAddBackSlash(std::string_view s) {
     return out;
 }
 
+std::string SysAddPathSeparator(std::string_view s) {
+    std::string out(s);
+    const bool native = out.find('/') != std::string::npos && out.find('\\') == std::string::npos;
+    if (!out.empty() && !is_separator(out.back())) out += native ? '/' : '\\';
+    return out;
+}
+
 std::string SysRemoveBackSlash(std::string_view s) {
     std::string out(s);
     if (!out.empty() && (out.back() == '\\' || (out.back() == '/' && out.size() > 1))) out.pop_back();

@@ -11,6 +11,10 @@ namespace shared {
 // The text with one "\" appended when it is not empty and ends with no separator ("\" or,
 // for native paths, "/").
 std::string SysAddBackSlash(std::string_view s);
+// The text with one separator appended as SysAddBackSlash does, but the separator the
+// directory already uses: "/" for a native path written with "/" only, else "\". For names
+// shown to the user, so a path reads with one kind of separator.
+std::string SysAddPathSeparator(std::string_view s);
 // The text without its last character when that character is "\" (or "/", except a lone
 // root "/").
 std::string SysRemoveBackSlash(std::string_view s);

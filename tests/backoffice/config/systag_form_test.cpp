@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,25 @@ TEST_F(SysTagFormTest, OpensLockedWithTheRecordsValues) {
     EXPECT_EQ(f.Button1->text().toStdString(), "Update");
     f.EditDblClick(1); // locked: no dialog
     EXPECT_TRUE(ui.calls_of(CallKind::FileDialog).empty());
+}
+
+TEST_F(SysTagFormTest, EveryPathBoxShowsAStoresFolderWholeAndTheWindowFits) {
+    const QString folder = QStringLiteral("/home/store/office/programs/windows/data");
+    {
+        shared::TSysTag tag(dir.path(), "SysTag.Dat");
+        tag.writewindows_program_directory(folder.toStdString());
+        ASSERT_TRUE(tag.Post());
+    }
+    auto& f = open();
+    f.show();
+    f.adjustSize();
+    for (platform::ui::Edit* edit : f.Edit) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        EXPECT_GE(edit->width(), QFontMetrics(edit->font()).horizontalAdvance(folder) + 8);
+    }
+    EXPECT_EQ(f.Edit[2]->Text(), folder.toStdString());
+    EXPECT_LE(f.frameGeometry().width(), 1024);
+    EXPECT_LE(f.frameGeometry().height(), 768);
 }
 
 TEST_F(SysTagFormTest, F3TwiceUnlocksThenSavesTrimmedCutAndCopied) {

@@ -193,8 +193,11 @@ TEST_F(PointsPromosTest, AwardingPointsPostsTheCountersAndLogsTheChange) {
     EXPECT_EQ(w.dbedArLpStore->minimumWidth(), w.dbedArLpJDate->minimumWidth() + 30);
     EXPECT_FALSE(w.dbcmbxBlockRed->isHidden());
     EXPECT_EQ(w.dbcmbxBlockRed->ItemCount(), 2);
+    EXPECT_EQ(w.dbcmbxBlockRed->currentText().toStdString(), "No");
     award("-5", "returned goods");
     EXPECT_EQ(w.Table1->State(), pd::DataSetState::Browse);
+    // The redemption flag the customer never had set still reads "No" after the post.
+    EXPECT_EQ(w.dbcmbxBlockRed->currentText().toStdString(), "No");
     EXPECT_EQ(stored("C1", "PTS_BAL"), "5");
     EXPECT_EQ(stored("C1", "PTS_AWRD"), "20");
     EXPECT_EQ(stored("C1", "PTS_REDM"), "8");

@@ -66,8 +66,9 @@ TEST_F(PollFileFormTest, LoadsTheFirstDefinitionByNameAndReadsOnlyTEntries) {
     testsupport::write_text_file(data + "/weekly.pfd", "T/001\r\n");
     testsupport::write_text_file(data + "/DAILY.PFD", "T/198\r\nT/080\r\nX/001\r\nT/abc\r\nT/555\r\nT\r\n");
     auto& f = open();
-    EXPECT_EQ(f.FilePath(), data + "\\DAILY.PFD");
-    EXPECT_EQ(f.Caption(), "Poll File Definition - " + data + "\\DAILY.PFD");
+    // The data directory is a native path: the name joins it with its own "/".
+    EXPECT_EQ(f.FilePath(), data + "/DAILY.PFD");
+    EXPECT_EQ(f.Caption(), "Poll File Definition - " + data + "/DAILY.PFD");
     EXPECT_EQ(f.LabelHdrDate->text().toStdString(), "Sat 12/19/26");
     EXPECT_EQ(f.ComboBox1->currentText().toStdString(), "READ/RESET");
     EXPECT_EQ(f.ComboBox2->currentText().toStdString(), "NORMAL");
@@ -89,7 +90,7 @@ TEST_F(PollFileFormTest, ShortAndPaddedCodesAreTheSameEntryAndLoadingClearsTheRe
 
 TEST_F(PollFileFormTest, SavingWritesTheEntriesInOrderAndNothingWhenAllAreOff) {
     auto& f = open();
-    EXPECT_EQ(f.FilePath(), data + "\\Daily.PFD") << "no definition yet";
+    EXPECT_EQ(f.FilePath(), data + "/Daily.PFD") << "no definition yet";
     ASSERT_TRUE(f.SaveFile());
     EXPECT_EQ(testsupport::read_whole_file(data + "/Daily.PFD"), "");
     for (int i : {11, 0, 6, 8})
@@ -156,7 +157,7 @@ TEST_F(PollFileFormTest, ADefinitionReplacedByAFolderShowsTheErrorAndClosingAsks
     std::vector<std::string> errors;
     for (const auto& call : ui.calls_of(CallKind::Error))
         errors.push_back(call.text);
-    EXPECT_EQ(errors, std::vector<std::string>{bo::SaveFailedText(data + "\\DAILY.PFD")});
+    EXPECT_EQ(errors, std::vector<std::string>{bo::SaveFailedText(data + "/DAILY.PFD")});
 
     ui.expect(ModalResult::Yes);
     f.BitBtn1Click();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "build_paths.h"
+#include "demo_store.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
@@ -353,6 +354,23 @@ TEST_F(SmallTableTest, ValidLanguageRecordsRelabelAndShortOnesLeaveTheEnglishTex
     auto& english = open<bo::TFrmtareman>();
     EXPECT_EQ(english.Caption(), "Tare Table Maintenance");
     EXPECT_EQ(english.Label1->text().toStdString(), "tare num");
+}
+
+TEST_F(SmallTableTest, OnTheDemoStoreTheTareWindowReadsItsCaptionsFromTheStoresTexts) {
+    const std::string store = dir.file("store");
+    demostore::BuildOptions options;
+    options.schema_directory = build_paths::schema_dir();
+    options.minimum_hash_limits = true;
+    const demostore::BuildResult built = demostore::build_demo_store(store, options);
+    ASSERT_TRUE(built.ok) << built.message;
+    setup.DataDir = store + "/data";
+    setup.winprog = store + "/programs";
+    auto& tare = open<bo::TFrmtareman>();
+    EXPECT_TRUE(tare.Table1->Active());
+    EXPECT_EQ(tare.Caption(), "Tare Table Maintenance");
+    EXPECT_EQ(tare.Label1->text().toStdString(), "Tare #:");
+    EXPECT_EQ(tare.Label2->text().toStdString(), "Weight:");
+    EXPECT_EQ(tare.BitBtn1->text().toStdString(), "Close");
 }
 
 } // namespace

@@ -421,7 +421,8 @@ TEST_P(StoreCloseFailureTest, AFailedStartWarnsWithTheReasonAndTheCommandLine) {
     f.Button1Click();
     EXPECT_EQ(texts_of(CallKind::Warning), std::vector<std::string>{std::string("Application POS Close\r") +
                                                                     GetParam().reason + " " + command});
-    EXPECT_EQ(command, programs + "\\nightwork2.Exe /B");
+    // The programs folder is a native path: the message names the program with its own "/".
+    EXPECT_EQ(command, programs + "/nightwork2.Exe /B");
     EXPECT_EQ(key("EndOfDayBatch", 1), "1") << "the batch section is written all the same";
 }
 
@@ -441,7 +442,7 @@ TEST_F(StoreCloseFormTest, TheRealLauncherReportsAMissingEndOfDayProgram) {
     form->Button1Click();
     EXPECT_EQ(texts_of(CallKind::Warning),
               std::vector<std::string>{"Application POS Close\rEnd of Day File Not Found: " + programs +
-                                       "\\nightwork2.Exe /B"});
+                                       "/nightwork2.Exe /B"});
 }
 
 } // namespace

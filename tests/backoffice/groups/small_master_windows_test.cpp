@@ -1,8 +1,10 @@
 // The category and air-miles windows over tables built by the table tool from the full
 // layouts and from reduced ones: the category colour lists, change records of both modes and
 // header and close texts; the air-miles optional group, new codes, code checks and delete.
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/db_navigator.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
@@ -396,6 +399,23 @@ TEST_F(DiscountRows, KeysStepTheCodedColumnsAndFilterTheOthers) {
     EXPECT_EQ(cell("BASE_FIELD"), "Price");
     key(pu::vk::F2);
     ASSERT_EQ(state(), pd::DataSetState::Browse) << ui.transcript();
+}
+
+TEST_F(DiscountRows, AddPutsTheFocusOnTheNewRowsTypeInTheGrid) {
+    bo::TFrmDiscman& w = open();
+    w.Table1->First();
+    QPushButton* add = w.DBNavigator1->Button(pu::NavigateButton::Insert);
+    pu::set_focus(*add);
+    pu::click(*add);
+    ASSERT_EQ(state(), pd::DataSetState::Insert);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), w.BitBtn1);
+    EXPECT_TRUE(w.DBGrid1->hasFocus()) << (QApplication::focusWidget()
+                                               ? QApplication::focusWidget()->objectName().toStdString()
+                                               : std::string("no focus"));
+    EXPECT_EQ(w.DBGrid1->currentColumn(), 0);
+    EXPECT_EQ(w.DBGrid1->currentRow(), w.DBGrid1->ActiveRow());
+    key(pu::vk::Escape);
 }
 
 TEST_F(DiscountRows, NewRowsGoAtTheEndTakeLevelLettersAndAreChecked) {

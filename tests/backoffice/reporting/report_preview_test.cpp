@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -348,6 +351,34 @@ TEST_F(PreviewFormTest, ExplicitPreviewOpensAtTheScreensZoomAndShowsPageOfTotal)
         EXPECT_EQ(context.open_preview, nullptr);
         flush_deletes();
         EXPECT_FALSE(w);
+    }
+}
+
+TEST_F(PreviewFormTest, ExplicitPreviewOpensAsTallAsTheScreenAndShowsThePagesWidth) {
+    // At zoom 80 the page fits beside the scroll bar; at 100 it is wider than the screen, and
+    // the window takes the screen's width.
+    for (int width : {640, 1024}) {
+        SCOPED_TRACE(width);
+        context.screen_width = width;
+        QPointer<TMyPrevForm> w = ShowReportPreview(context, prepared(2), "Fitted");
+        ASSERT_TRUE(w);
+        w->layout()->activate();
+        QCoreApplication::processEvents();
+        const QRect room = w->screen()->availableGeometry();
+        EXPECT_TRUE(room.contains(w->frameGeometry())) << w->frameGeometry().width() << "x"
+                                                       << w->frameGeometry().height();
+        EXPECT_EQ(w->frameGeometry().height(), room.height());
+        const QWidget* page = w->QRPreview->widget();
+        const int shown = w->QRPreview->viewport()->width();
+        if (page->width() + w->QRPreview->verticalScrollBar()->width() < room.width()) {
+            EXPECT_GE(shown, page->width());
+            EXPECT_FALSE(w->QRPreview->horizontalScrollBar()->isVisible());
+        } else {
+            EXPECT_EQ(w->frameGeometry().width(), room.width());
+        }
+        EXPECT_GT(w->width(), 620); // wider than the window's laid-out size
+        w->Close();
+        flush_deletes();
     }
 }
 

@@ -831,7 +831,7 @@ TEST_F(DispatcherTest, MenuCode29OpensUpToTwoPollFileDefinitionWindows) {
     auto* first = dynamic_cast<bo::TForm_PollfileDef*>(f.Dispatch(entry(bo::kMenuCodePollFileDefinition)));
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(bo::TForm_PollfileDef::CalledFromMenu());
-    EXPECT_EQ(first->FilePath(), data() + "\\Daily.PFD");
+    EXPECT_EQ(first->FilePath(), data() + "/Daily.PFD");
     EXPECT_NE(f.Dispatch(entry(bo::kMenuCodePollFileDefinition)), nullptr);
     EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodePollFileDefinition)), nullptr) << "two at most";
 }

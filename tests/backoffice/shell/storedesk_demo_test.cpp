@@ -212,7 +212,8 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Purchase Orders",
                                                  "Customers",
                                                  "Account Matching"}));
-    EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
+    // The cashier: System (About, Exit), open to every user, and Reports > Store Summary.
+    EXPECT_EQ(cashier, (std::vector<std::string>{"System", "About", "Exit", "Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
     EXPECT_EQ(summary.Path, "storetally");
@@ -257,7 +258,8 @@ TEST(StoreDeskDemoStore, TheDemoCashierSignsInAndReachesOnlyReports) {
     const QList<QAction*> main_items = form->MainMenu1->actions();
     ASSERT_EQ(main_items.size(), 1);
     EXPECT_EQ(main_items[0]->text().toStdString(), "System");
-    EXPECT_FALSE(main_items[0]->isEnabled());
+    // System (About, Exit) is open to every user: the cashier leaves by System > Exit.
+    EXPECT_TRUE(main_items[0]->isEnabled());
     std::vector<std::pair<std::string, bool>> window_items;
     for (const QAction* a : window->MainMenu1->actions())
         window_items.emplace_back(a->text().toStdString(), a->isEnabled());

@@ -1,6 +1,8 @@
 // The demo manager opens the system settings editor from the Setup menu of the Main Menu
 // window: the item is built, shown and enabled, and choosing it goes through the dispatcher,
-// which opens the editor on the back-office station's SysTag.Dat once at a time.
+// which opens the editor on the back-office station's SysTag.Dat once at a time. The demo
+// cashier finds System (About, Exit) enabled on the main window's menu bar while the
+// manager's menus of the Main Menu window stay greyed.
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -116,6 +118,68 @@ TEST(SystemSettingsMenu, TheDemoManagerOpensTheSystemSettingsEditorFromSetup) {
     item->trigger();
     EXPECT_EQ(system_settings_count(*main), 1);
     editor->Close();
+    main.reset();
+}
+
+QAction* menu_action(const QList<QAction*>& actions, const std::string& caption) {
+    for (QAction* action : actions)
+        if (action->text().remove(QLatin1Char('&')).toStdString() == caption) return action;
+    return nullptr;
+}
+
+TEST(DemoSystemMenu, TheCashierReachesSystemExitWhileTheManagersMenusStayGreyed) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    platform::FixedClock clock(kSettingsBuildDay);
+    demostore::BuildOptions options;
+    options.clock = &clock;
+    options.minimum_hash_limits = true;
+    ASSERT_TRUE(demostore::build_demo_store(store, options).ok);
+
+    ui::ScriptedUi script;
+    ui::ScopedUi scoped(script);
+    shared::SetupContext setup;
+    setup.current_directory = store + "/office";
+    setup.program_file = store + "/programs/storedesk";
+    bo::Session session;
+    const demostore::DemoUser& cashier = demostore::demo_users()[1];
+    ASSERT_EQ(cashier.name, "CASHIER");
+    script.expect_dialog([&cashier](QDialog& d) {
+        auto& login = static_cast<bo::TForm_Login&>(d);
+        login.Edit1->setText(QString::number(cashier.number));
+        login.Edit2->setText(QString::fromStdString(cashier.password));
+        login.Button1Click();
+        return login.GetModalResult();
+    });
+    const bo::ShellHooks hooks = bo::StoreDeskHooks();
+    auto main = std::make_unique<bo::TForm1>(setup, clock, script, session, hooks);
+    main->Passwords.limits = shared::PasswordHashLimits::minimum();
+    ASSERT_TRUE(main->FormCreate()) << script.transcript();
+    hooks.create_main_menu(*main);
+    auto* window = qobject_cast<bo::TMDIChildCountForm*>(main->MdiArea().subWindowList().front()->widget());
+    ASSERT_NE(window, nullptr);
+
+    // System is on the main window's own menu bar.
+    QAction* system = menu_action(main->MainMenu1->actions(), "System");
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(system->menu(), nullptr);
+    EXPECT_TRUE(system->isEnabled());
+    for (const char* entry : {"About", "Exit"}) {
+        QAction* item = menu_action(system->menu()->actions(), entry);
+        ASSERT_NE(item, nullptr) << entry;
+        EXPECT_TRUE(item->isVisible()) << entry;
+        EXPECT_TRUE(item->isEnabled()) << entry;
+    }
+    // The entries for a manager stay shown and greyed; Reports > Store Summary is the
+    // cashier's.
+    for (const char* manager_menu : {"Setup", "Groups", "Items"}) {
+        QAction* menu = menu_action(window->MainMenu1->actions(), manager_menu);
+        ASSERT_NE(menu, nullptr) << manager_menu;
+        EXPECT_FALSE(menu->isEnabled()) << manager_menu;
+    }
+    QAction* reports = menu_action(window->MainMenu1->actions(), "Reports");
+    ASSERT_NE(reports, nullptr);
+    EXPECT_TRUE(reports->isEnabled());
     main.reset();
 }
 

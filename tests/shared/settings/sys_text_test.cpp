@@ -87,6 +87,12 @@ TEST(SysText, BackSlashes) {
     EXPECT_EQ(SysAddBackSlash("C:\\DATA\\"), "C:\\DATA\\");
     EXPECT_EQ(SysAddBackSlash("/srv/store/"), "/srv/store/");
     EXPECT_EQ(SysAddBackSlash(""), "");
+    // A shown path keeps the one separator it is written with.
+    EXPECT_EQ(SysAddPathSeparator("/srv/store"), "/srv/store/");
+    EXPECT_EQ(SysAddPathSeparator("/srv/store/"), "/srv/store/");
+    EXPECT_EQ(SysAddPathSeparator("C:\\DATA"), "C:\\DATA\\");
+    EXPECT_EQ(SysAddPathSeparator("DATA"), "DATA\\");
+    EXPECT_EQ(SysAddPathSeparator(""), "");
     EXPECT_EQ(SysRemoveBackSlash("C:\\DATA\\"), "C:\\DATA");
     EXPECT_EQ(SysRemoveBackSlash("C:\\DATA"), "C:\\DATA");
     EXPECT_EQ(SysRemoveBackSlash("/"), "/");

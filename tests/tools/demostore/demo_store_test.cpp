@@ -106,6 +106,8 @@ TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndEveryTerminal) {
     shared::TStoreTag storeTag(data, "storetag.dat");
     EXPECT_TRUE(storeTag.Valid());
     EXPECT_EQ(storeTag.readstore_num(), 1);
+    // The location storedesk's store page writes on every save.
+    EXPECT_TRUE(storeTag.readlocation());
     // Entry n is terminal n's directory; entry 0 is the combined poll directory.
     EXPECT_EQ(storeTag.readTerminalDirs(0), store + "/" + demostore::kPollFolderName);
     for (int n = 1; n <= demostore::kTerminalCount; ++n)
