@@ -125,6 +125,8 @@ double AmountFromText(std::string_view text) {
     return shared::StrToFloatDef(s, 0) / 100.0;
 }
 
+double OperandFromText(std::string_view text) { return shared::StrToFloatDef(std::string(text), 0); }
+
 TFrmBankman::TFrmBankman(shared::SetupContext& setup, platform::Clock& clock, ui::UiService& ui,
                          ReportingContext* reporting, bool called_from_menu, QWidget* parent)
     : Form(parent, "FrmBankman"), setup_(setup), clock_(clock), ui_(ui), reporting_(reporting) {
@@ -668,7 +670,7 @@ void TFrmBankman::show_memory(bool shown) {
 bool TFrmBankman::complete_pending() {
     if (pending_row_ < 0) return true;
     const double second =
-        AmountFromText(StringGrid1->Cells(1, current_row_ > 0 ? current_row_ : pending_row_));
+        OperandFromText(StringGrid1->Cells(1, current_row_ > 0 ? current_row_ : pending_row_));
     const std::optional<double> computed = ApplyCalcOperator(operator_, memory_, second);
     if (!computed) {
         ui_.error("Error", "Division by zero");
@@ -698,7 +700,7 @@ void TFrmBankman::Edit1KeyPress(char& key) {
         const int row = StringGrid1->Row();
         pending_row_ = row;
         operator_ = key;
-        memory_ = AmountFromText(StringGrid1->Cells(1, row));
+        memory_ = OperandFromText(StringGrid1->Cells(1, row));
         StringGrid1->SetCells(1, row, "");
         typing_ = true;
         if (memory_ != 0) {

@@ -61,6 +61,9 @@ inline constexpr int kSummaryGridRows = 17;
 // A counted amount typed into the grid: a text with "." is an amount, any other a whole
 // number of cents (1234 is 12.34); a text that is no number counts 0.
 double AmountFromText(std::string_view text);
+// An operand of a grid operation ("20", "*", "5"): the text's plain number, so that 20 * 5 is
+// 100.00 while 1234 typed alone is still 12.34; a text that is no number counts 0.
+double OperandFromText(std::string_view text);
 
 class TFrmBankman : public platform::ui::Form {
     Q_OBJECT

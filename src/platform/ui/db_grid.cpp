@@ -157,6 +157,17 @@ private:
     bool forwarding_ = false;
 };
 
+// A column takes no typing when the form marked it read-only (`given`, the columns as the form
+// set them), or its field is read-only or calculated as the field stands now: a form may switch
+// a field while the grid shows it, after the shown columns were resolved.
+bool column_locked(const DBGrid::Column& column, const std::vector<DBGrid::Column>& given, data::DataSet* ds) {
+    for (const DBGrid::Column& g : given)
+        if (g.field_name == column.field_name && g.read_only) return true;
+    if (!ds || column.field_name.empty()) return false;
+    const data::Field* f = ds->FindField(column.field_name);
+    return f && (f->ReadOnly() || f->Calculated());
+}
+
 } // namespace
 
 DBGrid::DBGrid(QWidget* parent, const std::string& name) : QTableWidget(parent) {
@@ -399,7 +410,7 @@ void DBGrid::show_rows() {
             it->setForeground(marked       ? palette().highlightedText()
                               : text_color ? QBrush(*text_color)
                                            : QBrush());
-            const bool locked = read_only_ || shown_columns_[static_cast<std::size_t>(c)].read_only;
+            const bool locked = read_only_ || column_locked(column, columns_, dataset());
             it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                          (locked ? Qt::NoItemFlags : Qt::ItemIsEditable));
         }
@@ -414,7 +425,7 @@ void DBGrid::cell_committed(QTableWidgetItem* item) {
     const std::string text = item->text().toStdString();
     const Column& col = shown_columns_[static_cast<std::size_t>(item->column())];
     try {
-        if (read_only_ || col.read_only)
+        if (read_only_ || column_locked(col, columns_, ds))
             throw data::DataError("Field '" + col.field_name + "' cannot be modified");
         if (!is_editing(ds->State())) source_->Edit();
         if (!is_editing(ds->State())) return show_current_row();
@@ -465,6 +476,20 @@ bool DBGrid::key_pressed(const QKeyEvent& event, QString& replaced) {
 void DBGrid::keyPressEvent(QKeyEvent* event) {
     QString replaced;
     if (key_pressed(*event, replaced)) return event->accept();
+    // A field's read-only switch may have changed since the row was drawn (a form unlocks its
+    // key field for a new record): the cell a key opens follows the field as it is now.
+    if (QTableWidgetItem* it = currentItem(); it && it->column() < static_cast<int>(shown_columns_.size())) {
+        const bool locked =
+            read_only_ || column_locked(shown_columns_[static_cast<std::size_t>(it->column())], columns_, dataset());
+        const Qt::ItemFlags wanted =
+            Qt::ItemIsEnabled | Qt::ItemIsSelectable | (locked ? Qt::NoItemFlags : Qt::ItemIsEditable);
+        // Only a change, and never under an open editor: new flags refresh the editor from the item.
+        if (it->flags() != wanted && state() != QAbstractItemView::EditingState) {
+            const bool blocked = blockSignals(true);
+            it->setFlags(wanted);
+            blockSignals(blocked);
+        }
+    }
     // A key that opens a cell's editor is handed on to it: not handled a second time there.
     if (replaced.isEmpty()) {
         passed_key_ = event;

@@ -223,15 +223,32 @@ TEST_F(BankingFormTest, CountedCellsReadCentsAmountsAndOperations) {
     type_cell(2, "12.3");
     leave_cell(2);
     EXPECT_EQ(cell(1, 2), "12.30");
-    type_cell(3, "20.00*");
+    // 20 five-dollar bills: the operands of an operation are plain numbers.
+    type_cell(3, "20*");
     EXPECT_TRUE(form->Labmemory->isVisibleTo(form.get()));
     EXPECT_EQ(form->Labmemory->text().toStdString(), "20");
     EXPECT_EQ(cell(1, 3), "");
-    ui::type_text(*form->StringGrid1, "5.");
+    ui::type_text(*form->StringGrid1, "5");
     leave_cell(3);
     EXPECT_EQ(cell(1, 3), "100.00");
     EXPECT_FALSE(form->Labmemory->isVisibleTo(form.get()));
     EXPECT_EQ(total(), "124.64");
+    // Each operator, with and without points, and a chain completed by the next operator.
+    struct Operation {
+        const char* keys;
+        const char* shown;
+    };
+    for (const Operation& op : {Operation{"20.00*5.", "100.00"}, Operation{"100/8", "12.50"},
+                                Operation{"12.5+0.25", "12.75"}, Operation{"50-0.5", "49.50"},
+                                Operation{"20*5+3", "103.00"}}) {
+        SCOPED_TRACE(op.keys);
+        type_cell(3, op.keys);
+        leave_cell(3);
+        EXPECT_EQ(cell(1, 3), op.shown);
+    }
+    type_cell(3, "10000");
+    leave_cell(3);
+    EXPECT_EQ(cell(1, 3), "100.00");
     // Letters are refused; a division by zero keeps the cell and says so.
     type_cell(1, "x");
     EXPECT_EQ(cell(1, 1), "12.34");

@@ -20,6 +20,8 @@
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/edit_mask.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
@@ -209,6 +211,19 @@ protected:
         return out;
     }
 
+    // Clicks a cell of the list's grid and types into it as a user does: the first key opens
+    // the cell's editor, the rest go to that editor, Enter writes the cell.
+    void type_cell(pu::DBGrid& grid, int col, const std::string& text) {
+        pu::click_cell(grid, grid.ActiveRow(), col);
+        pu::type_text(grid, text.substr(0, 1));
+        auto* editor = grid.findChild<pu::MaskEdit*>();
+        ASSERT_NE(editor, nullptr) << "no editor opened in column " << col;
+        pu::type_text(*editor, text.substr(1));
+        pu::press_key(*editor, pu::vk::Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     std::string run, prog, data;
     shared::SetupContext setup;
     platform::FixedClock clock{platform::encode_date(2026, 3, 10) + platform::encode_time(9, 0, 0)};
@@ -247,6 +262,54 @@ TEST_F(MatrixFormsTest, ListPostsWriteTheStoreLineEveryTimeAndDeletesWriteNothin
     pu::press_key(w, pu::vk::F4, pu::shift::Ctrl);
     EXPECT_EQ(update_file(), before);
     EXPECT_TRUE(history_rows().empty());
+}
+
+// A new code as a user adds it: Add, a click on the Code cell, the code typed, a click on
+// the Description cell, the description typed, Save. The code lands in SIZE.DBF and a matrix's size axis takes it;
+// an existing row's code stays locked.
+TEST_F(MatrixFormsTest, ANewSizeCodeIsTypedIntoTheGridSavedAndTakenByAMatrix) {
+    bo::TFrmMatrix_Listman& w = open_list("SIZE");
+    pu::DBGrid& grid = *w.DBGrid1;
+    int code_col = -1, desc_col = -1;
+    for (int col = 0; col < grid.columnCount(); ++col) {
+        if (pd::Field* f = grid.ColumnField(col); f && f->FieldName() == "CODE") code_col = col;
+        if (pd::Field* f = grid.ColumnField(col); f && f->FieldName() == "DESC") desc_col = col;
+    }
+    ASSERT_GE(code_col, 0);
+    ASSERT_GE(desc_col, 0);
+    // Browsing: typing on a saved row's code changes nothing.
+    pu::click_cell(grid, grid.ActiveRow(), code_col);
+    pu::type_text(grid, "Q");
+    EXPECT_EQ(grid.findChild<pu::MaskEdit*>(), nullptr);
+    EXPECT_NE(w.Table1->State(), pd::DataSetState::Edit);
+    pu::click(*w.DBNavigator1->Button(pu::NavigateButton::Insert));
+    ASSERT_EQ(w.Table1->State(), pd::DataSetState::Insert);
+    type_cell(grid, code_col, "XL");
+    EXPECT_EQ(w.Table1->FieldByName("CODE").AsString(), "XL");
+    type_cell(grid, desc_col, "Extra Large");
+    pu::click(*w.DBNavigator1->Button(pu::NavigateButton::Post));
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_EQ(w.Table1->State(), pd::DataSetState::Browse);
+    list.reset();
+    pd::Table t;
+    t.SetDatabaseName(data);
+    t.SetTableName("SIZE");
+    t.Open();
+    std::vector<std::string> rows;
+    for (t.First(); !t.Eof(); t.Next())
+        rows.push_back(t.FieldByName("CODE").AsString() + "|" + t.FieldByName("DESC").AsString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"S|Small", "M|Medium", "L|Large", "XL|Extra Large"}));
+    t.Close();
+
+    bo::TFrmMatrixman& m = open_matrix();
+    m.Table1->Insert();
+    m.Table1->FieldByName("CODE").SetAsString("M9");
+    choose(1, "Size");
+    type_code(1, "XL");
+    EXPECT_EQ(codes(1), (std::vector<std::string>{"XL"}));
+    ASSERT_EQ(m.AxisList(1).size(), 1u);
+    EXPECT_EQ(m.AxisList(1)[0].description, "Extra Large");
+    m.Table1->Cancel();
 }
 
 struct ListCase {
@@ -559,3 +622,5 @@ TEST_F(MatrixFormsTest, DeletingAMatrixRemovesItsAxisRows) {
 }
 
 } // namespace
+
+
