@@ -28,25 +28,6 @@ void pump_events(int max_ms);
 bool wait_until(Clock& clock, int timeout_ms, const std::function<bool()>& done, int step_ms,
                 const EventPump& pump = pump_events);
 
-// A wait that runs the event loop counts itself for as long as it runs (wait_until does so):
-// a window the user closes meanwhile must not be freed under the code that waits, so a form
-// keeps its close until the outermost wait has ended (see Form::closeEvent).
-class EventLoopWaitScope {
-public:
-    EventLoopWaitScope();
-    ~EventLoopWaitScope();
-    EventLoopWaitScope(const EventLoopWaitScope&) = delete;
-    EventLoopWaitScope& operator=(const EventLoopWaitScope&) = delete;
-};
-
-// How many waits that run the event loop are running now (nested ones counted).
-int event_loop_waits_running();
-
-// Runs then once no such wait runs: through the event loop when the outermost one has ended
-// (after the handler that started it has returned), or through the event loop at once when
-// none runs.
-void after_event_loop_waits(std::function<void()> then);
-
 // The same, pumping through a UI service (the scripted service runs the test's pump).
 bool wait_until(Clock& clock, int timeout_ms, const std::function<bool()>& done, int step_ms, UiService& ui);
 

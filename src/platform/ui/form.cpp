@@ -15,11 +15,7 @@
 
 #include <memory>
 
-#include <QPointer>
-#include <QTimer>
-
 #include "platform/ui/controls.h"
-#include "platform/ui/event_pump.h"
 
 namespace platform::ui {
 
@@ -81,19 +77,15 @@ bool Form::Close() {
 
 ModalResult Form::ShowModal(UiService& ui) {
     modal_result_ = ModalResult::None;
-    const int waits_before = waits_at_modal_;
-    waits_at_modal_ = event_loop_waits_running();
     modal_running_ = true;
     ModalResult result = ModalResult::None;
     try {
         result = ui.run_modal(*this);
     } catch (...) {
         modal_running_ = false;
-        waits_at_modal_ = waits_before;
         throw;
     }
     modal_running_ = false;
-    waits_at_modal_ = waits_before;
     modal_result_ = result;
     return result;
 }
@@ -169,36 +161,8 @@ bool Form::run_key_down(QKeyEvent* event) {
     return key == 0 && vk != 0;
 }
 
-// The kept close of a form, made once no wait runs and no message or dialog is up that was
-// not up when the close was asked (an error the ended wait reports runs a box of its own,
-// under the handler that waited): the handler has returned by then.
-void Form::close_when_free(QPointer<Form> self, QPointer<QWidget> modal_then) {
-    if (!self) return;
-    if (event_loop_waits_running() > 0) {
-        after_event_loop_waits([self, modal_then] { close_when_free(self, modal_then); });
-        return;
-    }
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != modal_then.data()) {
-        QTimer::singleShot(50, qApp, [self, modal_then] { close_when_free(self, modal_then); });
-        return;
-    }
-    self->close_kept_ = false;
-    self->Close();
-}
-
 void Form::closeEvent(QCloseEvent* event) {
     if (closing_) return event->accept(); // done() of a modal run after the query below
-    if (event_loop_waits_running() > (modal_running_ ? waits_at_modal_ : 0)) {
-        // A wait is pumping events under a handler, perhaps one of this form: freeing the form
-        // now would pull its tables and windows from under the wait. It closes afterwards.
-        event->ignore();
-        if (!close_kept_) {
-            close_kept_ = true;
-            close_when_free(this, QApplication::activeModalWidget());
-        }
-        return;
-    }
     CloseAction action = CloseAction::Hide;
     if (!query_close(action) || action == CloseAction::None) return event->ignore();
     if (action == CloseAction::Minimize) {
@@ -222,30 +186,6 @@ void Form::closeEvent(QCloseEvent* event) {
         done(static_cast<int>(modal_result_));
         closing_ = false;
     }
-}
-
-bool Form::focusNextPrevChild(bool next) {
-    // Disabling the form (while it works behind a message) would move the focus on to the
-    // next control of the main window, in another MDI child, which then comes to the front
-    // and stays there: the focus stays where it was until the form is enabled again.
-    if (!isEnabled() && MdiWindow()) return true;
-    return QDialog::focusNextPrevChild(next);
-}
-
-void Form::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
-    if (event->type() != QEvent::EnabledChange || !isEnabled() || !return_on_enable_) return;
-    return_on_enable_ = false;
-    if (!isVisible()) return;
-    if (QMdiSubWindow* sub = MdiWindow()) {
-        if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) sub->mdiArea()->setActiveSubWindow(sub);
-        if (!window()->isActiveWindow()) window()->activateWindow();
-    } else {
-        raise();
-        activateWindow();
-    }
-    if (return_focus_ && return_focus_->isVisible() && return_focus_->isEnabled())
-        return_focus_->setFocus(Qt::OtherFocusReason);
 }
 
 void Form::showEvent(QShowEvent* event) {
@@ -288,14 +228,6 @@ bool Form::press_button_for(const QKeyEvent& event) {
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && !isEnabled() && watched->isWidgetType() &&
-        isAncestorOf(static_cast<QWidget*>(watched))) {
-        // Disabling the form pushes the focus out of it (to another MDI child, which then
-        // comes to the front): remember where it was.
-        return_focus_ = static_cast<QWidget*>(watched);
-        return_on_enable_ = true;
-        return false;
-    }
     if (event->type() != QEvent::KeyPress || delivering_ || !KeyPreview || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -57,13 +56,7 @@ public:
     void Show();
     // Runs the close query and, when it allows, the close action (OnClose may change it; the
     // default is Hide, Minimize for an MDI child). Answers whether the form closed.
-    // While a wait that runs the event loop is running (a record-lock wait, a wait for a
-    // program: see EventLoopWaitScope), begun before this form's own modal run if it has one,
-    // the form stays open and the close is made when the outermost wait has ended: the code
-    // that waits may belong to this very form.
     bool Close();
-    // Whether a close is being kept until a wait ends.
-    bool CloseKept() const { return close_kept_; }
 
     // Runs the form modally through ui and answers its modal result.
     ModalResult ShowModal(UiService& ui);
@@ -98,11 +91,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Disabled while it works (a long run behind a message), the form lets the focus go to
-    // another window; enabled again it comes back to the front with the focus where it was.
-    void changeEvent(QEvent* event) override;
-    // A disabled form keeps the focus where it was instead of handing it to another window.
-    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -112,7 +100,6 @@ private:
     // Preview of a key event sent to a control of this form: true when consumed.
     bool preview_key(QObject* receiver, QKeyEvent* event);
     bool query_close(CloseAction& action);
-    static void close_when_free(QPointer<Form> self, QPointer<QWidget> modal_then);
     bool press_button_for(const QKeyEvent& event);
     // Runs OnKeyDown for the event: true when the key was consumed (or the handler failed).
     bool run_key_down(QKeyEvent* event);
@@ -121,10 +108,6 @@ private:
     bool modal_running_ = false;
     bool delivering_ = false;
     bool closing_ = false;
-    bool close_kept_ = false;
-    bool return_on_enable_ = false;
-    QPointer<QWidget> return_focus_; // the control that had the focus when the form was disabled
-    int waits_at_modal_ = 0; // waits already running when the modal run began
 };
 
 // The application's handler of an error that reached an event handler (a key handler, a
