@@ -220,7 +220,7 @@ std::string TGlobalTeliumSerial::Frame(std::string_view text) const {
 
 void TGlobalTeliumSerial::SendText(std::string_view text) {
     if (Port->Attach() != 0) {
-        Log("Telium port not available");
+        Log("Telium port cannot be opened");
         return;
     }
     const std::string frame = Frame(text);
@@ -306,7 +306,7 @@ std::string TGlobalTeliumSerial::WaitResponse(int seconds) {
 
 bool TGlobalTeliumSerial::DetectTerminal() {
     if (Port->Attach() != 0) {
-        Log("Telium port not available");
+        Log("Telium port cannot be opened");
         return false;
     }
     Port->Purge();

@@ -217,7 +217,7 @@ TEST_F(TeliumSerialTest, ThePortThatCannotBeAttachedSendsNothingAndIsNotFound) {
     registry.Environment().map.set_device(7, dir.path() + "/no-such-port");
     TGlobalTeliumSerial t(context);
     EXPECT_FALSE(t.DetectTerminal());
-    EXPECT_NE(log_text().find("Telium port not available"), std::string::npos);
+    EXPECT_NE(log_text().find("Telium port cannot be opened"), std::string::npos);
 }
 
 } // namespace
