@@ -188,6 +188,21 @@ void Form::closeEvent(QCloseEvent* event) {
     }
 }
 
+void Form::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange || !isEnabled() || !return_on_enable_) return;
+    return_on_enable_ = false;
+    if (!isVisible()) return;
+    if (QMdiSubWindow* sub = MdiWindow()) {
+        if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        raise();
+        activateWindow();
+    }
+    if (return_focus_ && return_focus_->isVisible() && return_focus_->isEnabled())
+        return_focus_->setFocus(Qt::OtherFocusReason);
+}
+
 void Form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (OnShow) OnShow();
@@ -228,6 +243,14 @@ bool Form::press_button_for(const QKeyEvent& event) {
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && !isEnabled() && watched->isWidgetType() &&
+        isAncestorOf(static_cast<QWidget*>(watched))) {
+        // Disabling the form pushes the focus out of it (to another MDI child, which then
+        // comes to the front): remember where it was.
+        return_focus_ = static_cast<QWidget*>(watched);
+        return_on_enable_ = true;
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || delivering_ || !KeyPreview || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -91,6 +92,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Disabled while it works (a long run behind a message), the form lets the focus go to
+    // another window; enabled again it comes back to the front with the focus where it was.
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -108,6 +112,8 @@ private:
     bool modal_running_ = false;
     bool delivering_ = false;
     bool closing_ = false;
+    bool return_on_enable_ = false;
+    QPointer<QWidget> return_focus_; // the control that had the focus when the form was disabled
 };
 
 // The application's handler of an error that reached an event handler (a key handler, a
