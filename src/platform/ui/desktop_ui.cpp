@@ -81,6 +81,10 @@ public:
             }
     }
     ~ReturnAfterDialog() {
+        // The main window takes the keys again (without a window manager nobody gives them
+        // back when the dialog's own window goes).
+        if (focus_ && focus_->window()->isVisible() && !focus_->window()->isActiveWindow())
+            focus_->window()->activateWindow();
         if (sub_ && sub_->isVisible() && sub_->mdiArea() && sub_->mdiArea()->activeSubWindow() != sub_)
             sub_->mdiArea()->setActiveSubWindow(sub_);
         if (focus_ && focus_->isVisible() && focus_->isEnabled())

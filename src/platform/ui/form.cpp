@@ -188,6 +188,14 @@ void Form::closeEvent(QCloseEvent* event) {
     }
 }
 
+bool Form::focusNextPrevChild(bool next) {
+    // Disabling the form (while it works behind a message) would move the focus on to the
+    // next control of the main window, in another MDI child, which then comes to the front
+    // and stays there: the focus stays where it was until the form is enabled again.
+    if (!isEnabled() && MdiWindow()) return true;
+    return QDialog::focusNextPrevChild(next);
+}
+
 void Form::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() != QEvent::EnabledChange || !isEnabled() || !return_on_enable_) return;
@@ -195,6 +203,7 @@ void Form::changeEvent(QEvent* event) {
     if (!isVisible()) return;
     if (QMdiSubWindow* sub = MdiWindow()) {
         if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) sub->mdiArea()->setActiveSubWindow(sub);
+        if (!window()->isActiveWindow()) window()->activateWindow();
     } else {
         raise();
         activateWindow();

@@ -95,6 +95,8 @@ protected:
     // Disabled while it works (a long run behind a message), the form lets the focus go to
     // another window; enabled again it comes back to the front with the focus where it was.
     void changeEvent(QEvent* event) override;
+    // A disabled form keeps the focus where it was instead of handing it to another window.
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 

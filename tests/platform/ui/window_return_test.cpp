@@ -80,13 +80,16 @@ TEST_F(WindowReturnTest, AfterAMessageBoxTheWindowIsInFrontWithItsFocus) {
     EXPECT_EQ(work->focusWidget(), work->Second);
 }
 
-TEST_F(WindowReturnTest, AfterARunWithTheWindowDisabledItComesBackWithItsFocus) {
+TEST_F(WindowReturnTest, ARunWithTheWindowDisabledLeavesItInFrontWithItsFocus) {
     ASSERT_TRUE(work_in_front());
-    work->setEnabled(false); // the focus leaves for the main menu window, which comes forward
+    // Disabled (its focus goes), it stays in front, through its message too.
+    work->setEnabled(false);
     QCoreApplication::processEvents();
-    EXPECT_NE(main.focusWidget(), work->Second);
+    EXPECT_TRUE(work_in_front());
     press_box_button_when_shown(QMessageBox::Ok, nullptr);
     ui().show_message("Done.");
+    EXPECT_TRUE(work_in_front());
+    // Another window came forward meanwhile and took the focus: enabled, it is back in front.
     area->setActiveSubWindow(menu->MdiWindow());
     work->setEnabled(true);
     EXPECT_TRUE(work_in_front());
