@@ -78,11 +78,12 @@ void apply_show(ProgramRunner& runner, std::int64_t pid, ShowMode show) {
         // Nothing waits for these: a program that shows no window (a script) must not hold
         // the events due after it.
         if (!show_when_there(windows, id, show) || !runner.later) return;
-        platform::Clock& clock = runner.clock;
-        const std::int64_t until = clock.ticks_ms() + kWindowWaitMs;
+        // The runner outlives the follow-up (both belong to the window); its desktop is taken
+        // anew at every look.
+        const std::int64_t until = runner.clock.ticks_ms() + kWindowWaitMs;
         int rounds = kWindowWaitMs / kPumpStepMs;
-        runner.later([&windows, &clock, id, show, until, rounds]() mutable {
-            return show_when_there(windows, id, show) && --rounds > 0 && clock.ticks_ms() < until;
+        runner.later([&runner, id, show, until, rounds]() mutable {
+            return show_when_there(*runner.desktop, id, show) && --rounds > 0 && runner.clock.ticks_ms() < until;
         });
         return;
     }
