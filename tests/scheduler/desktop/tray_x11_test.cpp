@@ -218,7 +218,7 @@ TEST_F(TrayRunTaskX11Test, TenHiddenTasksDueTogetherStartWithinFiveSecondsAndAWi
     // epoch), and a program whose window the hidden mode takes away once it shows.
     constexpr int kTasks = 10;
     for (int n = 0; n < kTasks; ++n) {
-        const std::string script = dir.file("jobs/quiet" + std::to_string(n) + ".sh");
+        const std::string script = dir.file("jobs/quiet" + std::to_string(n));
         write_script(script, "date +%s%3N > '" + dir.file("started" + std::to_string(n)) + "'\n");
         write_run_task("04/03/26 08:00:0" + std::to_string(n),
                        "quiet" + std::to_string(n), script, "", "3");
@@ -244,6 +244,7 @@ TEST_F(TrayRunTaskX11Test, TenHiddenTasksDueTogetherStartWithinFiveSecondsAndAWi
         30000);
     ASSERT_TRUE(all) << log();
     const auto [first, last] = std::minmax_element(started.begin(), started.end());
+    RecordProperty("start_spread_ms", std::to_string(*last - *first));
     EXPECT_LT(*last - *first, 5000) << "the ten starts spread over " << (*last - *first) << " ms\n" << log();
 
     // The helper's window is taken off the screen once it has shown.
