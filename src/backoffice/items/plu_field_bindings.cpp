@@ -653,6 +653,8 @@ void TFrmPLUman::BindControlsByFields() {
         }
     }
     row(control("DBEditP1E30"), "SIZE");
+    // Page 2's re-order level (its showing follows the head-office option, not the field).
+    bind_to(DBEditP1E13, "REORD_LVL");
     for (const auto& [name, field] : {std::pair{"DBEdit8", "DESC2"}, std::pair{"DBEdit9", "COMMENTS"},
                                       std::pair{"DBEdit10", "LP_DATE"}, std::pair{"DBEdit11", "LS_DATE"}})
         row(control(name), field);

@@ -213,7 +213,7 @@ void TFrmPLUman::build_controls() {
     DBComboBoxP2E12 = combo(GroupBoxVendor2, "DBComboBoxP2E12");
     DBComboBoxP2E13 = combo(GroupBoxVendor2, "DBComboBoxP2E13");
     DBComboBoxP2E14 = combo(GroupBoxVendor3, "DBComboBoxP2E14");
-    LabelP1L13 = label(p2, "LabelP1L13", "Reorder Level:");
+    LabelP1L13 = label(p2, "LabelP1L13", "Re-order Level:");
     DBEditP1E13 = dbedit(p2, "DBEditP1E13");
     GroupBoxLabelP2L3 = label(p2, "GroupBoxLabelP2L3", "Label");
     LabelDBEditP2L3E1b = label(p2, "LabelDBEditP2L3E1b", "Label");

@@ -2,6 +2,7 @@
 // user can see has its caption beside it (a label or its own text) and lies inside the window,
 // wide enough to read.
 #include "plu_form_fixture.h"
+#include "platform/ui/db_controls.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -153,6 +154,12 @@ TEST_P(PluPageCaptionsTest, EveryShownInputHasItsCaptionAndFitsTheWindow) {
         if (!inside.contains(box, false)) faults << "  outside the window: " << name << "\n";
         // Browsing: lists are as read-only as the boxes.
         if (qobject_cast<QComboBox*>(c) && c->isEnabled()) faults << "  a list open to change while browsing: " << name << "\n";
+        // A box of the item's own data open to typing while browsing is one no field is behind
+        // (the Boat page's boxes edit the marine row, which keeps its own edit).
+        if (auto* box_of_field = dynamic_cast<pu::DBEdit*>(c);
+            box_of_field && box_of_field->DataSource() != &w.DataSourceBmPluEx && box_of_field->isEnabled() &&
+            !box_of_field->isReadOnly())
+            faults << "  a data box open to change while browsing: " << name << "\n";
         if (c->width() < 40 && !qobject_cast<QAbstractButton*>(c)) faults << "  a sliver: " << name << "\n";
     }
     // A picture of each page for a reader, when asked for.
@@ -204,6 +211,33 @@ TEST_F(PluYesNoListsTest, EachListShowsAndStoresItsField) {
     ASSERT_EQ(non_disc->currentText().toStdString(), "Yes");
     w.Table1->Post();
     EXPECT_FALSE(w.Table1->FieldByName("NON_DISC").AsBoolean()) << "choosing Yes makes the item discountable";
+}
+
+// Page 2's re-order level shows the item's REORD_LVL, read-only while browsing, and a level
+// typed in an edit is saved.
+TEST_F(PluYesNoListsTest, TheReorderLevelBoxShowsAndStoresTheItemsLevel) {
+    add("PLU", [](pd::Table& t) {
+        t.FieldByName("CODE").SetAsString("2002");
+        t.FieldByName("DESC").SetAsString("Level");
+        t.FieldByName("REORD_LVL").SetAsFloat(6);
+    });
+    bo::TFrmPLUman& w = open();
+    ASSERT_TRUE(w.Table1->Locate("CODE", {std::string("2002")}, {}));
+    QApplication::processEvents();
+    auto* level = w.findChild<QLineEdit*>("DBEditP1E13");
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->text().trimmed().toDouble(), 6.0) << level->text().toStdString();
+    EXPECT_TRUE(level->isReadOnly() || !level->isEnabled()) << "browsing";
+    w.Table1->Edit();
+    QApplication::processEvents();
+    level->setFocus();
+    level->selectAll();
+    QKeyEvent nine(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, "9");
+    QApplication::sendEvent(level, &nine);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(level, &enter);
+    w.Table1->Post();
+    EXPECT_DOUBLE_EQ(w.Table1->FieldByName("REORD_LVL").AsFloat(), 9);
 }
 
 } // namespace
