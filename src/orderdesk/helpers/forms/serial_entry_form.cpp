@@ -409,9 +409,16 @@ bool TFrm_StrcptESN::CheckSerial(const std::string& item_code, const std::string
             warn(label() + " Already Exists in Current Purchase Order");
             return false;
         }
-    } else if (!candidate.empty() && OnSerialAllowed && !OnSerialAllowed(item_code, candidate)) {
-        warn(label() + " Already Exists");
-        return false;
+    } else {
+        // A number longer than the receipt's tables keep would be stored cut short.
+        if (SerialWidth != 0 && platform::trim(candidate).size() > SerialWidth) {
+            warn(label() + " is longer than " + std::to_string(SerialWidth) + " characters");
+            return false;
+        }
+        if (!candidate.empty() && OnSerialAllowed && !OnSerialAllowed(item_code, candidate)) {
+            warn(label() + " Already Exists");
+            return false;
+        }
     }
     if (list.ControlsDisabled() || !master_) return true;
     const bool exists = master_->Serial_Exists(item_code, candidate);
@@ -668,6 +675,7 @@ std::optional<std::vector<std::string>> ShowReceivingSerialEntry(const Receiving
     form.ButtonP8B11->setText("&Receive");
     form.OnSerialAllowed = request.allowed;
     form.OnFillSerials = request.fill;
+    form.SerialWidth = request.serial_width;
     if (form.AddSerialNumber(request.code, request.control_qty, request.master, request.tran_type,
                              *request.items) != pui::ModalResult::OK)
         return std::nullopt;
