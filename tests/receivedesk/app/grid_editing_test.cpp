@@ -423,6 +423,7 @@ void make_older_line_table(const std::string& directory, int width) {
 
 struct LongSerialCase {
     const char* name;
+    const char* number;
     int older_width; // 0: the table as the suite's layout makes it
     const char* refusal;
 };
@@ -431,9 +432,9 @@ void PrintTo(const LongSerialCase& c, std::ostream* os) {
 }
 class GridEditingLongSerialTest : public GridEditingTest, public ::testing::WithParamInterface<LongSerialCase> {};
 
-TEST_P(GridEditingLongSerialTest, ASixteenDigitNumberIsKeptWholeOrRefusedBeforeAnythingIsStored) {
+TEST_P(GridEditingLongSerialTest, ALongNumberIsKeptWholeOrRefusedBeforeAnythingIsStored) {
     const LongSerialCase& c = GetParam();
-    const std::string card = "7000000000000099";
+    const std::string card = c.number;
     if (c.older_width != 0) ASSERT_NO_FATAL_FAILURE(make_older_line_table(dir.path(), c.older_width));
     auto form = open_receipt();
     form->Settings().serialized_inventory = true;
@@ -457,7 +458,7 @@ TEST_P(GridEditingLongSerialTest, ASixteenDigitNumberIsKeptWholeOrRefusedBeforeA
         EXPECT_TRUE(listed.empty());
         // No line holds the number, whole or cut.
         for (const std::string& line : stored())
-            EXPECT_EQ(line.find("700000000000009"), std::string::npos) << line;
+            EXPECT_EQ(line.find(card.substr(0, 15)), std::string::npos) << line;
         return;
     }
     EXPECT_TRUE(warnings.empty()) << scripted.transcript();
@@ -471,8 +472,13 @@ TEST_P(GridEditingLongSerialTest, ASixteenDigitNumberIsKeptWholeOrRefusedBeforeA
 
 INSTANTIATE_TEST_SUITE_P(
     LongSerials, GridEditingLongSerialTest,
-    ::testing::Values(LongSerialCase{"TheSuitesLayoutKeepsItWhole", 0, ""},
-                      LongSerialCase{"AnOlderFifteenCharacterTableRefusesIt", 15, "S/N is longer than 15 characters"}),
+    ::testing::Values(
+        LongSerialCase{"TheSuitesLayoutKeepsItWhole", "7000000000000099", 0, ""},
+        LongSerialCase{"TheSuitesLayoutKeepsTwentyWhole", "70000000000000000099", 0, ""},
+        LongSerialCase{"TheSuitesLayoutRefusesTwentyOne", "700000000000000000099", 0,
+                       "S/N is longer than 20 characters"},
+        LongSerialCase{"AnOlderFifteenCharacterTableRefusesIt", "7000000000000099", 15,
+                       "S/N is longer than 15 characters"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GridEditingTest, ALostSerialEntryIsLogged) {

@@ -34,6 +34,9 @@ public:
 
 // The width of esn in POrderSerialNumbers.dbf.
 constexpr std::size_t kOrderSerialWidth = 15;
+// The list keeps a typed number wider than any table it goes to, so that a number too long
+// for them reaches the width checks whole and is refused, never cut short unseen.
+constexpr int kListSerialWidth = 40;
 
 bool editing(const pd::DataSet& set) {
     return set.State() == pd::DataSetState::Edit || set.State() == pd::DataSetState::Insert;
@@ -171,7 +174,7 @@ TFrm_StrcptESN::TFrm_StrcptESN(pui::UiService& ui, const shared::SetupContext& s
     };
     TextDataESN = std::make_unique<bo::TTextDataSet>();
     TextDataESN->SetName("TextDataESN");
-    TextDataESN->SetFieldDefs({{"ESN", pd::FieldType::String, 16}});
+    TextDataESN->SetFieldDefs({{"ESN", pd::FieldType::String, kListSerialWidth}});
     TextDataESN->Open();
     TextDataESN->FieldByName("ESN").SetDisplayLabel(texts[3]);
     TextDataESN->BeforeEdit = [this](pd::DataSet&) { editing_from_ = esn(); };
