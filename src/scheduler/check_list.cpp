@@ -1,12 +1,16 @@
 // The per-second check of the daily list (which instance runs which due event), the special
 // events' trigger, running one event (inline or on a worker) and the shutdown list.
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
+#include "platform/fs/paths.h"
 #include "scheduler/engine.h"
+#include "scheduler/event_access.h"
 #include "scheduler/event_file.h"
 #include "scheduler/file_tests.h"
 #include "scheduler/text_forms.h"
@@ -110,6 +114,22 @@ Decision decide(const EventListEntry& entry, const EngineState& state) {
     return pass("EW37");
 }
 
+// Whether the list entry's file is the one its identity names, the file the run reads (an
+// identity naming another event's file, or none, would run that one or nothing).
+bool follows_from_identity(const SchedulerFolders& folders, const std::string& file_name,
+                           const std::string& identity_file) {
+    if (same_name(file_name, identity_file)) return true;
+    try {
+        const std::string named = JoinPath(folders.events_folder, identity_file);
+        if (!fs::file_exists(named)) return false;
+        std::error_code ec;
+        return std::filesystem::equivalent(fs::resolve(named),
+                                           fs::resolve(JoinPath(folders.events_folder, file_name)), ec);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 RunContext Engine::run_context() const {
@@ -177,12 +197,29 @@ void Engine::CheckList() {
                 // The entry may be gone once an action waited: what is needed after it is
                 // copied first.
                 const std::string file_name = entry.file_name;
+                const std::string identity = DateTimeText(entry.identity);
+                const std::string identity_file = EventFileName(identity, clock_) + kEventFileExtension;
+                if (decision.verdict == Verdict::Run &&
+                    !follows_from_identity(state_.folders, file_name, identity_file)) {
+                    // Nothing would run: the event is passed, not marked executed, and the log
+                    // says why once in its minute.
+                    entry.executed = 1;
+                    entry.executed_at = clock_.now();
+                    if (CheckRecentExecution(file_name) == 0) {
+                        const std::string path = JoinPath(state_.folders.events_folder, file_name);
+                        LogAlways("Event file " + file_name + " not run: its CronID " +
+                                  ReadEventText(path, "CronID", "0") + " names the file " + identity_file);
+                        ran_something = true;
+                    }
+                    LogDetail("CheckSequence=" + trace);
+                    continue;
+                }
                 if (decision.verdict == Verdict::Run) {
                     if (ClaimEventExecution(file_name) == 1) {
                         const bool delete_after = entry.delete_after_run_now == 1;
                         entry.executed = 1;
                         entry.executed_at = clock_.now();
-                        RunEvent(DateTimeText(entry.identity));
+                        RunEvent(identity);
                         if (delete_after) {
                             const std::string path = JoinPath(state_.folders.events_folder, file_name);
                             LogDetail("Delete Run Now or Run Once Record:" + path);

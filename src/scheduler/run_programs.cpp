@@ -57,11 +57,36 @@ void say(const std::function<void(std::string_view)>& line, std::string_view tex
     if (line) line(text);
 }
 
+// One look for the window of a hidden or maximised start: applies the mode when the window
+// is there; true while it is still to be looked for.
+bool show_when_there(desktop::DesktopWindows& windows, std::uint32_t id, ShowMode show) {
+    const WindowId window = FindProcessWindow(windows, id);
+    if (window == 0) return true;
+    if (show == ShowMode::Maximised)
+        windows.maximise(window);
+    else
+        windows.hide(window);
+    return false;
+}
+
 // The show mode applied to the new process's first window.
 void apply_show(ProgramRunner& runner, std::int64_t pid, ShowMode show) {
     desktop::DesktopWindows& windows = *runner.desktop;
     if (!windows.supported() || pid <= 0) return;
     const auto id = static_cast<std::uint32_t>(pid);
+    if (show == ShowMode::Hidden || show == ShowMode::Maximised) {
+        // Nothing waits for these: a program that shows no window (a script) must not hold
+        // the events due after it.
+        if (!show_when_there(windows, id, show) || !runner.later) return;
+        // The runner outlives the follow-up (both belong to the window); its desktop is taken
+        // anew at every look.
+        const std::int64_t until = runner.clock.ticks_ms() + kWindowWaitMs;
+        int rounds = kWindowWaitMs / kPumpStepMs;
+        runner.later([&runner, id, show, until, rounds]() mutable {
+            return show_when_there(*runner.desktop, id, show) && --rounds > 0 && runner.clock.ticks_ms() < until;
+        });
+        return;
+    }
     WindowId window = 0;
     const bool appeared = platform::ui::wait_until(
         runner.clock, kWindowWaitMs,
@@ -86,10 +111,7 @@ void apply_show(ProgramRunner& runner, std::int64_t pid, ShowMode show) {
         break;
     }
     case ShowMode::Maximised:
-        windows.maximise(window);
-        break;
     case ShowMode::Hidden:
-        windows.hide(window);
         break;
     }
 }
@@ -194,7 +216,12 @@ void WaitPumping(platform::Clock& clock, const platform::ui::EventPump& pump, in
 std::string ResolveProgram(std::string_view program, std::string_view program_folder) {
     const std::string name = StripQuotes(program);
     if (name.empty()) throw native::LaunchError("no program named", native::LaunchFailure::NotFound);
-    if (!has_folder(name)) return native::ProgramResolver(std::string(program_folder)).resolve(name);
+    // The file named runs; only a Windows program name ("backup.exe") may find the program
+    // without its extension.
+    const auto in_folder = [](std::string folder) {
+        return native::ProgramResolver(std::move(folder), {}, native::NameMatch::WindowsProgramsOnly);
+    };
+    if (!has_folder(name)) return in_folder(std::string(program_folder)).resolve(name);
     const std::size_t slash = name.find_last_of("\\/");
     const std::string folder = name.substr(0, slash == 0 ? 1 : slash);
     const std::string file = name.substr(slash + 1);
@@ -205,7 +232,7 @@ std::string ResolveProgram(std::string_view program, std::string_view program_fo
         throw native::LaunchError("program " + name + " not found: " + error.what(),
                                   native::LaunchFailure::FolderMissing);
     }
-    return native::ProgramResolver(native_folder).resolve(file);
+    return in_folder(native_folder).resolve(file);
 }
 
 bool WriteLaunchRecordFor(const std::string& working_folder, int launch_user, const platform::Clock& clock,

@@ -83,6 +83,10 @@ struct ProgramRunner {
     std::string program_folder;
     // The document opener (platform::native::open_document by default).
     std::function<bool(const std::string&)> open_document;
+    // Runs `step` again, every kPumpStepMs on the engine's own thread, while it answers true,
+    // without holding the caller (the window's timer does it; callable from any thread).
+    // While empty, nothing is looked for after a start's first look.
+    std::function<void(std::function<bool()> step)> later;
     // The send-keys script (a later piece of work): while empty, keys are not sent.
     std::function<void(std::string_view keys)> send_keys;
     // The start under the stored account (session_actions.h): while empty, every such start
@@ -102,7 +106,9 @@ void PumpMessages(const platform::ui::EventPump& pump);
 void WaitPumping(platform::Clock& clock, const platform::ui::EventPump& pump, int ms);
 
 // The program file for a ProgramName (quotes removed): its folder's program, or the program
-// folder's for a bare name. Throws platform::native::LaunchError when none can be run.
+// folder's for a bare name. The file carrying the name is taken (regardless of case); a name
+// ending in .exe, .com, .bat or .cmd that no file carries finds the program without that
+// extension. Throws platform::native::LaunchError when none can be run.
 std::string ResolveProgram(std::string_view program, std::string_view program_folder);
 
 // The launch record for a start in `working_folder` (native); whether it was written. One
@@ -111,8 +117,10 @@ bool WriteLaunchRecordFor(const std::string& working_folder, int launch_user, co
                           const RunLog& log);
 
 // Starts the program with the arguments in the working folder (native; empty: the
-// scheduler's own) and applies the show mode to its first window. True when the process
-// was created.
+// scheduler's own) and applies the show mode to its first window. The normal and the
+// minimised modes wait for that window (up to kWindowWaitMs each); the hidden and the
+// maximised modes do not wait: they act on the window at once when it is there, else the
+// runner's `later` looks for it during kWindowWaitMs. True when the process was created.
 bool StartProgram(ProgramRunner& runner, const RunLog& log, std::string_view program,
                   const std::vector<std::string>& arguments, ShowMode show, const std::string& working_folder,
                   int launch_user = 0);

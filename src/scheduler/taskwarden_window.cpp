@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMetaObject>
+#include <QTimer>
 #include <QTimerEvent>
 #include <sys/utsname.h>
 
@@ -135,6 +136,7 @@ TaskwardenWindow::TaskwardenWindow(TaskwardenOptions options, EngineSetup setup,
     ActionTable actions = engine_.actions();
     input_ = std::make_unique<platform::desktop::UnsupportedInputSynth>();
     runner_->send_keys = [this](std::string_view keys) { SendKeys(keys); };
+    runner_->later = [this](std::function<bool()> step) { follow_up(std::move(step)); };
     InstallProgramActions(actions, *runner_);
     processes_ = std::make_unique<platform::desktop::ProcProcessTable>();
     WatcherServices watchers;
@@ -207,6 +209,25 @@ void TaskwardenWindow::take_marker() {
                 runtime_folder(), options_.service_mode ? kServiceMarkerName : kMarkerName);
         marker_->try_acquire();
     });
+}
+
+void TaskwardenWindow::follow_up(std::function<bool()> step) {
+    // Workers start programs too: the timer is made on the window's own thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this, step = std::move(step)] {
+            auto* timer = new QTimer(this);
+            timer->setInterval(kWaitStepMs);
+            connect(timer, &QTimer::timeout, this, [timer, step] {
+                bool again = false;
+                guarded([&] { again = step(); });
+                if (again) return;
+                timer->stop();
+                timer->deleteLater();
+            });
+            timer->start();
+        },
+        Qt::QueuedConnection);
 }
 
 void TaskwardenWindow::wait_pumping(int ms) {
@@ -762,6 +783,7 @@ void TaskwardenWindow::DoCommand(int id) {
     services.program_folder = engine_.state().folders.data_folder;
     services.launch_gui = [this](std::string_view letter, std::string_view argument) { LaunchGui(letter, argument); };
     services.open_document = runner_->open_document;
+    services.log = [this](std::string_view text) { LogAlways(text); };
     services.close = [this] {
         QMetaObject::invokeMethod(
             this, [this] { Close(); }, Qt::QueuedConnection);

@@ -220,6 +220,8 @@ private:
     void LogAlways(std::string_view text) { engine_.LogAlways(text); }
     void LogDetail(std::string_view text) { engine_.LogDetail(text); }
     void wait_pumping(int ms);
+    // Runs the step on a timer of the window every kWaitStepMs until it answers false.
+    void follow_up(std::function<bool()> step);
     void post_tick();
     void run_check(bool tray_note);
     void rebuild_unless_refreshing();

@@ -28,6 +28,10 @@ bool bring_editor_forward(platform::desktop::DesktopWindows* desktop, std::strin
     return true;
 }
 
+void say(const TrayCommandServices& services, const std::string& text) {
+    if (services.log) services.log(text);
+}
+
 void launch(const TrayCommandServices& services, std::string_view letter, std::string_view argument = {}) {
     if (services.launch_gui) services.launch_gui(letter, argument);
 }
@@ -94,10 +98,12 @@ void DoTrayCommand(int id, const TrayCommandServices& services) {
             launch(services, "N");
             break;
         case kHelpCommand: {
-            // The help viewer is outside this system: the desktop's opener gets the file when
-            // there is one.
+            // The help viewer is outside this system: the desktop's opener gets the file.
             const std::string help = JoinPath(services.program_folder, kHelpFileName);
-            if (platform::fs::file_exists(help) && services.open_document) services.open_document(help);
+            if (!platform::fs::file_exists(help))
+                say(services, "Help file " + help + " not found");
+            else if (!services.open_document || !services.open_document(help))
+                say(services, "Help file " + help + " not opened: no program of this desktop opens it");
             break;
         }
         case kPreferencesCommand:
@@ -112,7 +118,8 @@ void DoTrayCommand(int id, const TrayCommandServices& services) {
         default:
             break;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        say(services, "Tray command " + std::to_string(id) + " failed: " + error.what());
     }
 }
 

@@ -63,6 +63,8 @@ struct TrayCommandServices {
     std::function<void(std::string_view letter, std::string_view argument)> launch_gui;
     std::function<bool(const std::string& path)> open_document;
     std::function<void()> close; // WM_CLOSE to the own window
+    // A line for the log (written whenever logging is on): why a command did nothing.
+    std::function<void(std::string_view text)> log;
 };
 // Does the menu command; an unknown id does nothing.
 void DoTrayCommand(int id, const TrayCommandServices& services);

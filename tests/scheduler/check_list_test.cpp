@@ -229,6 +229,47 @@ TEST_F(CheckTest, RunNowEventsRunAtTheNextCheckWhateverTheirSchedule) {
     EXPECT_EQ(fakes.seen().size(), 2u); // each ran once
 }
 
+TEST_F(CheckTest, AFileItsCronIdDoesNotNameIsNotRunNorMarkedAndTheLogSaysWhy) {
+    // Written by hand under a name of its own, and a copy of a real event under another name.
+    testsupport::write_text_file(event_path("backup.INI"),
+                                 check_ini_text("EventInfo", "CronID=01/03/26 08:00:00\nCronType=9\nTaskName=by "
+                                                             "hand\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1"));
+    const std::string real = write_event("01/03/26 08:00:01", "CronType=9\nTaskName=real\nRepeatType=0\n"
+                                                              "Date=01/01/28\nRunNowFlag=1");
+    testsupport::write_text_file(event_path("copy.INI"), testsupport::read_whole_file(event_path(real)));
+    // A name in other letter case still names the file.
+    std::string lower_name = scheduler::EventFileName("01/03/26 08:00:02", clock) + ".ini";
+    testsupport::write_text_file(event_path(lower_name),
+                                 check_ini_text("EventInfo", "CronID=01/03/26 08:00:02\nCronType=9\nTaskName="
+                                                             "lower\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1"));
+    scheduler::Engine& e = start();
+    e.RebuildList(1);
+    ASSERT_EQ(e.list().size(), 4u);
+    for (int second = 5; second < 9; ++second) {
+        clock.set(at(2026, 3, 6, 10, 15, second));
+        e.CheckList();
+    }
+    std::vector<std::string> titles = fakes.titles();
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"lower", "real"}));
+    for (const char* name : {"backup.INI", "copy.INI"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(key(name, "Executed"), "<missing>");
+        EXPECT_EQ(key(name, "ExTime"), "<missing>");
+    }
+    EXPECT_EQ(key(real, "Executed"), "1");
+    const std::string named = scheduler::EventFileName("01/03/26 08:00:00", clock) + ".INI";
+    EXPECT_EQ(count_in_log(",Event file backup.INI not run: its CronID 01/03/26 08:00:00 names the file " + named +
+                           " (ann)"),
+              1);
+    EXPECT_EQ(count_in_log(",Event file copy.INI not run: its CronID 01/03/26 08:00:01 names the file " + real +
+                           " (ann)"),
+              1);
+    EXPECT_EQ(count_in_log("not run: its CronID"), 2);
+    // The request nobody could take is given up as every such request is.
+    EXPECT_EQ(key("backup.INI", "RunNowFlag"), "0");
+}
+
 // One row of the decision table, in one instance with the flag files present.
 struct DecisionCase {
     std::string label;

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/desktop_windows.h"
@@ -97,6 +99,32 @@ TEST_F(RunProgramsTest, RunTaskStartsTheProgramOfItsFolderWithSplitArgumentsInTh
     EXPECT_EQ(launcher.calls()[2].program, program_folder + "/tidy");
     EXPECT_EQ(launcher.calls()[2].arguments, (std::vector<std::string>{";", "rm", "-rf", "x"}));
     EXPECT_EQ(launcher.calls()[2].working_folder, "");
+}
+
+TEST_F(RunProgramsTest, RunTaskRunsExactlyTheFileNamed) {
+    for (const char* program : {"pair", "pair.sh", "python3", "python3.11"})
+        make_program(drive + "/tools/" + program);
+    make_program(program_folder + "/tool.sh");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"C:\\tools\\pair.sh", drive + "/tools/pair.sh"},
+        {"C:\\tools\\pair", drive + "/tools/pair"},
+        {"\"C:\\tools\\python3.11\"", drive + "/tools/python3.11"},
+        {"tool.sh", program_folder + "/tool.sh"},
+    };
+    for (const auto& [program, path] : cases) {
+        SCOPED_TRACE(program);
+        std::string result = "old";
+        EXPECT_EQ(run({program, "", "", "", ""}, result), 99);
+        EXPECT_EQ(result, "");
+        ASSERT_FALSE(launcher.calls().empty());
+        EXPECT_EQ(launcher.calls().back().program, path);
+    }
+    // A script the folder does not hold is not swapped for the program of its stem.
+    const std::size_t starts = launcher.calls().size();
+    std::string result;
+    EXPECT_EQ(run({"C:\\tools\\backup.sh", "", "", "", ""}, result), 2);
+    EXPECT_EQ(result, "Unable to run application=2");
+    EXPECT_EQ(launcher.calls().size(), starts);
 }
 
 struct OpenerCase {
@@ -214,6 +242,40 @@ TEST_F(RunProgramsTest, MinimisedWaitsFiveSecondsAndLeavesAWindowThatMinimisedIt
     EXPECT_GE(clock.ticks_ms() - again, scheduler::kWindowWaitMs);
     EXPECT_LE(clock.ticks_ms() - again, scheduler::kWindowWaitMs + 100);
     EXPECT_TRUE(desktop.actions_of("activate").empty());
+}
+
+TEST_F(RunProgramsTest, HiddenAndMaximisedStartsGoOnAtOnceAndActOnTheWindowWhenItShows) {
+    std::vector<std::function<bool()>> later;
+    runner.later = [&](std::function<bool()> step) { later.push_back(std::move(step)); };
+    for (const char* digit : {"3", "2"}) {
+        SCOPED_TRACE(digit);
+        later.clear();
+        desktop.actions.clear();
+        desktop.list.clear();
+        launcher.script_pid(70);
+        const std::int64_t before = clock.ticks_ms();
+        std::string result;
+        EXPECT_EQ(run({"C:\\tools\\backup.exe", "", "", digit, ""}, result), 99);
+        EXPECT_EQ(clock.ticks_ms(), before) << "the start waited for a window";
+        ASSERT_EQ(later.size(), 1u);
+        EXPECT_TRUE(later[0]()); // still no window
+        desktop.list = {{12, "late", "L", 70, true, false}};
+        EXPECT_FALSE(later[0]());
+        EXPECT_EQ(desktop.actions,
+                  (std::vector<RecordingDesktopWindows::Action>{{digit[0] == '3' ? "hide" : "maximise", 12, 0}}));
+    }
+
+    // A window that never shows is looked for during the usual five seconds only.
+    later.clear();
+    desktop.list.clear();
+    launcher.script_pid(71);
+    std::string result;
+    run({"C:\\tools\\backup.exe", "", "", "3", ""}, result);
+    ASSERT_EQ(later.size(), 1u);
+    clock.advance_ms(scheduler::kWindowWaitMs - 100);
+    EXPECT_TRUE(later[0]());
+    clock.advance_ms(200);
+    EXPECT_FALSE(later[0]());
 }
 
 TEST_F(RunProgramsTest, ShowModeDigits) {

@@ -179,6 +179,22 @@ protected:
             std::cout << "screenshot: " << picture << "\n";
     }
 
+    // The colour of the screen's pixel at x, y as six hex digits ("EFEFEF"); "" when no
+    // screenshot could be taken. Tells apart windows the screen shows inside a program's own
+    // window (which no window search finds).
+    std::string pixel(int x, int y) {
+        const std::string picture = tmp.file("pixel.png");
+        if (screen.screenshot(picture)) return "";
+        ChildProcess convert;
+        convert.start("/usr/bin/env", {"convert", picture, "-format",
+                                       "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
+        convert.close_stdin();
+        std::string colour;
+        while (const std::optional<std::string> line = convert.read_line(10000))
+            colour += *line;
+        return convert.wait() == 0 ? colour : "";
+    }
+
     TempDir tmp;
     const std::string store = tmp.file("ds");
     const std::string office = store + "/office";

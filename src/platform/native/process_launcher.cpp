@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <limits>
@@ -36,6 +37,14 @@ std::string without_extension(std::string_view name) {
     return std::string(name.substr(0, dot));
 }
 
+// The extensions a Windows start runs as programs; their Linux builds carry none.
+bool has_program_extension(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return false;
+    const std::string extension = upper(name.substr(dot));
+    return extension == ".EXE" || extension == ".COM" || extension == ".BAT" || extension == ".CMD";
+}
+
 bool is_executable_file(const stdfs::path& path) {
     std::error_code ec;
     auto status = stdfs::status(path, ec);
@@ -43,6 +52,28 @@ bool is_executable_file(const stdfs::path& path) {
     auto perms = status.permissions();
     return (perms & (stdfs::perms::owner_exec | stdfs::perms::group_exec | stdfs::perms::others_exec)) !=
            stdfs::perms::none;
+}
+
+struct Candidates {
+    std::string program;  // the executable taken
+    std::string unusable; // else a file of the name that cannot be run
+};
+
+// Of several spellings of one name (Linux names differ by case) the one as written wins, then
+// the first in byte order, so the choice does not depend on the directory's order.
+Candidates pick(std::vector<stdfs::path> files, std::string_view spelling) {
+    std::sort(files.begin(), files.end(), [&](const stdfs::path& a, const stdfs::path& b) {
+        const bool a_exact = a.filename().string() == spelling;
+        const bool b_exact = b.filename().string() == spelling;
+        if (a_exact != b_exact) return a_exact;
+        return a.string() < b.string();
+    });
+    Candidates found;
+    for (const stdfs::path& file : files) {
+        std::string& slot = is_executable_file(file) ? found.program : found.unusable;
+        if (slot.empty()) slot = file.string();
+    }
+    return found;
 }
 
 QStringList to_qt(const std::vector<std::string>& arguments) {
@@ -98,8 +129,9 @@ Command parse_command(std::string_view text) {
     return command;
 }
 
-ProgramResolver::ProgramResolver(std::string program_dir, std::map<std::string, std::string> programs)
-    : program_dir_(std::move(program_dir)) {
+ProgramResolver::ProgramResolver(std::string program_dir, std::map<std::string, std::string> programs,
+                                 NameMatch match)
+    : program_dir_(std::move(program_dir)), match_(match) {
     for (auto& [key, path] : programs)
         programs_[upper(key)] = std::move(path);
 }
@@ -115,8 +147,13 @@ ProgramResolver ProgramResolver::from_ini(std::string program_dir, const IniFile
 }
 
 std::string ProgramResolver::resolve(std::string_view name) const {
+    const std::string whole = upper(name);
     const std::string stem = upper(without_extension(name));
-    for (const auto& key : {stem, upper(name)}) {
+    const bool stem_allowed =
+        stem != whole && (match_ == NameMatch::AnyExtension || has_program_extension(name));
+    std::vector<std::string> keys{whole};
+    if (stem_allowed) keys.push_back(stem);
+    for (const auto& key : keys) {
         if (auto it = programs_.find(key); it != programs_.end()) {
             const stdfs::path mapped(it->second);
             std::error_code ec;
@@ -140,23 +177,23 @@ std::string ProgramResolver::resolve(std::string_view name) const {
         throw LaunchError("program " + std::string(name) + " not found: the folder " + program_dir_ +
                               " does not exist",
                           LaunchFailure::FolderMissing);
-    // Of several spellings of the name (Linux names differ by case) the first in byte order
-    // wins, so the choice does not depend on the directory's order.
-    std::string found;
-    std::string unusable;
+    // The files carrying the whole name, else (where the name match allows it) those named
+    // like the program without its extension.
+    std::vector<stdfs::path> named, by_stem;
     for (stdfs::directory_iterator it(program_dir_, ec), end; !ec && it != end; it.increment(ec)) {
-        if (upper(it->path().filename().string()) != stem) continue;
-        std::string path = it->path().string();
-        if (is_executable_file(it->path())) {
-            if (found.empty() || path < found) found = std::move(path);
-        } else if (unusable.empty() || path < unusable) {
-            unusable = std::move(path);
-        }
+        const std::string key = upper(it->path().filename().string());
+        if (key == whole)
+            named.push_back(it->path());
+        else if (stem_allowed && key == stem)
+            by_stem.push_back(it->path());
     }
-    if (!found.empty()) return found;
-    if (!unusable.empty())
+    // A file named as written that cannot be run is reported as it is: another file is never
+    // taken in its place.
+    const Candidates chosen = pick(named.empty() ? std::move(by_stem) : std::move(named), name);
+    if (!chosen.program.empty()) return chosen.program;
+    if (!chosen.unusable.empty())
         throw LaunchError("program " + std::string(name) + " in " + program_dir_ +
-                              " cannot be run: " + unusable + " is not an executable program",
+                              " cannot be run: " + chosen.unusable + " is not an executable program",
                           LaunchFailure::NotExecutable);
     throw LaunchError("program " + std::string(name) + " not found in " + program_dir_,
                       LaunchFailure::NotFound);

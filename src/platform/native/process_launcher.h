@@ -71,14 +71,22 @@ struct Command {
 // when the text holds no program.
 Command parse_command(std::string_view text);
 
+// How far the search of the program directory strays from the name as written. A file named
+// exactly as written (regardless of case; the spelling as written first) always wins.
+// Otherwise, with AnyExtension a file named like the program without its extension is taken
+// ("dayseal.exe" -> dayseal, "notes.txt" -> notes); with WindowsProgramsOnly only a name
+// ending in a Windows program extension (.exe, .com, .bat, .cmd) is searched that way, so
+// "pair.sh" or "python3.11" never finds pair or python3.
+enum class NameMatch { AnyExtension, WindowsProgramsOnly };
+
 // Finds the executable for a program name written the Windows way. The map (from the INI
 // file's [Programs] section: DAYSEAL=/opt/x/dayseal) is consulted first by the name without
-// extension, regardless of case; otherwise the program directory is searched for an
-// executable named like the program without its extension, regardless of case. Names holding
-// a path separator or ".." are refused unless the map names them.
+// extension, regardless of case; otherwise the program directory is searched by the name
+// match above. Names holding a path separator or ".." are refused unless the map names them.
 class ProgramResolver {
 public:
-    explicit ProgramResolver(std::string program_dir, std::map<std::string, std::string> programs = {});
+    explicit ProgramResolver(std::string program_dir, std::map<std::string, std::string> programs = {},
+                             NameMatch match = NameMatch::AnyExtension);
 
     // The [Programs] section of an INI file as the map.
     static ProgramResolver from_ini(std::string program_dir, const IniFile& ini);
@@ -95,6 +103,7 @@ public:
 private:
     std::string program_dir_;
     std::map<std::string, std::string> programs_; // keys upper-case
+    NameMatch match_ = NameMatch::AnyExtension;
 };
 
 // The account a program starts as: its user, group and supplementary groups are set in the

@@ -34,7 +34,13 @@ bool RecordLockNotice::Show(const std::string& caption, const std::string& label
         if (!window_) window_ = std::make_unique<TRecLock_MessgDlg>();
         window_->SetCaption(caption);
         window_->Label1->setText(QString::fromStdString(label));
-        window_->Edit1->setText(QString::fromStdString(detail));
+        // The detail names the table and the record: the box is wide enough to show it whole,
+        // from its start.
+        const QString text = QString::fromStdString(detail);
+        window_->Edit1->setText(text);
+        window_->Edit1->setMinimumWidth(window_->Edit1->fontMetrics().horizontalAdvance(text) + 16);
+        window_->Edit1->setCursorPosition(0);
+        window_->adjustSize();
         window_->show();
         window_->repaint();
         return true;

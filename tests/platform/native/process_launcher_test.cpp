@@ -197,6 +197,70 @@ TEST_F(LauncherProgramsTest, MissingOrRefusedProgramsAreReportedByName) {
     EXPECT_THROW(launcher.run_command("  ", 1000), LaunchError);
 }
 
+// A program directory where names differ only by their extension or their case.
+struct ResolveCase {
+    const char* name;
+    platform::native::NameMatch match;
+    std::string found;          // the file taken, else empty
+    LaunchFailure failure = LaunchFailure::Other;
+};
+
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+    *os << c.name << (c.match == platform::native::NameMatch::AnyExtension ? " (any extension)" : " (strict)");
+}
+
+class ResolverNamesTest : public ::testing::TestWithParam<ResolveCase> {
+protected:
+    void SetUp() override {
+        for (const char* program : {"pair", "pair.sh", "tool.sh", "python3", "python3.11", "tidy", "backup",
+                                    "readme", "Mixed.sh", "mixed.sh", "Quiet.SH"}) {
+            write_text_file(dir.file(program), "#!/bin/sh\nexit 0\n");
+            std::filesystem::permissions(dir.file(program), std::filesystem::perms::owner_all);
+        }
+        write_text_file(dir.file("readme.txt"), "a document");
+    }
+    TempDir dir;
+};
+
+TEST_P(ResolverNamesTest, TheFileNamedIsTheFileTaken) {
+    const ResolveCase& c = GetParam();
+    const ProgramResolver resolver(dir.path(), {}, c.match);
+    if (!c.found.empty()) {
+        EXPECT_EQ(resolver.resolve(c.name), dir.file(c.found));
+        return;
+    }
+    try {
+        const std::string taken = resolver.resolve(c.name);
+        ADD_FAILURE() << "took " << taken;
+    } catch (const LaunchError& e) {
+        EXPECT_EQ(e.kind(), c.failure) << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+    }
+}
+
+constexpr auto kAny = platform::native::NameMatch::AnyExtension;
+constexpr auto kStrict = platform::native::NameMatch::WindowsProgramsOnly;
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ResolverNamesTest,
+    ::testing::Values(ResolveCase{"pair.sh", kStrict, "pair.sh"}, ResolveCase{"pair.sh", kAny, "pair.sh"},
+                      ResolveCase{"pair", kStrict, "pair"}, ResolveCase{"tool.sh", kStrict, "tool.sh"},
+                      ResolveCase{"tool.sh", kAny, "tool.sh"}, ResolveCase{"python3.11", kStrict, "python3.11"},
+                      ResolveCase{"python3.11", kAny, "python3.11"}, ResolveCase{"python3", kStrict, "python3"},
+                      // A Windows program name finds the Linux build without the extension.
+                      ResolveCase{"TIDY.EXE", kStrict, "tidy"}, ResolveCase{"backup.bat", kStrict, "backup"},
+                      ResolveCase{"Backup.Cmd", kAny, "backup"},
+                      // Any other extension finds only the file carrying it.
+                      ResolveCase{"tidy.sh", kStrict, "", LaunchFailure::NotFound},
+                      ResolveCase{"tidy.sh", kAny, "tidy"},
+                      ResolveCase{"python3.12", kStrict, "", LaunchFailure::NotFound},
+                      // A document beside a program of its stem is not swapped for the program.
+                      ResolveCase{"readme.txt", kStrict, "", LaunchFailure::NotExecutable},
+                      ResolveCase{"readme.txt", kAny, "", LaunchFailure::NotExecutable},
+                      // Case: the spelling as written first, else the first in byte order.
+                      ResolveCase{"mixed.sh", kStrict, "mixed.sh"}, ResolveCase{"MIXED.SH", kStrict, "Mixed.sh"},
+                      ResolveCase{"quiet.sh", kStrict, "Quiet.SH"}));
+
 TEST_F(LauncherProgramsTest, DetachedProgramRunsOnItsOwn) {
     QtProcessLauncher launcher(ProgramResolver(programs), platform::system_clock(), [](int) {});
     launcher.start_detached_command("DAYSEAL.EXE detached \"a b\"");

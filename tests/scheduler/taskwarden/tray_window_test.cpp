@@ -244,11 +244,25 @@ TEST_F(TrayWindowTest, HelpOpensTheHelpFileBesideTheProgramWithTheDesktopsOpener
         opened.push_back(path);
         return true;
     };
+    const auto log = [&] { return testsupport::read_whole_file(dir.file("tw.log")); };
+    const std::string help = dir.path() + "\\taskwarden.HLP";
     window->DoCommand(scheduler::kHelpCommand);
     EXPECT_TRUE(opened.empty());
+    EXPECT_NE(log().find(",Help file " + help + " not found (ann)"), std::string::npos) << log();
     testsupport::write_text_file(dir.file("taskwarden.HLP"), "help");
     window->DoCommand(scheduler::kHelpCommand);
-    EXPECT_EQ(opened, std::vector<std::string>{dir.path() + "\\taskwarden.HLP"});
+    EXPECT_EQ(opened, std::vector<std::string>{help});
+    EXPECT_EQ(log().find("not opened"), std::string::npos) << log();
+    // An opener that cannot take it leaves the reason.
+    window->runner().open_document = [&](const std::string& path) {
+        opened.push_back(path);
+        return false;
+    };
+    window->DoCommand(scheduler::kHelpCommand);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_NE(log().find(",Help file " + help + " not opened: no program of this desktop opens it (ann)"),
+              std::string::npos)
+        << log();
     // A right click without a tray menu of its own (no desktop tray here) does nothing.
     window->OnMessage(platform::ui::WM_SCHEDULER_TRAY_CALLBACK, 0, scheduler::kTrayRightButtonDown);
     EXPECT_TRUE(launcher.calls().empty());
