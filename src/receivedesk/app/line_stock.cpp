@@ -222,7 +222,7 @@ void LineStockPoster::PostLineStock() {
     }
     // The average cost follows a line that was received; a line left unposted is averaged
     // when it is posted.
-    if (found && line_posted_) update_average_cost(code, quantity, num(line, "UNIT_COST"));
+    if (found && line_posted_) update_average_cost(code, quantity, num(line, "UNIT_COST"), unit_cost);
 }
 
 void LineStockPoster::PostKitComponent(const std::string& component_code, double quantity) {
@@ -324,8 +324,7 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
     const double after = apply(operation, before, quantity);
     if (tran_type == 1 && !settings_.head_office) {
         received_ = ReceivedSnapshot{item_code, before, std::nullopt, std::nullopt};
-        if (!is_null(items, "AVG_COST") && num(items, "AVG_COST") != 0)
-            received_->avg_cost = num(items, "AVG_COST");
+        if (!is_null(items, "AVG_COST")) received_->avg_cost = num(items, "AVG_COST");
         if (!is_null(items, "COST")) received_->cost = num(items, "COST");
     } else if (tran_type == 1 && have_before) {
         received_ = ReceivedSnapshot{item_code, before, std::nullopt, std::nullopt};
@@ -413,12 +412,14 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
     } catch (const std::exception& error) {
         return failed(error, false);
     }
+    // The store's own row takes the movement onto its own quantity, read again under its
+    // lock: it need not agree with the item's.
     if (row_found) {
         try {
             if (!rows.FindKey(row_key()))
                 throw platform::Error("the per-store row of " + item_code + " is gone");
             edit_locked(rows, "the " + where);
-            rows.FieldByName("OH_QTY").SetAsFloat(after);
+            rows.FieldByName("OH_QTY").SetAsFloat(apply(operation, num(rows, "OH_QTY"), quantity));
             rows.Post();
         } catch (const std::exception& error) {
             return failed(error, false);
@@ -427,7 +428,8 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
     return true;
 }
 
-void LineStockPoster::update_average_cost(const std::string& code, double quantity, double line_unit_cost) {
+void LineStockPoster::update_average_cost(const std::string& code, double quantity, double line_unit_cost,
+                                          double posting_cost) {
     bo::TOrvantaTable& items = t_.items;
     if (!find_item(code)) return;
     const std::string item_code = txt(items, "CODE");
@@ -446,25 +448,33 @@ void LineStockPoster::update_average_cost(const std::string& code, double quanti
                               pd::FieldValue{static_cast<double>(num(t_.header, "STORE_"))}}))
                 old_on_hand = num(rows, "OH_QTY");
         }
-        // The cost the old on-hand stands at, as it was before the movement changed it.
-        double base = line_unit_cost;
+        // The item's costs as they were before the movement changed them.
+        std::optional<double> avg_before, cost_before;
         if (snapshot && !settings_.head_office) {
-            if (received_->avg_cost)
-                base = *received_->avg_cost;
-            else if (received_->cost)
-                base = *received_->cost;
-        } else if (!is_null(items, "AVG_COST") && num(items, "AVG_COST") != 0) {
-            base = num(items, "AVG_COST");
-        } else if (!is_null(items, "COST")) {
-            base = num(items, "COST");
+            avg_before = received_->avg_cost;
+            cost_before = received_->cost;
+        } else {
+            if (!is_null(items, "AVG_COST")) avg_before = num(items, "AVG_COST");
+            if (!is_null(items, "COST")) cost_before = num(items, "COST");
         }
+        // The received units stand at the item's cost after the movement; an item with no
+        // cost (0 or empty) would value them at nothing, so they stand at the posting cost.
+        const bool costless = is_null(items, "COST") || num(items, "COST") == 0;
+        const double received_cost = costless ? posting_cost : num(items, "COST");
+        // The cost the old on-hand stands at: its average, else the item's cost, else the
+        // line's. An item with no cost keeps an average of 0 as the stock's own (the units
+        // earlier receipts brought in at no cost), not as a missing average.
+        double base = line_unit_cost;
+        if (avg_before && (*avg_before != 0 || costless))
+            base = *avg_before;
+        else if (cost_before)
+            base = *cost_before;
         const double total = RoundToCents(old_on_hand + quantity);
         if (pd::Field* avg = items.FindField("AVG_COST")) {
             if (total == 0)
                 avg->Clear();
             else
-                avg->SetAsFloat(
-                    RoundToDecimals(3, (num(items, "COST") * quantity + old_on_hand * base) / total));
+                avg->SetAsFloat(RoundToDecimals(3, (received_cost * quantity + old_on_hand * base) / total));
         }
         items.Post();
     } catch (...) {

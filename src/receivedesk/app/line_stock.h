@@ -87,7 +87,10 @@ public:
     // Posts the current line: the quantity (UNP_RCPT) at the posting cost (the line's
     // actualcost with USE_ACTUAL_COST on when neither 0 nor null, else UNIT_COST), kits as
     // their components, plain items out of the sending and into the receiving store, then the
-    // item's average cost. A line of quantity 0 (or null) is marked posted with nothing moved.
+    // item's average cost: the received units at the item's cost after the movement (at the
+    // posting cost when the item has none), the old on-hand at its average cost before it.
+    // Single-store mode moves the item's OH_QTY and this store's PLUSTORE row, each from its
+    // own quantity. A line of quantity 0 (or null) is marked posted with nothing moved.
     // Failures of one movement leave the line unposted; other failures reach the caller.
     void PostLineStock();
     // The movements of one kit component (the line's serial number and receipt number, a unit
@@ -114,7 +117,8 @@ private:
     void show_error(const std::string& text) const;
     void ensure_open(bo::TOrvantaTable& table, const char* index);
     std::vector<std::pair<std::string, double>> kit_components(const std::string& kit_code);
-    void update_average_cost(const std::string& code, double quantity, double line_unit_cost);
+    void update_average_cost(const std::string& code, double quantity, double line_unit_cost,
+                             double posting_cost);
 
     LineStockTables t_;
     LineStockSettings settings_;
@@ -126,7 +130,7 @@ private:
     struct ReceivedSnapshot {
         std::string code;
         std::optional<double> on_hand_before;
-        std::optional<double> avg_cost; // null or 0: none
+        std::optional<double> avg_cost; // null: none
         std::optional<double> cost;     // null: none
     };
     std::optional<ReceivedSnapshot> received_;

@@ -658,6 +658,11 @@ private:
     bool serialized_line();
     bool open_serial_master();
     void store_serials(const std::string& code, const std::vector<std::string>& serials);
+    // The longest serial number every table a received number goes to keeps whole: the
+    // stored lines, the working lines, the serial master and the stock history (its file
+    // when the table is closed), each as its file is (a store's older files may be narrower
+    // than the suite's layouts). 0: no limit known.
+    std::size_t serial_width() const;
     void post_working_line();
     // Receipt numbering (receive_form_receipts.cpp).
     int receipt_number_width() const;

@@ -282,6 +282,7 @@ void TForm1::EnterSerialNumbers(const std::string& code) {
         request.tran_type = TableMaster && TableMaster->Active() ? integer_of(TableMaster->FindField("TYPE")) : 0;
         request.master = serial_master_.get();
         request.items = plu_fields_.get();
+        request.serial_width = serial_width();
         const char* texts[] = {"Product Code:", "Quantity:", "Control Qty:", "S/N",      "&Add",
                                "D&el",          "&Done",     "&Cancel",      "Add Range"};
         for (std::size_t i = 0; i < request.texts.size(); ++i)
@@ -302,9 +303,44 @@ void TForm1::EnterSerialNumbers(const std::string& code) {
     DBGrid2->RefreshRows();
 }
 
+std::size_t TForm1::serial_width() const {
+    std::size_t width = 0;
+    const auto narrow_to = [&width](const bo::TOrvantaTable* table) {
+        if (!table || !table->Active()) return;
+        const data::Field* esn = table->FindField("ESN");
+        if (!esn || esn->Size() <= 0) return;
+        const auto size = static_cast<std::size_t>(esn->Size());
+        if (width == 0 || size < width) width = size;
+    };
+    narrow_to(TableDetail_org.get());
+    narrow_to(TableDetail.get());
+    narrow_to(serial_master_table_.get());
+    // The stock history is open only while a receipt posts: its file is looked at otherwise.
+    if (TableTranHist && TableTranHist->Active()) {
+        narrow_to(TableTranHist.get());
+    } else {
+        try {
+            bo::TOrvantaTable history(services_.setup, services_.clock);
+            history.SetTableName("TRANHIST.DBF");
+            history.SetReadOnly(true);
+            history.Open();
+            narrow_to(&history);
+        } catch (const std::exception&) {
+            // A history that cannot be opened leaves the width to the other tables.
+        }
+    }
+    return width;
+}
+
 void TForm1::store_serials(const std::string& code, const std::vector<std::string>& entered) {
     bo::TOrvantaTable& stored = *TableDetail_org;
     const std::string idnum = ReceiptNumber();
+    // A number the tables would cut short stores nothing (the entry refuses it already).
+    const std::size_t width = serial_width();
+    for (const std::string& each : entered)
+        if (width != 0 && platform::trim(each).size() > width)
+            throw platform::Error("The serial number " + platform::trim(each) + " is longer than " +
+                                  std::to_string(width) + " characters");
     const bool grid_on_code = TableDetail && TableDetail->Active() && LayoutText(*TableDetail, "CODE") == code;
     if (TableDetail) TableDetail->CheckBrowseMode();
     const auto lines_of_code = [&] {

@@ -68,7 +68,7 @@ const std::vector<WorkingField>& WorkingTableFields() {
         {"RECEIVED", 'N', 0, "", 0},
         {"UNP_RCPT", 'N', 0, "", 0},
         {"STYLE_", 'C', 12, "Style#", 0},
-        {"ESN", 'C', 15, "", 0},
+        {"ESN", 'C', 20, "", 0},
         {"UNIT_COST", 'N', 0, "Unit Cost", 0},
         {"BOTTLE_DEP", 'N', 0, "", 0},
         {"TAX_CODE", 'C', 2, "", 0},

@@ -8,7 +8,7 @@
 // deleted and the name reused. Layout of the table (field, type, size; caption; display width):
 //
 //   IDNUM C9; CODE C16 "Product Code"; XFER_QTY N; RECEIVED N; UNP_RCPT N; STYLE_ C12 "Style#";
-//   ESN C15; UNIT_COST N "Unit Cost"; BOTTLE_DEP N; TAX_CODE C2; COSTCHANGE L; REC_COST N;
+//   ESN C20; UNIT_COST N "Unit Cost"; BOTTLE_DEP N; TAX_CODE C2; COSTCHANGE L; REC_COST N;
 //   DESC C30 "Description"; ALT_CODE C16; Dept C4 "Department" (35); Vendor C10 (35);
 //   SIZE C10 "Size" (5); Colour C10 (6); unit_price N "Price"; tot_price N "Total Price";
 //   tot_cost N "Total Cost"; DISC_PERC N "Disc%"; ActualCost N "Actual Cost"; PriceChang N;

@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ostream>
+
 #include "orderdesk/helpers/forms/serial_entry_form.h"
 #include "orderdesk/helpers/forms/style_matrix_form.h"
 #include "platform/data/field.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "receivedesk/forms/prod_list_form.h"
 #include "receivedesk/forms/quick_plu_form.h"
+#include "shared/layouts/tablesmith.h"
 #include "shared/settings/systag.h"
 #include "shared/tables/table_classes.h"
 #include "shared/tables/text_dataset.h"
@@ -395,6 +399,87 @@ TEST_F(GridEditingTest, ASerializedLineOfAPostedReceiptCannotBeTyped) {
     EXPECT_EQ(scripted.calls_of(ui::CallKind::Dialog).size(), 1u) << scripted.transcript();
     EXPECT_EQ(stored(), std::vector<std::string>{"A::S1:A"});
 }
+
+// ---- numbers longer than an older receipt line table keeps ----
+
+// The receipt line table rebuilt from the suite's layout with its serial number `width`
+// characters wide, as an older store's table is.
+void make_older_line_table(const std::string& directory, int width) {
+    for (const char* file : {"RECDET.DBF", "RECDET.CDX", "RECDET.DEF"})
+        platform::fs::remove_file(directory + "/" + file, platform::fs::OnFailure::Report);
+    std::string layout = platform::fs::read_file(build_paths::schema_dir() + "/RECDET.DEF");
+    const std::string wide = "serial number                     10        21   20";
+    const std::size_t at = layout.find(wide);
+    ASSERT_NE(at, std::string::npos);
+    char narrow[64];
+    std::snprintf(narrow, sizeof narrow, "serial number                     10        %-5d%d", width + 1, width);
+    layout.replace(at, wide.size(), narrow);
+    testsupport::write_text_file(directory + "/RECDET.DEF", layout);
+    shared::TablesmithOptions options;
+    options.marker_directory = directory;
+    const shared::BuildReport report = shared::build_table("RECDET", directory, options);
+    ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
+}
+
+struct LongSerialCase {
+    const char* name;
+    const char* number;
+    int older_width; // 0: the table as the suite's layout makes it
+    const char* refusal;
+};
+void PrintTo(const LongSerialCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class GridEditingLongSerialTest : public GridEditingTest, public ::testing::WithParamInterface<LongSerialCase> {};
+
+TEST_P(GridEditingLongSerialTest, ALongNumberIsKeptWholeOrRefusedBeforeAnythingIsStored) {
+    const LongSerialCase& c = GetParam();
+    const std::string card = c.number;
+    if (c.older_width != 0) ASSERT_NO_FATAL_FAILURE(make_older_line_table(dir.path(), c.older_width));
+    auto form = open_receipt();
+    form->Settings().serialized_inventory = true;
+    std::vector<std::string> listed;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& entry = dynamic_cast<orderdesk::TFrm_StrcptESN&>(d);
+        entry.show();
+        QApplication::processEvents();
+        add_number(entry, card);
+        entry.TextDataESN->Cancel();
+        listed = entry.Serials();
+        // Refused, the number is not in the list: the user cancels the entry.
+        ui::click(*(*c.refusal ? entry.ButtonP8B12 : entry.ButtonP8B11)); // "&Cancel" or "&Receive"
+        return entry.GetModalResult();
+    });
+    add(*form, "A", "1");
+    const auto warnings = scripted.calls_of(ui::CallKind::Warning);
+    if (*c.refusal) {
+        ASSERT_EQ(warnings.size(), 1u) << scripted.transcript();
+        EXPECT_EQ(warnings[0].text, c.refusal);
+        EXPECT_TRUE(listed.empty());
+        // No line holds the number, whole or cut.
+        for (const std::string& line : stored())
+            EXPECT_EQ(line.find(card.substr(0, 15)), std::string::npos) << line;
+        return;
+    }
+    EXPECT_TRUE(warnings.empty()) << scripted.transcript();
+    EXPECT_EQ(listed, std::vector<std::string>{card});
+    EXPECT_EQ(stored(), std::vector<std::string>{"A:1:" + card + ":A"}) << scripted.transcript();
+    // The working line of the receipt opened again shows it whole too.
+    form->LoadWorkingLines();
+    ASSERT_TRUE(form->TableDetail->Locate("CODE", {data::FieldValue(std::string("A"))}));
+    EXPECT_EQ(platform::trim(form->TableDetail->FieldByName("ESN").AsString()), card);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongSerials, GridEditingLongSerialTest,
+    ::testing::Values(
+        LongSerialCase{"TheSuitesLayoutKeepsItWhole", "7000000000000099", 0, ""},
+        LongSerialCase{"TheSuitesLayoutKeepsTwentyWhole", "70000000000000000099", 0, ""},
+        LongSerialCase{"TheSuitesLayoutRefusesTwentyOne", "700000000000000000099", 0,
+                       "S/N is longer than 20 characters"},
+        LongSerialCase{"AnOlderFifteenCharacterTableRefusesIt", "7000000000000099", 15,
+                       "S/N is longer than 15 characters"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GridEditingTest, ALostSerialEntryIsLogged) {
     auto form = open_receipt();

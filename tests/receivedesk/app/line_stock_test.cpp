@@ -369,6 +369,111 @@ TEST_F(LineStockTest, OnHandOfMinusTwoReceivingTwoClearsTheAverageCost) {
     EXPECT_TRUE(item_null("A", "AVG_COST"));
 }
 
+// ---- average cost of an item with no cost ----
+
+struct AverageCostCase {
+    const char* name;
+    double on_hand;
+    pd::FieldValue avg_cost, cost;
+    double quantity, unit_cost;
+    bool cost_change;
+    double average;
+};
+void PrintTo(const AverageCostCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class LineStockAverageCostTest : public LineStockTest, public ::testing::WithParamInterface<AverageCostCase> {};
+
+TEST_P(LineStockAverageCostTest, TheReceivedUnitsOfAnItemWithNoCostStandAtThePostingCost) {
+    const AverageCostCase& c = GetParam();
+    header(3, 0);
+    line("A", c.quantity, c.unit_cost, {{"COSTCHANGE", bv(c.cost_change)}});
+    item("A", c.on_hand, {{"AVG_COST", c.avg_cost}, {"COST", c.cost}});
+    post();
+    ASSERT_TRUE(line_posted()) << log_text();
+    EXPECT_NEAR(item_value("A", "AVG_COST"), c.average, 1e-9);
+}
+
+const pd::FieldValue kNull{};
+
+INSTANTIATE_TEST_SUITE_P(
+    AverageCost, LineStockAverageCostTest,
+    ::testing::Values(
+        // 12 x 1.10 / 12
+        AverageCostCase{"NoStockAndNoCost", 0, kNull, kNull, 12, 1.10, false, 1.1},
+        AverageCostCase{"NoStockAndACostOfZero", 0, kNull, dv(0), 12, 1.10, false, 1.1},
+        // (12 x 1.10 + 24 x 0) / 36: the stock brought in at no cost keeps its average of 0
+        AverageCostCase{"StockAtNoCostAndNoCost", 24, dv(0), kNull, 12, 1.10, false, 0.367},
+        AverageCostCase{"StockAtNoCostAndACostOfZero", 24, dv(0), dv(0), 12, 1.10, false, 0.367},
+        // An item with a cost keeps the rule: (2 x 5 + 5 x 2) / 10, the cost as the base
+        AverageCostCase{"ACostWithoutAverage", 5, kNull, dv(2.0), 5, 3.0, false, 2.0},
+        // An average of 0 with a cost: the cost is the base, (2 x 6 + 6 x 2) / 12
+        AverageCostCase{"AZeroAverageWithACost", 6, dv(0), dv(2.0), 6, 3.0, false, 2.0},
+        // The cost the line sets: (3 x 5 + 5 x 2) / 10
+        AverageCostCase{"TheCostTheLineSets", 5, dv(2.0), kNull, 5, 3.0, true, 2.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LineStockTest, TwentyFourAtNoCostThenTwelveAtOneTenAverageToPointThreeSixSeven) {
+    header(3, 0);
+    line("A", 24, 0);
+    item("A", 0, {{"COST", kNull}});
+    post();
+    ASSERT_TRUE(line_posted()) << log_text();
+    ASSERT_FALSE(item_null("A", "AVG_COST"));
+    EXPECT_DOUBLE_EQ(item_value("A", "AVG_COST"), 0);
+    {
+        // The same line received again: 12 units at 1.10.
+        auto lines = open("RECDET.DBF", "");
+        lines->First();
+        lines->Edit();
+        lines->FieldByName("UNP_RCPT").SetAsFloat(12);
+        lines->FieldByName("UNIT_COST").SetAsFloat(1.10);
+        lines->FieldByName("POSTED_").SetAsBoolean(false);
+        lines->Post();
+    }
+    post();
+    ASSERT_TRUE(line_posted()) << log_text();
+    EXPECT_DOUBLE_EQ(item_value("A", "OH_QTY"), 36);
+    EXPECT_DOUBLE_EQ(item_value("A", "AVG_COST"), 0.367);
+    EXPECT_TRUE(item_null("A", "COST")); // the cost is left as it was
+}
+
+// ---- single-store mode: the store's own row ----
+
+TEST_F(LineStockTest, TheStoresRowTakesTheReceiptOntoItsOwnQuantity) {
+    header(3, 0);
+    line("A", 4);
+    item("A", 5);
+    store_row("A", 3, 7);
+    store_row("A", 4, 2);
+    post();
+    EXPECT_DOUBLE_EQ(item_value("A", "OH_QTY"), 9);
+    EXPECT_DOUBLE_EQ(store_on_hand("A", 3), 11);
+    EXPECT_DOUBLE_EQ(store_on_hand("A", 4), 2);
+    const auto rows = history_rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].before, 5); // the item's on-hand, as single-store mode keeps it
+    EXPECT_EQ(rows[0].after, 9);
+    EXPECT_TRUE(line_posted());
+}
+
+TEST_F(LineStockTest, TheStoresRowChangedByAnotherProgramWhileHeldTakesTheReceiptOntoThatChange) {
+    header(3, 0);
+    line("A", 4);
+    item("A", 5);
+    store_row("A", 3, 7);
+    // Another program holds the store's row and sets it to 20 before letting go.
+    holder.start(testsupport::helper_path("RECORDLOCKER"), {dir.file("PLUSTORE.DBF"), "1", "OH_QTY", "20"});
+    ASSERT_EQ(holder.read_line(), std::optional<std::string>("locked"));
+    release_at_ms = 1500;
+    post();
+    EXPECT_TRUE(window_seen);
+    EXPECT_DOUBLE_EQ(store_on_hand("A", 3), 24);
+    EXPECT_DOUBLE_EQ(item_value("A", "OH_QTY"), 9);
+    EXPECT_TRUE(line_posted());
+    EXPECT_TRUE(shown.empty());
+}
+
 // ---- kits ----
 
 TEST_F(LineStockTest, AKitMovesItsComponentsAtNoCostAndIsMarkedPosted) {

@@ -555,6 +555,31 @@ TEST_F(ReceiptPostingTest, AGiftCardReceivedTwiceGetsOneRow) {
     EXPECT_DOUBLE_EQ(on_hand("GC"), 2);
 }
 
+TEST_F(ReceiptPostingTest, ASixteenDigitGiftCardIsRegisteredHistoriedAndSentWhole) {
+    serialized = true;
+    gc_host = 4;
+    const std::string card = "7000000000000099";
+    item("GC", 0, 5);
+    header("000001", 1);
+    line("000001", "GC", 1, card, "GC");
+    auto form = open_receipt("000001");
+    ui::click(*form->ButtonPost);
+    EXPECT_EQ(header_on_disk("000001").status, 1) << scripted.transcript();
+    TTableGiftCard cards(setup, clock);
+    EXPECT_TRUE(cards.FindCard(card));
+    EXPECT_EQ(row_count("GIFTCARD.DBF"), 1);
+    auto history = open("TRANHIST.DBF", "");
+    history->First();
+    ASSERT_FALSE(history->Eof());
+    EXPECT_EQ(platform::trim(history->FieldByName("ESN").AsString()), card);
+    for (int t : {1, 2}) {
+        const auto feed = feed_lines(t);
+        ASSERT_FALSE(feed.empty()) << t;
+        EXPECT_EQ(feed.back().rfind("184" + PSEP + "1" + PSEP + "GC" + PSEP + card + PSEP + "0", 0), 0u)
+            << feed.back();
+    }
+}
+
 TEST_F(ReceiptPostingTest, GiftCardsAreOnlyRegisteredForTheHouseHost) {
     serialized = true;
     gc_host = 2;

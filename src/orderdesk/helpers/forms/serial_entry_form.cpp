@@ -34,6 +34,9 @@ public:
 
 // The width of esn in POrderSerialNumbers.dbf.
 constexpr std::size_t kOrderSerialWidth = 15;
+// The list keeps a typed number wider than any table it goes to, so that a number too long
+// for them reaches the width checks whole and is refused, never cut short unseen.
+constexpr int kListSerialWidth = 40;
 
 bool editing(const pd::DataSet& set) {
     return set.State() == pd::DataSetState::Edit || set.State() == pd::DataSetState::Insert;
@@ -171,7 +174,7 @@ TFrm_StrcptESN::TFrm_StrcptESN(pui::UiService& ui, const shared::SetupContext& s
     };
     TextDataESN = std::make_unique<bo::TTextDataSet>();
     TextDataESN->SetName("TextDataESN");
-    TextDataESN->SetFieldDefs({{"ESN", pd::FieldType::String, 16}});
+    TextDataESN->SetFieldDefs({{"ESN", pd::FieldType::String, kListSerialWidth}});
     TextDataESN->Open();
     TextDataESN->FieldByName("ESN").SetDisplayLabel(texts[3]);
     TextDataESN->BeforeEdit = [this](pd::DataSet&) { editing_from_ = esn(); };
@@ -409,9 +412,16 @@ bool TFrm_StrcptESN::CheckSerial(const std::string& item_code, const std::string
             warn(label() + " Already Exists in Current Purchase Order");
             return false;
         }
-    } else if (!candidate.empty() && OnSerialAllowed && !OnSerialAllowed(item_code, candidate)) {
-        warn(label() + " Already Exists");
-        return false;
+    } else {
+        // A number longer than the receipt's tables keep would be stored cut short.
+        if (SerialWidth != 0 && platform::trim(candidate).size() > SerialWidth) {
+            warn(label() + " is longer than " + std::to_string(SerialWidth) + " characters");
+            return false;
+        }
+        if (!candidate.empty() && OnSerialAllowed && !OnSerialAllowed(item_code, candidate)) {
+            warn(label() + " Already Exists");
+            return false;
+        }
     }
     if (list.ControlsDisabled() || !master_) return true;
     const bool exists = master_->Serial_Exists(item_code, candidate);
@@ -668,6 +678,7 @@ std::optional<std::vector<std::string>> ShowReceivingSerialEntry(const Receiving
     form.ButtonP8B11->setText("&Receive");
     form.OnSerialAllowed = request.allowed;
     form.OnFillSerials = request.fill;
+    form.SerialWidth = request.serial_width;
     if (form.AddSerialNumber(request.code, request.control_qty, request.master, request.tran_type,
                              *request.items) != pui::ModalResult::OK)
         return std::nullopt;

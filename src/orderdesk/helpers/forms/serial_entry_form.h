@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,6 +97,9 @@ public:
     // Receiving variant: the main form's hooks.
     SerialAllowedHook OnSerialAllowed;
     FillSerialsHook OnFillSerials;
+    // Receiving variant: the longest number the receipt's tables keep whole (0: no limit); a
+    // longer one is refused as it is entered, before anything is stored.
+    std::size_t SerialWidth = 0;
 
     // Prepares the form for the item and shows it modally; the modal result.
     platform::ui::ModalResult AddSerialNumber(const std::string& code, double control_qty,
@@ -189,6 +193,7 @@ struct ReceivingSerialRequest {
     TStrcptESN_TXT texts = ReceivingSerialTexts();
     TFrm_StrcptESN::SerialAllowedHook allowed;
     TFrm_StrcptESN::FillSerialsHook fill;
+    std::size_t serial_width = 0; // TFrm_StrcptESN::SerialWidth
 };
 // The receiving main form's serial-number command: the list's numbers after OK, nothing
 // after Cancel. The Done button reads "&Receive".
