@@ -1416,14 +1416,15 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
             const char* name;
             bool alternate;
             const char* fax; // the alternate purchase order layout's fax line
-        } rows[] = {{"V100", "Acme Foods", false, "555-0100"},
-                    {"V200", "Northern Imports", true, "555-0200"}};
+            const char* address;
+        } rows[] = {{"V100", "Acme Foods", false, "555-0100", "1 Market Street"},
+                    {"V200", "Northern Imports", true, "555-0200", "9 Harbour Road"}};
         for (const auto& v : rows) {
             vendors.append();
             vendors.field("CODE").SetAsString(v.code);
             vendors.field("NAME").SetAsString(v.name);
             vendors.field("FAX").SetAsString(v.fax);
-            vendors.field("ADDRESS1").SetAsString("1 Market Street");
+            vendors.field("ADDRESS1").SetAsString(v.address);
             vendors.field("TERMS").SetAsString("Net 30");
             vendors.field("ALT_FLAG").SetAsBoolean(v.alternate);
             // The vendor's minimum order amount, shown against each store's amount of a
