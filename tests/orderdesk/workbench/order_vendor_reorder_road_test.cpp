@@ -87,10 +87,17 @@ protected:
         EXPECT_TRUE(testsupport::wait_until([&] { return screen.focus_window(is_preview, "Purchase Order"); }, 20000))
             << "no preview came up";
         key("Escape");
-        std::optional<std::string> copy;
-        EXPECT_TRUE(testsupport::wait_until([&] { return (copy = pdf_copy(prefix)).has_value(); }, 20000))
-            << "no PDF copy " << prefix << "* in " << pdf_folder();
-        return copy ? pdf_text(*copy) : std::string();
+        // The copy is read once it is written whole (the file shows before its last page is in).
+        std::string text;
+        EXPECT_TRUE(testsupport::wait_until(
+            [&] {
+                const std::optional<std::string> copy = pdf_copy(prefix);
+                if (copy) text = pdf_text(*copy);
+                return text.find("P.O. NUMBER") != std::string::npos;
+            },
+            20000))
+            << "no whole PDF copy " << prefix << "* in " << pdf_folder();
+        return text;
     }
     void close_order() {
         ASSERT_NO_FATAL_FAILURE(click(kCloseX, kCloseY));
