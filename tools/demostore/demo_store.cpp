@@ -1416,14 +1416,15 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
             const char* name;
             bool alternate;
             const char* fax; // the alternate purchase order layout's fax line
-        } rows[] = {{"V100", "Acme Foods", false, "555-0100"},
-                    {"V200", "Northern Imports", true, "555-0200"}};
+            const char* address;
+        } rows[] = {{"V100", "Acme Foods", false, "555-0100", "1 Market Street"},
+                    {"V200", "Northern Imports", true, "555-0200", "9 Harbour Road"}};
         for (const auto& v : rows) {
             vendors.append();
             vendors.field("CODE").SetAsString(v.code);
             vendors.field("NAME").SetAsString(v.name);
             vendors.field("FAX").SetAsString(v.fax);
-            vendors.field("ADDRESS1").SetAsString("1 Market Street");
+            vendors.field("ADDRESS1").SetAsString(v.address);
             vendors.field("TERMS").SetAsString("Net 30");
             vendors.field("ALT_FLAG").SetAsBoolean(v.alternate);
             // The vendor's minimum order amount, shown against each store's amount of a
@@ -1496,12 +1497,13 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
 
 // The purchase-order program's reorder definition (i_reord2.INI): filters by vendor,
 // department and sales date, and two order types, one order for all items or one per vendor,
-// for its "Auto Generate" page.
+// for its "Auto Generate" page. The report reads the working table of candidates (TMPPLU), so
+// that only the items the chosen method finds short are suggested.
 void write_reorder_definition(const std::string& data) {
     platform::fs::write_file(join(data, "i_reord2.INI"),
                "[i_reord2]\r\nTITLE=Reorder\r\nFilterCount=3\r\nFilter1=Vendor,VENDOR,10\r\n"
                "Filter2=Department,DEPT,4,NUM\r\nFilter3=Sales Date,jdate,10,DATE\r\n"
-               "TableCount=1\r\nTable1=P:PLU\r\nBreakoutCount=2\r\nBreakout1=\r\nBreakout2=\r\n"
+               "TableCount=1\r\nTable1=P:TMPPLU\r\nBreakoutCount=2\r\nBreakout1=\r\nBreakout2=\r\n"
                "OutputCount=3\r\nOUTPUT1=Code,P:CODE,16\r\nOUTPUT2=Description,P:DESC,20\r\n"
                "OUTPUT3=Qty,(QTY),8,TOTAL\r\n"
                "[i_reord201]\r\nFieldCount=1\r\nField1=Item,CODE\r\nDetailed=1\r\n"

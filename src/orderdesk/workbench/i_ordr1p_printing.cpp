@@ -223,6 +223,7 @@ void TForm1::MnuPrintStaffCopyClick() {
     if (!workbench_ || !TablePORDERS || !TablePORDERS->Active() || TablePORDERS->IsEmpty()) return;
     run_print(
         [this](const OrderPrintContext& context) {
+            PositionVendorsOnOrder(*workbench_);
             PrintStandardPurchaseOrder(*workbench_, context, PurchaseOrderPrintKind::StaffCopy);
         },
         false);

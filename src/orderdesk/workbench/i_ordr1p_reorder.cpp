@@ -7,6 +7,7 @@
 
 #include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/item_list.h"
 #include "orderdesk/workbench/order_lifecycle.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "orderdesk/workbench/reorder_page.h"
@@ -101,7 +102,11 @@ void TForm1::GenerateFromReorderPage() {
     }
     if (!TabSheet2->Pending() || ItemList.empty()) RunReorderReport(-1);
     TabSheet2->SetPending(false);
-    if (ItemList.empty()) {
+    // A suggestion of nothing or less (an item above its level, a multiple of 0) is no order
+    // line; with no line left no order is made.
+    DropLinesOrderingNothing(ItemList);
+    if (!ItemListHasDataLines(ItemList)) {
+        ItemList.clear();
         services_.ui.information("Generate", "Nothing to reorder with these choices.");
         return;
     }

@@ -1,5 +1,6 @@
 #include "orderdesk/workbench/item_list.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "orderdesk/workbench/order_lifecycle.h"
@@ -264,6 +265,31 @@ void BuildItemList(int kind, const ItemListSource& source, std::vector<std::stri
         list.push_back(OrderLineText(text_of(lines, "CODE"), number_of(lines, "O_UNITS"), quantity,
                                      text_of(lines, "DESC"), source.vendor));
     }
+}
+
+std::size_t DropLinesOrderingNothing(std::vector<std::string>& list) {
+    if (list.empty()) return 0;
+    const bool with_template = is_template(list.front());
+    int quantity_column = kSelFields[static_cast<std::size_t>(SelItemField::Qty)].default_column;
+    if (with_template) {
+        const std::vector<std::string> columns = SplitItemListLine(list.front());
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (platform::upper_text(platform::trim(columns[c])) == "{QTY}") quantity_column = static_cast<int>(c);
+    }
+    const std::size_t before = list.size();
+    const auto orders_nothing = [quantity_column](const std::string& line) {
+        if (quantity_column < 0) return true;
+        const std::vector<std::string> columns = SplitItemListLine(line);
+        const auto column = static_cast<std::size_t>(quantity_column);
+        const double quantity = column < columns.size() ? ItemListNumber(columns[column]) : 0.0;
+        return !(bo::RoundToDecimals(3, quantity) > 0);
+    };
+    list.erase(std::remove_if(list.begin() + (with_template ? 1 : 0), list.end(), orders_nothing), list.end());
+    return before - list.size();
+}
+
+bool ItemListHasDataLines(const std::vector<std::string>& list) {
+    return list.size() > (!list.empty() && is_template(list.front()) ? 1u : 0u);
 }
 
 std::vector<std::string> ItemListFromText(std::string_view text) {

@@ -114,6 +114,13 @@ void BuildItemList(int kind, const ItemListSource& source, std::vector<std::stri
 // The quantity a copy of the order takes for a line.
 double ItemListCopyQuantity(bool posted, int status, double ordered, double received, double unp_rcpt);
 
+// Keeps of a generated order's list only the lines that order something: a data line whose
+// "{QTY}" column, rounded to three decimals, is not above zero is dropped, and so is every data
+// line of a list without a "{QTY}" column. The template line stays. Answers the lines dropped.
+std::size_t DropLinesOrderingNothing(std::vector<std::string>& list);
+// Whether the list holds a data line (a line beyond its template line).
+bool ItemListHasDataLines(const std::vector<std::string>& list);
+
 // Text split into lines (CR LF or LF), at most kItemListClipboardLimit characters read.
 std::vector<std::string> ItemListFromText(std::string_view text);
 

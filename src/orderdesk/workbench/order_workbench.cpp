@@ -760,13 +760,9 @@ TPOrdersTablefields& OrderWorkbench::OrderHeader() {
     return tables().header;
 }
 bool OrderWorkbench::OrderAltCurrency() {
-    if (!TableOpen(WorkbenchTable::Vendors)) return false;
-    platform::data::Field* flag = tables_->vendors.FindField("ALT_FLAG");
-    try {
-        return flag && flag->AsBoolean();
-    } catch (const std::exception&) {
-        return false;
-    }
+    // The order's own vendor decides, as it does for the order screen's costs: the vendor table
+    // may stand on whichever vendor was read last.
+    return costing_ && costing_->options.alt_currency;
 }
 TPWDet_Tablefields& OrderWorkbench::WorkingLines() {
     return tables().lines;

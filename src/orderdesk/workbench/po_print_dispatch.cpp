@@ -31,16 +31,21 @@ bool order_hides_cost(OrderWorkbench& workbench) {
 
 } // namespace
 
-bool PrintFashionPurchaseOrder(OrderWorkbench& workbench, const OrderPrintContext& context, bool,
-                               const NotAvailableHook&) {
-    // "Print Purchase Order" and "Print Outstanding" give the same fashion print; its vendor
-    // box reads the vendor table standing on the order's vendor.
+void PositionVendorsOnOrder(OrderWorkbench& workbench) {
+    // A code the vendor table does not hold leaves it where it stood; the prints compare its
+    // CODE with the order's vendor before they use its name and address.
     try {
         const std::string vendor = platform::trim(workbench.OrderHeader().VENDOR().AsString());
         if (!vendor.empty()) workbench.Vendors().CODE_Exists(vendor);
     } catch (const std::exception&) {
         // a vendor that cannot be read prints the vendor field's text
     }
+}
+
+bool PrintFashionPurchaseOrder(OrderWorkbench& workbench, const OrderPrintContext& context, bool,
+                               const NotAvailableHook&) {
+    // "Print Purchase Order" and "Print Outstanding" give the same fashion print.
+    PositionVendorsOnOrder(workbench);
     return PrintFashionOrder(workbench, context);
 }
 
@@ -51,6 +56,8 @@ bool PrintOrderByFormat(OrderWorkbench& workbench, const OrderPrintContext& cont
         form->PrintOutstanding = outstanding;
         return form->Prepare();
     }
+    // Every layout's "To:" box reads the vendor table standing on the order's vendor.
+    PositionVendorsOnOrder(workbench);
     const PordersSettings& settings = workbench.Settings();
     switch (settings.POFORMAT) {
     case 1:

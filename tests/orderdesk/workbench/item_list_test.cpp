@@ -430,13 +430,25 @@ namespace orderdesk {
 namespace {
 
 // "Generate" of the reorder page on the demo store's reorder definition: one new order with
-// one line per suggested item.
+// one line per suggested item (two items below their reorder level).
 TEST_F(ItemListWindowTest, GenerateMakesOneOrderOfTheSuggestions) {
     testsupport::write_text_file(dir.file("ponum.dat"), "PO-00060, 60\r\n");
     shared::TSysTag tag(dir.path(), "SysTag.Dat"); // the reorder engine's set-up
     tag.writewindows_program_directory(dir.path());
     tag.writedata_directory(data);
     ASSERT_TRUE(tag.Post());
+    {
+        pd::Table items;
+        items.SetDatabaseName(data);
+        items.SetTableName("PLU.DBF");
+        items.Open();
+        for (const char* code : {"1003", "1005"}) {
+            ASSERT_TRUE(items.Locate("CODE", {pd::FieldValue{std::string(code)}})) << code;
+            items.Edit();
+            items.FieldByName("REORD_LVL").SetAsFloat(10);
+            items.Post();
+        }
+    }
     auto form = Make();
     form->AutoGenerate1->click();
     ASSERT_EQ(form->PageControl3->currentWidget(), static_cast<QWidget*>(form->TabSheet2));
@@ -455,9 +467,7 @@ TEST_F(ItemListWindowTest, GenerateMakesOneOrderOfTheSuggestions) {
         if (platform::trim(t.FieldByName("PONUM").AsString()) == "PO-00060")
             ++count[platform::trim(t.FieldByName("CODE").AsString())];
     t.Close();
-    EXPECT_FALSE(count.empty());
-    for (const auto& [code, n] : count)
-        EXPECT_EQ(n, 1) << code;
+    EXPECT_EQ(count, (std::map<std::string, int>{{"1003", 1}, {"1005", 1}}));
     EXPECT_TRUE(form->ItemList.empty());
 }
 

@@ -576,7 +576,7 @@ TEST_F(OrderLifecycleWindowTest, NewHeaderTakesTheSettingsAndTheVendorsDetails) 
     EXPECT_FALSE(flag("COST__BTTL"));
     EXPECT_TRUE(flag("POST_COST"));
     EXPECT_FALSE(flag("POSTED_"));
-    EXPECT_EQ(text("VendAddr00"), "1 Market Street");
+    EXPECT_EQ(text("VendAddr00"), "9 Harbour Road");
     EXPECT_EQ(text("TERMS"), "Net 30");
     // V200 is billed in the alternate currency: exempt from both taxes.
     EXPECT_TRUE(flag("TAX1EXEMPT"));

@@ -22,6 +22,7 @@
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
 #include "platform/xbase/dbf_table.h"
 #include "shared/tables/orvanta_table.h"
