@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/data/data_errors.h"
 #include "platform/ui/db_controls.h"
@@ -212,6 +213,17 @@ void DBGrid::SetVisibleRows(int rows) {
     RefreshRows();
 }
 
+void DBGrid::SetAllRows(bool on) {
+    all_rows_ = on;
+    setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    RefreshRows();
+}
+
+int DBGrid::window_rows() const {
+    // All rows: as many as an int holds, the walk ends at both ends of the data set.
+    return all_rows_ ? std::numeric_limits<int>::max() / 2 : VisibleRows();
+}
+
 int DBGrid::VisibleRows() const {
     if (visible_rows_ > 0) return visible_rows_;
     const int row_height = std::max(1, verticalHeader()->defaultSectionSize());
@@ -323,7 +335,7 @@ void DBGrid::fill_window() {
         return show_rows();
     }
     if (is_editing(ds->State())) return show_current_row();
-    const int n = VisibleRows();
+    const int n = window_rows();
     const data::Bookmark current = ds->GetBookmark();
     const bool at_bof = ds->Bof(), at_eof = ds->Eof();
     int anchor = std::min(active_, n - 1);
@@ -377,7 +389,7 @@ void DBGrid::show_current_row() {
         (rows_.empty() || rows_[static_cast<std::size_t>(active_)].bookmark)) {
         if (rows_.empty()) active_ = 0;
         rows_.insert(rows_.begin() + active_, Row{});
-        if (static_cast<int>(rows_.size()) > VisibleRows()) rows_.pop_back();
+        if (static_cast<int>(rows_.size()) > window_rows()) rows_.pop_back();
     }
     if (rows_.empty()) return;
     rows_[static_cast<std::size_t>(active_)].texts = read_texts();
@@ -621,7 +633,7 @@ void DBGrid::mousePressEvent(QMouseEvent* event) {
 
 void DBGrid::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
-    if (visible_rows_ == 0 && static_cast<int>(rows_.size()) != VisibleRows()) fill_window();
+    if (visible_rows_ == 0 && !all_rows_ && static_cast<int>(rows_.size()) != VisibleRows()) fill_window();
 }
 
 void DBGrid::active_changed(bool active) {

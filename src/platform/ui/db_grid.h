@@ -72,6 +72,12 @@ public:
     // Rows shown; 0 (the default) fits them to the grid's height.
     void SetVisibleRows(int rows);
     int VisibleRows() const;
+    // Every row at once (for a small data set, a receipt's lines say): the grid reads all the
+    // rows on every move instead of a window, scrolls them with its vertical scroll bar (shown
+    // when they pass its height) and numbers them from 1 in the data set's order; the current
+    // record is kept in view. Off by default.
+    void SetAllRows(bool on);
+    bool AllRows() const { return all_rows_; }
     // The row of the window that holds the current record (-1 when empty).
     int ActiveRow() const { return rows_.empty() ? -1 : active_; }
     std::string CellText(int row, int col) const;
@@ -127,6 +133,7 @@ private:
     void build_columns();
     std::vector<std::string> read_texts() const;
     std::optional<QColor> row_color() const;
+    int window_rows() const; // rows to read: the visible ones, or all of them
     void fill_window();
     void show_current_row();
     void show_rows();
@@ -142,6 +149,7 @@ private:
     std::vector<Row> rows_;
     int active_ = 0;
     int visible_rows_ = 0;
+    bool all_rows_ = false;
     int direction_ = 0; // sign of the grid's own move under way
     bool read_only_ = false;
     bool filling_ = false;

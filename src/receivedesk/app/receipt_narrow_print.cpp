@@ -124,8 +124,9 @@ std::string NarrowColumnDefinition(const NarrowGridColumn& column,
         kind = "TOTAL";
     } else if (!has_line_field || !has_line_field(name)) {
         key = name == "ALT_CODE" ? std::string("(VENDCODE1)") : "(" + name + ")";
-        if (name == "DESC") width = -17;
     }
+    // The description takes 17 characters of the roll whether the line or its item holds it.
+    if (name == "DESC") width = -17;
     return platform::format_bo("%s,%s,%d,%s", {caption, key, static_cast<std::int64_t>(width), kind});
 }
 
@@ -230,7 +231,6 @@ bool TReceiptForm::next_line(bool first) {
 
 void TReceiptForm::build_columns() {
     columns_.clear();
-    total_cost_ = nullptr;
     auto has_line_field = [this](const std::string& name) { return Lines && Lines->FindField(name); };
     for (const NarrowGridColumn& grid : GridColumns)
         columns_.push_back(ParseNarrowColumn(NarrowColumnDefinition(grid, has_line_field)));
@@ -285,11 +285,46 @@ void TReceiptForm::fill_header() {
     band.height = header_top_ + kColumnCaptionHeight + 2;
 }
 
-void TReceiptForm::layout_columns() {
-    const report::TextMeasurer& measurer = Measurer ? *Measurer : report::default_measurer();
-    if (Measurer) QuickRep1.set_measurer(Measurer);
-    char_unit_ = measurer.text_width(QuickRep1.font, "_");
+const report::TextMeasurer& TReceiptForm::measurer() const {
+    return Measurer ? *Measurer : report::default_measurer();
+}
+
+void TReceiptForm::fit_columns_to_lines() {
+    char_unit_ = measurer().text_width(QuickRep1.font, "_");
     if (char_unit_ <= 0) char_unit_ = 6;
+    std::vector<bool> holds_text(columns_.size(), false);
+    double widest_code = 0;
+    for (bool more = next_line(true); more; more = next_line(false)) {
+        const LineValues line = line_values();
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const std::string text = cell_text(*columns_[i], line);
+            if (!text.empty()) holds_text[i] = true;
+            if (upper(columns_[i]->FieldName) == "CODE")
+                widest_code = std::max(widest_code, measurer().text_width(QuickRep1.font, text));
+        }
+    }
+    std::vector<std::unique_ptr<orderdesk::TOutputFieldInfo>> kept;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        orderdesk::TOutputFieldInfo& c = *columns_[i];
+        const bool code = upper(c.FieldName) == "CODE";
+        // A code prints whole: its column grows to the widest code of the receipt.
+        if (code) {
+            const int units = static_cast<int>(std::ceil(widest_code / char_unit_));
+            if (units > std::abs(c.Width)) c.Width = c.Width < 0 ? -units : units;
+        }
+        // A text column no line fills tells nothing and would only push the rest off the
+        // roll (the 60-character reason of an ordinary receipt): it is left out.
+        if (!code && !is_total(c) && !holds_text[i]) {
+            continue;
+        }
+        kept.push_back(std::move(columns_[i]));
+    }
+    columns_ = std::move(kept);
+}
+
+void TReceiptForm::layout_columns() {
+    const report::TextMeasurer& measurer = this->measurer();
+    if (Measurer) QuickRep1.set_measurer(Measurer);
     const double band_width = QuickRep1.page.content_width();
     QuickRep1.page.orientation = report::Orientation::Portrait;
     report::Label* summary = LabelOf("SummaryBand1", "SummaryCaption");
@@ -346,7 +381,6 @@ void TReceiptForm::layout_columns() {
         detail.alignment = align;
         detail.auto_size = false;
         c.Labels[7] = &detail;
-        if (upper(key) == "(TOT_COST)") total_cost_ = &c;
         left += w + char_unit_;
     }
 }
@@ -357,6 +391,7 @@ std::shared_ptr<const report::PreparedReport> TReceiptForm::Prepare() {
         started_ = true;
         build_columns();
         fill_header();
+        fit_columns_to_lines();
         layout_columns();
     }
     line_ready_ = false;
@@ -383,49 +418,65 @@ std::string TReceiptForm::line_text(const std::string& key) const {
     return field ? field->DisplayText() : std::string();
 }
 
-void TReceiptForm::DetailBand1BeforePrint(bool&) {
-    const double q = field_number(Lines, "RECEIVED") + field_number(Lines, "UNP_RCPT");
+TReceiptForm::LineValues TReceiptForm::line_values() const {
+    LineValues line;
+    line.quantity = field_number(Lines, "RECEIVED") + field_number(Lines, "UNP_RCPT");
     const data::Field* code_field = Lines->FindField("CODE");
     const std::string code = code_field ? platform::trim(code_field->AsString()) : std::string();
-    data::DataSet* item = Item && !code.empty() ? Item(code) : nullptr;
-    const double unit_cost = field_number(Lines, "UNIT_COST");
+    line.item = Item && !code.empty() ? Item(code) : nullptr;
+    line.unit_cost = field_number(Lines, "UNIT_COST");
+    return line;
+}
 
+std::string TReceiptForm::cell_text(const orderdesk::TOutputFieldInfo& c, const LineValues& line) const {
+    const std::string& key = c.FieldName;
+    const double q = line.quantity;
+    std::string text;
+    // The total-cost column: the line's quantity at its cost (a stored line keeps no total
+    // cost of its own, so the same holds for the line table's field).
+    if (upper(key) == "(TOT_COST)" || upper(key) == "TOT_COST") {
+        const double cost = UseActualCost ? field_number(Lines, "ACTUALCOST") : line.unit_cost;
+        return platform::format_bo("%.2f", {q * cost});
+    }
+    // The unit-cost column prints the receipt's own cost of the line, the one its grand
+    // total adds up.
+    if (upper(key) == "(UNIT_COST)") {
+        if (line.item) text = platform::format_bo("%f", {q * line.unit_cost});
+    } else if (in_parentheses(key)) {
+        if (line.item)
+            if (const data::Field* f = line.item->FindField(inner_of(key))) text = f->DisplayText();
+    } else if (is_total(c)) {
+        const std::string shown = line_text(key);
+        if (read_number(shown) != 0) text = shown;
+    } else if (is_number(c)) {
+        const data::Field* f = Lines->FindField(key);
+        text = platform::format_bo("%f", {f && !f->IsNull() ? f->AsFloat() : 0.0});
+    } else {
+        text = line_text(key);
+        // A line entered by code, style or paste keeps no description of its own: the
+        // item's, as the line grid shows it.
+        if (upper(key) == "DESC" && platform::trim(text).empty() && line.item)
+            if (const data::Field* f = line.item->FindField("DESC")) text = f->DisplayText();
+    }
+    return platform::trim(text);
+}
+
+void TReceiptForm::DetailBand1BeforePrint(bool&) {
+    const LineValues line = line_values();
     for (auto& owned : columns_) {
         orderdesk::TOutputFieldInfo& c = *owned;
         const std::string& key = c.FieldName;
-        const bool item_key = in_parentheses(key);
-        const bool unit_cost_key = upper(key) == "(UNIT_COST)";
         // 1. The running sums.
         if (is_total(c)) {
-            if (unit_cost_key) {
-                if (item && q * unit_cost != 0) c.Totals[kGrandTotal] += q * unit_cost;
-            } else if (!item_key) {
+            if (upper(key) == "(UNIT_COST)") {
+                if (line.item && line.quantity * line.unit_cost != 0)
+                    c.Totals[kGrandTotal] += line.quantity * line.unit_cost;
+            } else if (!in_parentheses(key)) {
                 c.Totals[kGrandTotal] += read_number(line_text(key));
             }
         }
-        // 2. The cell. The unit-cost column prints the receipt's own cost of the line, the one
-        // its grand total adds up.
-        std::string text;
-        if (unit_cost_key) {
-            if (item) text = platform::format_bo("%f", {q * unit_cost});
-        } else if (item_key) {
-            if (item)
-                if (const data::Field* f = item->FindField(inner_of(key))) text = f->DisplayText();
-        } else if (is_total(c)) {
-            const std::string shown = line_text(key);
-            if (read_number(shown) != 0) text = shown;
-        } else if (is_number(c)) {
-            const data::Field* f = Lines->FindField(key);
-            text = platform::format_bo("%f", {f && !f->IsNull() ? f->AsFloat() : 0.0});
-        } else {
-            text = line_text(key);
-        }
-        if (c.Labels[7]) c.Labels[7]->caption = platform::trim(text);
-    }
-    // 3. The total cost.
-    if (total_cost_ && total_cost_->Labels[7]) {
-        const double cost = UseActualCost ? field_number(Lines, "ACTUALCOST") : unit_cost;
-        total_cost_->Labels[7]->caption = platform::format_bo("%.2f", {q * cost});
+        // 2. and 3. The cell, the total cost's from the line's cost.
+        if (c.Labels[7]) c.Labels[7]->caption = cell_text(c, line);
     }
 }
 

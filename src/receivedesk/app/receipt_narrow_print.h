@@ -4,6 +4,12 @@
 // comma-separated fields (caption, key, width, kind); a key in parentheses names a field of
 // the line's item in PLU.DBF, any other key a field of the stored line (RECDET.DBF). Total
 // columns add up under a grand total in the summary. The pages end in the registered preview.
+//
+// Fitted to the receipt's lines before the layout: the code column grows to hold the longest
+// code whole in the report font; a text column that no line fills (the receipt page's
+// 60-character reason, as a rule) is left out, so an ordinary receipt stays on a portrait
+// roll; the description is 17 characters wide, and a line that keeps no description of its
+// own (lines entered by code, style or paste) prints its item's.
 #pragma once
 
 #include <functional>
@@ -117,12 +123,22 @@ private:
     void build_columns();
     void fill_header();
     void layout_columns();
+    // Leaves out the text columns no line fills and widens the code to the widest code.
+    void fit_columns_to_lines();
     bool next_line(bool first);
     std::string line_text(const std::string& key) const;
+    // What a cell reads of the current line.
+    struct LineValues {
+        double quantity = 0; // RECEIVED + UNP_RCPT
+        platform::data::DataSet* item = nullptr;
+        double unit_cost = 0;
+    };
+    LineValues line_values() const;
+    std::string cell_text(const orderdesk::TOutputFieldInfo& column, const LineValues& line) const;
+    const platform::report::TextMeasurer& measurer() const;
 
     std::vector<std::unique_ptr<orderdesk::TOutputFieldInfo>> columns_;
     std::vector<platform::report::ReportItem*> header_fixed_;
-    orderdesk::TOutputFieldInfo* total_cost_ = nullptr;
     double char_unit_ = 6;
     double header_top_ = 0; // top of the column captions
     bool started_ = false;

@@ -294,6 +294,8 @@ void TForm1::build_controls() {
     EditSearch->OnKeyPress = [this](char& key) { Edit4KeyPress(key); };
     DBGrid2 = new ui::DBGrid(ReceiptPage, "DBGrid2");
     DBGrid2->setItemDelegate(new LineCellDelegate(*this, DBGrid2));
+    // A receipt's lines all at once: the grid scrolls them and numbers them from the first.
+    DBGrid2->SetAllRows(true);
     for (QWidget* w : std::initializer_list<QWidget*>{GroupCodeEntry, GroupSearch, DBGrid2})
         lines->addWidget(w);
     body->addLayout(lines, 1);

@@ -281,7 +281,10 @@ void TForm1::EnterSerialNumbers(const std::string& code) {
         request.control_qty = serial_control_qty_;
         request.tran_type = TableMaster && TableMaster->Active() ? integer_of(TableMaster->FindField("TYPE")) : 0;
         request.master = serial_master_.get();
-        request.items = plu_fields_.get();
+        // The entry finds the item and reads its description through one handle, so what it
+        // shows is the line's own item, not wherever the form's item record last stood.
+        bo::TPLU_Tablefields items(plu_search_.get(), plu_search_.get());
+        request.items = &items;
         request.serial_width = serial_width();
         const char* texts[] = {"Product Code:", "Quantity:", "Control Qty:", "S/N",      "&Add",
                                "D&el",          "&Done",     "&Cancel",      "Add Range"};

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,71 @@ TEST_F(SmallGridTest, PostsInsertsAndDeletesMadeElsewhereShowInTheWindow) {
     EXPECT_EQ(codes(), codes_from(2, 3));
     EXPECT_EQ(grid.ActiveRow(), 0);
     EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00002");
+}
+
+// All rows at once: every row of the data set is in the grid whatever its height, numbered
+// from 1 in the data set's order, the vertical scroll bar reaches them, and the current record
+// stays in view as the keys move it (and as rows come and go elsewhere).
+class AllRowsGridTest : public DbGridTest {
+protected:
+    AllRowsGridTest() : DbGridTest(12) {
+        grid.SetVisibleRows(0);
+        grid.resize(400, 130); // room for a few rows only
+        grid.SetAllRows(true);
+        QCoreApplication::processEvents();
+    }
+    bool row_in_view(int row) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+        return cell.isValid() && cell.top() >= 0 && cell.bottom() <= grid.viewport()->height();
+    }
+    std::string number_of(int row) { return grid.model()->headerData(row, Qt::Vertical).toString().toStdString(); }
+};
+
+TEST_F(AllRowsGridTest, EveryRowIsNumberedAndScrollsIntoView) {
+    ASSERT_LT(grid.VisibleRows(), 12);
+    EXPECT_EQ(codes(), codes_from(1, 12));
+    EXPECT_EQ(number_of(0), "1");
+    EXPECT_EQ(number_of(11), "12");
+    ASSERT_NE(grid.verticalScrollBar(), nullptr);
+    EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
+    EXPECT_GT(grid.verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(row_in_view(0));
+    EXPECT_FALSE(row_in_view(11));
+
+    // Ctrl+End: the last record is current, in view, still numbered 12.
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00012");
+    EXPECT_EQ(grid.ActiveRow(), 11);
+    EXPECT_EQ(codes(), codes_from(1, 12));
+    EXPECT_TRUE(row_in_view(11));
+    EXPECT_FALSE(row_in_view(0));
+
+    // The scroll bar shows the first rows again without moving the data set; a click on the
+    // first row moves there.
+    grid.verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(row_in_view(0));
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00012");
+    grid.setCurrentCell(0, 0);
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00001");
+
+    // A row added elsewhere joins the numbering; Up from the first stays there.
+    ds->Append();
+    ds->FieldByName("CODE").SetAsString("00013");
+    ds->Post();
+    EXPECT_EQ(codes(), codes_from(1, 13));
+    EXPECT_EQ(grid.ActiveRow(), 12);
+    EXPECT_TRUE(row_in_view(12));
+    ds->First();
+    key(Qt::Key_Up);
+    EXPECT_EQ(grid.ActiveRow(), 0);
+    EXPECT_EQ(codes(), codes_from(1, 13));
+
+    // Off again: the window of the visible rows, no scroll bar.
+    grid.SetAllRows(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.rowCount(), grid.VisibleRows());
+    EXPECT_FALSE(grid.verticalScrollBar()->isVisible());
 }
 
 TEST_F(SmallGridTest, CellTextThatTheFieldRefusesIsReported) {

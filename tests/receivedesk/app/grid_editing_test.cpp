@@ -379,6 +379,33 @@ TEST_F(GridEditingTest, SerialNumbersBecomeTheItemsStoredLines) {
     EXPECT_EQ(rows(*form), std::vector<std::string>{"A:2"});
 }
 
+TEST_F(GridEditingTest, TheSerialEntryShowsTheLinesOwnItem) {
+    auto form = open_receipt();
+    form->Settings().serialized_inventory = true;
+    // Other items entered first leave the form's item record elsewhere.
+    add(*form, "B1", "3");
+    add(*form, "B2", "1");
+    std::vector<std::string> shown;
+    const auto look = [&](QDialog& d) {
+        auto& entry = dynamic_cast<orderdesk::TFrm_StrcptESN&>(d);
+        entry.show();
+        QApplication::processEvents();
+        shown.push_back(platform::trim(ui::shown_text(*entry.DBEditCODE)) + " " +
+                        platform::trim(ui::shown_text(*entry.DBEditDESC)));
+        ui::click(*entry.ButtonP8B12);
+        return entry.GetModalResult();
+    };
+    scripted.expect_dialog(look);
+    add(*form, "A", "1");
+    // Opened again from the grid after standing on another line.
+    go_to(*form, "B1", "UNP_RCPT");
+    double_click(*form);
+    scripted.expect_dialog(look);
+    go_to(*form, "A", "UNP_RCPT");
+    double_click(*form);
+    EXPECT_EQ(shown, (std::vector<std::string>{"A Scanner", "A Scanner"})) << scripted.transcript();
+}
+
 TEST_F(GridEditingTest, ASerializedLineOfAPostedReceiptCannotBeTyped) {
     add_row("RECDET.DBF",
             {{"IDNUM", "000001"}, {"CODE", "A"}, {"STYLE_", "A"}, {"ESN", "S1"}, {"RECEIVED", "1"}});

@@ -372,6 +372,91 @@ TEST_F(NarrowPrintTest, LongReceiptRepeatsThePageHeaderAndItemFieldsComeFromTheI
     EXPECT_EQ(form->LabelOf("SummaryBand1", "SUNP_RCPT")->caption, "60");
 }
 
+// The receipt page's usual columns over the line table as it is (RECDET with its own DESC and
+// REASON): lines entered by code keep no description, their items' print; the code column
+// holds the longest code whole; a reason no line has stays off the roll, so three lines and
+// their grand total fit one portrait page.
+TEST_F(NarrowPrintTest, UsualColumnsPrintTheItemsDescriptionsAndWholeCodesOnOnePage) {
+    ASSERT_NO_FATAL_FAILURE(make({}));
+    item("1001", "WHITE BREAD", 1);
+    item("S00001BLKM", "TEE BLACK M", 4);
+    item("1003", "CHOCOLATE BAR", 1);
+    line("000009", "1001", 12, 0, 1);
+    line("000009", "S00001BLKM", 2, 0, 4);
+    line("000009", "1003", 12, 0, 1);
+    lines->Last();
+    lines->Edit();
+    lines->FieldByName("DESC").SetAsString("CHOCOLATE (LINE)"); // a line's own text wins
+    lines->Post();
+    const std::vector<NarrowGridColumn> usual{{"CODE", "Product Code", 16, true},
+                                              {"DESC", "Description", 30, true},
+                                              {"UNP_RCPT", "Qty", 11, false},
+                                              {"REASON", "Reason", 60, true}};
+    auto form = print(usual);
+    auto pages = form->Prepare();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(form->Columns().size(), 3u) << "no line has a reason";
+    EXPECT_EQ(form->Columns()[0]->FieldName, "CODE");
+    EXPECT_EQ(form->Columns()[0]->Width, -10) << "no code is wider than 10";
+    EXPECT_EQ(form->Columns()[1]->FieldName, "DESC");
+    EXPECT_EQ(form->Columns()[1]->Width, -17);
+    EXPECT_EQ(pages->page.orientation, report::Orientation::Portrait);
+    EXPECT_EQ(pages->pages.size(), 1u);
+    EXPECT_EQ(cells(*print(usual), "DESC"),
+              (std::vector<std::string>{"WHITE BREAD", "TEE BLACK M", "CHOCOLATE (LINE)"}));
+    const std::string text = export_of(*pages);
+    for (const char* part : {"WHITE BREAD", "TEE BLACK M", "CHOCOLATE (LINE)", "S00001BLKM", "Grand Total :", "26"})
+        EXPECT_TRUE(roll_holds(text, part)) << part << "\n" << text;
+    EXPECT_FALSE(roll_holds(text, "Reason"));
+
+    // A code longer than ten characters widens its column; a reason on one line keeps the
+    // reason column (and the page turns as the columns pass the roll).
+    lines->First();
+    lines->Edit();
+    lines->FieldByName("CODE").SetAsString("S00001BLKM-XL");
+    lines->FieldByName("REASON").SetAsString("Damaged box");
+    lines->Post();
+    auto wider = print(usual);
+    auto wider_pages = wider->Prepare();
+    ASSERT_NE(wider_pages, nullptr);
+    ASSERT_EQ(wider->Columns().size(), 4u);
+    EXPECT_EQ(wider->Columns()[0]->Width, -13);
+    EXPECT_EQ(wider->Columns()[0]->Labels[7]->width, 13 * 6);
+    EXPECT_EQ(wider->Columns()[1]->Labels[7]->left, 14 * 6);
+    EXPECT_EQ(cells(*print(usual), "CODE"), (std::vector<std::string>{"S00001BLKM-XL", "S00001BLKM", "1003"}));
+    EXPECT_EQ(cells(*print(usual), "REASON"), (std::vector<std::string>{"Damaged box", "", ""}));
+    EXPECT_EQ(wider_pages->page.orientation, report::Orientation::Landscape);
+}
+
+// With the installed fonts (the report's own measurer) the code column is at least as wide as
+// its longest code printed in the report font, so nothing is cut.
+TEST_F(NarrowPrintTest, CodesFitTheirColumnInTheReportFont) {
+    ASSERT_NO_FATAL_FAILURE(make({}));
+    item("S00001BLKM", "TEE BLACK M", 4);
+    line("000009", "S00001BLKM", 2, 0, 4);
+    line("000009", "WWWWWWWWWWWWWWWW", 1, 0, 4);
+    auto form = print(code_desc_qty);
+    form->Measurer = nullptr;
+    ASSERT_NE(form->Prepare(), nullptr);
+    const report::Label* code = form->Columns()[0]->Labels[7];
+    ASSERT_NE(code, nullptr);
+    const report::TextMeasurer& fonts = report::default_measurer();
+    EXPECT_GE(code->width, fonts.text_width(code->font, "WWWWWWWWWWWWWWWW"));
+    EXPECT_GE(form->Columns()[1]->Labels[7]->left, code->left + code->width);
+}
+
+// A total-cost column over the line table's own field (which no entry fills) prints the
+// line's quantity at its cost, as the grid shows it.
+TEST_F(NarrowPrintTest, TotalCostOfTheLineTablesFieldIsTheQuantityAtItsCost) {
+    ASSERT_NO_FATAL_FAILURE(make({}));
+    item("A1", "Apples", 1);
+    line("000009", "A1", 2, 1, 4, 2.5);
+    const std::vector<NarrowGridColumn> columns{{"CODE", "Product Code", 16, true},
+                                                {"TOT_COST", "Total Cost", 11, false}};
+    auto form = print(columns);
+    EXPECT_EQ(cells(*form, "TOT_COST"), (std::vector<std::string>{"12.00"}));
+}
+
 TEST_F(NarrowPrintTest, PdfHoldsTheRoll) {
     if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "pdftotext is not installed";
