@@ -2,7 +2,8 @@
 // line with its deposit and included tax, the order discount and its shares, the actual cost
 // by the store's definition, the totals panel for each cost flag with the actual cost on and
 // off, the alternate-currency total, increments against a rebuild, the per-store totals and
-// a line seeded from its item; and the window's totals panel after opening an order.
+// a line seeded from its item; and the window's totals panel after opening an order and after
+// each edit of a base, against the same order reopened.
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
