@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "orderdesk/workbench/working_rows.h"
 #include "platform/data/field.h"
@@ -330,17 +331,11 @@ void OrderCosting::add_totals(double n_share, double b, double c, double d, doub
     acc_.freight_total += q * R4(freight);
 }
 
-void OrderCosting::AddRecomputedLineDelta(double cost, double net, double freight, double deposit,
-                                          double tax1, double tax2) {
-    acc_.order_cost_total += cost;
-    acc_.net_total += net;
-    acc_.freight_total += freight;
-    acc_.deposit_total += deposit;
-    acc_.tax1_total += RoundToCents(tax1);
-    acc_.tax2_total += RoundToCents(tax2);
+void OrderCosting::AddLineToOrderTotals(pd::DataSet& line, double q) {
+    line_into_totals(line, q, true);
 }
 
-void OrderCosting::AddLineToOrderTotals(pd::DataSet& line, double q) {
+void OrderCosting::line_into_totals(pd::DataSet& line, double q, bool line_fields) {
     if (!find_item(line)) return;
     const double rate1 = order_flag("TAX1EXEMPT") ? 0 : ItemTaxRate(1) / 100;
     const double rate2 = order_flag("TAX2EXEMPT") ? 0 : ItemTaxRate(2) / 100;
@@ -359,6 +354,10 @@ void OrderCosting::AddLineToOrderTotals(pd::DataSet& line, double q) {
     const double N = R4(net) * q, G = R4(gross) * q, D = R4(deposit) * q;
     const double B = R4(basis) * q, C = R4(order_cost) * q;
     const double share = N + discount_share(N, G, D);
+    if (!line_fields) {
+        add_totals(share, B, C, D, q, wr_num(line, "FREIGHT"), rate1, rate2);
+        return;
+    }
 
     const bool per_store = options.head_office && static_cast<long>(order_num("TYPE")) == 2;
     const auto add_to = [&](pd::DataSet& target) {
@@ -430,6 +429,36 @@ void OrderCosting::AddLineCostDelta(pd::DataSet& line, double ordered, double co
     if (rate2 != 0) acc_.tax2_total += RoundToCents(u * rate2);
 }
 
+bool OrderCosting::RetotalFromLines() {
+    pd::Table& lines = t_.lines;
+    if (!lines.Active() || in_edit(lines)) return false;
+    const std::string ponum = platform::trim(options.ponum);
+    if (ponum.empty()) return false;
+    const pd::Bookmark back = lines.GetBookmark();
+    lines.DisableControls();
+    OrderAccumulators fresh;
+    std::swap(acc_, fresh);
+    try {
+        const auto each_line = [&](const std::function<void(double q)>& add) {
+            for (lines.First(); !lines.Eof(); lines.Next())
+                if (platform::trim(wr_text(lines, "PONUM")) == ponum && find_item(lines)) add(LineQuantity(lines));
+        };
+        // The whole order's bases first: every line's share is of the order discount they give.
+        each_line([&](double q) { AddLineCostBases(lines, q); });
+        acc_.order_discount = OrderDiscount();
+        each_line([&](double q) { line_into_totals(lines, q, false); });
+    } catch (...) {
+        // The running totals stand as they were.
+        acc_ = fresh;
+        if (lines.BookmarkValid(back)) lines.GotoBookmark(back);
+        lines.EnableControls();
+        throw;
+    }
+    if (lines.BookmarkValid(back)) lines.GotoBookmark(back);
+    lines.EnableControls();
+    return true;
+}
+
 void OrderCosting::AddLineToTotalsForLine(pd::DataSet& line) {
     if (!find_item(line)) return;
     const double q = LineQuantity(line);
@@ -463,11 +492,15 @@ void OrderCosting::LineValueChanged(pd::DataSet& changed, const std::string& fie
                        on_order_line([&](pd::DataSet& l) { wr_copy(l, changed, "ORDERED"); })) {
             increments(*line, delta);
         }
-        LabelTTLCOSTChange(!on_line);
+        // The quantity moved the bases: every line's share of the order discount follows, and
+        // the order keeps the total it now has.
+        RetotalFromLines();
+        LabelTTLCOSTChange();
     } else if (name == "UNP_RCPT" && !on_line && !style_row) {
         pd::DataSet* line = on_order_line([&](pd::DataSet& l) { wr_copy(l, changed, "UNP_RCPT"); });
         if (line && POStatusKind() == 2 && options.printed_total_by) {
             AddLineToOrderTotals(*line, delta);
+            RetotalFromLines();
             LabelTTLCOSTChange();
         }
     }
@@ -506,6 +539,7 @@ void OrderCosting::DiscountPercentChanged(pd::DataSet& row, double old_actual_co
         finish_edit(lines, own);
         AddLineCostDelta(lines, wr_num(row, "ORDERED"), wr_num(row, "ACTUALCOST") - old_actual_cost);
     }
+    RetotalFromLines();
     LabelTTLCOSTChange();
 }
 

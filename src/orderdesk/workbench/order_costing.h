@@ -128,10 +128,11 @@ public:
     void AddLineCostDelta(platform::data::DataSet& line, double ordered, double cost_change);
     // The rebuild's per-line step: the line's quantity into the bases and totals.
     void AddLineToTotalsForLine(platform::data::DataSet& line);
-    // A line recomputed: the differences of its extended cost, net cost, freight, deposit and
-    // taxes into the running totals.
-    void AddRecomputedLineDelta(double cost, double net, double freight, double deposit, double tax1,
-                                double tax2);
+    // The running totals worked out again from the order's saved lines, as showing the order
+    // does: the bases of every line first (and from them the order discount), then each line's
+    // share of the discount and its amounts. The lines' own share fields are left as they are.
+    // False (totals unchanged) when the lines cannot be walked now: a line is being written.
+    bool RetotalFromLines();
     // A field of a working row (or of a saved line when `on_line`) changed from `old_value`:
     // the difference goes into the totals; the order line follows the row.
     void LineValueChanged(platform::data::DataSet& changed, const std::string& field, double old_value,
@@ -177,6 +178,9 @@ private:
     // The discount share of a net amount n (gross g, deposit d).
     double discount_share(double n, double g, double d);
     double tagalong_deposit(double deposit);
+    // The line's quantity q into the totals; with line_fields, also into the line's and its
+    // working row's share fields.
+    void line_into_totals(platform::data::DataSet& line, double q, bool line_fields);
     void add_totals(double n_share, double b, double c, double d, double q, double freight, double rate1,
                     double rate2);
     void refresh();

@@ -135,6 +135,8 @@ void OrderFieldRules::BindHeader() {
     if (pd::Field* f = orders.FindField("DISCOUNT")) {
         f->OnChange = [this](pd::Field&) {
             TablePOORDER_TTLChange();
+            // A new discount is shared out again over the lines.
+            costing_.RetotalFromLines();
             costing_.LabelTTLCOSTChange();
         };
         f->OnSetText = [this](pd::Field& field, std::string_view text) {
@@ -208,14 +210,18 @@ bool OrderFieldRules::TablePDetUNIT_COSTSetText(pd::DataSet& row, const std::str
         wr_put_num(row, "O_COST", x);
         wr_put_num(row, "UNIT_COST", units_zero ? x : x / units);
     }
+    // The actual cost is the new cost less the line's discount: the totals take it from there.
+    wr_put_num(row, "ACTUALCOST", RoundToCents(costing_.LineActualUnitCost(row)));
     finish_edit(row, own);
     const double unit_cost = wr_num(row, "UNIT_COST"), case_cost = wr_num(row, "O_COST");
-    const double alt_cost = wr_num(row, "ALT_COST");
+    const double alt_cost = wr_num(row, "ALT_COST"), actual_cost = wr_num(row, "ACTUALCOST");
     for_lines_of_code(wr_text(row, "CODE"), [&](pd::DataSet& line) {
         wr_put_num(line, "UNIT_COST", unit_cost);
         if (marked) wr_put_flag(line, "COSTCHANGE", true);
         if (cases) wr_put_num(line, "O_COST", case_cost);
         if (o.alt_currency) wr_put_num(line, "ALT_COST", alt_cost);
+        wr_put_num(line, "ACTUALCOST", actual_cost);
+        wr_put_num(line, "NET_COST", costing_.LineActualCost(line));
     });
     RecalcOrderedSide(row);
     RecalcReceivedSide(row);
@@ -296,6 +302,10 @@ void OrderFieldRules::BindWorkingLines() {
                 field.SetAsString(text);
                 costing_.LineValueChanged(*row, name, previous);
             };
+    if (pd::Field* f = grid.FindField("DISC_PERC"))
+        f->OnSetText = [this, row](pd::Field&, std::string_view text) {
+            costing_.TablePWdetDISC_PERCSetText(*row, std::string(text));
+        };
     for (const char* name :
          {"ORDERED", "DISC_PERC", "STOREQTY00", "STOREQTY01", "STOREQTY02", "STOREQTY03", "STOREQTY04"})
         if (pd::Field* f = grid.FindField(name))
@@ -421,9 +431,6 @@ void OrderFieldRules::RecalcOrderedSide(pd::DataSet& row) {
         m = added(g, t2);
         n = g;
     }
-    costing_.AddRecomputedLineDelta(g - wr_num(row, "ORD_COST"), n - wr_num(row, "NET_COST"),
-                                    r - wr_num(row, "ORD_FGHT"), f - wr_num(row, "ORD_BDEP"),
-                                    o - wr_num(row, "ORD_TAX01"), m - wr_num(row, "ORD_TAX02"));
     // The retail-basis cost: the unit cost stated the way shelf prices are.
     const double v = wr_num(row, "UNIT_COST"), d = wr_num(row, "BOTTLE_DEP");
     const double w = cost_bottle ? v - d : v;
@@ -451,6 +458,9 @@ void OrderFieldRules::RecalcOrderedSide(pd::DataSet& row) {
         Log && logged_lines_.insert(wr_text(row, "CODE")).second)
         Log("Line " + wr_text(row, "CODE") + " of order " + wr_text(row, "PONUM") +
             ": recomputed costs not all stored: " + error);
+    // The order's totals follow the cost the saved lines now carry: its bases, the order
+    // discount and every line's share of it, as showing the order works them out.
+    costing_.RetotalFromLines();
     costing_.LabelTTLCOSTChange();
 }
 

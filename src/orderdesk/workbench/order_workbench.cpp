@@ -571,6 +571,7 @@ void OrderWorkbench::RebuildLinesAndTotals() {
     costing.ResetTotals();
     WorkingRows& rows = Rows();
     rows.Load(t.details, t.saved);
+    costing.RetotalFromLines();
     costing.LabelTTLCOSTChange();
     try {
         t.working.First();
@@ -582,6 +583,13 @@ void OrderWorkbench::BindSavedLineEvents() {
     Tables& t = tables();
     if (!t.details.Active()) return;
     t.details.BeforePost = [this](platform::data::DataSet&) { TablePDet_orgBeforePost(); };
+    // A line added to the order on the screen changes its bases once it is stored: the totals
+    // are worked out again over every line.
+    t.details.AfterPost = [this](platform::data::DataSet&) {
+        if (!std::exchange(line_joined_totals_, false)) return;
+        Costing().RetotalFromLines();
+        Costing().LabelTTLCOSTChange();
+    };
     if (platform::data::Field* code = t.details.FindField("CODE"))
         code->OnChange = [this](platform::data::Field&) { TablePWDet_orgCODEChange(tables_->details); };
 }
@@ -599,6 +607,7 @@ void OrderWorkbench::TablePDet_orgBeforePost() {
     bool go_on = true;
     Rows().MergeLineIntoWorkingRows(line, go_on);
     Costing().LabelTTLCOSTChange();
+    line_joined_totals_ = true;
     t.working.Refresh();
 }
 
@@ -1006,6 +1015,15 @@ double OrderWorkbench::LineQuantity(LineQuantityMode mode) {
 double OrderWorkbench::LineActualCost() {
     if (!tables_ || !tables_->working.Active()) return 0;
     return Costing().LineActualCost(tables_->working);
+}
+
+double OrderWorkbench::OrderDiscount() {
+    if (!costing_) return 0;
+    try {
+        return costing_->OrderDiscount();
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 TotalsPanel OrderWorkbench::Totals() {

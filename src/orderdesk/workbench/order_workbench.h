@@ -298,6 +298,7 @@ public:
     double LineOrderCost() override;
     double LineQuantity(LineQuantityMode mode = LineQuantityMode::Normal) override;
     double LineActualCost() override;
+    double OrderDiscount() override;
     const PordersSettings& Settings() override { return settings_.porders; }
     const TaxCodeList& TaxCodes() override { return settings_.tax_codes; }
     std::string TaxName(int tax) override;
@@ -430,6 +431,8 @@ private:
     OrderScreenLayout layout_;
     bool order_finished_ = false, send_to_store_enabled_ = false, vendor_lookup_shown_ = false;
     std::string opened_vendor_, opened_number_;
+    // A line being inserted joined the screen's working rows and totals (until it is stored).
+    bool line_joined_totals_ = false;
     int current_store_ = 0;
     bool new_header_ = false;
     WorkbenchPage page_ = WorkbenchPage::Opening;

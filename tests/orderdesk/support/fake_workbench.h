@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,11 @@ public:
                                          LineQuantity(orderdesk::LineQuantityMode::Normal));
     }
 
+    // The order discount the test sets; unset: the header's DISCOUNT as an amount.
+    double OrderDiscount() override {
+        return order_discount ? *order_discount : -header_.DISCOUNT().AsFloat();
+    }
+
     const orderdesk::PordersSettings& Settings() override { return settings; }
     const orderdesk::TaxCodeList& TaxCodes() override { return tax_codes; }
     std::string TaxName(int tax) override { return tax == 1 ? tax1_name : tax2_name; }
@@ -157,6 +163,7 @@ public:
     // ---- what the tests set ----
     bool alt_currency = false;
     bool casavel = false;
+    std::optional<double> order_discount;
     std::map<std::string, std::string> display_texts; // header display texts by field
     std::string store_list_text;
     orderdesk::PordersSettings settings;

@@ -2,14 +2,17 @@
 // line with its deposit and included tax, the order discount and its shares, the actual cost
 // by the store's definition, the totals panel for each cost flag with the actual cost on and
 // off, the alternate-currency total, increments against a rebuild, the per-store totals and
-// a line seeded from its item; and the window's totals panel after opening an order.
+// a line seeded from its item; and the window's totals panel after opening an order and after
+// each edit of a base, against the same order reopened.
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../support/costing_fixture.h"
@@ -20,6 +23,7 @@
 #include "platform/data/field.h"
 #include "platform/data/memory_row_source.h"
 #include "platform/data/table.h"
+#include "platform/ini/ini_file.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/ui/scripted_ui.h"
@@ -412,6 +416,131 @@ protected:
     platform::ui::ScopedUi scoped{scripted};
     void SetUp() override { BuildDemoStore("[PORDERS]\r\n"); }
 };
+
+// The panel of an open order after each edit of the order screen, against the same order
+// closed and opened again (which works its totals out afresh from the stored lines).
+class RunningTotalsWindowTest : public TotalsPanelWindowTest {
+protected:
+    std::unique_ptr<TForm1> form;
+    using Figures = std::vector<std::pair<std::string, std::string>>;
+
+    void Open(const std::string& ponum) {
+        form->ApplyView(OrderView::All);
+        ASSERT_TRUE(form->TablePORDERS->FindKey({pd::FieldValue{ponum}}));
+        form->ButtonP8B8->click(); // "Edit"
+        ASSERT_EQ(form->PageControl3->currentWidget(), form->Viewing);
+    }
+    // The panel's figures and the total stored with the order.
+    Figures Panel() {
+        Figures out;
+        for (const char* label : {"LabelTTLCOST", "LabelTTLDISC", "LabelSUBTTLCOST", "LabelTTLFGHT",
+                                  "LabelTTLBDEP", "LabelTTLTAX1", "LabelTTLTAX2", "LabelTTLOrderC"})
+            out.emplace_back(label, form->TotalsLabels.at(label)->text().toStdString());
+        out.emplace_back("ORD_COST",
+                         platform::format_bo("%.2f", {form->TablePORDERS->FieldByName("ORD_COST").AsFloat()}));
+        return out;
+    }
+    int Column(const std::string& field) {
+        const auto& columns = form->DBGrid2->Columns();
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].field_name == field) return static_cast<int>(i);
+        return -1;
+    }
+    // Types the text into the grid's column on the row of the code, as the grid's editor does.
+    void TypeInGrid(const std::string& code, const std::string& field, const std::string& text) {
+        pd::DataSet& grid = *form->DBGrid2->DataSource()->GetDataSet();
+        ASSERT_TRUE(grid.Locate("CODE", {pd::FieldValue{code}})) << code;
+        const int column = Column(field);
+        ASSERT_GE(column, 0) << field;
+        grid.Edit();
+        form->DBGrid2->ColumnField(column)->SetText(text);
+        grid.Post();
+    }
+    // The panel now, then the order reopened: the two must agree.
+    void ExpectPanelOfReopenedOrder(const std::string& edit, const std::string& ponum) {
+        const Figures running = Panel();
+        form->MMClose1Click();
+        ASSERT_NO_FATAL_FAILURE(Open(ponum));
+        const Figures rebuilt = Panel();
+        for (std::size_t i = 0; i < running.size(); ++i)
+            EXPECT_EQ(running[i].second, rebuilt[i].second) << "after the " << edit << ": " << running[i].first;
+        std::string shown;
+        for (const auto& [label, value] : rebuilt)
+            shown += " " + label + "=" + value;
+        std::cout << "after the " << edit << ":" << shown << "\n";
+    }
+};
+
+// A 10% order discount on the net cost; 1003 (5% and 7% taxes, freight 0.05) and 1001 (no
+// tax). Each edit changes a base of the totals: the panel then shows what the reopened order
+// shows; while no line has a discount of its own, the net cost before the order discount is the
+// gross cost.
+TEST_F(RunningTotalsWindowTest, AfterEveryEditThePanelShowsTheTotalsOfTheReopenedOrder) {
+    // The line discount's column shown in the grid.
+    platform::IniFile(data + "/PORDERS.INI").WriteString("VisibleFields", "DISC_PERC", "1");
+    OrderDeskServices services{setup, scripted, clock};
+    services.current_directory = dir.path();
+    form = std::make_unique<TForm1>(std::move(services));
+    form->Show();
+    pd::Table& orders = *form->TablePORDERS;
+    orders.Append();
+    orders.FieldByName("PONUM").SetAsString("PO-00313");
+    orders.FieldByName("STATUS").SetAsInteger(0);
+    orders.FieldByName("VENDOR").SetAsString("V100");
+    orders.FieldByName("DISCOUNT").SetAsFloat(10);
+    orders.FieldByName("DISCTYPE").SetAsBoolean(true);
+    orders.Post();
+    pd::Table& lines = *form->Workbench()->Table(WorkbenchTable::SavedLines);
+    double next = 0;
+    for (const auto& [code, ordered, cost, freight] :
+         {std::tuple{"1003", 30.0, 0.90, 0.05}, std::tuple{"1001", 20.0, 2.00, 0.0}}) {
+        lines.Append();
+        lines.FieldByName("PONUM").SetAsString("PO-00313");
+        lines.FieldByName("CODE").SetAsString(code);
+        lines.FieldByName("ORDERED").SetAsFloat(ordered);
+        lines.FieldByName("UNIT_COST").SetAsFloat(cost);
+        lines.FieldByName("ACTUALCOST").SetAsFloat(cost);
+        lines.FieldByName("FREIGHT").SetAsFloat(freight);
+        lines.FieldByName("TAX_CODE").SetAsString(std::string(code) == "1003" ? "1" : "3");
+        lines.FieldByName("NEXT_REC_").SetAsFloat(++next);
+        lines.Post();
+    }
+    ASSERT_NO_FATAL_FAILURE(Open("PO-00313"));
+    // 30 x 0.90 + 20 x 2.00 = 67.00, less 10%.
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLCOST")->text().toStdString(), "67.00");
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLDISC")->text().toStdString(), "-6.70");
+    EXPECT_EQ(form->TotalsLabels.at("LabelSUBTTLCOST")->text().toStdString(), "67.00");
+
+    TypeInGrid("1003", "UNIT_COST", "1.00");
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLCOST")->text().toStdString(), "70.00");
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLDISC")->text().toStdString(), "-7.00");
+    EXPECT_EQ(form->TotalsLabels.at("LabelSUBTTLCOST")->text().toStdString(), "70.00");
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLFGHT")->text().toStdString(), "1.50");
+    ASSERT_NO_FATAL_FAILURE(ExpectPanelOfReopenedOrder("cost", "PO-00313"));
+
+    TypeInGrid("1001", "ORDERED", "25");
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLDISC")->text().toStdString(), "-8.00");
+    ASSERT_NO_FATAL_FAILURE(ExpectPanelOfReopenedOrder("quantity", "PO-00313"));
+
+    TypeInGrid("1003", "DISC_PERC", "5");
+    ASSERT_NO_FATAL_FAILURE(ExpectPanelOfReopenedOrder("line discount", "PO-00313"));
+
+    orders.Edit();
+    orders.FieldByName("DISCOUNT").SetText("15");
+    EXPECT_NE(form->TotalsLabels.at("LabelTTLDISC")->text().toStdString(), "-8.00");
+    orders.Post();
+    ASSERT_NO_FATAL_FAILURE(ExpectPanelOfReopenedOrder("order discount", "PO-00313"));
+
+    // A new line (V100's coffee, by the case of 12) comes in at the item's cost of 0, and its
+    // case cost is then typed: it takes its share of the discount at once.
+    form->Edit1->SetText("1004");
+    form->Edit3->SetText("2");
+    form->Panel23b->findChild<QPushButton*>(ControlInfo(OrderControl::Add).name)->click();
+    ASSERT_NO_FATAL_FAILURE(ExpectPanelOfReopenedOrder("new line", "PO-00313"));
+    TypeInGrid("1004", "UNIT_COST", "24.00");
+    ASSERT_NO_FATAL_FAILURE(ExpectPanelOfReopenedOrder("new line's cost", "PO-00313"));
+    EXPECT_TRUE(scripted.calls_of(platform::ui::CallKind::Error).empty()) << scripted.transcript();
+}
 
 TEST_F(TotalsPanelWindowTest, EditShowsTheOrderTotals) {
     OrderDeskServices services{setup, scripted, clock};

@@ -16,6 +16,7 @@
 #include "platform/data/table.h"
 #include "platform/report/page_image.h"
 #include "platform/report/preview.h"
+#include "platform/text/strings.h"
 #include "platform/ui/scripted_ui.h"
 
 namespace orderdesk {
@@ -89,6 +90,49 @@ TEST_F(ReceiptReportWindowTest, TheOrderMenuShowsThePurchaseOrderReportOfTheOrde
     for (const char* text : {"Purchase Report (PO# PO-00002)", "Northern Imports", "Total Units:", "Cost:",
                              "Total:", "Conf.", "Rcvd", "Short"})
         EXPECT_TRUE(Has(w, text)) << text;
+    EXPECT_TRUE(scripted.calls_of(pui::CallKind::Error).empty()) << scripted.transcript();
+}
+
+// A 10% order discount on the report is 10% of the received lines' cost, as the order screen
+// works it out for those quantities, not 10.00: PO-00001 with all 24 + 6 received (26.40 +
+// 4.50, no tax) has a discount of 3.09 and a total of 27.81.
+TEST_F(ReceiptReportWindowTest, ThePurchaseReportTakesAPercentageDiscountOfTheReceivedCost) {
+    reporting = std::make_unique<bo::ReportingContext>(setup);
+    bo::register_report_preview(*reporting);
+    OrderDeskServices services{setup, scripted, clock};
+    services.current_directory = dir.path();
+    services.reporting = reporting.get();
+    auto form = std::make_unique<TForm1>(std::move(services));
+    form->Show();
+    pd::Table& orders = *form->TablePORDERS;
+    form->ApplyView(OrderView::All);
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{"PO-00001"}}));
+    orders.Edit();
+    orders.FieldByName("DISCOUNT").SetAsFloat(10);
+    orders.FieldByName("DISCTYPE").SetAsBoolean(true);
+    orders.Post();
+    pd::Table& lines = *form->Workbench()->Table(WorkbenchTable::SavedLines);
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        if (platform::trim(lines.FieldByName("PONUM").AsString()) != "PO-00001") continue;
+        lines.Edit();
+        lines.FieldByName("RECEIVED").SetAsFloat(lines.FieldByName("ORDERED").AsFloat());
+        lines.Post();
+    }
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{"PO-00001"}}));
+    form->ButtonP8B8->click(); // "Edit"
+    ASSERT_EQ(form->PageControl3->currentWidget(), form->Viewing);
+    // The screen's own discount on the ordered quantities.
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLDISC")->text().toStdString(), "-3.09");
+
+    const Preview preview =
+        PreviewOf([&] { form->OrderAction(OrderControl::MenuPurchaseOrderReport)->trigger(); });
+    ASSERT_TRUE(preview.pages) << scripted.transcript();
+    const auto w = Words(*preview.pages);
+    EXPECT_TRUE(Has(w, "30.90"));
+    EXPECT_TRUE(Has(w, "3.09"));
+    EXPECT_TRUE(Has(w, "27.81"));
+    EXPECT_FALSE(Has(w, "10.00"));
+    EXPECT_FALSE(Has(w, "20.90"));
     EXPECT_TRUE(scripted.calls_of(pui::CallKind::Error).empty()) << scripted.transcript();
 }
 

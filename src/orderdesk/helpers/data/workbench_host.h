@@ -170,6 +170,9 @@ public:
     virtual double LineOrderCost() = 0;
     virtual double LineQuantity(LineQuantityMode mode = LineQuantityMode::Normal) = 0;
     virtual double LineActualCost() = 0;
+    // The order discount as the order screen works it out (0 or negative): the amount, or the
+    // percentage of the cost bases of the lines at their current line quantities.
+    virtual double OrderDiscount() = 0;
 
     // ---- settings and panels ----
     virtual const PordersSettings& Settings() = 0;

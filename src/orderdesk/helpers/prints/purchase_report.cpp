@@ -395,7 +395,9 @@ void TPurchaseDetailReportForm::QRSubDetail1BeforePrint(bool& print) {
 }
 
 void TPurchaseDetailReportForm::GroupFooterBand1BeforePrint(bool& print) {
-    const double discount = host_.OrderHeader().DISCOUNT().AsFloat();
+    // The discount the order screen works out for these quantities: a percentage discount is
+    // that share of the received lines' cost, not the percentage taken as an amount.
+    const double discount = -host_.OrderDiscount();
     Discount = bo::RoundToCents(discount) != 0 ? discount : 0;
     const double grand =
         NetCostTotal + DepositTotal + FreightTotal + Tax1Total + Tax2Total - Discount;
