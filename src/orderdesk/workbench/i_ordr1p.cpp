@@ -2003,7 +2003,14 @@ void TForm1::FocusGridColumn(const std::string& field) {
 void TForm1::Def_KeyPress(QWidget& control, char& key) {
     if (key != '\r') return;
     key = 0;
-    if (QWidget* next = control.nextInFocusChain()) next->setFocus();
+    // As Tab does: the next control that takes the focus from the keyboard (labels and hidden
+    // or disabled controls are passed over).
+    for (QWidget* next = control.nextInFocusChain(); next && next != &control; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(control.window()) &&
+            control.window()->isAncestorOf(next)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void TForm1::Button8Click(QObject* sender) {
@@ -2066,9 +2073,10 @@ void TForm1::Button8Click(QObject* sender) {
     connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     invoice->setFocus();
 
+    // The form's buttons wait while the dialog is up; the dialog's own Ok is not one of them.
     std::vector<QWidget*> disabled;
     for (QPushButton* button : findChildren<QPushButton*>())
-        if (button->isEnabled()) {
+        if (button->isEnabled() && !dialog.isAncestorOf(button)) {
             button->setEnabled(false);
             disabled.push_back(button);
         }
