@@ -54,6 +54,7 @@ MaintenanceForm::MaintenanceForm(const MaintenanceEnv& env, const std::string& n
         lock_notice_ = std::make_unique<pu::RecordLockNotice>();
         lock_wait_ = std::make_unique<RecordLockWait>(
             *env_.clock, [this](int max_ms) { ui().pump_events(max_ms); }, *lock_notice_);
+        lock_wait_->SetWindow(this);
     }
 
     auto* layout = new QVBoxLayout(this);

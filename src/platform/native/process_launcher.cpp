@@ -13,6 +13,7 @@
 
 #include "platform/ini/ini_file.h"
 #include "platform/time/clock.h"
+#include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
 
 namespace stdfs = std::filesystem;
@@ -260,7 +261,9 @@ int QtProcessLauncher::run_and_wait(const std::string& program, const std::vecto
                                                                      : LaunchFailure::Other);
     if (started_) started_();
     // waitForFinished(0) polls the child without blocking, so the wait does not depend on
-    // the pump delivering QProcess's own notifications.
+    // the pump delivering QProcess's own notifications. The window that started the program
+    // stays open until it has ended.
+    const ui::WindowWaitScope keep_open;
     bool finished = ui::wait_until(
         clock_, timeout_ms,
         [&] { return process.state() == QProcess::NotRunning || process.waitForFinished(0); }, step_ms_,

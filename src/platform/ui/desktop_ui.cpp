@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <map>
@@ -65,6 +68,36 @@ QAbstractButton* add_button(QMessageBox& box, ModalResult result) {
     return nullptr;
 }
 
+// Around a dialog: when it has closed, the window it was opened over is in front again (an
+// MDI child, else the activation Qt gives back on closing can leave another child of the
+// main window in front of it), with the focus where it was.
+class ReturnAfterDialog {
+public:
+    ReturnAfterDialog() : focus_(QApplication::focusWidget()) {
+        for (QWidget* w = focus_; w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                sub_ = sub;
+                break;
+            }
+    }
+    ~ReturnAfterDialog() {
+        // The main window takes the keys again (without a window manager nobody gives them
+        // back when the dialog's own window goes).
+        if (focus_ && focus_->window()->isVisible() && !focus_->window()->isActiveWindow())
+            focus_->window()->activateWindow();
+        if (sub_ && sub_->isVisible() && sub_->mdiArea() && sub_->mdiArea()->activeSubWindow() != sub_)
+            sub_->mdiArea()->setActiveSubWindow(sub_);
+        if (focus_ && focus_->isVisible() && focus_->isEnabled())
+            focus_->setFocus(Qt::OtherFocusReason);
+    }
+    ReturnAfterDialog(const ReturnAfterDialog&) = delete;
+    ReturnAfterDialog& operator=(const ReturnAfterDialog&) = delete;
+
+private:
+    QPointer<QWidget> focus_;
+    QPointer<QMdiSubWindow> sub_;
+};
+
 } // namespace
 
 QWidget* DesktopUi::parent() const {
@@ -87,7 +120,10 @@ ModalResult DesktopUi::show_box(const MessageBoxRequest& request) {
             if (auto* push = qobject_cast<QPushButton*>(button)) box.setDefaultButton(push);
         if (b == request.escape_button) box.setEscapeButton(button);
     }
-    box.exec();
+    {
+        const ReturnAfterDialog back;
+        box.exec();
+    }
     QAbstractButton* clicked = box.clickedButton();
     if (auto it = results.find(clicked); clicked && it != results.end()) return it->second;
     return request.escape_button;
@@ -99,7 +135,12 @@ bool DesktopUi::input_query(const std::string& caption, const std::string& promp
     dialog.setWindowTitle(qs(caption));
     dialog.setLabelText(qs(prompt));
     dialog.setTextValue(qs(value));
-    if (dialog.exec() != QDialog::Accepted) return false;
+    int code = QDialog::Rejected;
+    {
+        const ReturnAfterDialog back;
+        code = dialog.exec();
+    }
+    if (code != QDialog::Accepted) return false;
     value = dialog.textValue().toStdString();
     return true;
 }
@@ -116,7 +157,12 @@ ModalResult DesktopUi::result_of_exec(int code) {
 }
 
 ModalResult DesktopUi::run_modal(QDialog& dialog) {
-    return result_of_exec(dialog.exec());
+    int code = QDialog::Rejected;
+    {
+        const ReturnAfterDialog back;
+        code = dialog.exec();
+    }
+    return result_of_exec(code);
 }
 
 // Qt's own (not the platform's) file dialog, so it behaves the same on every desktop and

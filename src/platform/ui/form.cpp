@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -161,8 +162,55 @@ bool Form::run_key_down(QKeyEvent* event) {
     return key == 0 && vk != 0;
 }
 
+namespace {
+
+// The window (an MDI child's form or a top-level form) the focus is in: the outermost form
+// around the focused control within its own window.
+Form* form_in_focus() {
+    Form* found = nullptr;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(w)) break;
+        if (auto* form = qobject_cast<Form*>(w)) found = form;
+        if (w->isWindow()) break;
+    }
+    return found;
+}
+
+} // namespace
+
+WindowWaitScope::WindowWaitScope(Form* form) : form_(form ? form : form_in_focus()) {
+    if (form_) ++form_->waiting_;
+}
+
+WindowWaitScope::~WindowWaitScope() {
+    if (!form_ || --form_->waiting_ > 0 || !form_->close_kept_) return;
+    // The handler that waited is still running: the close goes through the event loop.
+    const QPointer<QWidget> modal_then = QApplication::activeModalWidget();
+    const QPointer<Form> self = form_;
+    QTimer::singleShot(0, qApp, [self, modal_then] { Form::close_when_free(self, modal_then); });
+}
+
+// Once no wait of the form runs and no box or dialog is up that was not up when the wait ended
+// (the handler may report the wait's outcome in a box of its own), the handler has returned.
+void Form::close_when_free(QPointer<Form> self, QPointer<QWidget> modal_then) {
+    if (!self || !self->close_kept_) return;
+    if (self->waiting_ > 0) return; // a new wait began: its end makes the close
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != modal_then.data()) {
+        QTimer::singleShot(50, qApp, [self, modal_then] { close_when_free(self, modal_then); });
+        return;
+    }
+    self->close_kept_ = false;
+    self->Close();
+}
+
 void Form::closeEvent(QCloseEvent* event) {
     if (closing_) return event->accept(); // done() of a modal run after the query below
+    if (waiting_ > 0) {
+        event->ignore();
+        close_kept_ = true;
+        return;
+    }
     CloseAction action = CloseAction::Hide;
     if (!query_close(action) || action == CloseAction::None) return event->ignore();
     if (action == CloseAction::Minimize) {
@@ -186,6 +234,30 @@ void Form::closeEvent(QCloseEvent* event) {
         done(static_cast<int>(modal_result_));
         closing_ = false;
     }
+}
+
+bool Form::focusNextPrevChild(bool next) {
+    // Disabling the form (while it works behind a message) would move the focus on to the
+    // next control of the main window, in another MDI child, which then comes to the front
+    // and stays there: the focus stays where it was until the form is enabled again.
+    if (!isEnabled() && MdiWindow()) return true;
+    return QDialog::focusNextPrevChild(next);
+}
+
+void Form::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange || !isEnabled() || !return_on_enable_) return;
+    return_on_enable_ = false;
+    if (!isVisible()) return;
+    if (QMdiSubWindow* sub = MdiWindow()) {
+        if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) sub->mdiArea()->setActiveSubWindow(sub);
+        if (!window()->isActiveWindow()) window()->activateWindow();
+    } else {
+        raise();
+        activateWindow();
+    }
+    if (return_focus_ && return_focus_->isVisible() && return_focus_->isEnabled())
+        return_focus_->setFocus(Qt::OtherFocusReason);
 }
 
 void Form::showEvent(QShowEvent* event) {
@@ -228,6 +300,14 @@ bool Form::press_button_for(const QKeyEvent& event) {
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && !isEnabled() && watched->isWidgetType() &&
+        isAncestorOf(static_cast<QWidget*>(watched))) {
+        // Disabling the form pushes the focus out of it (to another MDI child, which then
+        // comes to the front): remember where it was.
+        return_focus_ = static_cast<QWidget*>(watched);
+        return_on_enable_ = true;
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || delivering_ || !KeyPreview || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -56,7 +57,12 @@ public:
     void Show();
     // Runs the close query and, when it allows, the close action (OnClose may change it; the
     // default is Hide, Minimize for an MDI child). Answers whether the form closed.
+    // While the form waits with the event loop running (see WindowWaitScope), a close is kept
+    // and made once the wait and the handler around it are over: the code that waits belongs
+    // to the form, and freeing the form under it would pull its tables from under the wait.
     bool Close();
+    // Whether a close is being kept until the form's wait ends.
+    bool CloseKept() const { return close_kept_; }
 
     // Runs the form modally through ui and answers its modal result.
     ModalResult ShowModal(UiService& ui);
@@ -91,6 +97,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Disabled while it works (a long run behind a message), the form lets the focus go to
+    // another window; enabled again it comes back to the front with the focus where it was.
+    void changeEvent(QEvent* event) override;
+    // A disabled form keeps the focus where it was instead of handing it to another window.
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -101,6 +112,9 @@ private:
     bool preview_key(QObject* receiver, QKeyEvent* event);
     bool query_close(CloseAction& action);
     bool press_button_for(const QKeyEvent& event);
+    friend class WindowWaitScope;
+    // The kept close, made when nothing of the wait's handler can still be running.
+    static void close_when_free(QPointer<Form> self, QPointer<QWidget> modal_then);
     // Runs OnKeyDown for the event: true when the key was consumed (or the handler failed).
     bool run_key_down(QKeyEvent* event);
 
@@ -108,6 +122,26 @@ private:
     bool modal_running_ = false;
     bool delivering_ = false;
     bool closing_ = false;
+    int waiting_ = 0; // waits of the form's own handlers running now
+    bool close_kept_ = false;
+    bool return_on_enable_ = false;
+    QPointer<QWidget> return_focus_; // the control that had the focus when the form was disabled
+};
+
+// A wait that runs the event loop under a handler of a form (a record-lock wait, the wait for a
+// program it started) keeps that form open for as long as it runs: a close the user asks for
+// meanwhile is made when the wait has ended and the handler has returned. Without a form
+// given, the form holding the focus when the wait begins (the window the person works in)
+// is kept; so a wait for another window to close does not use it.
+class WindowWaitScope {
+public:
+    explicit WindowWaitScope(Form* form = nullptr);
+    ~WindowWaitScope();
+    WindowWaitScope(const WindowWaitScope&) = delete;
+    WindowWaitScope& operator=(const WindowWaitScope&) = delete;
+
+private:
+    QPointer<Form> form_;
 };
 
 // The application's handler of an error that reached an event handler (a key handler, a

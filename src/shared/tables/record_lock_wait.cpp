@@ -6,6 +6,7 @@
 #include "platform/data/table.h"
 #include "platform/time/clock.h"
 #include "platform/ui/event_pump.h"
+#include "platform/ui/form.h"
 #include "platform/ui/record_lock_window.h"
 
 namespace bo {
@@ -82,7 +83,10 @@ bool RecordLockWait::Table_RecLocked(platform::data::DataSet& dataset) {
         }
         return false;
     };
-    platform::ui::wait_until(*clock_, kWaitMs, free_now, poll_ms, pump_);
+    {
+        const platform::ui::WindowWaitScope keep_open(window_);
+        platform::ui::wait_until(*clock_, kWaitMs, free_now, poll_ms, pump_);
+    }
     if (shown) myRecLockMessg_Close(*notice_);
     return still_locked;
 }

@@ -16,8 +16,9 @@ class DataSet;
 class Table;
 } // namespace platform::data
 namespace platform::ui {
+class Form;
 class RecordLockNotice;
-}
+} // namespace platform::ui
 
 namespace bo {
 
@@ -67,6 +68,11 @@ public:
     // fails, ends the wait at once with false.
     bool Table_RecLocked(platform::data::DataSet& dataset);
 
+    // The window whose handlers wait here: it stays open while a wait runs (a close asked
+    // meanwhile is made after it). Without one, the window holding the focus when the wait
+    // begins.
+    void SetWindow(platform::ui::Form* window) { window_ = window; }
+
     // Processes pending events once (what the caller does after the wait).
     void ProcessMessages();
 
@@ -81,6 +87,7 @@ private:
     Pump pump_;
     std::unique_ptr<platform::ui::RecordLockNotice> own_notice_;
     platform::ui::RecordLockNotice* notice_;
+    platform::ui::Form* window_ = nullptr;
 };
 
 } // namespace bo

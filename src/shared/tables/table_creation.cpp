@@ -12,6 +12,7 @@
 #include "platform/fs/paths.h"
 #include "platform/time/clock.h"
 #include "platform/ui/event_pump.h"
+#include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
 
 namespace bo {
@@ -57,6 +58,7 @@ void start_tool(std::string_view tool_dir, const QStringList& args, const TableC
 }
 
 void wait_for_file(const std::string& path, TableCreationContext& context) {
+    const platform::ui::WindowWaitScope keep_open;
     platform::ui::wait_until(
         context.clock, kToolDeadlineMs, [&] { return fs::file_exists(path); }, context.step_ms, context.ui);
 }
@@ -135,6 +137,7 @@ bool CheckTableAvailable(platform::data::Table* table, bool repair, std::string_
         if (!context.working_directory.empty())
             process.setWorkingDirectory(qt(fs::resolve(context.working_directory)));
         process.start();
+        const platform::ui::WindowWaitScope keep_open;
         platform::ui::wait_until(
             context.clock, kToolDeadlineMs,
             [&] { return process.state() == QProcess::NotRunning || process.waitForFinished(0); },

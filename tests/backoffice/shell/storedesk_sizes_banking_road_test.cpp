@@ -18,14 +18,13 @@
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
+#include "office_road.h"
 #include "temp_dir.h"
 #include "virtual_display.h"
 
 namespace storedesk_sizes_banking_road_test {
 namespace {
 
-// The first menu ("Setup") of the "Main Menu" window, relative to the main window.
-constexpr int kFirstMenuX = 30, kMenuBarY = 51;
 // Steps down the open Setup menu to "Sizes" (its disabled "Store" entry is passed over).
 constexpr int kDownsToSizes = 15;
 // Daily Banking: its place in the Setup menu, and the places it is driven at (relative to the
@@ -41,88 +40,8 @@ constexpr int kCountedX = 172, kCheckRowY = 273, kCardRowY = 297, kVisaRowY = 32
 constexpr int kCloseX = 188, kCloseY = 565;
 constexpr int kNoX = 548, kNoY = 362;
 
-class StoreDeskSizesAndBanking : public ::testing::Test {
+class StoreDeskSizesAndBanking : public testsupport::OfficeRoad {
 protected:
-    void SetUp() override {
-        if (const char* d = std::getenv("DISPLAY")) saved_display = d;
-    }
-    void TearDown() override {
-        if (HasFailure() && !screen.name().empty()) {
-            const std::string picture = artefact("size_list_failure.png");
-            if (!screen.screenshot(picture)) std::cout << "the screen at the failure: " << picture << "\n";
-        }
-        desk.kill();
-        desk.wait();
-        screen.stop();
-        if (saved_display)
-            ::setenv("DISPLAY", saved_display->c_str(), 1);
-        else
-            ::unsetenv("DISPLAY");
-    }
-
-    static std::string artefact(const std::string& name) {
-        const std::filesystem::path folder =
-            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "artefacts";
-        std::filesystem::create_directories(folder);
-        return (folder / name).string();
-    }
-
-    void build_store() {
-        testsupport::ChildProcess builder;
-        builder.start(build_paths::demostore_program(), {store});
-        builder.close_stdin();
-        while (builder.read_line(60000)) {
-        }
-        ASSERT_EQ(builder.wait(), 0) << "the demo store builder failed in " << store;
-    }
-    void start_desk() {
-        const std::string sockets = tmp.file("s");
-        testsupport::make_dirs(sockets);
-        desk.start("/usr/bin/env", {"-C", office, "TMPDIR=" + sockets, "QT_QPA_PLATFORM=xcb",
-                                    "DISPLAY=" + screen.name(), build_paths::storedesk_program()});
-        desk.close_stdin();
-    }
-
-    void key(const std::string& name) { ASSERT_EQ(screen.xdotool({"key", name}), 0) << name; }
-    void type(const std::string& text) { ASSERT_EQ(screen.xdotool({"type", "--delay", "20", text}), 0) << text; }
-    void click(int x, int y) {
-        ASSERT_EQ(screen.xdotool({"mousemove", "--window", main_window, std::to_string(x), std::to_string(y),
-                                  "click", "1"}),
-                  0);
-    }
-    bool menu_shown() {
-        for (const std::string& id : screen.visible_windows(""))
-            if (screen.window_name(id) == "Orvanta POS") return true;
-        return false;
-    }
-    static void settle(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-    void sign_in_as_manager() {
-        const auto is_login = [](const std::string& name) { return name.find("Orvanta POS Login") != std::string::npos; };
-        ASSERT_TRUE(testsupport::wait_until([&] { return screen.focus_window(is_login, "Orvanta"); }, 30000))
-            << "storedesk did not show its login window";
-        type("1");
-        key("Tab");
-        type("manager1");
-        key("Return");
-        const auto is_main = [](const std::string& name) { return name.rfind("DEMO STORE", 0) == 0; };
-        ASSERT_TRUE(testsupport::wait_until(
-            [&] { return platform::fs::file_exists(office + "/UserInfo.dat") && screen.focus_window(is_main, "Orvanta"); },
-            30000))
-            << "the manager's login did not reach the main window";
-        for (const std::string& id : screen.visible_windows("Orvanta"))
-            if (is_main(screen.window_name(id))) main_window = id;
-        ASSERT_FALSE(main_window.empty());
-    }
-    void open_first_menu() {
-        bool opened = false;
-        for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
-            ASSERT_NO_FATAL_FAILURE(click(kFirstMenuX, kMenuBarY));
-            opened = testsupport::wait_until([&] { return menu_shown(); }, 2000);
-        }
-        ASSERT_TRUE(opened) << "the main menu did not open";
-    }
-
     // "CODE|DESC" of every row of the store's size list.
     std::vector<std::string> sizes() {
         platform::data::Table t;
@@ -136,21 +55,14 @@ protected:
         return rows;
     }
 
-    testsupport::TempDir tmp;
-    const std::string store = tmp.file("ds");
-    const std::string office = store + "/office";
-    std::optional<std::string> saved_display;
-    testsupport::VirtualDisplay screen;
-    testsupport::ChildProcess desk;
-    std::string main_window;
 };
 
 TEST_F(StoreDeskSizesAndBanking, TheManagerAddsASizeWithKeysAndSizeDbfHoldsIt) {
-    if (const std::optional<std::string> reason = screen.start()) GTEST_SKIP() << *reason;
-    ASSERT_NO_FATAL_FAILURE(build_store());
+    ASSERT_NO_FATAL_FAILURE(start_screen_and_store());
+    if (IsSkipped()) return;
     const std::vector<std::string> demo{"S|Small", "M|Medium", "L|Large"};
     ASSERT_EQ(sizes(), demo);
-    ASSERT_NO_FATAL_FAILURE(start_desk());
+    start_in_office(build_paths::storedesk_program());
     ASSERT_NO_FATAL_FAILURE(sign_in_as_manager());
 
     ASSERT_NO_FATAL_FAILURE(open_first_menu());
@@ -179,9 +91,9 @@ TEST_F(StoreDeskSizesAndBanking, TheManagerAddsASizeWithKeysAndSizeDbfHoldsIt) {
 // 20 "*" 5 on CHECK shows 100.00 when the cell is left, 1234 alone on VISA shows 12.34.
 // Closing without printing keeps both counts, in cents, in the store's banking file.
 TEST_F(StoreDeskSizesAndBanking, DailyBankingCountsTwentyTimesFiveAsOneHundred) {
-    if (const std::optional<std::string> reason = screen.start()) GTEST_SKIP() << *reason;
-    ASSERT_NO_FATAL_FAILURE(build_store());
-    ASSERT_NO_FATAL_FAILURE(start_desk());
+    ASSERT_NO_FATAL_FAILURE(start_screen_and_store());
+    if (IsSkipped()) return;
+    start_in_office(build_paths::storedesk_program());
     ASSERT_NO_FATAL_FAILURE(sign_in_as_manager());
     ASSERT_NO_FATAL_FAILURE(open_first_menu());
     for (int n = 0; n < kDownsToBanking; ++n)
@@ -217,7 +129,7 @@ TEST_F(StoreDeskSizesAndBanking, DailyBankingCountsTwentyTimesFiveAsOneHundred) 
     std::string saved;
     const bool found = testsupport::wait_until(
         [&] {
-            for (const std::string folder : {store + "/data", store + "/term1"})
+            for (const std::string& folder : {store + "/data", store + "/term1"})
                 if (platform::fs::file_exists(folder + "/Banking.dat")) {
                     saved = platform::fs::read_file(folder + "/Banking.dat");
                     if (saved.find(counted(2, "10000")) != std::string::npos) return true;

@@ -4,16 +4,28 @@
 #include "shared/tables/record_lock_wait.h"
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "child_process.h"
 #include "platform/data/memory_row_source.h"
 #include "platform/data/table.h"
 #include "platform/time/clock.h"
+#include "platform/ui/event_pump.h"
+#include "platform/ui/form.h"
+#include "platform/ui/form_driver.h"
 #include "platform/ui/record_lock_window.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/dbf_table.h"
@@ -221,6 +233,131 @@ TEST_F(RecordLockWaitTest, APersonsSaveWaitsForTheLockOnTheWindowAndWritesAfterI
     holder.write_line("quit");
     EXPECT_EQ(holder.read_line(), "ok");
     holder.wait();
+}
+
+// A back-office window as the main menu opens it: an MDI child freed when it closes, owning
+// its table, its wait and the wait's window, and waiting from its own key (F3). The wait is
+// not told its window: it keeps the one the focus is in.
+class WaitingWindow : public platform::ui::Form {
+public:
+    WaitingWindow(platform::Clock& clock, std::function<void()> each_pump, std::unique_ptr<Table> table,
+                  bool& still_locked)
+        : Form(nullptr, "WaitingWindow"), table_(std::move(table)) {
+        KeyPreview = true;
+        auto* layout = new QVBoxLayout(this);
+        CloseButton = new QPushButton("Close", this);
+        layout->addWidget(CloseButton);
+        connect(CloseButton, &QPushButton::clicked, this, [this] { Close(); });
+        OnClose = [](platform::ui::CloseAction& action) { action = platform::ui::CloseAction::Free; };
+        wait_ = std::make_unique<RecordLockWait>(
+            clock,
+            [each_pump](int max_ms) {
+                platform::ui::pump_events(max_ms);
+                each_pump();
+            },
+            notice_);
+        OnKeyDown = [this, &still_locked](int& key, platform::ui::ShiftState) {
+            if (key != platform::ui::vk::F3) return;
+            key = 0;
+            still_locked = wait_->Table_RecLocked(*table_);
+            // Everything of the window is still there after the wait.
+            table_->Refresh();
+            notice_.Close();
+            if (!still_locked) return;
+            // The lock outlasted the wait: the handler tells so in a box (pressed OK a moment
+            // later), and the window is still there when the box has closed.
+            QMessageBox box(QMessageBox::Critical, "Error", "The record is locked by another user.",
+                            QMessageBox::Ok, this);
+            QTimer::singleShot(300, &box, [&box] { box.button(QMessageBox::Ok)->click(); });
+            const QPointer<WaitingWindow> self(this);
+            box.exec();
+            alive_after_box = !self.isNull();
+        };
+    }
+    QPushButton* CloseButton;
+    platform::ui::RecordLockNotice notice_;
+    inline static bool alive_after_box = false;
+
+private:
+    std::unique_ptr<Table> table_;
+    std::unique_ptr<RecordLockWait> wait_;
+};
+
+struct CloseDuringWaitCase {
+    const char* name;
+    std::int64_t release_at_ms; // when the other program lets go
+    bool by_frame;              // closed through its window's frame, not its Close button
+    bool still_locked;          // what the wait answers
+};
+
+void PrintTo(const CloseDuringWaitCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseDuringWaitTest : public RecordLockWaitTest,
+                            public ::testing::WithParamInterface<CloseDuringWaitCase> {};
+
+// Closing a window while its record-lock wait pumps events: the window stays (its wait, its
+// table and the wait's window live on) until the wait ends, and then closes and is freed.
+TEST_P(CloseDuringWaitTest, TheWindowClosesOnlyOnceItsWaitHasEnded) {
+    const CloseDuringWaitCase& c = GetParam();
+    start_holder("B");
+    release_at_ms = c.release_at_ms;
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    bool still_locked = !c.still_locked;
+    QPointer<WaitingWindow> window;
+    bool closed_at_once = false;
+    bool shown_while_waiting = true;
+    auto each_pump = [&] {
+        if (!window) return;
+        if (pumps == 3) {
+            if (c.by_frame)
+                closed_at_once = window->MdiWindow()->close();
+            else
+                platform::ui::click(*window->CloseButton);
+            closed_at_once = closed_at_once || !window || !window->isVisible();
+        }
+        if (pumps > 3)
+            shown_while_waiting = shown_while_waiting && window && window->isVisible() && window->notice_.Window();
+        pumped();
+    };
+    window = new WaitingWindow(clock, each_pump, open_at("B"), still_locked);
+    WaitingWindow::alive_after_box = false;
+    platform::ui::add_mdi_child(area, *window);
+    platform::ui::set_focus(*window->CloseButton);
+    platform::ui::press_key(*window->CloseButton, platform::ui::vk::F3);
+    EXPECT_EQ(still_locked, c.still_locked);
+    EXPECT_FALSE(closed_at_once);
+    EXPECT_TRUE(shown_while_waiting);
+    EXPECT_GT(pumps, 10);
+    EXPECT_EQ(WaitingWindow::alive_after_box, c.still_locked);
+    ASSERT_TRUE(window); // the handler that waited has just returned to the event loop
+    EXPECT_TRUE(window->CloseKept());
+    for (int tries = 0; tries < 250 && window; ++tries) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (window) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(window);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, CloseDuringWaitTest,
+    ::testing::Values(CloseDuringWaitCase{"CloseButtonWhileTheLockIsReleased", 5000, false, false},
+                      CloseDuringWaitCase{"FrameCloseWhileTheLockOutlastsTheWait", 40000, true, true}),
+    [](const ::testing::TestParamInfo<CloseDuringWaitCase>& info) { return std::string(info.param.name); });
+
+// Without a wait running, the window closes at once as before.
+TEST_F(RecordLockWaitTest, AWindowClosesAtOnceWhenNoWaitRuns) {
+    QMdiArea area;
+    area.show();
+    bool still_locked = false;
+    QPointer<WaitingWindow> window = new WaitingWindow(clock, [] {}, open_at("A"), still_locked);
+    platform::ui::add_mdi_child(area, *window);
+    platform::ui::click(*window->CloseButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
 }
 
 } // namespace
