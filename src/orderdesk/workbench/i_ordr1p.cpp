@@ -368,6 +368,8 @@ void TForm1::build_order_screen() {
     Panel4 = new QWidget(Viewing);
     Panel4->setObjectName("Panel4");
     auto* header = new QGridLayout(Panel4);
+    // Close columns leave the date boxes room for their whole date within 1024 pixels.
+    header->setHorizontalSpacing(3);
     int at = 0;
     for (const HeaderControlSpec& header_control : kHeaderControls) {
         ui::DataControl* control = nullptr;
@@ -381,6 +383,9 @@ void TForm1::build_order_screen() {
         }
         case HeaderKind::Edit: {
             auto* edit = new ui::DBEdit(Panel4, header_control.name);
+            // A date box is never narrower than its whole date ("12/31/2026").
+            if (std::string_view(header_control.field) == "DATE" || std::string_view(header_control.field) == "DDATE")
+                edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("12/31/2026")) + 8);
             control = edit;
             widget = edit;
             break;
