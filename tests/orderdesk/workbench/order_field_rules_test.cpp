@@ -430,10 +430,11 @@ protected:
         form.ButtonP8B8->click(); // "Edit"
         ASSERT_EQ(form.PageControl3->currentWidget(), form.Viewing);
     }
-    void AddOrder(TForm1& form, const std::string& ponum, double taxes) {
+    void AddOrder(TForm1& form, const std::string& ponum, double taxes, const std::string& invoice = "") {
         pd::Table& orders = *form.TablePORDERS;
         orders.Append();
         orders.FieldByName("PONUM").SetAsString(ponum);
+        orders.FieldByName("INVOICE_").SetAsString(invoice);
         orders.FieldByName("STATUS").SetAsInteger(1);
         orders.FieldByName("VENDOR").SetAsString("V100");
         orders.FieldByName("TTL_COST").SetAsFloat(100);
@@ -493,6 +494,19 @@ TEST_F(InvoiceDetailsWindowTest, AnOrderWithoutTaxesOpensWithTheScreensFiguresAn
     EXPECT_EQ(subtotal, panel.LabelSUBTTLCOST.value);
     EXPECT_EQ(total, panel.LabelTTLOrderC.value);
     EXPECT_EQ(button->property("Tag").toInt(), 0);
+}
+
+// Once the invoice is entered, the dialog (at the closing, say) shows it again, taxes 0 or not.
+TEST_F(InvoiceDetailsWindowTest, AnEnteredInvoiceWithoutTaxesIsShownAsEntered) {
+    auto form = Make();
+    AddOrder(*form, "PO-00408", 0, "INV-9");
+    std::string invoice, subtotal;
+    Run(*form, [&](QDialog& d) {
+        invoice = Box(d, "InvoiceEdit").Text();
+        subtotal = Box(d, "SubTotalEdit").Text();
+    });
+    EXPECT_EQ(invoice, "INV-9");
+    EXPECT_EQ(subtotal, "100.00");
 }
 
 TEST_F(InvoiceDetailsWindowTest, OnlyNumbersOtherThanZeroAreStoredAndABadDateIsIgnored) {
