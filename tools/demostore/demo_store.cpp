@@ -1022,6 +1022,9 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
                 plu.field("O_CASES").SetAsBoolean(by_case);
                 plu.field("O_UNITS").SetAsFloat(by_case ? 12 : 0);
                 plu.field("FREIGHT").SetAsFloat(by_case ? 0.1 : 0.05);
+                // The case's freight (0.10 a unit): a case line takes it, and posting one
+                // gives the unit freight back as it was.
+                if (by_case) plu.field("O_FREIGHT").SetAsFloat(0.1 * 12);
             }
             plu.post();
         }
@@ -1450,6 +1453,7 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
             headers.field("PONUM").SetAsString(o.ponum);
             headers.field("SOURCE").SetAsInteger(1);
             headers.field("STATUS").SetAsInteger(o.status);
+            headers.field("TYPE").SetAsInteger(1); // a vendor's order, as the program makes one
             headers.field("EMPLOYEE#").SetAsInteger(1);
             headers.field("VENDOR").SetAsString(o.vendor);
             headers.field("DATE").SetAsDate(today - 1);

@@ -368,6 +368,8 @@ void TForm1::build_order_screen() {
     Panel4 = new QWidget(Viewing);
     Panel4->setObjectName("Panel4");
     auto* header = new QGridLayout(Panel4);
+    // Close columns leave the date boxes room for their whole date within 1024 pixels.
+    header->setHorizontalSpacing(3);
     int at = 0;
     for (const HeaderControlSpec& header_control : kHeaderControls) {
         ui::DataControl* control = nullptr;
@@ -381,6 +383,9 @@ void TForm1::build_order_screen() {
         }
         case HeaderKind::Edit: {
             auto* edit = new ui::DBEdit(Panel4, header_control.name);
+            // A date box is never narrower than its whole date ("12/31/2026").
+            if (std::string_view(header_control.field) == "DATE" || std::string_view(header_control.field) == "DDATE")
+                edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("12/31/2026")) + 8);
             control = edit;
             widget = edit;
             break;
@@ -2003,7 +2008,14 @@ void TForm1::FocusGridColumn(const std::string& field) {
 void TForm1::Def_KeyPress(QWidget& control, char& key) {
     if (key != '\r') return;
     key = 0;
-    if (QWidget* next = control.nextInFocusChain()) next->setFocus();
+    // As Tab does: the next control that takes the focus from the keyboard (labels and hidden
+    // or disabled controls are passed over).
+    for (QWidget* next = control.nextInFocusChain(); next && next != &control; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(control.window()) &&
+            control.window()->isAncestorOf(next)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void TForm1::Button8Click(QObject* sender) {
@@ -2066,9 +2078,10 @@ void TForm1::Button8Click(QObject* sender) {
     connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     invoice->setFocus();
 
+    // The form's buttons wait while the dialog is up; the dialog's own Ok is not one of them.
     std::vector<QWidget*> disabled;
     for (QPushButton* button : findChildren<QPushButton*>())
-        if (button->isEnabled()) {
+        if (button->isEnabled() && !dialog.isAncestorOf(button)) {
             button->setEnabled(false);
             disabled.push_back(button);
         }

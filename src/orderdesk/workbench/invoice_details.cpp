@@ -38,8 +38,11 @@ InvoiceBoxes InitialInvoiceBoxes(pd::DataSet& orders, const TotalsPanel& panel, 
     b.discount = two_decimals(wr_num(orders, "DISCOUNT"));
     b.freight = two_decimals(wr_num(orders, "FREIGHT"));
     b.total = two_decimals(wr_num(orders, "ORDER_TTL"));
-    if (reads_zero(b.subtotal) || reads_zero(b.tax1) || reads_zero(b.tax2) || reads_zero(b.discount) ||
-        reads_zero(b.total)) {
+    // The screen's figures are proposed until an invoice is entered: once the order has its
+    // invoice number, the dialog shows what was entered (an order without tax or discount
+    // would otherwise lose its invoice at the closing).
+    if (b.invoice.empty() && (reads_zero(b.subtotal) || reads_zero(b.tax1) || reads_zero(b.tax2) ||
+                              reads_zero(b.discount) || reads_zero(b.total))) {
         b.invoice = platform::trim(wr_text(orders, "PONUM"));
         b.subtotal = panel.LabelSUBTTLCOST.value;
         b.tax1 = panel.LabelTTLTAX1.value;

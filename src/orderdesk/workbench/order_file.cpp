@@ -1,6 +1,7 @@
 #include "orderdesk/workbench/order_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +54,11 @@ void TOrdersTxt::WriteLine(std::string_view line) {
         written = ::write(fd_, bytes.data(), bytes.size());
     } while (written < 0 && errno == EINTR);
     const int err = errno;
+    // A line cut short is taken back off the end, so the file holds whole records only.
+    if (written > 0 && static_cast<std::size_t>(written) != bytes.size()) {
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && st.st_size >= written) (void)!::ftruncate(fd_, st.st_size - written);
+    }
     if (!was_active) SetActive(false);
     if (written < 0) throw platform::FileError("cannot write file " + file_name_ + ": " + std::strerror(err));
     if (static_cast<std::size_t>(written) != bytes.size())

@@ -4,6 +4,7 @@
 
 #include "orderdesk/workbench/order_file.h"
 #include "orderdesk/workbench/order_workbench.h"
+#include "platform/core/error.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
@@ -135,15 +136,18 @@ void OrderWorkbench::SendOrderLineToStore(data::DataSet& line) {
     });
 }
 
-bool OrderWorkbench::WriteReceiptRecords(const data::DataSet& movement, const data::DataSet& line) {
-    if (!orders_txt_->Active()) return false;
+void OrderWorkbench::WriteReceiptRecords(const data::DataSet& movement, const data::DataSet& line) {
+    // Only the posting writes these, into the file it opened for its whole run: a closed
+    // writer means the record would be lost.
+    if (!orders_txt_->Active())
+        throw platform::FileError("the order file " + orders_txt_->FileName() + " is not open for " +
+                                  text(movement, "CODE"));
     data::Table* orders = Table(WorkbenchTable::Orders);
     const platform::TDateTime order_date = orders && orders->Active() ? ReadOrderHeader(*orders).date : 0;
     ReceivedLineValues values =
         ReadReceivedLine(movement, line, order_date, settings_.store_num, settings_.updateho_plu);
     values.company_codes = LineCompanyCodes(values.code, values.style);
     orders_txt_->WriteLine(ReceivedLineRecord(values));
-    return true;
 }
 
 void OrderWorkbench::TablePOBeforeDelete() {
@@ -192,6 +196,8 @@ void OrderWorkbench::DataSourcePDetUpdateData() {
     long store = 0;
     if (data::Table* orders = Table(WorkbenchTable::Orders); orders && orders->Active() && !orders->IsEmpty())
         store = ReadOrderHeader(*orders).store;
+    // A posting saves working rows between its receipt records; the file it holds stays open.
+    if (order_file_held_) return;
     write_closed(*orders_txt_, [&] { ChooseOrderFile(store); });
 }
 

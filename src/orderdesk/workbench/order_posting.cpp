@@ -198,10 +198,14 @@ PostingResult OrderPosting::PostCurrentOrder() {
     const std::string ponum = txt(orders, "PONUM");
     const long store = static_cast<long>(num(orders, "STORE_"));
     // The order file stays open for the whole run: the receipt records of every line go to it.
+    // A file that cannot be opened stops the posting before any line is booked.
+    order_file_failure_.clear();
     wb_.ChooseOrderFile(store);
+    wb_.HoldOrderFile(true);
     struct CloseFiles {
         OrderPosting* p;
         ~CloseFiles() {
+            p->wb_.HoldOrderFile(false);
             p->wb_.OrdersTxt().SetActive(false);
             p->CloseHistory();
         }
@@ -245,6 +249,7 @@ PostingResult OrderPosting::PostCurrentOrder() {
         return result_;
     }
     // The header's records after the posting (the totals record carries the status).
+    wb_.HoldOrderFile(false);
     wb_.ChangeMarks().status_changed = false;
     wb_.DataSourcePOUpdateData();
     return result_;
@@ -316,6 +321,9 @@ void OrderPosting::PostOrderLine(pd::DataSet& line, bool& do_next) {
     line.Post();
     const double ordered = num(line, "ORDERED");
     if (received < ordered) result_.shortfall_total += ordered - received;
+    // A receipt record that could not be written ends the run here: this line is booked
+    // whole, the lines after it keep their quantities for a later posting.
+    if (!order_file_failure_.empty()) throw platform::FileError(order_file_failure_);
     if (process_messages_) process_messages_();
 }
 
@@ -590,7 +598,16 @@ void OrderPosting::WriteReceiptRecords(pd::DataSet& line) {
     double q = 0;
     if (history_written_ && !hist.IsEmpty() && txt(hist, "CODE") == txt(line, "CODE")) {
         q = RoundToDecimals(3, num(hist, "QTY"));
-        wb_.WriteReceiptRecords(hist, line);
+        try {
+            wb_.WriteReceiptRecords(hist, line);
+        } catch (const std::exception& error) {
+            // The stock has moved: the line is finished (item, feeds, RECEIVED) and the run
+            // stops after it.
+            if (order_file_failure_.empty())
+                order_file_failure_ = "the received line of " + txt(hist, "CODE") +
+                                      " was not written to the order file (" + error.what() +
+                                      "); the lines after it were not posted";
+        }
     }
     if (q == 0 && !flag(line, "PRICECHANG")) return;
     shared::FeedRecord record(183, 1);

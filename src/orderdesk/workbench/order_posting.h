@@ -117,6 +117,8 @@ public:
     platform::data::Table* History();
 
 private:
+    // Set when a receipt record could not be written: the posting stops after that line.
+    std::string order_file_failure_;
     struct Tables;
     struct LineWork {
         double cost = 0, freight = 0, qty = 0, on_hand_before = 0, old_cost = 0;

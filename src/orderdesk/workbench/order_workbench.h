@@ -382,9 +382,14 @@ public:
     // mode). Lines of other orders, and every line of an order already printed, are skipped.
     void SendOrderLine(platform::data::DataSet& line);
     void SendOrderLineToStore(platform::data::DataSet& line);
+    // The posting keeps the order file open from its first line to its header records: while
+    // held, a working line's save leaves the file as it is.
+    void HoldOrderFile(bool held) { order_file_held_ = held; }
+    bool OrderFileHeld() const { return order_file_held_; }
     // Kind 3 for a stock movement just written for an order line (the header gives the order
-    // date), written while the posting holds the file open; false when it is closed.
-    bool WriteReceiptRecords(const platform::data::DataSet& movement, const platform::data::DataSet& line);
+    // date), written to the file the posting holds open. A closed file or a failed write is a
+    // platform::FileError naming the file and the item.
+    void WriteReceiptRecords(const platform::data::DataSet& movement, const platform::data::DataSet& line);
     // An item's company codes by code for a line with a style; nullopt otherwise.
     std::optional<std::array<std::string, 3>> LineCompanyCodes(const std::string& code,
                                                                const std::string& style);
@@ -443,6 +448,7 @@ private:
     PickList users_, vendors_, autogen_vendors_, stores_, autogen_stores_, departments_, units_;
     HeaderChangeMarks marks_;
     std::unique_ptr<TOrdersTxt> orders_txt_;
+    bool order_file_held_ = false;
 };
 
 } // namespace orderdesk

@@ -2,8 +2,10 @@
 // quantity, value and evenly, the unit cost entry on unit and case lines and for an
 // alternate-currency vendor, the ordered-side recomputation for each cost flag, the cost-change
 // mark, the discount entry, the line search; and a unit cost typed through the window's grid.
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,6 +18,9 @@
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_field_rules.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/desktop_ui.h"
+#include "platform/ui/form_driver.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
 
 namespace orderdesk {
@@ -425,10 +430,11 @@ protected:
         form.ButtonP8B8->click(); // "Edit"
         ASSERT_EQ(form.PageControl3->currentWidget(), form.Viewing);
     }
-    void AddOrder(TForm1& form, const std::string& ponum, double taxes) {
+    void AddOrder(TForm1& form, const std::string& ponum, double taxes, const std::string& invoice = "") {
         pd::Table& orders = *form.TablePORDERS;
         orders.Append();
         orders.FieldByName("PONUM").SetAsString(ponum);
+        orders.FieldByName("INVOICE_").SetAsString(invoice);
         orders.FieldByName("STATUS").SetAsInteger(1);
         orders.FieldByName("VENDOR").SetAsString("V100");
         orders.FieldByName("TTL_COST").SetAsFloat(100);
@@ -455,7 +461,16 @@ protected:
         auto* button = form.findChild<QPushButton*>(ControlInfo(OrderControl::EnterInvoiceDetails).name);
         scripted.expect_dialog([fill, answer](QDialog& d) {
             fill(d);
-            return answer;
+            // The user presses Ok, or closes the window to cancel.
+            d.show();
+            if (answer == pui::ModalResult::OK) {
+                auto* ok = d.findChild<QPushButton*>("OKBtn");
+                EXPECT_TRUE(ok && ok->isEnabled());
+                if (ok) pui::click(*ok);
+            } else {
+                d.close();
+            }
+            return d.result() == QDialog::Accepted ? pui::ModalResult::OK : pui::ModalResult::Cancel;
         });
         if (question != pui::ModalResult::None) scripted.expect(question);
         form.Button8Click(button);
@@ -479,6 +494,19 @@ TEST_F(InvoiceDetailsWindowTest, AnOrderWithoutTaxesOpensWithTheScreensFiguresAn
     EXPECT_EQ(subtotal, panel.LabelSUBTTLCOST.value);
     EXPECT_EQ(total, panel.LabelTTLOrderC.value);
     EXPECT_EQ(button->property("Tag").toInt(), 0);
+}
+
+// Once the invoice is entered, the dialog (at the closing, say) shows it again, taxes 0 or not.
+TEST_F(InvoiceDetailsWindowTest, AnEnteredInvoiceWithoutTaxesIsShownAsEntered) {
+    auto form = Make();
+    AddOrder(*form, "PO-00408", 0, "INV-9");
+    std::string invoice, subtotal;
+    Run(*form, [&](QDialog& d) {
+        invoice = Box(d, "InvoiceEdit").Text();
+        subtotal = Box(d, "SubTotalEdit").Text();
+    });
+    EXPECT_EQ(invoice, "INV-9");
+    EXPECT_EQ(subtotal, "100.00");
 }
 
 TEST_F(InvoiceDetailsWindowTest, OnlyNumbersOtherThanZeroAreStoredAndABadDateIsIgnored) {
@@ -537,6 +565,113 @@ TEST_F(InvoiceDetailsWindowTest, ASecondOrderWithTheSameInvoiceAsksBeforeRepoint
     Run(*form, same_number, pui::ModalResult::OK, pui::ModalResult::Yes);
     ASSERT_TRUE(Register(*form).FindKey({pd::FieldValue{std::string("INV-90")}}));
     EXPECT_EQ(platform::trim(Register(*form).FieldByName("REFNUM").AsString()), "PO-00405");
+}
+
+// The dialog as it runs for a person: shown modal over the order screen, its boxes and Ok
+// worked with the keyboard and the mouse.
+class InvoiceDetailsByHandTest : public InvoiceDetailsWindowTest {
+protected:
+    pui::DesktopUi desktop;
+    std::unique_ptr<TForm1> MakeOnDesktop() {
+        OrderDeskServices services{setup, desktop, clock};
+        services.current_directory = dir.path();
+        auto form = std::make_unique<TForm1>(std::move(services));
+        form->Show();
+        return form;
+    }
+    // Once the invoice dialog is the modal window, `act` works it; a dialog still open two
+    // seconds after is closed (its Ok did not take) and counted.
+    int left_open = 0, seen = 0;
+    void WhenDialogShows(std::function<void(QDialog&)> act) {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [this, timer, act] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || d->objectName() != "InvoiceDetailsDialog") return;
+            timer->stop();
+            timer->deleteLater();
+            ++seen;
+            act(*d);
+            QTimer::singleShot(2000, d, [this, d] {
+                if (d->isVisible()) {
+                    ++left_open;
+                    d->reject();
+                }
+            });
+        });
+        timer->start();
+    }
+    static QWidget* Focused(QDialog& d) { return d.focusWidget(); }
+};
+
+TEST_F(InvoiceDetailsByHandTest, OkSavesTheTypedInvoiceAndCloseOrderClosesAfterIt) {
+    auto form = MakeOnDesktop();
+    AddOrder(*form, "PO-00406", 5);
+    auto* details = form->findChild<QPushButton*>(ControlInfo(OrderControl::EnterInvoiceDetails).name);
+    ASSERT_TRUE(details);
+    bool ok_enabled = false;
+    WhenDialogShows([&](QDialog& d) {
+        auto* ok = d.findChild<QPushButton*>("OKBtn");
+        ok_enabled = ok && ok->isEnabled();
+        EXPECT_EQ(Focused(d), &Box(d, "InvoiceEdit"));
+        pui::type_text(d, "INV-55");
+        pui::press_key(d, pui::vk::Return); // to the sub-total
+        EXPECT_EQ(Focused(d), &Box(d, "SubTotalEdit"));
+        Box(d, "SubTotalEdit").selectAll();
+        pui::type_text(d, "98.40");
+        if (ok) pui::click(*ok);
+    });
+    pui::click(*details);
+    EXPECT_EQ(seen, 1);
+    EXPECT_TRUE(ok_enabled);
+    EXPECT_EQ(left_open, 0);
+    EXPECT_EQ(details->property("Tag").toInt(), 0);
+    pd::Table& orders = *form->TablePORDERS;
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00406")}}));
+    EXPECT_EQ(platform::trim(orders.FieldByName("INVOICE_").AsString()), "INV-55");
+    EXPECT_DOUBLE_EQ(orders.FieldByName("TTL_COST").AsFloat(), 98.40);
+    ASSERT_TRUE(Register(*form).FindKey({pd::FieldValue{std::string("INV-55")}}));
+    EXPECT_EQ(platform::trim(Register(*form).FieldByName("REFNUM").AsString()), "PO-00406");
+    // The form's buttons are back once the dialog is gone.
+    EXPECT_TRUE(details->isEnabled());
+
+    // "Close Purchase Order": the same dialog first, its Ok reached with Enter from box to box.
+    auto* close = form->findChild<QPushButton*>(ControlInfo(OrderControl::ClosePurchaseOrder).name);
+    ASSERT_TRUE(close && close->isEnabled());
+    std::string shown_invoice;
+    WhenDialogShows([&](QDialog& d) {
+        shown_invoice = Box(d, "InvoiceEdit").Text();
+        auto* ok = d.findChild<QPushButton*>("OKBtn");
+        for (int i = 0; i < 12 && Focused(d) != ok; ++i)
+            pui::press_key(d, pui::vk::Return);
+        EXPECT_EQ(Focused(d), ok);
+        pui::press_key(d, pui::vk::Return); // Enter on Ok
+    });
+    pui::click(*close);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(left_open, 0);
+    EXPECT_EQ(shown_invoice, "INV-55");
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00406")}}));
+    EXPECT_EQ(orders.FieldByName("STATUS").AsInteger(), 2);
+    EXPECT_EQ(platform::trim(orders.FieldByName("INVOICE_").AsString()), "INV-55");
+}
+
+TEST_F(InvoiceDetailsByHandTest, ClosingTheDialogWindowLeavesTheOrderOpen) {
+    auto form = MakeOnDesktop();
+    AddOrder(*form, "PO-00407", 5);
+    auto* close = form->findChild<QPushButton*>(ControlInfo(OrderControl::ClosePurchaseOrder).name);
+    ASSERT_TRUE(close);
+    WhenDialogShows([&](QDialog& d) {
+        pui::type_text(d, "INV-57");
+        d.close(); // the window's close box
+    });
+    pui::click(*close);
+    EXPECT_EQ(seen, 1);
+    pd::Table& orders = *form->TablePORDERS;
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00407")}}));
+    EXPECT_EQ(orders.FieldByName("STATUS").AsInteger(), 1);
+    EXPECT_EQ(platform::trim(orders.FieldByName("INVOICE_").AsString()), "");
+    EXPECT_TRUE(close->isEnabled());
 }
 
 } // namespace

@@ -192,9 +192,9 @@ TEST_F(OrderFileWindowTest, StyleLinesCarryTheItemsCompanyCodesAndPostingsTheirR
     movement.FieldByName("OH_BEFORE").SetAsFloat(4.5);
     movement.FieldByName("REFERENCE").SetAsString("PO-00007");
     movement.Post();
-    EXPECT_FALSE(bench.WriteReceiptRecords(movement, lines));
+    EXPECT_THROW(bench.WriteReceiptRecords(movement, lines), platform::FileError);
     ASSERT_TRUE(bench.ChooseOrderFile(1));
-    EXPECT_TRUE(bench.WriteReceiptRecords(movement, lines));
+    EXPECT_NO_THROW(bench.WriteReceiptRecords(movement, lines));
     bench.OrdersTxt().SetActive(false);
     records = records_of(Content("ORDERS.DAT"), 6);
     ASSERT_EQ(records.size(), 1u);

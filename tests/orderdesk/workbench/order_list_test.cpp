@@ -362,12 +362,12 @@ TEST_F(OrderListWindowTest, PickListsDisplayTextsAndChangeMarks) {
               bench.Options().shipping);
     EXPECT_EQ(bench.Users().front().text, "");
 
-    // The order fields' display handlers over the demo order (store source, type 0, open).
+    // The order fields' display handlers over the demo order (store source, V100's, open).
     platform::data::Table& orders = *form->TablePORDERS;
     EXPECT_EQ(orders.FieldByName("PONUM").AsString(), "PO-00001");
     EXPECT_EQ(orders.FieldByName("SOURCE").DisplayText(), "Store");
     EXPECT_EQ(orders.FieldByName("STATUS").DisplayText(), "OPEN");
-    EXPECT_EQ(orders.FieldByName("VENDOR").DisplayText(), "Warehouse");
+    EXPECT_EQ(orders.FieldByName("VENDOR").DisplayText(), "V100 - Acme Foods");
     EXPECT_EQ(orders.FieldByName("STATUS").Text(), "0"); // the edit text stays the value
     EXPECT_EQ(orders.FieldByName("EMPLOYEE_").DisplayText().rfind("1 - ", 0), 0u)
         << orders.FieldByName("EMPLOYEE_").DisplayText();
@@ -443,6 +443,11 @@ TEST_F(OrderListWindowTest, ValidLanguageFileReplacesTexts) {
     EXPECT_EQ(form->Button3->text().toStdString(), "Clone");
     EXPECT_EQ(form->ViewEntry(OrderView::All)->text().toStdString(), "Toutes");
     EXPECT_EQ(form->ComboBox2ItemText(5), "Etat");
+    // A warehouse order (no vendor, type 0) names the warehouse in the language's word.
+    form->TablePORDERS->Edit();
+    form->TablePORDERS->FieldByName("VENDOR").SetAsString("");
+    form->TablePORDERS->FieldByName("TYPE").SetAsInteger(0);
+    form->TablePORDERS->Post();
     EXPECT_EQ(form->TablePORDERS->FieldByName("VENDOR").DisplayText(), "Entrepot");
 
     // A print form's labels take the language texts where those are not empty.

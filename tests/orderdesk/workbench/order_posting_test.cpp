@@ -583,6 +583,82 @@ TEST_F(OrderPostingTest, ALineThatCannotBeSavedEndsThePostingWithTheError) {
     EXPECT_FALSE(form->Workbench()->Busy());
 }
 
+// The codes of the received-line records (kind 3) in an order file's text, in file order.
+std::vector<std::string> ReceiptCodes(const std::string& content) {
+    std::vector<std::string> codes;
+    const std::string kind3 = "5" + kSep + "31" + kSep + "3" + kSep;
+    for (std::size_t start = 0; start < content.size();) {
+        std::size_t end = content.find("\r\n", start);
+        if (end == std::string::npos) end = content.size();
+        const std::string record = content.substr(start, end - start);
+        if (record.rfind(kind3, 0) == 0) {
+            // 5, 31, 3, 0, store, code, ...
+            std::size_t at = 0;
+            for (int i = 0; i < 5; ++i)
+                at = record.find(kSep, at) + 1;
+            codes.push_back(record.substr(at, record.find(kSep, at) - at));
+        }
+        start = end + 2;
+    }
+    return codes;
+}
+
+TEST_F(OrderPostingTest, EveryPostedLineLeavesItsReceiptRecordInTheOrderFile) {
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1001", {{"UNP_RCPT", 2}});
+    SetLine(*form, "1002", {{"UNP_RCPT", 3}});
+    const std::string before = OrdersDat();
+    Post(*form);
+    EXPECT_TRUE(Texts(pui::CallKind::Error).empty());
+    EXPECT_DOUBLE_EQ(Item("1001", "OH_QTY"), 2);
+    EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 3);
+    const std::string written = OrdersDat().substr(before.size());
+    EXPECT_EQ(ReceiptCodes(written), (std::vector<std::string>{"1001", "1002"})) << written;
+    // The header's totals record closes the posting.
+    EXPECT_NE(written.find("5" + kSep + "31" + kSep + "4" + kSep + kOrder + kSep), std::string::npos);
+}
+
+TEST_F(OrderPostingTest, AReceiptRecordThatCannotBeWrittenStopsThePostingAfterItsLine) {
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1001", {{"UNP_RCPT", 2}});
+    SetLine(*form, "1002", {{"UNP_RCPT", 3}});
+    // The order file's disk is full: it opens, but nothing can be written to it.
+    const std::string orders = data + "/ORDERS.DAT";
+    const std::string kept = OrdersDat();
+    ASSERT_TRUE(platform::fs::remove_file(orders));
+    fs::create_symlink("/dev/full", orders);
+    form->DMPostOrder1Click("Post Order");
+    const auto errors = Texts(pui::CallKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Error Posting Order: the received line of 1001 was not written", 0), 0u)
+        << errors[0];
+    EXPECT_NE(errors[0].find("ORDERS.DAT"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("No space left on device"), std::string::npos) << errors[0];
+    // The line that was reached is booked whole; the next one is untouched.
+    EXPECT_DOUBLE_EQ(Item("1001", "OH_QTY"), 2);
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1001", "RECEIVED"), 2);
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1001", "UNP_RCPT"), 0);
+    EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 0);
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1002", "RECEIVED"), 0);
+    EXPECT_DOUBLE_EQ(LineValue(*form, "1002", "UNP_RCPT"), 3);
+    ASSERT_EQ(History().size(), 1u);
+    for (const auto& [terminal, feed] : Feeds())
+        EXPECT_NE(feed.find("1001" + kSep + "L2\r\n"), std::string::npos) << terminal;
+    EXPECT_EQ(Status(*form), 1);
+    EXPECT_FALSE(form->TablePORDERS->FieldByName("POSTED_").AsBoolean());
+    EXPECT_FALSE(form->Workbench()->Busy());
+
+    // With room again, posting once more books the rest, with its record.
+    ASSERT_TRUE(platform::fs::remove_file(orders));
+    testsupport::write_text_file(orders, kept);
+    Post(*form);
+    EXPECT_DOUBLE_EQ(Item("1001", "OH_QTY"), 2);
+    EXPECT_DOUBLE_EQ(Item("1002", "OH_QTY"), 3);
+    EXPECT_EQ(ReceiptCodes(OrdersDat().substr(kept.size())), (std::vector<std::string>{"1002"}));
+}
+
 // The Order menu's "Receive All", "Post P/O" and "UnPost" reach the same commands.
 TEST_F(OrderPostingTest, TheOrderMenuReceivesPostsAndUnposts) {
     auto form = Make();

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -138,11 +139,11 @@ void OrderScreenWindowTest::CheckOrderScreenAt1024By768(TForm1& f, long type) {
     TForm1* form = &f;
     pd::Table& orders = *form->TablePORDERS;
     ASSERT_TRUE(orders.FindKey({pd::FieldValue{"PO-00001"}}));
-    if (type != 0) { // the demo order has no type
-        orders.Edit();
-        orders.FieldByName("TYPE").SetAsInteger(type);
-        orders.Post();
-    }
+    // The program keeps the type of an order with a vendor at 1: a warehouse order has none.
+    orders.Edit();
+    orders.FieldByName("VENDOR").SetAsString(type == 0 ? "" : "V100");
+    orders.FieldByName("TYPE").SetAsInteger(type);
+    orders.Post();
     form->ButtonP8B8->click(); // "Edit"
     ASSERT_EQ(form->PageControl3->currentWidget(), form->Viewing);
     EXPECT_LE(form->minimumSizeHint().width(), 1024);
@@ -198,6 +199,13 @@ void OrderScreenWindowTest::CheckOrderScreenAt1024By768(TForm1& f, long type) {
             ++pairs;
         }
     EXPECT_GE(pairs, 8);
+    // The date boxes show their whole date.
+    for (const char* name : {"DBEdit2", "DBEdit6"}) {
+        auto* box = form->Panel4->findChild<QLineEdit*>(name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(QStringLiteral("12/31/2026")) + 8)
+            << name << " " << box->width();
+    }
     // A vendor order shows the vendor box; any other shows "Warehouse" in its place.
     EXPECT_EQ(form->DBLookupComboBox2->isVisible(), type == 1);
     EXPECT_EQ(form->Label15->isVisible(), type != 1);

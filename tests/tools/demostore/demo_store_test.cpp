@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -370,6 +371,26 @@ TEST_F(DemoStoreTest, TheItemSalesHistoryHoldsTheDemoItemsSales) {
     });
     EXPECT_EQ(rows, (std::vector<std::string>{"1003 1 3 11.97", "1003 1 5 19.95", "1003 2 2 7.98",
                                               "1003 1 4 15.96"}));
+}
+
+// The demo orders are vendor orders (type 1), so the order list shows their vendors, and the
+// case item 1004 carries its case freight beside the unit freight.
+TEST_F(DemoStoreTest, TheDemoOrdersAreVendorOrdersAndTheCaseItemHasItsCaseFreight) {
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    const auto orders = demostore_rows(data, "PORDERS.DBF", [](platform::data::Table& t) {
+        return t.FieldByName("PONUM").AsString() + " " + t.FieldByName("VENDOR").AsString() + " " +
+               t.FieldByName("TYPE").AsString();
+    });
+    EXPECT_EQ(orders, (std::vector<std::string>{"PO-00001 V100 1", "PO-00002 V200 1"}));
+    const auto items = demostore_rows(data, "PLU.DBF", [](platform::data::Table& t) {
+        const std::string code = t.FieldByName("CODE").AsString();
+        if (code != "1003" && code != "1004") return std::string();
+        return code + " " + t.FieldByName("O_UNITS").AsString() + " " + t.FieldByName("O_FREIGHT").AsString() +
+               " " + t.FieldByName("FREIGHT").AsString();
+    });
+    std::vector<std::string> bought;
+    std::copy_if(items.begin(), items.end(), std::back_inserter(bought), [](const std::string& r) { return !r.empty(); });
+    EXPECT_EQ(bought, (std::vector<std::string>{"1003 0  0.05", "1004 12 1.2 0.1"}));
 }
 
 // The poll directory holds one journal file, yesterday's of store 1, with that day's sales and
