@@ -2,8 +2,8 @@
 // multi-store orders on: the manager signs in, "Create" of "Create Multi Store P/O" makes an
 // order, vendor V100 is typed, item quantities are typed with the "Demo Store" tab and then the
 // "Demo North" tab selected, and "Create All Purchase Orders" makes one order for each store
-// with that store's quantities. Every window the program shows on the way lies inside the
-// 1024 x 768 screen. Screenshots of the order screen and of the list are kept beside the test
+// with that store's quantities. Every window the program shows on the way (and the options
+// dialog and the reorder page after it) lies inside the 1024 x 768 screen. Screenshots of the order screen and of the list are kept beside the test
 // program.
 #include <gtest/gtest.h>
 
@@ -34,6 +34,9 @@ constexpr int kVendorX = 919, kVendorY = 60;
 constexpr int kCodeX = 329, kCodeY = 445;
 constexpr int kNorthTabX = 820, kNorthTabY = 417;
 constexpr int kCreateAllX = 261, kCreateAllY = 486;
+// On the order list: "Options" and "Auto Generate".
+constexpr int kOptionsX = 499, kOptionsY = 107;
+constexpr int kAutoGenerateX = 155, kAutoGenerateY = 51;
 
 using Row = std::map<std::string, std::string>;
 
@@ -195,6 +198,20 @@ TEST_F(MultiStoreRoad, QuantitiesTypedOnTwoStoreTabsMakeTwoStoreOrdersAndEveryWi
     }
     EXPECT_EQ(ordered["1"], (std::map<std::string, double>{{"1003", 5.0}}));
     EXPECT_EQ(ordered["2"], (std::map<std::string, double>{{"1003", 2.0}, {"1004", 3.0}}));
+
+    // The options dialog (where multi-store orders are switched on) and the reorder page.
+    ASSERT_NO_FATAL_FAILURE(click(kOptionsX, kOptionsY));
+    ASSERT_TRUE(testsupport::wait_until([&] { return shown_titled("Purchase Order Options"); }, 10000))
+        << "\"Options\" opened no dialog";
+    settle(300);
+    expect_windows_fit("the options dialog");
+    key("Escape");
+    ASSERT_TRUE(testsupport::wait_until([&] { return !shown_titled("Purchase Order Options"); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(click(kAutoGenerateX, kAutoGenerateY));
+    ASSERT_TRUE(testsupport::wait_until([&] { return shown_titled("(Auto Generate)"); }, 10000))
+        << "\"Auto Generate\" did not show the reorder page";
+    settle(500);
+    expect_windows_fit("the reorder page");
 }
 
 } // namespace
