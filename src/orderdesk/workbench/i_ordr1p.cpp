@@ -173,6 +173,9 @@ void TForm1::build_controls() {
     btnCreateMultiStorePO->setObjectName("btnCreateMultiStorePO");
     (new QVBoxLayout(grpCreateMultiStorePO))->addWidget(btnCreateMultiStorePO);
     TermsLine2 = new ui::Edit(Viewing, "TermsLine2");
+    // The second terms line has no place of its own on the order screen: its edit stays out of
+    // sight instead of lying under the command column.
+    TermsLine2->hide();
     NoPrintCost = new QCheckBox("Print Without Costs", Viewing);
     NoPrintCost->setObjectName("NoPrintCost");
     DBGrid1 = new ui::DBGrid(Opening, "DBGrid1");
@@ -304,6 +307,9 @@ void TForm1::build_order_screen() {
     Panel7 = new QWidget(Panel23b);
     Panel7->setObjectName("Panel7");
     Panel7->setGeometry(0, 0, 150, 30);
+    // "Print Without Costs" heads the command column, its caption whole.
+    NoPrintCost->setParent(Panel7);
+    NoPrintCost->setGeometry(2, 5, 146, 20);
     for (int i = 0; i < kOrderButtonCount; ++i) {
         const OrderControlInfo& info = ControlInfo(static_cast<OrderControl>(i));
         auto* button = new QPushButton(info.caption, Panel23b);
@@ -404,17 +410,19 @@ void TForm1::build_order_screen() {
         header->addWidget(widget, at / 4, (at % 4) * 2 + 1);
         ++at;
     }
-    dbchkbxSendUpdate = new ui::DBCheckBox(Panel4, "dbchkbxSendUpdate", "Send To Store");
-    dbchkbxSendUpdate->setEnabled(false);
-    header->addWidget(dbchkbxSendUpdate, at / 4, (at % 4) * 2 + 1);
-    ++at;
     DBEdit2 = findChild<QWidget*>("DBEdit2");
     DBLookupComboBox2 = findChild<QWidget*>("DBLookupComboBox2");
     lblVendName = new QLabel(Panel4);
     lblVendName->setObjectName("lblVendName");
     Label15 = new QLabel("Warehouse", Panel4);
     Label15->setObjectName("Label15");
-    header->addWidget(lblVendName, at / 4 + 1, 0, 1, 4);
+    // The vendor's name line; a head office's "Send To Store" stands at its right, so the
+    // header is no wider nor higher there than in a store.
+    const int name_row = (at + 3) / 4;
+    header->addWidget(lblVendName, name_row, 0, 1, 4);
+    dbchkbxSendUpdate = new ui::DBCheckBox(Panel4, "dbchkbxSendUpdate", "Send To Store");
+    dbchkbxSendUpdate->setEnabled(false);
+    header->addWidget(dbchkbxSendUpdate, name_row, 5, 1, 3);
     // "Warehouse" takes the vendor box's place (beside "Vendor:") while the box is hidden.
     int vendor_row = at / 4 + 1, vendor_column = 4, span_rows = 1, span_columns = 2;
     if (const int vendor = header->indexOf(DBLookupComboBox2); vendor >= 0) {
@@ -431,7 +439,7 @@ void TForm1::build_order_screen() {
         NoteEdits[i] = memo;
         notes->addWidget(memo);
     }
-    header->addWidget(gbxNotes, at / 4 + 2, 0, 1, 8);
+    header->addWidget(gbxNotes, name_row + 1, 0, 1, 8);
     right->addWidget(Panel4);
     GroupBoxNewCodes = new QGroupBox("Enter New Product Codes", Viewing);
     GroupBoxNewCodes->setObjectName(ControlInfo(OrderControl::EnterNewProductCodes).name);
@@ -444,7 +452,16 @@ void TForm1::build_order_screen() {
         codes->addWidget(Edit1);
         codes->addWidget(Edit3);
     }
-    right->addWidget(GroupBoxNewCodes);
+    // The product code entry, with "Create All Purchase Orders" under it; the multi-store
+    // panel takes the room at its right (BuildMultiStorePanel).
+    EntryRow = new QHBoxLayout;
+    {
+        auto* entry = new QVBoxLayout;
+        entry->addWidget(GroupBoxNewCodes);
+        entry->addWidget(CreateAllPurchaseOrders_button_, 0, Qt::AlignLeft);
+        EntryRow->addLayout(entry, 1);
+    }
+    right->addLayout(EntryRow);
     PanelProgress = new QWidget(Viewing);
     PanelProgress->setObjectName("PanelProgress");
     LabelProgress = new QLabel(PanelProgress);
@@ -459,7 +476,6 @@ void TForm1::build_order_screen() {
     }
     PanelProgress->hide();
     right->addWidget(PanelProgress);
-    right->addWidget(CreateAllPurchaseOrders_button_);
     Panel6 = new QWidget(Viewing);
     Panel6->setObjectName("Panel6");
     Panel6->setFixedHeight(19);
@@ -654,7 +670,9 @@ void TForm1::ApplyOrderScreenLayout() {
     }
     // The menu's "Add" has no command of its own (the "Add" button adds): it stays hidden.
     if (QAction* add = OrderAction(OrderControl::MenuAdd)) add->setVisible(false);
-    Panel6->setFixedHeight(layout.grid_top_height);
+    // The multi-store panel stands beside the product code entry (not on the search row), so
+    // the search row keeps its own height and the screen fits 1024 x 768.
+    Panel6->setFixedHeight(layout.multi_store ? 19 : layout.grid_top_height);
     platform::data::Table* working = workbench_->Table(WorkbenchTable::Working);
     if (working && working->Active()) {
         BindSerialEntry(*working);
@@ -1436,12 +1454,46 @@ void TForm1::bbtnCreateAllPOClick() {
     if (!IsMultiStoreOrder(workbench_->Dirs().head_office, *TablePORDERS)) return;
     if (workbench_->Page() == WorkbenchPage::Viewing) DMOpeningScreen1Click();
     setEnabled(false);
+    std::vector<OrderLifecycle::StoreSplit> outcome;
     try {
-        OrderLifecycle(*workbench_).SplitMultiStoreOrder(services_.clock.now());
+        OrderLifecycle(*workbench_).SplitMultiStoreOrder(services_.clock.now(), &outcome);
     } catch (const std::exception& error) {
+        setEnabled(true);
         services_.ui.error(kOrderTitle, error.what());
+        return;
     }
     setEnabled(true);
+    // What became of each store: its new order, or why it has none.
+    // The store as the stores list shows it ("2 - Demo North").
+    const auto store_text = [this](long store) {
+        for (const PickEntry& entry : workbench_->StoreList())
+            if (const auto number = StoreNumberOfEntry(entry.text); number && *number == store) {
+                const auto* details = std::get_if<StoreEntry>(&entry.object);
+                return platform::trim(details && !details->display.empty() ? details->display : entry.text);
+            }
+        return std::to_string(store);
+    };
+    std::string made, not_made;
+    for (const OrderLifecycle::StoreSplit& split : outcome) {
+        const std::string store = "Store " + store_text(split.store);
+        switch (split.why) {
+        case OrderLifecycle::StoreSplit::Why::Made: made += "\r" + store + ": " + split.ponum; break;
+        case OrderLifecycle::StoreSplit::Why::NoQuantity:
+            not_made += "\r" + store + ": no quantity on this order";
+            break;
+        case OrderLifecycle::StoreSplit::Why::NoFreeNumber:
+            not_made += "\r" + store + ": no free order number";
+            break;
+        }
+    }
+    if (outcome.empty()) not_made = "\rThe stores table has no store to order for";
+    if (made.empty()) {
+        services_.ui.warning(kOrderTitle, "No store order was created:" + not_made);
+        return;
+    }
+    std::string text = "Store orders created:" + made;
+    if (!not_made.empty()) text += "\r\rNo order:" + not_made;
+    services_.ui.information(kOrderTitle, text);
 }
 
 void TForm1::bbtnCompressPoClick() {

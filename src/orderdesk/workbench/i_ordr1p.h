@@ -23,6 +23,7 @@ class QAbstractItemDelegate;
 class QAction;
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -363,6 +364,10 @@ public:
     QLabel* LabelStoreOrderAmt = nullptr;
     QPushButton* StoreReorderButton = nullptr;
     QPushButton* StoreClearButton = nullptr;
+    // The row of the product code entry; the multi-store panel stands at its right.
+    QHBoxLayout* EntryRow = nullptr;
+    // The store slot whose tab is selected (0 without the panel).
+    int SelectedStoreSlot() const;
     // "&Edit Order Details", "Edit", "Continue": opens the current order on the order screen.
     void MMOrderDetails1Click();
     // The totals panel shows the costing's labels; the discount line above or below the net.

@@ -6,9 +6,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -57,19 +61,6 @@ int store_column_stem(const std::string& field) {
     }
     return -1;
 }
-
-// Runs an action when the watched widget is resized.
-class ResizeWatch : public QObject {
-public:
-    ResizeWatch(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize && action_) action_();
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 } // namespace
 
@@ -362,11 +353,17 @@ void TForm1::bbtnVendorFillClick() {
 // ---- the multi-store panel ----
 
 void TForm1::BuildMultiStorePanel(int left, int width) {
+    (void)left;
+    (void)width;
     if (!MultiStorePanel) {
-        MultiStorePanel = new QWidget(Panel6);
+        // The panel stands at the right of the product code entry: the tab row on top, the
+        // vendor's minimum and the store's amount under it, then "Re-Order" and "Clear".
+        MultiStorePanel = new QWidget(Viewing);
         MultiStorePanel->setObjectName("MultiStorePanel");
         StoreTabs = new QTabBar(MultiStorePanel);
         StoreTabs->setObjectName("StoreTabs");
+        StoreTabs->setExpanding(false);
+        StoreTabs->setUsesScrollButtons(true);
         for (int i = 0; i < kStoreSlots; ++i)
             StoreTabs->addTab(QString());
         auto* min_caption = new QLabel("Minimum Order Amount", MultiStorePanel);
@@ -392,22 +389,35 @@ void TForm1::BuildMultiStorePanel(int left, int width) {
             StoreReorderButton->setText(qs(lang_or(lang->ReorderText(), "Re-Order")));
             StoreClearButton->setText(qs(lang_or(lang->ClearText(), "Clear")));
         }
-        Panel6->installEventFilter(new ResizeWatch(MultiStorePanel, [this] {
-            if (MultiStorePanel && MultiStorePanel->isVisible()) BuildMultiStorePanel(0, 0);
-        }));
-        min_caption->setGeometry(20, 40, 150, 18);
-        LabelMinOrderAmt->setGeometry(175, 40, 80, 18);
-        amount_caption->setGeometry(20, 60, 150, 18);
-        LabelStoreOrderAmt->setGeometry(175, 60, 80, 18);
+        auto* column = new QVBoxLayout(MultiStorePanel);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(StoreTabs);
+        auto* amounts = new QGridLayout;
+        amounts->setContentsMargins(20, 0, 0, 0);
+        amounts->addWidget(min_caption, 0, 0);
+        amounts->addWidget(LabelMinOrderAmt, 0, 1);
+        amounts->addWidget(amount_caption, 1, 0);
+        amounts->addWidget(LabelStoreOrderAmt, 1, 1);
+        amounts->setColumnMinimumWidth(1, 80);
+        column->addLayout(amounts);
+        auto* buttons = new QHBoxLayout;
+        buttons->setContentsMargins(5, 0, 0, 0);
+        buttons->setSpacing(35);
+        for (QPushButton* button : {StoreReorderButton, StoreClearButton}) {
+            button->setMinimumWidth(std::max(123, button->sizeHint().width()));
+            buttons->addWidget(button);
+        }
+        buttons->addStretch();
+        column->addLayout(buttons);
+        column->addStretch();
+        MultiStorePanel->setMinimumWidth(5 * 60 + 5);
+        if (EntryRow) EntryRow->addWidget(MultiStorePanel, 0, Qt::AlignTop);
     }
-    // Five store columns wide, at the right of the grid's top panel (beside "Read" and the
-    // search box).
-    const int panel_width = std::max(width > 0 ? width : 5 * 60 + 5, 300);
-    const int panel_left = left > 0 ? left : std::max(0, Panel6->width() - panel_width);
-    MultiStorePanel->setGeometry(panel_left, 0, panel_width, std::max(Panel6->height(), 110));
-    StoreTabs->setGeometry(0, 0, MultiStorePanel->width(), 20);
-    StoreReorderButton->setGeometry(5, 85, 123, 20);
-    StoreClearButton->setGeometry(5 + 123 + 35, 85, 123, 20);
+    // Each order opens on the first store's tab (the columns follow in StoreTabChange).
+    {
+        const QSignalBlocker quiet(StoreTabs);
+        StoreTabs->setCurrentIndex(0);
+    }
     // A slot without a store of its own shows no name and cannot be chosen.
     for (int slot = 0; slot < kStoreSlots; ++slot) {
         const bool has_store = line_grid_->StoreNumberOfSlot(slot) != 0;
@@ -416,7 +426,12 @@ void TForm1::BuildMultiStorePanel(int left, int width) {
     }
     LabelMinOrderAmt->setText(qs(platform::format_bo("%.2f", {line_grid_->VendorMinimumOrderAmount()})));
     MultiStorePanel->show();
-    MultiStorePanel->raise();
+}
+
+int TForm1::SelectedStoreSlot() const {
+    return StoreTabs && MultiStorePanel && MultiStorePanel->isVisibleTo(Viewing)
+               ? std::max(StoreTabs->currentIndex(), 0)
+               : 0;
 }
 
 void TForm1::StoreTabChange() {
@@ -455,6 +470,9 @@ void TForm1::StoreTabChange() {
 
 void TForm1::ShowStoreOrderAmount(int slot) {
     if (!line_grid_ || !LabelStoreOrderAmt) return;
+    // The vendor may have changed since the panel was built: its minimum is read again.
+    if (LabelMinOrderAmt)
+        LabelMinOrderAmt->setText(qs(platform::format_bo("%.2f", {line_grid_->VendorMinimumOrderAmount()})));
     const OrderLineGrid::StoreAmountView view = line_grid_->ShowStoreOrderAmount(slot);
     LabelStoreOrderAmt->setText(qs(view.text));
     QPalette palette = LabelStoreOrderAmt->palette();

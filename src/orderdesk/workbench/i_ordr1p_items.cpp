@@ -375,8 +375,12 @@ void TForm1::Button1Click(bool interactive) {
                 sold = QtySoldOf(code);
                 if (sold == 0) return false;
             }
+            // On a multi-store order the typed quantity is the selected store's.
+            const bool per_store = interactive && line_grid_ && line_grid_->MultiStoreLayout();
+            const int slot = SelectedStoreSlot();
             if (entry.OrderHasLine(code)) {
                 if (!interactive) return false;
+                if (per_store) return line_grid_->AddStoreQuantity(code, slot, quantity);
                 if (workbench_->Options().AccumulateDetails && AddToExistingLine &&
                     AddToExistingLine(code, quantity))
                     return true;
@@ -395,7 +399,8 @@ void TForm1::Button1Click(bool interactive) {
                     static_cast<int>(ui::ModalResult::Abort))
                     return false;
             }
-            entry.AppendItemLine(NewItemLine{code, interactive ? quantity : 0, sold});
+            entry.AppendItemLine(NewItemLine{code, interactive && !per_store ? quantity : 0, sold});
+            if (per_store) line_grid_->AddStoreQuantity(code, slot, quantity);
             return true;
         };
         if (add()) {

@@ -87,6 +87,10 @@ std::optional<long> StoreOfEntry(const std::string& text) {
 
 } // namespace
 
+std::optional<long> StoreNumberOfEntry(const std::string& text) {
+    return StoreOfEntry(text);
+}
+
 namespace {
 // ponum.dat opened and locked (shared to read it, exclusive to take a number); nothing when the
 // file does not exist. Its writer truncates and rewrites it under the exclusive lock, so a
@@ -433,7 +437,7 @@ std::string OrderLifecycle::NextFreeOrderNumber() {
                            [this](const std::string& n) { return NumberExists(n); });
 }
 
-std::vector<std::string> OrderLifecycle::SplitMultiStoreOrder(double now) {
+std::vector<std::string> OrderLifecycle::SplitMultiStoreOrder(double now, std::vector<StoreSplit>* outcome) {
     pd::Table& orders = *wb_.Table(WorkbenchTable::Orders);
     const std::string ponum = platform::trim(orders.FieldByName("PONUM").AsString());
     const std::string vendor = orders.FieldByName("VENDOR").AsString();
@@ -444,8 +448,10 @@ std::vector<std::string> OrderLifecycle::SplitMultiStoreOrder(double now) {
     for (const PickEntry& entry : wb_.StoreList())
         if (const auto store = StoreOfEntry(entry.text); store && *store > 0) stores.push_back(*store);
     for (int slot = 0; slot < kStoreSlots && static_cast<std::size_t>(slot) < stores.size(); ++slot) {
-        std::string number =
-            CreateStoreOrder(slot, stores[static_cast<std::size_t>(slot)], vendor, ponum, now);
+        const long store = stores[static_cast<std::size_t>(slot)];
+        StoreSplit::Why why = StoreSplit::Why::Made;
+        std::string number = CreateStoreOrder(slot, store, vendor, ponum, now, why);
+        if (outcome) outcome->push_back(StoreSplit{store, number, why});
         if (!number.empty()) made.push_back(std::move(number));
     }
     if (orders.BookmarkValid(bookmark)) orders.GotoBookmark(bookmark);
@@ -453,7 +459,7 @@ std::vector<std::string> OrderLifecycle::SplitMultiStoreOrder(double now) {
 }
 
 std::string OrderLifecycle::CreateStoreOrder(int slot, long store, const std::string& vendor,
-                                             const std::string& ponum, double now) {
+                                             const std::string& ponum, double now, StoreSplit::Why& why) {
     pd::Table& lines = *wb_.Table(WorkbenchTable::SavedLines);
     std::vector<CopiedLine> copied;
     double slot_total = 0;
@@ -467,9 +473,16 @@ std::string OrderLifecycle::CreateStoreOrder(int slot, long store, const std::st
         slot_total += line.slots[static_cast<std::size_t>(slot)];
         copied.push_back(std::move(line));
     }
-    if (slot_total == 0) return {};
+    if (slot_total == 0) {
+        why = StoreSplit::Why::NoQuantity;
+        return {};
+    }
     const std::string number = NextFreeOrderNumber();
-    if (number.empty()) return {};
+    if (number.empty()) {
+        why = StoreSplit::Why::NoFreeNumber;
+        return {};
+    }
+    why = StoreSplit::Why::Made;
     for (const CopiedLine& line : copied) {
         const double quantity = line.slots[static_cast<std::size_t>(slot)];
         if (quantity == 0) continue;

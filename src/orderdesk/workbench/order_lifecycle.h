@@ -54,6 +54,8 @@ bool FindOrderLineQty(platform::data::DataSet& lines, const std::string& ponum, 
                       const std::string& code);
 // A multi-store order: head-office mode and the header's TYPE 2.
 bool IsMultiStoreOrder(bool head_office, platform::data::DataSet& header);
+// The store number of a store list entry ("12 - Main Street"); nothing when it has none.
+std::optional<long> StoreNumberOfEntry(const std::string& text);
 
 // The quantity a copy of an order takes from a line: for a posted order whose status is above
 // 1 the received quantity, for a posted order otherwise received plus unprocessed, for an order
@@ -161,7 +163,14 @@ public:
     // quantities: each takes a free number (not recorded), the slot's non-zero lines with
     // ORDERED the slot's quantity and a header written with the header events off (restored
     // on every way out). The multi-store order is unchanged. Answers the new numbers.
-    std::vector<std::string> SplitMultiStoreOrder(double now);
+    // `outcome`, when given, gets one entry per store slot tried: the store, the order made
+    // (empty when none) and why none was made.
+    struct StoreSplit {
+        long store = 0;
+        std::string ponum;
+        enum class Why { Made, NoQuantity, NoFreeNumber } why = Why::Made;
+    };
+    std::vector<std::string> SplitMultiStoreOrder(double now, std::vector<StoreSplit>* outcome = nullptr);
     // The counter's candidate stepped past existing orders (empty when none is free); the
     // counter is not changed.
     std::string NextFreeOrderNumber();
@@ -179,7 +188,7 @@ public:
 
 private:
     std::string CreateStoreOrder(int slot, long store, const std::string& vendor, const std::string& ponum,
-                                 double now);
+                                 double now, StoreSplit::Why& why);
     void record(const std::string& number);
     OrderWorkbench& wb_;
 };

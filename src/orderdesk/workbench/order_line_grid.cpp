@@ -555,6 +555,36 @@ void OrderLineGrid::SaveStoreAmounts() {
     }
 }
 
+bool OrderLineGrid::AddStoreQuantity(const std::string& code, int slot, double quantity) {
+    if (slot < 0 || slot >= kStoreSlots) return false;
+    pd::Table& line = lines();
+    const std::string ponum = platform::trim(wr_text(orders(), "PONUM"));
+    const std::string wanted = platform::trim(code);
+    for (line.First(); !line.Eof(); line.Next()) {
+        if (platform::trim(wr_text(line, "PONUM")) != ponum || platform::trim(wr_text(line, "CODE")) != wanted)
+            continue;
+        const bool own = begin_edit(line);
+        try {
+            const std::string field = slot_field("STOREQTY", slot);
+            wr_put_num(line, field.c_str(), wr_num(line, field.c_str()) + quantity);
+            const double c = wb_.Costing().LineCostBasis(line);
+            double sum = 0;
+            for (int s = 0; s < kStoreSlots; ++s) {
+                const double amount = wr_num(line, slot_field("STOREQTY", s).c_str()) * c;
+                wr_put_num(line, slot_field("STOREAMT", s).c_str(), amount);
+                sum += amount;
+            }
+            wr_put_num(line, "ORD_COST", sum);
+            finish_edit(line, own);
+        } catch (...) {
+            if (line.State() != pd::DataSetState::Browse) line.Cancel();
+            throw;
+        }
+        return true;
+    }
+    return false;
+}
+
 double OrderLineGrid::StoreOrderAmount(int slot) {
     pd::Table& row = working();
     if (row.IsEmpty()) return 0;

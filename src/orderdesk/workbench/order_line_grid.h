@@ -123,6 +123,10 @@ public:
     void ClearStoreQty(int slot);
     void SaveStoreAmounts();
     double RecalcStoreAmounts();
+    // A quantity typed into the product code entry of a multi-store order: added to the slot's
+    // STOREQTYnn of the order's line of the code, with the line's store amounts and ORD_COST
+    // worked out again. False when the order has no line of the code.
+    bool AddStoreQuantity(const std::string& code, int slot, double quantity);
     double StoreOrderAmount(int slot);
     // The order vendor's minordamt (0 when the vendor or the field is missing).
     double VendorMinimumOrderAmount();

@@ -273,8 +273,9 @@ void lay_out_multi_store(const OrderScreenInputs& in, OrderScreenLayout& layout,
     layout.multi_store = true;
     layout.grid_top_height = 120;
     layout.columns_set = true;
-    const auto text_or = [](const std::string& text) {
-        return !text.empty() && text.size() <= 255 ? text : std::string();
+    // A store column without its language text keeps an English title (not the field's name).
+    const auto text_or = [](const std::string& text, const char* english) {
+        return !text.empty() && text.size() <= 255 ? text : std::string(english);
     };
     const GridColumnSpec columns[] = {{"code"},
                                       {"vend_code"},
@@ -283,8 +284,8 @@ void lay_out_multi_store(const OrderScreenInputs& in, OrderScreenLayout& layout,
                                       {in.use_actual_cost ? "actualcost" : "unit_cost"},
                                       {"ord_cost"},
                                       {"StoreOh00", "OH", 12},
-                                      {"storeqty00", text_or(in.store_qty_title), 12, false},
-                                      {"storeamt00", text_or(in.store_amount_title), 12},
+                                      {"storeqty00", text_or(in.store_qty_title, "Qty"), 12, false},
+                                      {"storeamt00", text_or(in.store_amount_title, "Amount"), 12},
                                       {"StrOnOrd00", "On Ord", 12},
                                       {"StrBkOrd00", "BK", 12}};
     for (const GridColumnSpec& column : columns)

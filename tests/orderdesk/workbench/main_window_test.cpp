@@ -232,9 +232,11 @@ TEST_F(MainWindowTest, ActivationRunsTheFocusedEditsHandlers) {
     auto form = Make();
     form->Show();
     int entered = 0, left = 0;
-    form->TermsLine2->OnEnter = [&] { ++entered; };
-    form->TermsLine2->OnExit = [&] { ++left; };
-    form->SetActiveControl(form->TermsLine2);
+    // The product code box: an edit of the order screen (the hidden second terms line takes no
+    // focus).
+    form->Edit1->OnEnter = [&] { ++entered; };
+    form->Edit1->OnExit = [&] { ++left; };
+    form->SetActiveControl(form->Edit1);
     const int before = entered;
     form->FormActivate();
     form->FormDeactivate();

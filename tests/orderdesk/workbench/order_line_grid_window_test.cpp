@@ -275,6 +275,86 @@ TEST_F(LineGridWindowTest, TheMultiStorePanelShowsTheStoresAndReordersTheSelecte
     EXPECT_EQ(form->LabelStoreOrderAmt->text().toStdString(), "0.00");
 }
 
+// A multi-store order at a head office: a quantity typed into the product code entry goes to
+// the selected store tab's column, never to ORDERED (a code already on the order takes the
+// quantity for that store too); "Create All Purchase Orders" says why it made no order, then
+// makes each store's order with that store's quantities and names them.
+TEST_F(LineGridWindowTest, TypedQuantitiesGoToTheSelectedStoreAndCreateAllSaysWhatItMade) {
+    setup.SysHeadOffice = true;
+    auto form = Make();
+    ASSERT_TRUE(form->TablePORDERS->FindKey({pd::FieldValue{std::string("PO-00001")}}));
+    form->TablePORDERS->Edit();
+    form->TablePORDERS->FieldByName("TYPE").SetAsInteger(2);
+    form->TablePORDERS->Post();
+    const auto stored = [&](const std::string& table, const std::string& ponum, const std::string& code,
+                            const std::string& field) {
+        bo::TOrvantaTable t(setup, clock);
+        t.SetDatabaseName(data);
+        t.SetTableName(table);
+        t.Open();
+        std::string value = "(none)";
+        for (t.First(); !t.Eof(); t.Next())
+            if (platform::trim(t.FieldByName("PONUM").AsString()) == ponum &&
+                (code.empty() || platform::trim(t.FieldByName("CODE").AsString()) == code))
+                value = platform::trim(t.FieldByName(field).AsString());
+        t.Close();
+        return value;
+    };
+    const auto quantity = [&](const std::string& ponum, const std::string& code, const std::string& field) {
+        const std::string text = stored("PDETAILS.DBF", ponum, code, field);
+        return text == "(none)" ? -1.0 : text.empty() ? 0.0 : std::stod(text);
+    };
+    QPushButton* create_all = form->Viewing->findChild<QPushButton*>(
+        ControlInfo(OrderControl::CreateAllPurchaseOrders).name);
+    QPushButton* add = form->Panel23b->findChild<QPushButton*>(ControlInfo(OrderControl::Add).name);
+    ASSERT_TRUE(create_all && add);
+
+    // No store quantity yet: nothing is made, and the message says so for each store.
+    OpenOrder(*form, "PO-00001");
+    pui::click(*create_all);
+    auto warnings = scripted.calls_of(pui::CallKind::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << scripted.transcript();
+    EXPECT_NE(warnings[0].text.find("No store order was created"), std::string::npos) << warnings[0].text;
+    EXPECT_NE(warnings[0].text.find("Demo North: no quantity on this order"), std::string::npos) << warnings[0].text;
+    EXPECT_EQ(stored("PORDERS.DBF", "PO-00003", "", "PONUM"), "(none)");
+
+    // 5 of 1001 for the first store; 2 of 1001 and 4 of 1003 (a new line) for Demo North.
+    OpenOrder(*form, "PO-00001");
+    ASSERT_EQ(form->StoreTabs->currentIndex(), 0);
+    const auto enter = [&](const char* code, const char* qty) {
+        form->Edit1->SetText(code);
+        form->Edit3->SetText(qty);
+        pui::click(*add);
+    };
+    enter("1001", "5");
+    form->StoreTabs->setCurrentIndex(1);
+    enter("1001", "2");
+    enter("1003", "4");
+    EXPECT_EQ(quantity("PO-00001", "1001", "STOREQTY00"), 5);
+    EXPECT_EQ(quantity("PO-00001", "1001", "STOREQTY01"), 2);
+    EXPECT_EQ(quantity("PO-00001", "1001", "ORDERED"), 24);
+    EXPECT_EQ(quantity("PO-00001", "1003", "STOREQTY00"), 0);
+    EXPECT_EQ(quantity("PO-00001", "1003", "STOREQTY01"), 4);
+    EXPECT_EQ(quantity("PO-00001", "1003", "ORDERED"), 0);
+    // The grid shows the selected store's column with the typed quantities.
+    const int column = Column(*form, "STOREQTY01");
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(form->DBGrid2->Columns()[static_cast<std::size_t>(column)].title, "Qty");
+    EXPECT_EQ(platform::trim(form->DBGrid2->CellText(Row(*form, "1003"), column)), "4");
+
+    pui::click(*create_all);
+    const auto notes = scripted.calls_of(pui::CallKind::Information);
+    ASSERT_EQ(notes.size(), 1u) << scripted.transcript();
+    for (const char* part : {"Store orders created:", "Demo Store: PO-00003", "Demo North: PO-00004"})
+        EXPECT_NE(notes[0].text.find(part), std::string::npos) << part << " in " << notes[0].text;
+    EXPECT_EQ(stored("PORDERS.DBF", "PO-00003", "", "STORE_"), "1");
+    EXPECT_EQ(stored("PORDERS.DBF", "PO-00004", "", "STORE_"), "2");
+    EXPECT_EQ(quantity("PO-00003", "1001", "ORDERED"), 5);
+    EXPECT_EQ(quantity("PO-00003", "1003", "ORDERED"), -1); // no line without the store's quantity
+    EXPECT_EQ(quantity("PO-00004", "1001", "ORDERED"), 2);
+    EXPECT_EQ(quantity("PO-00004", "1003", "ORDERED"), 4);
+}
+
 // Double-clicks: the first columns open the item detail dialog in mode 1, another column in
 // mode 0; a title sorts when its column sorts; CODE opens the quick item form with
 // AUTOPLUCREATE; the grid comes back to the same row after the rebuild.

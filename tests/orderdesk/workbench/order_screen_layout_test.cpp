@@ -194,6 +194,8 @@ TEST(OrderScreenLayout, HeadOfficeTypeTwoIsMultiStoreWhateverItsStatus) {
         EXPECT_EQ(column_of(layout, "storeqty00")->title, "Qte");
         EXPECT_FALSE(column_of(layout, "storeqty00")->read_only);
         EXPECT_EQ(column_of(layout, "o_units")->title, "PQT");
+        // Without its language text the amount column keeps an English title.
+        EXPECT_EQ(column_of(layout, "storeamt00")->title, "Amount");
         EXPECT_TRUE(controls[OrderControl::CreateAllPurchaseOrders].shown);
         EXPECT_FALSE(controls[OrderControl::MenuPostPO].shown);
         EXPECT_FALSE(controls[OrderControl::EodOutFile].shown);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
+#include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
@@ -135,6 +137,65 @@ TEST_F(OrderScreenWindowTest, TheOrderScreenFitsA1024By768Screen) {
     }
 }
 
+// At a head office: the list, a vendor order (with "Send To Store") and a multi-store order
+// (its store panel beside the product code entry) each fit 1024 x 768; on the multi-store
+// order nothing overlaps, the grid's scroll bar is inside the window and scrolls to the store
+// columns.
+TEST_F(OrderScreenWindowTest, AtAHeadOfficeTheListAndBothOrderLayoutsFitA1024By768Screen) {
+    setup.SysHeadOffice = true;
+    auto form = Make();
+    form->ApplyView(OrderView::All);
+    EXPECT_LE(form->minimumSizeHint().width(), 1024);
+    EXPECT_LE(form->minimumSizeHint().height(), 768);
+    form->resize(1024, 768);
+    for (QLayout* layout : form->findChildren<QLayout*>())
+        layout->activate();
+    const auto rect_of = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+    EXPECT_TRUE(form->rect().contains(rect_of(form->CheckBox1))) << "View All";
+    for (const long type : {1L, 2L}) {
+        SCOPED_TRACE("order type " + std::to_string(type));
+        CheckOrderScreenAt1024By768(*form, type);
+        if (type == 2) {
+            ASSERT_NE(form->MultiStorePanel, nullptr);
+            ASSERT_TRUE(form->MultiStorePanel->isVisible());
+            const QRect panel = rect_of(form->MultiStorePanel);
+            EXPECT_TRUE(form->rect().contains(panel));
+            QWidget* others[] = {form->Panel6, form->GroupBoxNewCodes, form->DBGrid2, form->Panel4,
+                                 form->PanelTotals, form->Panel23b};
+            for (QWidget* other : others)
+                EXPECT_FALSE(panel.intersects(rect_of(other))) << other->objectName().toStdString();
+            for (QWidget* child : form->Panel6->findChildren<QWidget*>())
+                if (child->isVisible()) EXPECT_FALSE(panel.intersects(rect_of(child))) << "on the search row";
+            auto* create_all = form->Viewing->findChild<QPushButton*>(
+                ControlInfo(OrderControl::CreateAllPurchaseOrders).name);
+            ASSERT_TRUE(create_all && create_all->isVisible());
+            EXPECT_TRUE(form->rect().contains(rect_of(create_all)));
+            for (QWidget* w : std::initializer_list<QWidget*>{form->StoreReorderButton, form->StoreClearButton,
+                                                             form->LabelMinOrderAmt, form->LabelStoreOrderAmt}) {
+                EXPECT_TRUE(panel.contains(rect_of(w))) << w->objectName().toStdString();
+                EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+            }
+            // The grid scrolls sideways to the store's quantity column, its bar inside the window.
+            QScrollBar* bar = form->DBGrid2->horizontalScrollBar();
+            int quantity = -1;
+            const auto& columns = form->DBGrid2->Columns();
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                if (platform::upper_cp1252(columns[i].field_name) == "STOREQTY00") quantity = static_cast<int>(i);
+            ASSERT_GE(quantity, 0);
+            bar->setValue(bar->maximum());
+            const int right_edge = form->DBGrid2->columnViewportPosition(quantity) +
+                                   form->DBGrid2->columnWidth(quantity);
+            EXPECT_LE(right_edge, form->DBGrid2->viewport()->width());
+            EXPECT_GE(form->DBGrid2->columnViewportPosition(quantity), 0);
+            if (bar->maximum() > 0) {
+                EXPECT_TRUE(bar->isVisible());
+                EXPECT_TRUE(form->rect().contains(rect_of(bar)));
+            }
+        }
+        Button(*form, OrderControl::Close)->click();
+    }
+}
+
 void OrderScreenWindowTest::CheckOrderScreenAt1024By768(TForm1& f, long type) {
     TForm1* form = &f;
     pd::Table& orders = *form->TablePORDERS;
@@ -174,7 +235,8 @@ void OrderScreenWindowTest::CheckOrderScreenAt1024By768(TForm1& f, long type) {
         expect_beside(caption, value, name);
         EXPECT_GE(value->width(), value->minimumSizeHint().width()) << name;
     }
-    EXPECT_EQ(form->TotalsLabels.at("LabelTTLOrderC")->text().toStdString(), "30.90");
+    // A multi-store order costs its store quantities (none on the demo order).
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLOrderC")->text().toStdString(), type == 2 ? "0.00" : "30.90");
     // The header: each caption in the column before its control.
     auto* header = qobject_cast<QGridLayout*>(form->Panel4->layout());
     ASSERT_NE(header, nullptr);
@@ -207,9 +269,9 @@ void OrderScreenWindowTest::CheckOrderScreenAt1024By768(TForm1& f, long type) {
             << name << " " << box->width();
     }
     // A vendor order shows the vendor box; any other shows "Warehouse" in its place.
-    EXPECT_EQ(form->DBLookupComboBox2->isVisible(), type == 1);
-    EXPECT_EQ(form->Label15->isVisible(), type != 1);
-    if (type == 1) {
+    EXPECT_EQ(form->DBLookupComboBox2->isVisible(), type != 0);
+    EXPECT_EQ(form->Label15->isVisible(), type == 0);
+    if (type != 0) {
         EXPECT_TRUE(window.contains(rect_of(form->DBLookupComboBox2)));
         EXPECT_GE(form->DBLookupComboBox2->width(), form->DBLookupComboBox2->minimumSizeHint().width());
     }

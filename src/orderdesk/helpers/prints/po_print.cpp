@@ -442,7 +442,15 @@ void TPurchaseOrderForm::fill_vendor() {
 void FillShipToBox(WorkbenchHost& host, const shared::SetupContext& setup, platform::report::Label& store,
                    platform::report::Label& name, const std::array<platform::report::Label*, 4>& address) {
     TPOrdersTablefields& header = host.OrderHeader();
-    const std::string number = host.HeaderDisplayText("STORE_");
+    // The brackets hold the store's number: at a head office the field's display text is the
+    // store's name.
+    std::string number;
+    try {
+        if (!header.STORE_().IsNull() && header.STORE_().AsInteger() != 0)
+            number = std::to_string(header.STORE_().AsInteger());
+    } catch (const std::exception&) {
+        number = host.HeaderDisplayText("STORE_");
+    }
     store.caption = number.empty() ? std::string() : "(#" + number + ")";
     name.caption = setup.SysHeadOffice ? host.TablePOSTORE_GetText() : setup.SysCompanyName;
     Field* delivery[] = {&header.ADDRESS00(), &header.ADDRESS01(), &header.ADDRESS02(), &header.ADDRESS03()};

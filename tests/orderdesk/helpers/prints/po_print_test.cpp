@@ -510,9 +510,13 @@ TEST_F(PoPrintTest, ShipToTakesTheOrderAddressElseTheCompanysOrNoneAtHeadOffice)
 
     setup.SysHeadOffice = true;
     workbench->store_list_text = "Downtown";
+    // At a head office the store field shows the store's name; the brackets keep its number.
+    workbench->display_texts["STORE_"] = "Downtown";
     w = words(*print());
     EXPECT_EQ(std::count(w.begin(), w.end(), "100 Market Street"), 1);
     EXPECT_TRUE(has(w, "Downtown"));
+    EXPECT_TRUE(has(w, "(#3)"));
+    EXPECT_FALSE(has(w, "(#Downtown)"));
 
     edit_header([](bo::TOrvantaTable& t) { set(t, "ADDRESS02", "Dock 4"); });
     setup.SysHeadOffice = false;
