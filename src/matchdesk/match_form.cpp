@@ -385,12 +385,15 @@ void TForm1::start_up() {
     if (TableMHeadr->Active()) TableMHeadr->First();
     TableStATMAST->SetIndexName("INV_CUST");
     open_checked(*TableStATMAST);
-    // The name column keeps to the grid's width, so that the balance shows beside it.
+    // The code, name and phone columns keep to widths that leave the balance its whole
+    // column inside the grid (a phone number, not the field's 20 characters).
     ui::DBGrid::Column name{"LASTNAME"};
-    name.pixel_width = 200;
+    name.pixel_width = 170;
     ui::DBGrid::Column code{"CODE"};
-    code.pixel_width = 90;
-    DBGrid1->SetColumns({code, name, {"PHONE"}, {"BALANCE"}});
+    code.pixel_width = 80;
+    ui::DBGrid::Column phone{"PHONE"};
+    phone.pixel_width = DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("(000) 000-0000")) + 12;
+    DBGrid1->SetColumns({code, name, phone, {"BALANCE"}});
     DBGrid1->SetDataSource(DataSource1.get());
     DBGrid2->SetDataSource(DataSource2.get());
     build_detail_columns();

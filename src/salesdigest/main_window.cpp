@@ -233,6 +233,10 @@ void TForm1::build_controls() {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 }
 
+namespace {
+constexpr QRect kDateListPlace{4, 14, 104, 21};
+} // namespace
+
 void TForm1::build_filter_rows(QWidget* page) {
     Panel3 = new QGroupBox("Filters", page);
     Panel3->setObjectName("Panel3");
@@ -267,7 +271,8 @@ void TForm1::build_filter_rows(QWidget* page) {
         dateComboBox->addItem(item.caption);
     dateComboBox->setCurrentIndex(-1);
     dateComboBox->setEditText("Select Range");
-    dateComboBox->setGeometry(276, 12, 98, 22);
+    // Above the filter rows' check boxes, left of "Low Range": the range labels stay whole.
+    dateComboBox->setGeometry(kDateListPlace);
     dateComboBox->hide();
     connect(dateComboBox, QOverload<int>::of(&QComboBox::activated), this,
             [this](int item) { dateComboBoxChange(item); });
@@ -590,7 +595,7 @@ void TForm1::place_date_controls() {
         const int y = PanelFilter[date]->y();
         lowDatePicker->setGeometry(212, y + 1, 20, 20);
         highDatePicker->setGeometry(334, y + 1, 20, 20);
-        dateComboBox->setGeometry(276, 12, 98, 22);
+        dateComboBox->setGeometry(kDateListPlace);
     }
     lowDatePicker->setVisible(shown);
     highDatePicker->setVisible(shown);

@@ -412,7 +412,7 @@ void TQuickRep1::ColumnHeading::set(const std::string& caption) {
         return measure.text_width(lower->font, text) <= lower->width;
     };
     std::string first, second = caption;
-    if (!fits(caption)) {
+    if (!one_line && !fits(caption)) {
         // The longest run of words that fits goes on the upper line, the rest below.
         for (std::size_t blank = caption.rfind(' '); blank != std::string::npos && blank > 0;
              blank = caption.rfind(' ', blank - 1)) {
@@ -663,6 +663,9 @@ void TQuickRep1::QuickRep1SetDefaults() {
         level.description->enabled = false;
     }
     SummaryCaption->caption = s.GrandTotalText + ":";
+    for (ColumnHeading* heading : {&QRLabelCount, &QRLabelAmount, &QRLabelTotal, &QRLabelAverage, &QRLabelMedia,
+                                   &QRLabelMediaAmount, &QRLabelTax[0], &QRLabelTax[1], &QRLabelTax[2], &QRLabelTax[3]})
+        heading->one_line = context.file_export;
     QRLabelCount.set(s.MH_Trans_Count);
     QRLabelAmount.set(s.MH_Trans_Amount);
     for (std::size_t t = 0; t < 4; ++t)
@@ -700,7 +703,8 @@ void TQuickRep1::QuickRep1AdjustHeaderBand(int n) {
     QRLabelLevel->left = kIndent[n - 1];
     // A caption of two words takes both lines from the top; one word stands on the lower line
     // with the other one-line headings.
-    const bool two_lines = entry.Caption.find(' ') != std::string::npos;
+    // A file export keeps every heading on the one line.
+    const bool two_lines = !context.file_export && entry.Caption.find(' ') != std::string::npos;
     QRLabelLevel->height = two_lines ? 2 * kGroupLabelHeight : kGroupLabelHeight;
     QRLabelLevel->top = two_lines ? kColumnHeaderTop : kColumnHeaderTop + kGroupLabelHeight;
     if (entry.myHasDesc) {
@@ -848,7 +852,7 @@ bool DoReport(TForm1& form, OutputState& state, bool PreView, int aExportFormat)
         }
         TQuickRep1 report(ReportContext{s, services.clock, services.setup.SysCompanyName,
                                         services.setup.SysHeadOffice, state.flgExportingToExcel,
-                                        services.setup.SysProgramName});
+                                        services.setup.SysProgramName, state.text_export});
         bo::TCombobox3Info& order = report.Order();
         report.lookups.OpenFiles(order);
         query.First();

@@ -136,6 +136,9 @@ struct ReportContext {
     bool head_office = false;
     bool exporting_to_excel = false; // flgExportingToExcel
     std::string product_title{};     // the suite's program name, on the header's left
+    // A text or comma-separated file: the column headings keep to one line, so that the
+    // file has one heading row.
+    bool file_export = false;
 };
 
 class TQuickRep1 {
@@ -190,6 +193,7 @@ public:
     struct ColumnHeading {
         platform::report::Label* upper = nullptr;
         platform::report::Label* lower = nullptr;
+        bool one_line = false; // the whole caption on the lower line
         void set(const std::string& caption);
         void enable(bool on);
     };

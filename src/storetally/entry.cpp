@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <cstdlib>
 #include <iostream>
 
 #include "platform/report/printer.h"
@@ -26,7 +27,8 @@ StoreTallyProgram::StoreTallyProgram(platform::Clock& clock, platform::ui::UiSer
     context_ = std::make_unique<reg::RegisterDataContext>(clock, ui, working_directory);
     settings_ = std::make_unique<reg::RegisterSettings>(*context_);
     layer_ = std::make_unique<reg::BpLayer>(*settings_);
-    launch_ = std::make_unique<reg::LaunchParams>(*settings_);
+    // The menu's launch record stays for the programs started after this one.
+    launch_ = std::make_unique<reg::LaunchParams>(*settings_, reg::LaunchRecordUse::ReadOnly);
     register_ = std::make_unique<RegisterParts>(*context_, *settings_, *layer_, *launch_);
     log_ = std::make_unique<shared::TOrvantaLogFile>(context_->local_file("storetally.txt"), clock);
     const shared::PasswordCheckRules rules(shared::kDefaultScramblerBase,
@@ -46,8 +48,10 @@ StoreTallyProgram::StoreTallyProgram(platform::Clock& clock, platform::ui::UiSer
                 std::cerr << text << std::endl;
                 Log(text);
             };
-            const shared::CompanionSignInResult result =
-                shared::ask_companion_user(request, shared::describe(launch_->last_check()));
+            const std::string named = launch_->launch_user();
+            const std::string why = shared::launch_record_refusal(
+                launch_->last_check(), named.empty() ? 0 : std::atoi(named.c_str()), users);
+            const shared::CompanionSignInResult result = shared::ask_companion_user(request, why);
             if (result.unattended_refusal) exit_code_ = 1;
             return result;
         });

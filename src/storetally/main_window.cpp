@@ -20,6 +20,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/report/printer_setup_dialog.h"
 #include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "platform/time/short_date.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/edit_mask.h"
@@ -157,6 +158,8 @@ TForm1::TForm1(StoreTallyServices services, QWidget* parent)
     SetCaption(caption);
     TopLabel->setText(QString::fromStdString(caption));
     StatusPanels[2]->setText("Ver 1.0 beta ");
+    // The version panel is at least as wide as its text, frame included.
+    StatusPanels[2]->setFixedWidth(std::max(status_widths_[2], StatusPanels[2]->sizeHint().width()));
     // 5. The resize rule once.
     FormResize();
     // 6. A two-digit year picture becomes a four-digit one.
@@ -262,6 +265,13 @@ void TForm1::build_layout() {
         connect(box, &QCheckBox::clicked, this, [this, box] { CheckBox1Filter1Click(box); });
     }
     outer->addWidget(GroupBoxFilters);
+    // The pickers open on today (the Date row keeps its own texts until one is changed).
+    {
+        const platform::DateParts today = platform::decode_date(services_.context.clock().now());
+        const QDate date(today.year, today.month, today.day);
+        DateTimePicker1->setDate(date);
+        DateTimePicker2->setDate(date);
+    }
     connect(DateTimePicker1, &QDateTimeEdit::dateChanged, this, [this] { DateTimePicker1Change(); });
     connect(DateTimePicker2, &QDateTimeEdit::dateChanged, this, [this] { DateTimePicker2Change(); });
 
@@ -473,7 +483,9 @@ void TForm1::DateTimePicker2Change() {
 void TForm1::FormResize() {
     if (!StatusPanels[2]) return;
     // The panels other than the middle and the last one.
-    const int others = status_widths_[0];
+    // The last panel's room is in the 70; what its text needs beyond its 50 pixels is taken
+    // from the middle one as well.
+    const int others = status_widths_[0] + std::max(0, StatusPanels[2]->width() - status_widths_[2]);
     const int width = this->width() - 70 - 3 * static_cast<int>(StatusPanels.size()) - others;
     if (width <= 0) return;
     // A cap, never a floor: a panel that insisted on its width would raise the window's

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 
 #include <iostream>
 
@@ -70,6 +71,12 @@ std::unique_ptr<TMan_Term_frm> TermSetupProgram::Start() {
     return form;
 }
 
+void ShowMaximised(QWidget& form) {
+    const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+    if (screen) form.setGeometry(screen->availableGeometry());
+    form.showMaximized();
+}
+
 int TermSetupMain(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kTermSetupTitle);
@@ -91,7 +98,7 @@ int TermSetupMain(int argc, char** argv) {
         bo::TTreeNodeData::SetApplicationMainForm(form.get());
         form->setAttribute(Qt::WA_QuitOnClose, true);
         ui::CloseOnTerminate terminate(*form);
-        form->showMaximized();
+        ShowMaximised(*form);
         app.exec();
         bo::TTreeNodeData::SetApplicationMainForm(nullptr);
         return 0;

@@ -43,6 +43,10 @@ private:
     int exit_code_ = 0;
 };
 
+// Shows the main form maximised: it takes the screen's free area first, so that it fills the
+// screen where no window manager maximises it.
+void ShowMaximised(QWidget& form);
+
 // The application titled "POS Screen Configuration", the main form shown maximised, SIGTERM
 // closing it as File > Close does, and the message loop; answers the exit code.
 int TermSetupMain(int argc, char** argv);

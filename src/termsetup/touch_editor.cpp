@@ -205,9 +205,13 @@ void TForm_TouchScreen::EditPanel(const std::string& file, const std::string& se
         sDrawbox_0_0M->hide();
         dock_ = alignment == 4 || alignment == 2 ? alignment : 0;
         FileName = file;
+        // The client area is the window less its layout's side margins: the body itself is
+        // not laid out before the window first shows, so its own width says nothing yet.
         const int right = kPanelWidth + 1 + width;
-        if (body_->width() < right) resize(this->width() + right - body_->width(), this->height());
-        body_->resize(std::max(body_->width(), right), std::max(body_->height(), height));
+        const QMargins margins = layout()->contentsMargins();
+        const int client = this->width() - margins.left() - margins.right();
+        if (client < right) resize(this->width() + right - client, this->height());
+        body_->resize(std::max(client, right), std::max(body_->height(), height));
         place_area(width, height);
         LoadPanel(sDrawbox_0_0M, section, 0);
         sDrawbox_0_0M->show();
@@ -628,11 +632,16 @@ void TForm_TouchScreen::build_property_controls() {
     DownButton = nudge_button(GroupBox2, "DOWN", Qt::DownArrow, 104, 390);
     LeftButton = nudge_button(GroupBox2, "LEFT", Qt::LeftArrow, 128, 390);
     RightButton = nudge_button(GroupBox2, "RIGHT", Qt::RightArrow, 152, 390);
-    ComboBox7 = property_control<QComboBox>(GroupBox2, "ComboBox7", 418, "Key");
-    ComboBox7->setGeometry(80, 418, 40, 21);
+    // "Key", its number and "of N Keys" share one row: the short caption leaves the count
+    // the room of a three-digit number.
+    auto* key_caption = new QLabel(QStringLiteral("Key"), GroupBox2);
+    key_caption->setGeometry(8, 421, 30, 17);
+    ComboBox7 = new QComboBox(GroupBox2);
+    ComboBox7->setObjectName(QStringLiteral("ComboBox7"));
+    ComboBox7->setGeometry(40, 418, 48, 21);
     LabelKeyCount = new QLabel(GroupBox2);
     LabelKeyCount->setObjectName(QStringLiteral("LabelKeyCount"));
-    LabelKeyCount->setGeometry(124, 421, 50, 17);
+    LabelKeyCount->setGeometry(92, 421, kPanelWidth - 8 - 92 - 4, 17);
 
     // The lists and the input rules.
     for (QComboBox* box : {ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox8a, ComboBox8f})

@@ -1,7 +1,10 @@
 // matchdesk on the demo store: the first form in the back-office start directory after a
 // signed launch, the sign-in dialog whose Cancel ends the program with nothing written, the
 // real program ended by SIGTERM, and the back office's menu entry that starts it.
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QDir>
 #include <QProcess>
 
@@ -24,6 +27,7 @@
 #include "platform/native/process_launcher.h"
 #include "platform/time/clock.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/lruntag.h"
@@ -88,11 +92,11 @@ TEST_F(MatchDeskProgramTest, ASignedLaunchListsTheDemoAccountCustomerAndItsEntri
     ASSERT_EQ(form->DBGrid1->rowCount(), 1);
     EXPECT_EQ(form->DBGrid1->CellText(0, 0), demostore::kAccountCustomerCode);
     form->MMOrderDetails1Click();
-    ASSERT_EQ(form->DBGrid2->rowCount(), 4);
+    ASSERT_EQ(form->DBGrid2->rowCount(), 6);
     std::vector<std::string> amounts;
-    for (int r = 0; r < 4; ++r)
+    for (int r = 0; r < 6; ++r)
         amounts.push_back(form->DBGrid2->CellText(r, 2));
-    EXPECT_EQ(amounts, (std::vector<std::string>{"60.00", "-50.00", "40.00", "-25.00"}));
+    EXPECT_EQ(amounts, (std::vector<std::string>{"60.00", "-50.00", "40.00", "-25.00", "20.00", "-20.00"}));
     EXPECT_EQ(form->DBGrid2->CellText(0, 1), "Invoice");
     EXPECT_EQ(form->DBGrid2->CellText(1, 1), "Receipt");
     EXPECT_FALSE(form->MatchingDisabled);
@@ -100,6 +104,82 @@ TEST_F(MatchDeskProgramTest, ASignedLaunchListsTheDemoAccountCustomerAndItsEntri
     EXPECT_TRUE(form->Close());
     form.reset();
     expect_ar_untouched();
+}
+
+// The demo's last invoice and last receipt cancel out: Space on each (as a user tags them)
+// totals them to a zero difference, Match is enabled and moves just the two into history.
+TEST_F(MatchDeskProgramTest, TheDemoAccountsLastInvoiceAndReceiptMatch) {
+    platform::SystemClock clock;
+    sign_launch(clock);
+    ui::ScriptedUi scripted;
+    ui::ScopedUi scoped(scripted);
+    shared::SetupContext setup;
+    setup.current_directory = office;
+    matchdesk::MatchDeskProgram program(clock, scripted, setup, false);
+    std::unique_ptr<matchdesk::TForm1> form = program.Start();
+    ASSERT_TRUE(form && form->StartedOk()) << scripted.transcript();
+    form->Show();
+    form->TableMHeadr->First();
+    form->MMOrderDetails1Click();
+    ASSERT_EQ(form->DBGrid2->rowCount(), 6);
+    form->TableMDetl->First();
+    ui::set_focus(*form->DBGrid2);
+    for (int r = 0; r < 4; ++r)
+        ui::press_key(*form->DBGrid2, ui::vk::Down);
+    ASSERT_EQ(form->TableMDetl->FieldByName("REFERENCE").AsString(), "INV1003");
+    ui::press_key(*form->DBGrid2, ui::vk::Space);
+    EXPECT_FALSE(form->Button1->isEnabled());
+    ui::press_key(*form->DBGrid2, ui::vk::Down);
+    ASSERT_EQ(form->TableMDetl->FieldByName("REFERENCE").AsString(), "RCT2003");
+    ui::press_key(*form->DBGrid2, ui::vk::Space);
+    EXPECT_EQ(ui::shown_text(*form->DifferenceValue), "0.00");
+    ASSERT_TRUE(form->Button1->isEnabled());
+    ui::click(*form->Button1);
+    platform::data::Table ar(&clock);
+    ar.SetDatabaseName(data);
+    ar.SetTableName("AR.DBF");
+    ar.Open();
+    std::vector<std::string> history;
+    for (ar.First(); !ar.Eof(); ar.Next())
+        if (ar.FieldByName("HISTORY").AsBoolean()) history.push_back(ar.FieldByName("REFERENCE").AsString());
+    EXPECT_EQ(history, (std::vector<std::string>{"INV1003", "RCT2003"}));
+    form->Close();
+}
+
+// The customer list on the screen: the window inside 1024 x 768, every column of the grid
+// (the Balance last) inside the grid with its title and the demo customer's values whole.
+TEST_F(MatchDeskProgramTest, TheCustomerGridShowsEveryColumnWholeBalanceToo) {
+    platform::SystemClock clock;
+    sign_launch(clock);
+    ui::ScriptedUi scripted;
+    ui::ScopedUi scoped(scripted);
+    shared::SetupContext setup;
+    setup.current_directory = office;
+    matchdesk::MatchDeskProgram program(clock, scripted, setup, false);
+    std::unique_ptr<matchdesk::TForm1> form = program.Start();
+    ASSERT_TRUE(form && form->StartedOk()) << scripted.transcript();
+    form->Show();
+    form->TableMHeadr->First();
+    form->DBGrid1->RefreshRows();
+    QCoreApplication::processEvents();
+    EXPECT_LE(form->frameGeometry().width(), 1024);
+    EXPECT_LE(form->frameGeometry().height(), 768);
+    ui::DBGrid& grid = *form->DBGrid1;
+    ASSERT_EQ(grid.columnCount(), 4);
+    ASSERT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.horizontalHeaderItem(3)->text().toStdString(), "Balance");
+    EXPECT_FALSE(grid.CellText(0, 3).empty());
+    const int room = grid.viewport()->width();
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        SCOPED_TRACE(grid.horizontalHeaderItem(c)->text().toStdString());
+        EXPECT_LE(grid.columnViewportPosition(c) + grid.columnWidth(c), room);
+        const QFontMetrics header(grid.horizontalHeader()->font());
+        EXPECT_LE(header.horizontalAdvance(grid.horizontalHeaderItem(c)->text()) + 8, grid.columnWidth(c));
+        EXPECT_LE(grid.fontMetrics().horizontalAdvance(QString::fromStdString(grid.CellText(0, c))) + 6,
+                  grid.columnWidth(c))
+            << grid.CellText(0, c);
+    }
+    form->Close();
 }
 
 TEST_F(MatchDeskProgramTest, AnUnsignedLaunchShowsTheSignInDialogAndCancelEndsWithNothingWritten) {

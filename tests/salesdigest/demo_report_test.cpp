@@ -1,11 +1,13 @@
 // The sales summary on the demo store as a new user meets it: the first View from the saved
 // choices the demo ships shows its sales of two stores, the column headings of the laid-out
-// page stand apart, and the page header carries the product title, the store line and the
-// company name.
+// page stand apart, the page header carries the product title, the store line and the
+// company name, the text and comma-separated exports have one heading row, and the Date
+// filter's range list stands clear of the range labels.
 #include <QCheckBox>
 #include <QDialog>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QStyle>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "demo_store.h"
 #include "platform/report/page_image.h"
 #include "platform/report/preview_window.h"
+#include "platform/fs/files.h"
 #include "platform/report/text_measure.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
@@ -27,6 +30,7 @@
 #include "shared/settings/storetag.h"
 #include "shared/setup/test_setup.h"
 #include "temp_dir.h"
+#include "window_fit.h"
 
 namespace salesdigest_test {
 
@@ -58,9 +62,8 @@ protected:
     }
     void TearDown() override { delete window.data(); }
 
-    // Starts the window as the menu does (no arguments) and presses View, keeping the pages
-    // the preview shows.
-    TForm1& view() {
+    // Starts the window as the menu does (no arguments).
+    TForm1& start() {
         salesdigest::DigestServices services{setup, scripted, clock};
         services.current_directory = office;
         services.setup_check = [](shared::SetupContext& ctx, ui::UiService& service) {
@@ -68,6 +71,11 @@ protected:
         };
         window = new TForm1(std::move(services));
         window->Show();
+        return *window;
+    }
+    // Starts the window and presses View, keeping the pages the preview shows.
+    TForm1& view() {
+        start();
         scripted.expect_dialog([this](QDialog& dialog) {
             if (auto* preview = dynamic_cast<rpt::ReportPreviewWindow*>(&dialog)) pages = preview->pages();
             return ui::ModalResult::Cancel;
@@ -187,6 +195,98 @@ TEST_F(DemoReportTest, TheHeaderOfATwoStoreReportNamesTheProductTheStoreAndTheCo
     // The window's caption is the title's, not a header line of its own.
     for (const rpt::TextOp& op : texts)
         EXPECT_EQ(op.text.find(w.Caption() + "   "), std::string::npos) << op.text;
+}
+
+// The lines of a file, without their line ends.
+std::vector<std::string> demo_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The words of a line, split at blanks and commas.
+std::vector<std::string> demo_words(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line + " ") {
+        if (c == ' ' || c == ',') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+// The two-word headings ("Trans Count", "Average Amount", ...) stand whole on one row of the
+// file, each label of the comma-separated one followed by its comma; no row holds the upper
+// words alone.
+TEST_F(DemoReportTest, TheTextAndCommaSeparatedExportsHaveOneHeadingRow) {
+    TForm1& w = start();
+    const struct {
+        ui::Button* button;
+        const char* name;
+        bool commas;
+    } exports[] = {{w.bbtnExportToExcel, "summary.csv", true}, {w.btnPrintToFile, "summary.txt", false}};
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.name);
+        const std::string path = office + "/" + e.name;
+        scripted.expect_file(path);
+        ui::click(*e.button);
+        ASSERT_TRUE(platform::fs::file_exists(path)) << scripted.transcript();
+        const std::string text = testsupport::read_whole_file(path);
+        std::vector<std::string> headings;
+        for (const std::string& line : demo_lines(text)) {
+            if (line.find("Count") != std::string::npos) headings.push_back(line);
+            const std::vector<std::string> words = demo_words(line);
+            const bool upper_words_only =
+                !words.empty() && std::all_of(words.begin(), words.end(), [](const std::string& word) {
+                    return word == "Trans" || word == "Average" || word == "PMT";
+                });
+            EXPECT_FALSE(upper_words_only) << line << "\n" << text;
+        }
+        ASSERT_EQ(headings.size(), 1u) << text;
+        const std::string separator = e.commas ? "," : "";
+        for (const char* heading : {"Trans Count", "Trans Amount", "Trans Total", "Average Amount"})
+            EXPECT_NE(headings[0].find(heading + separator), std::string::npos) << heading << "\n" << text;
+        if (e.commas) EXPECT_EQ(headings[0].find("Trans,"), std::string::npos) << headings[0];
+    }
+}
+
+// Ticking the Date filter shows the range list "Select Range" and the pickers: the list covers
+// neither range label nor a filter row, and every label of the page stays whole.
+TEST_F(DemoReportTest, TheDateRangeListStandsClearOfTheRangeLabelsAndTheRows) {
+    TForm1& w = start();
+    QCheckBox* date = nullptr;
+    for (QCheckBox* box : w.CheckBox1Filter)
+        if (box->isVisible() && box->text() == QStringLiteral("Date")) date = box;
+    ASSERT_NE(date, nullptr);
+    if (!date->isChecked()) ui::click(*date);
+    ASSERT_TRUE(w.dateComboBox->isVisible());
+    EXPECT_EQ(w.dateComboBox->currentText().toStdString(), "Select Range");
+    ASSERT_TRUE(w.LabelHighRange->isVisible());
+    const QRect list = w.dateComboBox->geometry();
+    for (const QWidget* other : std::vector<const QWidget*>{w.LabelLowRange, w.LabelHighRange})
+        EXPECT_FALSE(list.intersects(other->geometry())) << other->objectName().toStdString();
+    for (const ui::Panel* row : w.PanelFilter)
+        if (row->isVisible()) EXPECT_FALSE(list.intersects(row->geometry())) << row->objectName().toStdString();
+    EXPECT_TRUE(w.Panel3->rect().contains(list));
+    // The caption shows whole beside the list's arrow.
+    const int text_room = list.width() - w.dateComboBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 6;
+    EXPECT_LE(w.dateComboBox->fontMetrics().horizontalAdvance(w.dateComboBox->currentText()), text_room);
+    std::string cut;
+    for (const std::string& line : testsupport::cut_labels(w))
+        cut += line + "\n";
+    EXPECT_EQ(cut, "");
 }
 
 // On a 1024 x 768 screen: the whole window, every button of the bar inside it and every

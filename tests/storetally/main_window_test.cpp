@@ -4,10 +4,13 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -559,12 +562,18 @@ TEST_F(StoreFixture, PrinterSetupOpensTheDialogOfTheProgramsPrinter) {
 TEST_F(StoreFixture, ResizeGivesTheMiddleStatusPanelWhatIsLeft) {
     TForm1& w = make_window();
     w.BeginStuff().stop();
+    // The last panel is as wide as "Ver 1.0 beta " needs; what that takes beyond its 50
+    // pixels comes off the middle panel too.
+    const QLabel* version = w.findChild<QLabel*>("StatusPanel3");
+    ASSERT_NE(version, nullptr);
+    EXPECT_GE(version->width(), version->sizeHint().width());
+    const int beyond = std::max(0, version->width() - 50);
     w.resize(600, 500);
     w.FormResize();
-    EXPECT_EQ(w.StatusWidth(1), 600 - 70 - 3 * 3 - 250);
+    EXPECT_EQ(w.StatusWidth(1), 600 - 70 - 3 * 3 - 250 - beyond);
     w.resize(300, 500); // nothing left: unchanged
     w.FormResize();
-    EXPECT_EQ(w.StatusWidth(1), 600 - 70 - 3 * 3 - 250);
+    EXPECT_EQ(w.StatusWidth(1), 600 - 70 - 3 * 3 - 250 - beyond);
 }
 
 TEST(FilterValues, SavedRowValueAndBounds) {

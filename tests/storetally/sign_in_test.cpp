@@ -47,11 +47,14 @@ namespace storetally_test {
 namespace {
 
 // Runs the helper process that writes a signed launch record naming user in folder.
-void write_signed_launch(const std::string& folder, const std::string& keys, int user) {
+void write_signed_launch(const std::string& folder, const std::string& keys, const std::string& user) {
     testsupport::ChildProcess helper;
-    helper.start(testsupport::helper_path("WRITE_LAUNCH"), {folder, keys, std::to_string(user)});
+    helper.start(testsupport::helper_path("WRITE_LAUNCH"), {folder, keys, user});
     helper.close_stdin();
     ASSERT_EQ(helper.wait(), 0);
+}
+void write_signed_launch(const std::string& folder, const std::string& keys, int user) {
+    write_signed_launch(folder, keys, std::to_string(user));
 }
 
 // A dialog answer: the number and password typed, then OK; before it, the reason shown.
@@ -346,6 +349,52 @@ TEST_F(StoreTallyProgramSmoke, SignedRecordReachesTheMainWindowAndKeepsRunning) 
     program.kill(SIGTERM);
     EXPECT_EQ(program.wait(), 128 + SIGTERM);
 }
+
+// The program only reads the menu's record: the record and its signature are what the menu
+// wrote, for the next program started in the same folder.
+TEST_F(StoreTallyProgramSmoke, TheMenusLaunchRecordIsLeftAsItWasWritten) {
+    write_signed_launch(term, programs, 1);
+    const std::string record = testsupport::read_whole_file(term + "/LRUN.SYS");
+    const std::string signature = testsupport::read_whole_file(term + "/LRUN.SIG");
+    start();
+    QElapsedTimer waited;
+    waited.start();
+    while (log_text().find("Signed in user 1") == std::string::npos && waited.elapsed() < 30000)
+        ::usleep(100 * 1000);
+    ASSERT_NE(log_text().find("Signed in user 1"), std::string::npos) << log_text();
+    program.kill(SIGTERM);
+    program.wait();
+    EXPECT_EQ(testsupport::read_whole_file(term + "/LRUN.SYS"), record);
+    EXPECT_EQ(testsupport::read_whole_file(term + "/LRUN.SIG"), signature);
+}
+
+// A run nobody watches names why the record signed nobody in.
+struct RefusalCase {
+    const char* name;
+    const char* user; // the record's user; null: no record at all
+    const char* reason;
+};
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnattendedRefusalTest : public StoreTallyProgramSmoke, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(UnattendedRefusalTest, TheReportNamesTheReason) {
+    if (GetParam().user) write_signed_launch(term, programs, std::string(GetParam().user));
+    start();
+    EXPECT_EQ(program.wait(), 1);
+    const std::string log = log_text();
+    EXPECT_NE(log.find(std::string("no one can answer it (") + GetParam().reason), std::string::npos) << log;
+    EXPECT_EQ(log.find("(launch record accepted)"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UnattendedRefusalTest,
+    ::testing::Values(RefusalCase{"NoRecord", nullptr, "launch record not accepted: "},
+                      RefusalCase{"NoUser", "", "launch record names no user"},
+                      RefusalCase{"UnknownUser", "77", "launch record user refused: Unknown user."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTallyProgramSmoke, UnattendedStartWithoutARecordEndsWithExitCodeOne) {
     start();

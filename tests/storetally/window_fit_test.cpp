@@ -1,8 +1,14 @@
 // The main window on the demo store: it fits a 1024 x 768 screen and keeps its size across
-// resizes and a View; its filter rows show their names; the report's paid-out lines carry
-// their labels.
+// resizes and a View; its filter rows show their names; its labels and status panels show
+// their texts whole; its date pickers start on today; the report's paid-out lines carry their
+// labels. This test program runs on an offscreen screen of 1024 x 768.
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPlainTextEdit>
@@ -15,7 +21,10 @@
 
 #include "build_paths.h"
 #include "child_process.h"
+#include "fit_screen.h"
 #include "platform/time/clock.h"
+#include "platform/time/datetime.h"
+#include "platform/ui/form_driver.h"
 #include "platform/ui/edit_mask.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/signin/program_sign_in.h"
@@ -25,14 +34,16 @@
 #include "storetally/main_window.h"
 #include "storetally/summary_window.h"
 #include "temp_dir.h"
+#include "window_fit.h"
 
 namespace ui = platform::ui;
 using storetally::TForm1;
 
 namespace window_fit_test {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+constexpr int kScreenWidth = testsupport::kFitScreenWidth;
+constexpr int kScreenHeight = testsupport::kFitScreenHeight;
+const testsupport::FitScreen kTallyFitScreen;
 
 void run_store_helper(const char* name, const std::vector<std::string>& arguments) {
     testsupport::ChildProcess helper;
@@ -55,6 +66,8 @@ protected:
     QPointer<TForm1> window;
 
     void SetUp() override {
+        ASSERT_FALSE(kTallyFitScreen.path.empty()) << "the test needs Qt's offscreen platform";
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(kScreenWidth, kScreenHeight));
         {
             testsupport::ChildProcess builder;
             builder.start(build_paths::demostore_program(), {store});
@@ -140,6 +153,55 @@ TEST_F(DemoWindowTest, FilterRowsShowTheirNamesAndBounds) {
         }
     }
     EXPECT_LE(window->frameGeometry().width(), kScreenWidth);
+}
+
+// Opened on the screen: inside it, every label and status panel ("Ver 1.0 beta " too) whole,
+// and both date pickers on today while the Date row keeps its own texts.
+TEST_F(DemoWindowTest, OpensInsideTheScreenWithItsTextsWholeAndItsDatePickersOnToday) {
+    window->DateRow().writeChecked(true);
+    const std::string low = window->DateRow().readLoText();
+    const std::string high = window->DateRow().readHiText();
+    settle();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry()));
+    std::string cut;
+    for (const std::string& line : testsupport::cut_labels(*window))
+        cut += line + "\n";
+    EXPECT_EQ(cut, "");
+    auto* version = window->findChild<QLabel*>("StatusPanel3");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text().toStdString(), "Ver 1.0 beta ");
+    EXPECT_TRUE(window->findChild<QWidget*>("StatusBar1")->rect().contains(version->geometry()));
+
+    const platform::DateParts today = platform::decode_date(clock.now());
+    for (const char* name : {"DateTimePicker1", "DateTimePicker2"}) {
+        auto* picker = window->findChild<QDateTimeEdit*>(name);
+        ASSERT_NE(picker, nullptr) << name;
+        EXPECT_TRUE(picker->isVisible()) << name;
+        EXPECT_EQ(picker->date(), QDate(today.year, today.month, today.day)) << name;
+    }
+    EXPECT_EQ(window->DateRow().readLoText(), low);
+    EXPECT_EQ(window->DateRow().readHiText(), high);
+
+    // The first picker's calendar, opened as a user opens it (a press on its arrow), shows
+    // today's month.
+    auto* picker = window->findChild<QDateTimeEdit*>("DateTimePicker1");
+    const QPointF arrow(picker->width() - 4, picker->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, picker->mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(picker, &press);
+    settle();
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->yearShown(), today.year);
+    EXPECT_EQ(calendar->monthShown(), today.month);
+    ui::save_picture_if_asked(*window);
+    calendar->window()->setObjectName("DateTimePicker1Calendar");
+    ui::save_picture_if_asked(*calendar->window());
+    calendar->window()->hide();
+    settle();
+    EXPECT_EQ(window->DateRow().readLoText(), low);
 }
 
 // The demo's language file names no paid-out kind: every paid-out line still carries its label,

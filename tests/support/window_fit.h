@@ -30,6 +30,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -211,6 +213,59 @@ inline std::vector<std::string> window_layout_faults(const QWidget& window, cons
             faults.push_back(name_of(*w) + ": outside the window at " + std::to_string(at.x()) + "," +
                              std::to_string(at.y()) + " " + std::to_string(at.width()) + "x" +
                              std::to_string(at.height()));
+        }
+    }
+    return faults;
+}
+
+// The shown labels of `window` (`window` itself too, when it is one) that cannot show their
+// text whole: the text in the label's font, an underline included, needs more room than the
+// label has inside its frame, margin and indent (a word-wrapped label: more height for its
+// lines), or a parent or the window cuts the label off. Rich-text and picture labels are not
+// looked at. One line per fault, naming the label and the sizes.
+inline std::vector<std::string> cut_labels(const QWidget& window) {
+    using namespace window_fit_detail;
+    std::vector<const QLabel*> labels;
+    if (auto* self = qobject_cast<const QLabel*>(&window)) labels.push_back(self);
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisible() && !inside_compound_control(*label, window)) labels.push_back(label);
+    std::vector<std::string> faults;
+    const auto size_text = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
+    for (const QLabel* label : labels) {
+        const QString text = label->text();
+        if (text.trimmed().isEmpty() || !label->pixmap().isNull()) continue;
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            continue;
+        const QFontMetrics metrics(label->font());
+        QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                    -label->margin());
+        int indent = label->indent();
+        if (indent < 0 && label->frameWidth() > 0) indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+        if (indent > 0 && (label->alignment() & (Qt::AlignLeft | Qt::AlignRight))) room.setWidth(room.width() - indent);
+        const int flags = label->buddy() ? Qt::TextShowMnemonic : 0;
+        QSize need = label->wordWrap()
+                         ? QSize(room.width(), metrics
+                                                   .boundingRect(QRect(0, 0, room.width(), 100000),
+                                                                 flags | Qt::TextWordWrap, text)
+                                                   .height())
+                         : metrics.size(flags, text);
+        if (label->font().underline())
+            need.setHeight(std::max(need.height(), metrics.ascent() + metrics.underlinePos() + metrics.lineWidth()));
+        if (need.width() > room.width() || need.height() > room.height())
+            faults.push_back(name_of(*label) + ": its text needs " + size_text(need.width(), need.height()) +
+                             ", the label has " + size_text(room.width(), room.height()));
+        if (label == &window) continue;
+        for (const QWidget* p = label->parentWidget(); p; p = p->parentWidget()) {
+            const auto* scroll = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
+            if (scroll && scroll->viewport() == p) break; // scrolled into view
+            const QRect r(label->mapTo(p, QPoint(0, 0)), label->size());
+            if (!p->rect().contains(r)) {
+                faults.push_back(name_of(*label) + ": cut off by " + std::string(p->metaObject()->className()) + " " +
+                                 p->objectName().toStdString());
+                break;
+            }
+            if (p == &window) break;
         }
     }
     return faults;

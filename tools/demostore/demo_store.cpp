@@ -1700,8 +1700,9 @@ void fill_styles(const std::string& data, platform::Clock& clock) {
 
 // The receiving program's tables: two stores, the route from the north store, the "RECEIPTS"
 // counter, an open purchase-order receipt of three lines and a posted one of one line.
-// The account customer's receivables: two posted invoices and two posted receipts that make
-// its balance, and the statement settings naming the store's PDF folder.
+// The account customer's receivables: three posted invoices and three posted receipts that
+// make its balance (the last invoice and the last receipt, 20.00 each, cancel out: the
+// account matching's pair), and the statement settings naming the store's PDF folder.
 void fill_account_lines(const std::string& directory, const std::string& data, platform::Clock& clock) {
     struct DemoArLine {
         int days_ago;
@@ -1715,6 +1716,8 @@ void fill_account_lines(const std::string& directory, const std::string& data, p
         {30, 1, "RCT2001", "RECEIPT", 0, 0, 50.00},
         {20, 0, "INV1002", "INVOICE", 36.70, 3.30, 40.00},
         {10, 1, "RCT2002", "RECEIPT", 0, 0, 25.00},
+        {5, 0, "INV1003", "INVOICE", 18.35, 1.65, 20.00},
+        {3, 1, "RCT2003", "RECEIPT", 0, 0, 20.00},
     };
     const platform::TDateTime today = platform::date_of(clock.now());
     DemoTable ar(data, "AR", &clock);

@@ -52,7 +52,7 @@ std::vector<std::uint8_t> blank_record() {
 
 } // namespace
 
-LaunchParams::LaunchParams(RegisterSettings& settings) : settings_(settings) {}
+LaunchParams::LaunchParams(RegisterSettings& settings, LaunchRecordUse use) : settings_(settings), use_(use) {}
 
 std::string LaunchParams::record_path() const {
     return settings_.context().local_file(kRecordFile);
@@ -77,6 +77,10 @@ int LaunchParams::lrun_load(std::uint64_t window_handle) {
             lrun_param_set("LMENUCLASS", platform::read_text(image, menu_class_field()));
             lrun_param_set("LMENU", platform::read_text(image, field(LRUNTagField::data3)));
         }
+        if (use_ == LaunchRecordUse::ReadOnly) {
+            loaded_ = true;
+            return 0;
+        }
         std::vector<std::uint8_t> fresh = blank_record();
         platform::write_int(fresh, field(LRUNTagField::WINHandle),
                             static_cast<std::int64_t>(window_handle & 0xFFFF));
@@ -89,6 +93,10 @@ int LaunchParams::lrun_load(std::uint64_t window_handle) {
 
 int LaunchParams::lrun_save(const std::optional<WindowPlacement>& placement) {
     if (!loaded_) return 0;
+    if (use_ == LaunchRecordUse::ReadOnly) {
+        loaded_ = false;
+        return 0;
+    }
     std::vector<std::uint8_t> image = blank_record();
     std::string value;
     auto param = [&](std::string_view name) {

@@ -13,6 +13,10 @@
 //   266  8  height, left, top, width, int16   (Height .. Width)
 // Every write of the record also writes its signature LRUN.SIG; the LUSER, LMENUCLASS and
 // LMENU values of a loaded record are taken only when that signature checks.
+//
+// A companion program (the store summary) only reads the record: the record stays as the
+// menu wrote it, for the next program started in the same folder (an unattended sales
+// summary, say), and nothing is handed back at its close.
 #pragma once
 
 #include <array>
@@ -36,15 +40,21 @@ struct WindowPlacement {
     int height = 0, left = 0, top = 0, width = 0;
 };
 
+// Whether the record is the register's own (rewritten at load, written back at save) or a
+// companion's, which reads it and leaves it as it is.
+enum class LaunchRecordUse { Register, ReadOnly };
+
 class LaunchParams {
 public:
-    explicit LaunchParams(RegisterSettings& settings);
+    explicit LaunchParams(RegisterSettings& settings, LaunchRecordUse use = LaunchRecordUse::Register);
 
-    // Once until lrun_save: reads LRUN.SYS, takes its parameters, then rewrites the file with
-    // the names, the end mark and the window handle (and signs it). Answers 0.
+    // Once until lrun_save: reads LRUN.SYS, takes its parameters, then (the register's use
+    // only) rewrites the file with the names, the end mark and the window handle (and signs
+    // it). Answers 0.
     int lrun_load(std::uint64_t window_handle);
     // Only after lrun_load (else nothing is written): writes the parameters and, when given,
-    // the window's placement; signs the record and clears the loaded state. Answers 0.
+    // the window's placement; signs the record and clears the loaded state (a read-only use
+    // only clears the loaded state). Answers 0.
     int lrun_save(const std::optional<WindowPlacement>& placement);
     bool loaded() const { return loaded_; }
     // The signature check of the record read by the last lrun_load.
@@ -69,6 +79,7 @@ private:
         std::string value;
     };
     RegisterSettings& settings_;
+    LaunchRecordUse use_;
     std::array<Entry, kLaunchParamSlots> entries_;
     bool loaded_ = false;
     shared::LaunchCheck last_check_ = shared::LaunchCheck::NoSignature;

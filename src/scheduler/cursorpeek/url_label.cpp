@@ -83,10 +83,23 @@ void TSaURLLabel::SetVisited(bool visited) {
     ApplyLook();
 }
 
+void TSaURLLabel::SetCaption(const std::string& caption) {
+    setText(QString::fromStdString(caption));
+    grow_to_text();
+}
+
+void TSaURLLabel::grow_to_text() {
+    // Never smaller than the caption in the label's font: a placed size that is too small
+    // would clip the underline and the descenders.
+    const QSize need = sizeHint();
+    if (width() < need.width() || height() < need.height()) resize(size().expandedTo(need));
+}
+
 void TSaURLLabel::ApplyLook() {
     if (!built_) return;
     const TSaURLLabelStyle& style = !active_ ? *inactive_style_ : visited_ ? *visited_style_ : *active_style_;
     setFont(style.Font());
+    grow_to_text();
     QPalette p = palette();
     p.setColor(QPalette::WindowText, mouse_over_ ? style.HoverColor() : style.Color());
     setPalette(p);

@@ -84,7 +84,8 @@ public:
     const std::string& URL() const { return url_; }
     void SetURL(const std::string& url) { url_ = url; }
     std::string Caption() const { return text().toStdString(); }
-    void SetCaption(const std::string& caption) { setText(QString::fromStdString(caption)); }
+    // The label grows to hold its caption whole, underline and descenders included.
+    void SetCaption(const std::string& caption);
     bool MouseOver() const { return mouse_over_; }
 
     NotifyEvent OnClick, OnMouseEnter, OnMouseExit;
@@ -104,6 +105,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void grow_to_text();
     void mouse_entered();
     void mouse_left();
     TSaURLLabelStyle* active_style_;

@@ -85,23 +85,25 @@ bool running_unattended() {
     return QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
 }
 
+std::string launch_record_refusal(LaunchCheck check, int user, CompanionUsers& users) {
+    if (check != LaunchCheck::Accepted) return std::string("launch record not accepted: ") + describe(check);
+    if (user <= 0) return "launch record names no user";
+    const CompanionRefusal refusal = users.accepts(user);
+    if (refusal == CompanionRefusal::None) return "";
+    return std::string("launch record user refused: ") + refusal_text(refusal);
+}
+
 CompanionSignInResult companion_sign_in(const CompanionSignInRequest& request) {
     CompanionSignInResult result;
     // The launch record's user, only from a valid and fresh signature.
     const LaunchCheck check =
         check_launch_record_file(request.record_path, request.program_directory, *request.clock);
-    std::string reason;
-    if (check == LaunchCheck::Accepted) {
-        const int user = launch_record_user(request.record_path);
-        const CompanionRefusal refusal = user > 0 ? request.users->accepts(user) : CompanionRefusal::Unknown;
-        if (refusal == CompanionRefusal::None) {
-            result.user = user;
-            result.from_launch_record = true;
-            return result;
-        }
-        reason = std::string("launch record user refused: ") + refusal_text(refusal);
-    } else {
-        reason = std::string("launch record not accepted: ") + describe(check);
+    const int user = check == LaunchCheck::Accepted ? launch_record_user(request.record_path) : 0;
+    const std::string reason = launch_record_refusal(check, user, *request.users);
+    if (check == LaunchCheck::Accepted && user > 0 && reason.empty()) {
+        result.user = user;
+        result.from_launch_record = true;
+        return result;
     }
     return ask_companion_user(request, reason);
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "shared/security/launch_signature.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -72,6 +74,11 @@ struct CompanionSignInResult {
 // The user number a launch record names ("LUSER"), 0 when it names none; the signature is
 // not checked here.
 int launch_record_user(const std::string& record_path);
+
+// Why the launch record signed nobody in, for the report of a run nobody watches: the
+// record's check when it was not accepted, else that it names no user, else why the
+// program's users refuse the one it names ("" when they accept that user).
+std::string launch_record_refusal(LaunchCheck check, int user, CompanionUsers& users);
 
 CompanionSignInResult companion_sign_in(const CompanionSignInRequest& request);
 // The dialog part alone, for a caller that has checked the launch record itself; why is

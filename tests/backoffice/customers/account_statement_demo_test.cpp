@@ -61,14 +61,14 @@ TEST(AccountStatementDemoStore, CustomerC1sStatementIsWrittenAsAPdfInTheStoresFo
     const std::string name = "C1~" + platform::format_date_time("yyyymmdd", today) + "~0.PDF";
     const std::string native = store + "/statements/" + name;
     ASSERT_TRUE(std::filesystem::exists(native)) << out.pdf_file;
-    EXPECT_EQ(out.detail_lines, 4);
+    EXPECT_EQ(out.detail_lines, 6); // three invoices and three receipts
 
     testsupport::ChildProcess pdftotext;
     pdftotext.start("/usr/bin/pdftotext", {"-layout", native, tmp.file("c1.txt")});
     ASSERT_GT(pdftotext.pid(), 0);
     ASSERT_EQ(pdftotext.wait(), 0);
     const std::string text = testsupport::read_whole_file(tmp.file("c1.txt"));
-    for (const char* reference : {"INV1001", "INV1002", "RCT2001", "RCT2002", "JONES", "STATEMENT"})
+    for (const char* reference : {"INV1001", "INV1002", "INV1003", "RCT2001", "RCT2002", "RCT2003", "JONES", "STATEMENT"})
         EXPECT_NE(text.find(reference), std::string::npos) << reference << "\n" << text;
     EXPECT_NE(text.find("25.00"), std::string::npos) << "the final balance\n" << text;
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/form_driver.h"
 #include "scheduler/cursorpeek/cursorpeek_window.h"
 #include "temp_dir.h"
+#include "window_fit.h"
 
 namespace {
 
@@ -349,7 +350,6 @@ TEST_F(CursorpeekPanelTest, ThePanelAndTheRingAsDesigned) {
         {"Button5", {24, 138, 73, 17}, "Double Click"},
         {"Button2", {24, 170, 73, 17}, "Reset"},
         {"Button1", {24, 192, 73, 17}, "Exit"},
-        {"SaURLLabel4", {5, 216, 106, 13}, "Task scheduler help"},
         {"Bevel1", {0, 0, 115, 238}, nullptr},
     };
     for (const Place& p : places) {
@@ -360,6 +360,18 @@ TEST_F(CursorpeekPanelTest, ThePanelAndTheRingAsDesigned) {
             EXPECT_EQ(platform::ui::shown_text(c), p.text);
         }
     }
+    // The link stands where it was placed, grown to show its caption whole with its underline
+    // and descenders, inside the panel.
+    QWidget& link = platform::ui::find_control(panel(), "SaURLLabel4");
+    EXPECT_EQ(link.pos(), QPoint(5, 216));
+    EXPECT_EQ(platform::ui::shown_text(link), "Task scheduler help");
+    EXPECT_GE(link.width(), 106);
+    EXPECT_GE(link.height(), 13);
+    EXPECT_TRUE(panel().rect().contains(link.geometry()));
+    std::string cut;
+    for (const std::string& line : testsupport::cut_labels(panel()))
+        cut += line + "\n";
+    EXPECT_EQ(cut, "");
     EXPECT_EQ(panel().Label4->pos(), QPoint(4, 73));
     EXPECT_EQ(platform::ui::shown_text(*panel().Label4), "X,Y");
     EXPECT_EQ(panel().Label2->pos(), QPoint(8, 184));

@@ -307,7 +307,8 @@ TEST_F(DemoStoreTest, TheAccountCustomersLinesMakeItsBalanceAndTheStatementFolde
         return t.FieldByName("CUSTCODE").AsString() + " " + t.FieldByName("REFERENCE").AsString() + " " +
                std::to_string(static_cast<int>(today - platform::date_of(t.FieldByName("JDATE").AsDate())));
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"C1 INV1001 40", "C1 RCT2001 30", "C1 INV1002 20", "C1 RCT2002 10"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"C1 INV1001 40", "C1 RCT2001 30", "C1 INV1002 20", "C1 RCT2002 10",
+                                               "C1 INV1003 5", "C1 RCT2003 3"}));
     EXPECT_DOUBLE_EQ(balance, demostore::kAccountCustomerBalance);
     platform::IniFile ini(data + "/ArStatement.ini");
     EXPECT_EQ(ini.ReadString("general", "PdfDir", ""), store + "/statements");
