@@ -11,6 +11,10 @@ void StoreDay::step(int number, const std::string& title) const {
     std::cout << "\n== Step " << number << ": " << title << "\n" << std::flush;
 }
 
+void StoreDay::day_step(int day_number, int number, const std::string& title) const {
+    std::cout << "\n== Day " << day_number << ", step " << number << ": " << title << "\n" << std::flush;
+}
+
 void StoreDay::figure(const std::string& text) const { std::cout << "   " << text << "\n" << std::flush; }
 
 void StoreDay::launch(testsupport::ChildProcess& child, const std::string& folder, const std::string& program,

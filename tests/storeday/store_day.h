@@ -73,6 +73,8 @@ struct StoreDay {
 
     // Prints a step's heading and a figure it checked, to the test's log.
     void step(int number, const std::string& title) const;
+    // The same for a step of a later day ("Day 2, step 1").
+    void day_step(int day_number, int number, const std::string& title) const;
     void figure(const std::string& text) const;
     // Starts `program` with `args` in `folder` on the day's display, as a person's desktop
     // would: its own temporary folder and runtime folder, the X platform.
@@ -94,6 +96,8 @@ void close_day(StoreDay& day);      // the registers' close, then the office's
 void close_registers(StoreDay& day); // each terminal's summary against its SALES.DAT, the daily banking
 void close_office(StoreDay& day);    // the store close, the journal viewer, storetally, salesdigest
 void end_of_day(StoreDay& day);     // stock, sales and every file checked at the end
+// The second day, on the first day's store: the roads mended since, run as the staff run them.
+void second_morning(StoreDay& day); // storedesk: a size code, a vendor's discount applied to its items
 // Reads the on-hand of every item (and of its store rows) into the day's start, as the
 // store stands before the day's first step.
 void count_start_on_hand(StoreDay& day);

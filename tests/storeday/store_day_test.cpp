@@ -1,8 +1,9 @@
 // A store's day across all its programs, as its staff run it on a fresh demo store: the
 // morning's item changes in the back office, two registers ringing the day's sales (and a
 // linked register beside them, selling through an outage of the store's data folder), the
-// afternoon's purchase order and its receipt, the day's close and the end-of-day checks.
-// STORE_DAY_STEPS (e.g. "1,2") runs only the steps it lists, for working on one of them.
+// afternoon's purchase order and its receipt, the day's close and the end-of-day checks; then
+// a second day on the same store. STORE_DAY_STEPS runs only the steps it lists, for working on
+// one of them: the first day's by their number ("1,2"), the second day's as 2.N ("2.1").
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -21,10 +22,10 @@
 
 namespace {
 
-bool store_day_step_wanted(int number) {
+bool store_day_step_wanted(const std::string& id) {
     const char* steps = std::getenv("STORE_DAY_STEPS");
     if (!steps || !*steps) return true;
-    return (std::string(",") + steps + ",").find("," + std::to_string(number) + ",") != std::string::npos;
+    return (std::string(",") + steps + ",").find("," + id + ",") != std::string::npos;
 }
 
 // The programs date the day's sales, journal and banking by the clock: a run that crossed
@@ -65,14 +66,25 @@ TEST(StoreDayTest, AStoresDayAcrossAllItsPrograms) {
     std::cout << "The demo store: " << day.root << ", the display " << day.screen.name() << "\n";
 
     using Step = void (*)(storeday::StoreDay&);
-    const Step steps[] = {storeday::morning, storeday::registers, storeday::office_orders, storeday::close_day,
-                          storeday::end_of_day};
-    for (int n = 1; n <= 5; ++n) {
-        if (!store_day_step_wanted(n)) continue;
-        steps[n - 1](day);
+    struct DayStep {
+        const char* id;
+        Step run;
+    };
+    const DayStep steps[] = {
+        {"1", storeday::morning},         {"2", storeday::registers}, {"3", storeday::office_orders},
+        {"4", storeday::close_day},       {"5", storeday::end_of_day},
+        // The second day.
+        {"2.1", storeday::second_morning},
+    };
+    for (const DayStep& step : steps) {
+        if (!store_day_step_wanted(step.id)) continue;
+        step.run(day);
         if (::testing::Test::HasFatalFailure()) {
-            std::cout << "the screen at the failure: " << day.snapshot("store_day_step" + std::to_string(n))
-                      << "\nthe store is kept in " << folder << "\n";
+            std::string name = std::string("store_day_step") + step.id;
+            for (char& c : name)
+                if (c == '.') c = '_';
+            std::cout << "the screen at the failure: " << day.snapshot(name) << "\nthe store is kept in " << folder
+                      << "\n";
             return;
         }
     }

@@ -1,0 +1,291 @@
+// The second day's morning in the office, on the first day's store: the manager signs in to
+// storedesk, adds a size code in Setup > Sizes and applies the vendor V100's discount to its
+// items with "Apply to PLU", then signs out and closes the program. SIZE.DBF holds the new
+// code beside the others, and each of V100's items in PLU.DBF the vendor's discount and the
+// cost less it.
+#include "store_day.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "build_paths.h"
+#include "platform/data/table.h"
+#include "platform/text/strings.h"
+
+namespace storeday {
+namespace {
+
+// Places relative to storedesk's main window (at the screen's top left, 1024 x 768): the
+// main window's "System", the "Main Menu" bar's first menu (Setup) and its Groups menu, the
+// Groups menu's last entry "Vendors"; on the vendor window its "Apply to PLU" and Close
+// buttons, the Yes of the apply question, and a point of its left edge, which is drawn over
+// the grey of the desk while the window shows.
+constexpr int kSystemX = 30, kSystemY = 8;
+constexpr int kSetupX = 30, kMenuBarY = 51;
+constexpr int kGroupsX = 144;
+constexpr int kVendorsX = 170, kVendorsY = 336;
+constexpr int kApplyX = 290, kApplyY = 556;
+constexpr int kApplyYesX = 567, kApplyYesY = 362;
+constexpr int kVendorCloseX = 967, kVendorCloseY = 720;
+constexpr int kVendorEdgeX = 94, kVendorEdgeY = 400;
+constexpr const char* kDeskGrey = "EFEFEF";
+// Steps down the open Setup menu to "Sizes" (its disabled "Store" entry is passed over).
+constexpr int kDownsToSizes = 15;
+
+constexpr const char* kNewSize = "XL";
+
+void settle(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// "CODE|DESC" of every row of the store's size list.
+std::vector<std::string> day2_sizes(const StoreDay& day) {
+    platform::data::Table t;
+    t.SetDatabaseName(day.data());
+    t.SetTableName("SIZE");
+    t.Open();
+    std::vector<std::string> rows;
+    for (t.First(); !t.Eof(); t.Next())
+        rows.push_back(platform::trim(t.FieldByName("CODE").AsString()) + "|" +
+                       platform::trim(t.FieldByName("DESC").AsString()));
+    return rows;
+}
+
+// A vendor's discount (DISC_PERC of VENDOR.DBF).
+double day2_vendor_discount(const StoreDay& day, const std::string& code) {
+    platform::data::Table t;
+    t.SetDatabaseName(day.data());
+    t.SetTableName("VENDOR");
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next())
+        if (platform::trim(t.FieldByName("CODE").AsString()) == code) return t.FieldByName("DISC_PERC").AsFloat();
+    ADD_FAILURE() << "no vendor " << code;
+    return -1;
+}
+
+// An item's cost, discount and cost after the discount.
+struct Day2Cost {
+    double cost = 0, discount = 0, actual = 0;
+};
+std::map<std::string, Day2Cost> day2_vendor_items(const StoreDay& day, const std::string& vendor) {
+    platform::data::Table t;
+    t.SetDatabaseName(day.data());
+    t.SetTableName("PLU");
+    t.Open();
+    std::map<std::string, Day2Cost> items;
+    for (t.First(); !t.Eof(); t.Next())
+        if (platform::trim(t.FieldByName("VENDOR").AsString()) == vendor)
+            items[platform::trim(t.FieldByName("CODE").AsString())] = {
+                t.FieldByName("COST").AsFloat(), t.FieldByName("DISC_PERC").AsFloat(),
+                t.FieldByName("ACTUALCOST").AsFloat()};
+    return items;
+}
+
+// storedesk on the day's display, driven by keys and clicks relative to its main window.
+class Day2Desk {
+public:
+    explicit Day2Desk(StoreDay& day) : day_(day) {}
+    ~Day2Desk() {
+        if (desk_.pid() > 0) {
+            desk_.kill();
+            desk_.wait();
+        }
+    }
+    testsupport::VirtualDisplay& screen() { return day_.screen; }
+    void start() { day_.launch(desk_, day_.office(), build_paths::storedesk_program()); }
+    pid_t pid() const { return desk_.pid(); }
+    int wait() { return desk_.wait(); }
+
+    void key(const std::string& name) { ASSERT_EQ(screen().xdotool({"key", name}), 0) << name; }
+    void type(const std::string& text) { ASSERT_EQ(screen().xdotool({"type", "--delay", "20", text}), 0) << text; }
+    void click(int x, int y) {
+        ASSERT_EQ(screen().xdotool({"mousemove", "--window", main_window, std::to_string(x), std::to_string(y),
+                                    "click", "1"}),
+                  0)
+            << x << "," << y;
+    }
+    bool menu_shown() {
+        for (const std::string& id : screen().visible_windows(""))
+            if (screen().window_name(id) == "Orvanta POS") return true;
+        return false;
+    }
+    void open_menu(int x, int y) {
+        bool opened = false;
+        for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+            ASSERT_NO_FATAL_FAILURE(click(x, y));
+            opened = testsupport::wait_until([&] { return menu_shown(); }, 2000);
+        }
+        ASSERT_TRUE(opened) << "the menu at " << x << "," << y << " did not open";
+    }
+    bool login_shown() {
+        return screen().focus_window(
+            [](const std::string& name) { return name.find("Orvanta POS Login") != std::string::npos; }, "Orvanta");
+    }
+    void sign_in_as_manager() {
+        ASSERT_TRUE(testsupport::wait_until([&] { return login_shown(); }, 30000))
+            << "storedesk did not show its login window";
+        type("1");
+        key("Tab");
+        type("manager1");
+        key("Return");
+        const auto is_main = [](const std::string& name) { return name.rfind("DEMO STORE", 0) == 0; };
+        ASSERT_TRUE(testsupport::wait_until([&] { return screen().focus_window(is_main, "Orvanta"); }, 30000))
+            << "the manager's login did not reach the main window";
+        for (const std::string& id : screen().visible_windows("Orvanta"))
+            if (is_main(screen().window_name(id))) main_window = id;
+        ASSERT_FALSE(main_window.empty());
+    }
+    // System > Exit signs the manager out; the login window's Close ends the program.
+    void sign_out_and_close() {
+        ASSERT_NO_FATAL_FAILURE(open_menu(kSystemX, kSystemY));
+        for (const char* step : {"Down", "Down", "Return"})
+            ASSERT_NO_FATAL_FAILURE(key(step));
+        ASSERT_TRUE(testsupport::wait_until([&] { return login_shown(); }, 10000))
+            << "System > Exit did not sign the manager out";
+        for (const char* step : {"Tab", "Tab", "Tab", "space"}) // User Number, Password, Ok, Close
+            ASSERT_NO_FATAL_FAILURE(key(step));
+        const pid_t p = pid();
+        const bool ended = testsupport::wait_until([&] { return !process_running(p); }, 10000);
+        EXPECT_TRUE(ended) << "storedesk did not end from its login window's Close";
+        if (!ended && p > 0) ::kill(p, SIGKILL);
+        EXPECT_EQ(wait(), 0) << "storedesk's exit status";
+    }
+
+    // The colour of the screen's pixel at x, y ("EFEFEF"), "" without a screenshot.
+    std::string pixel(int x, int y) {
+        const std::string picture = day_.tmp + "/pixel.png";
+        if (screen().screenshot(picture)) return "";
+        testsupport::ChildProcess convert;
+        convert.start("/usr/bin/env", {"convert", picture, "-format",
+                                       "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
+        convert.close_stdin();
+        std::string colour;
+        while (const std::optional<std::string> line = convert.read_line(10000))
+            colour += *line;
+        return convert.wait() == 0 ? colour : "";
+    }
+    bool vendor_window_shown() {
+        const std::string colour = pixel(kVendorEdgeX, kVendorEdgeY);
+        return !colour.empty() && colour != kDeskGrey;
+    }
+
+    std::string main_window;
+
+private:
+    StoreDay& day_;
+    testsupport::ChildProcess desk_;
+};
+
+std::string day2_money(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+} // namespace
+
+void second_morning(StoreDay& day) {
+    day.day_step(2, 1, "Morning in the office: a size code, the vendor's discount applied to its items");
+    const auto started = std::chrono::steady_clock::now();
+
+    const std::vector<std::string> sizes_before = day2_sizes(day);
+    for (const std::string& row : sizes_before)
+        ASSERT_NE(row.rfind(std::string(kNewSize) + "|", 0), 0u) << kNewSize << " is already a size";
+    const double discount = day2_vendor_discount(day, kVendor);
+    ASSERT_GT(discount, 0) << "the demo vendor " << kVendor << " has no discount to apply";
+    const std::map<std::string, Day2Cost> items_before = day2_vendor_items(day, kVendor);
+    for (const char* code : kVendorItems)
+        ASSERT_TRUE(items_before.count(code)) << code << " is not " << kVendor << "'s";
+
+    Day2Desk desk(day);
+    ASSERT_NO_FATAL_FAILURE(desk.start());
+    ASSERT_GT(desk.pid(), 0);
+    ASSERT_NO_FATAL_FAILURE(desk.sign_in_as_manager());
+    day.figure("storedesk: manager (user 1) signed in");
+
+    // Setup > Sizes: F2 adds a row with its Code cell current, the code goes in, Enter writes
+    // the cell and F2 saves. Escape closes the list.
+    const auto sizes_started = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(desk.open_menu(kSetupX, kMenuBarY));
+    for (int n = 0; n < kDownsToSizes; ++n)
+        ASSERT_NO_FATAL_FAILURE(desk.key("Down"));
+    ASSERT_NO_FATAL_FAILURE(desk.key("Return"));
+    settle(3000); // the list window opens on its table
+    ASSERT_NO_FATAL_FAILURE(desk.key("F2"));
+    settle(500);
+    ASSERT_NO_FATAL_FAILURE(desk.type(kNewSize));
+    ASSERT_NO_FATAL_FAILURE(desk.key("Return"));
+    settle(500);
+    ASSERT_NO_FATAL_FAILURE(desk.key("F2"));
+    std::vector<std::string> sizes_wanted = sizes_before;
+    sizes_wanted.push_back(std::string(kNewSize) + "|");
+    EXPECT_TRUE(testsupport::wait_until([&] { return day2_sizes(day) == sizes_wanted; }, 15000))
+        << "SIZE.DBF holds " << platform::join_text_lines(day2_sizes(day));
+    day.figure("Setup > Sizes: SIZE.DBF " + std::to_string(sizes_before.size()) + " -> " +
+               std::to_string(day2_sizes(day).size()) + " sizes, the new one " + kNewSize + " (" +
+               day.snapshot("day2_step1_sizes") + ")");
+    ASSERT_NO_FATAL_FAILURE(desk.key("Escape"));
+    settle(1000);
+    day.figure("  the sizes took " +
+               day2_money(std::chrono::duration<double>(std::chrono::steady_clock::now() - sizes_started).count()) +
+               " s");
+
+    // Groups > Vendors opens on V100. F3 edits; "Apply to PLU", Yes to its question, Return
+    // on its summary; F3 saves the vendor and Close closes the window.
+    const auto vendor_started = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(desk.open_menu(kGroupsX, kMenuBarY));
+    ASSERT_NO_FATAL_FAILURE(desk.click(kVendorsX, kVendorsY));
+    ASSERT_TRUE(testsupport::wait_until([&] { return desk.vendor_window_shown(); }, 15000))
+        << "the vendor window did not open";
+    settle(1500);
+    ASSERT_NO_FATAL_FAILURE(desk.key("F3"));
+    settle(800);
+    ASSERT_NO_FATAL_FAILURE(desk.click(kApplyX, kApplyY));
+    settle(1500);
+    ASSERT_NO_FATAL_FAILURE(desk.click(kApplyYesX, kApplyYesY));
+    const auto applied = [&] {
+        for (const auto& [code, item] : day2_vendor_items(day, kVendor))
+            if (std::fabs(item.discount - discount) > 0.005) return false;
+        return true;
+    };
+    EXPECT_TRUE(testsupport::wait_until(applied, 15000)) << "Apply to PLU changed not every item of " << kVendor;
+    settle(1000);
+    const std::string summary_picture = day.snapshot("day2_step1_apply_summary");
+    ASSERT_NO_FATAL_FAILURE(desk.key("Return"));
+    settle(1000);
+    ASSERT_NO_FATAL_FAILURE(desk.key("F3"));
+    settle(1000);
+    ASSERT_NO_FATAL_FAILURE(desk.click(kVendorCloseX, kVendorCloseY));
+    EXPECT_TRUE(testsupport::wait_until([&] { return !desk.vendor_window_shown(); }, 15000))
+        << "the vendor window did not close";
+    const std::map<std::string, Day2Cost> items_after = day2_vendor_items(day, kVendor);
+    EXPECT_EQ(items_after.size(), items_before.size());
+    for (const auto& [code, item] : items_after) {
+        SCOPED_TRACE(code);
+        const Day2Cost& was = items_before.at(code);
+        EXPECT_NEAR(item.cost, was.cost, 0.005) << "the cost itself stays";
+        EXPECT_NEAR(item.discount, discount, 0.005);
+        EXPECT_NEAR(item.actual, std::round((was.cost - was.cost * discount / 100) * 100) / 100, 0.005);
+        day.figure("PLU " + code + ": cost " + day2_money(item.cost) + ", discount " + day2_money(was.discount) +
+                   " -> " + day2_money(item.discount) + " %, actual cost " + day2_money(was.actual) + " -> " +
+                   day2_money(item.actual));
+    }
+    day.figure("Groups > Vendors, Apply to PLU on " + std::string(kVendor) + " (its summary: " + summary_picture +
+               ") took " +
+               day2_money(std::chrono::duration<double>(std::chrono::steady_clock::now() - vendor_started).count()) +
+               " s");
+
+    ASSERT_NO_FATAL_FAILURE(desk.sign_out_and_close());
+    day.figure("storedesk: signed out and closed");
+
+    day.figure("day 2 step 1 took " +
+               day2_money(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()) + " s");
+}
+
+} // namespace storeday
