@@ -1,8 +1,9 @@
 // The second day's morning in the office, on the first day's store: the manager signs in to
-// storedesk, adds a size code in Setup > Sizes and applies the vendor V100's discount to its
-// items with "Apply to PLU", then signs out and closes the program. SIZE.DBF holds the new
-// code beside the others, and each of V100's items in PLU.DBF the vendor's discount and the
-// cost less it.
+// storedesk, adds a size code in Setup > Sizes, applies the vendor V100's discount to its
+// items with "Apply to PLU" and awards the customer C1 points on the customer form's Loyalty
+// tab, then signs out and closes the program. SIZE.DBF holds the new code beside the others,
+// each of V100's items in PLU.DBF the vendor's discount and the cost less it, and C1's record
+// in CUSTOMER.DBF the points, with their row in the points log AT_POINT.DBF.
 #include "store_day.h"
 
 #include <signal.h>
@@ -18,6 +19,7 @@
 
 #include "build_paths.h"
 #include "platform/data/table.h"
+#include "platform/fs/files.h"
 #include "platform/text/strings.h"
 
 namespace storeday {
@@ -37,10 +39,20 @@ constexpr int kApplyYesX = 567, kApplyYesY = 362;
 constexpr int kVendorCloseX = 967, kVendorCloseY = 720;
 constexpr int kVendorEdgeX = 94, kVendorEdgeY = 400;
 constexpr const char* kDeskGrey = "EFEFEF";
+// The customer form (maximised): its "Loyalty" tab, the tab's "Award Points", the OK of the
+// points box, the form's Close.
+constexpr int kLoyaltyTabX = 222, kLoyaltyTabY = 258;
+constexpr int kAwardX = 203, kAwardY = 434;
+constexpr int kAwardOkX = 544, kAwardOkY = 396;
+constexpr int kCustomerCloseX = 967, kCustomerCloseY = 720;
+constexpr const char* kAwardTitle = "Award Points \u2014 Orvanta POS";
 // Steps down the open Setup menu to "Sizes" (its disabled "Store" entry is passed over).
 constexpr int kDownsToSizes = 15;
 
 constexpr const char* kNewSize = "XL";
+constexpr const char* kPointsCustomer = "C1";
+constexpr double kPointsAwarded = 50;
+constexpr const char* kPointsReason = "GOODWILL";
 
 void settle(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -85,6 +97,41 @@ std::map<std::string, Day2Cost> day2_vendor_items(const StoreDay& day, const std
                 t.FieldByName("COST").AsFloat(), t.FieldByName("DISC_PERC").AsFloat(),
                 t.FieldByName("ACTUALCOST").AsFloat()};
     return items;
+}
+
+// A customer's points: balance, awarded and redeemed (CUSTOMER.DBF).
+struct Day2Points {
+    bool found = false;
+    double balance = 0, awarded = 0, redeemed = 0;
+};
+Day2Points day2_points(const StoreDay& day, const std::string& code) {
+    platform::data::Table t;
+    t.SetDatabaseName(day.data());
+    t.SetTableName("CUSTOMER");
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next())
+        if (platform::trim(t.FieldByName("CODE").AsString()) == code)
+            return {true, t.FieldByName("PTS_BAL").AsFloat(), t.FieldByName("PTS_AWRD").AsFloat(),
+                    t.FieldByName("PTS_REDM").AsFloat()};
+    return {};
+}
+
+// The points log's rows of a customer: "TYPE|QTY|OLD_BAL|NEW_BAL|REASON".
+std::vector<std::string> day2_points_log(const StoreDay& day, const std::string& code) {
+    std::vector<std::string> rows;
+    if (!platform::fs::file_exists(day.data() + "/AT_POINT.DBF")) return rows;
+    platform::data::Table t;
+    t.SetDatabaseName(day.data());
+    t.SetTableName("AT_POINT");
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next())
+        if (platform::trim(t.FieldByName("CUSTCODE").AsString()) == code)
+            rows.push_back(std::to_string(t.FieldByName("TYPE").AsInteger()) + "|" +
+                           std::to_string(std::llround(t.FieldByName("QTY").AsFloat() * 100)) + "|" +
+                           std::to_string(std::llround(t.FieldByName("OLD_BAL").AsFloat() * 100)) + "|" +
+                           std::to_string(std::llround(t.FieldByName("NEW_BAL").AsFloat() * 100)) + "|" +
+                           platform::trim(t.FieldByName("REASON").AsString()));
+    return rows;
 }
 
 // storedesk on the day's display, driven by keys and clicks relative to its main window.
@@ -170,6 +217,11 @@ public:
             colour += *line;
         return convert.wait() == 0 ? colour : "";
     }
+    bool window_shown(const std::string& title) {
+        for (const std::string& id : screen().visible_windows(""))
+            if (screen().window_name(id) == title) return true;
+        return false;
+    }
     bool vendor_window_shown() {
         const std::string colour = pixel(kVendorEdgeX, kVendorEdgeY);
         return !colour.empty() && colour != kDeskGrey;
@@ -191,7 +243,7 @@ std::string day2_money(double value) {
 } // namespace
 
 void second_morning(StoreDay& day) {
-    day.day_step(2, 1, "Morning in the office: a size code, the vendor's discount applied to its items");
+    day.day_step(2, 1, "Morning in the office: a size code, the vendor's discount on its items, a customer's points");
     const auto started = std::chrono::steady_clock::now();
 
     const std::vector<std::string> sizes_before = day2_sizes(day);
@@ -279,6 +331,51 @@ void second_morning(StoreDay& day) {
     day.figure("Groups > Vendors, Apply to PLU on " + std::string(kVendor) + " (its summary: " + summary_picture +
                ") took " +
                day2_money(std::chrono::duration<double>(std::chrono::steady_clock::now() - vendor_started).count()) +
+               " s");
+
+    // Items > Customers opens on C1: its Loyalty tab, "Award Points", the points and a reason
+    // in the box, OK; the save adds them to what the customer holds. Close closes the form.
+    const auto points_started = std::chrono::steady_clock::now();
+    const Day2Points points_before = day2_points(day, kPointsCustomer);
+    ASSERT_TRUE(points_before.found) << "no customer " << kPointsCustomer;
+    const std::vector<std::string> log_before = day2_points_log(day, kPointsCustomer);
+    ASSERT_NO_FATAL_FAILURE(desk.open_menu(kSetupX, kMenuBarY));
+    for (const char* step : {"Right", "Right", "Right", "Down", "Down", "Down", "Return"})
+        ASSERT_NO_FATAL_FAILURE(desk.key(step));
+    settle(2500);
+    ASSERT_NO_FATAL_FAILURE(desk.click(kLoyaltyTabX, kLoyaltyTabY));
+    settle(500);
+    ASSERT_NO_FATAL_FAILURE(desk.click(kAwardX, kAwardY));
+    ASSERT_TRUE(testsupport::wait_until([&] { return desk.window_shown(kAwardTitle); }, 10000))
+        << "\"Award Points\" showed no points box";
+    settle(300);
+    ASSERT_NO_FATAL_FAILURE(desk.type(std::to_string(static_cast<int>(kPointsAwarded))));
+    ASSERT_NO_FATAL_FAILURE(desk.key("Tab"));
+    ASSERT_NO_FATAL_FAILURE(desk.type(kPointsReason));
+    ASSERT_NO_FATAL_FAILURE(desk.click(kAwardOkX, kAwardOkY));
+    const auto awarded = [&] {
+        const Day2Points now = day2_points(day, kPointsCustomer);
+        return std::fabs(now.balance - points_before.balance - kPointsAwarded) < 0.005;
+    };
+    EXPECT_TRUE(testsupport::wait_until(awarded, 15000)) << kPointsCustomer << "'s points did not change";
+    const std::string loyalty_picture = day.snapshot("day2_step1_loyalty");
+    ASSERT_NO_FATAL_FAILURE(desk.click(kCustomerCloseX, kCustomerCloseY));
+    settle(1000);
+    const Day2Points points_after = day2_points(day, kPointsCustomer);
+    EXPECT_NEAR(points_after.awarded, points_before.awarded + kPointsAwarded, 0.005);
+    EXPECT_NEAR(points_after.redeemed, points_before.redeemed, 0.005);
+    std::vector<std::string> log_wanted = log_before;
+    log_wanted.push_back("2|" + std::to_string(std::llround(kPointsAwarded * 100)) + "|" +
+                         std::to_string(std::llround(points_before.balance * 100)) + "|" +
+                         std::to_string(std::llround(points_after.balance * 100)) + "|" + kPointsReason);
+    EXPECT_EQ(day2_points_log(day, kPointsCustomer), log_wanted);
+    day.figure("Items > Customers, " + std::string(kPointsCustomer) + " Loyalty > Award Points " +
+               day2_money(kPointsAwarded) + ": balance " + day2_money(points_before.balance) + " -> " +
+               day2_money(points_after.balance) + ", awarded " + day2_money(points_before.awarded) + " -> " +
+               day2_money(points_after.awarded) + ", AT_POINT.DBF rows " + std::to_string(log_before.size()) +
+               " -> " + std::to_string(day2_points_log(day, kPointsCustomer).size()) + " (" + loyalty_picture +
+               ") took " +
+               day2_money(std::chrono::duration<double>(std::chrono::steady_clock::now() - points_started).count()) +
                " s");
 
     ASSERT_NO_FATAL_FAILURE(desk.sign_out_and_close());
