@@ -5,6 +5,7 @@
 // each of V100's items in PLU.DBF the vendor's discount and the cost less it, and C1's record
 // in CUSTOMER.DBF the points, with their row in the points log AT_POINT.DBF.
 #include "store_day.h"
+#include "store_desk.h"
 
 #include <signal.h>
 
@@ -26,11 +27,10 @@ namespace storeday {
 namespace {
 
 // Places relative to storedesk's main window (at the screen's top left, 1024 x 768): the
-// main window's "System", the "Main Menu" bar's first menu (Setup) and its Groups menu, the
+// "Main Menu" bar's first menu (Setup) and its Groups menu, the
 // Groups menu's last entry "Vendors"; on the vendor window its "Apply to PLU" and Close
 // buttons, the Yes of the apply question, and a point of its left edge, which is drawn over
 // the grey of the desk while the window shows.
-constexpr int kSystemX = 30, kSystemY = 8;
 constexpr int kSetupX = 30, kMenuBarY = 51;
 constexpr int kGroupsX = 144;
 constexpr int kVendorsX = 170, kVendorsY = 336;
@@ -134,105 +134,12 @@ std::vector<std::string> day2_points_log(const StoreDay& day, const std::string&
     return rows;
 }
 
-// storedesk on the day's display, driven by keys and clicks relative to its main window.
-class Day2Desk {
-public:
-    explicit Day2Desk(StoreDay& day) : day_(day) {}
-    ~Day2Desk() {
-        if (desk_.pid() > 0) {
-            desk_.kill();
-            desk_.wait();
-        }
-    }
-    testsupport::VirtualDisplay& screen() { return day_.screen; }
-    void start() { day_.launch(desk_, day_.office(), build_paths::storedesk_program()); }
-    pid_t pid() const { return desk_.pid(); }
-    int wait() { return desk_.wait(); }
-
-    void key(const std::string& name) { ASSERT_EQ(screen().xdotool({"key", name}), 0) << name; }
-    void type(const std::string& text) { ASSERT_EQ(screen().xdotool({"type", "--delay", "20", text}), 0) << text; }
-    void click(int x, int y) {
-        ASSERT_EQ(screen().xdotool({"mousemove", "--window", main_window, std::to_string(x), std::to_string(y),
-                                    "click", "1"}),
-                  0)
-            << x << "," << y;
-    }
-    bool menu_shown() {
-        for (const std::string& id : screen().visible_windows(""))
-            if (screen().window_name(id) == "Orvanta POS") return true;
-        return false;
-    }
-    void open_menu(int x, int y) {
-        bool opened = false;
-        for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
-            ASSERT_NO_FATAL_FAILURE(click(x, y));
-            opened = testsupport::wait_until([&] { return menu_shown(); }, 2000);
-        }
-        ASSERT_TRUE(opened) << "the menu at " << x << "," << y << " did not open";
-    }
-    bool login_shown() {
-        return screen().focus_window(
-            [](const std::string& name) { return name.find("Orvanta POS Login") != std::string::npos; }, "Orvanta");
-    }
-    void sign_in_as_manager() {
-        ASSERT_TRUE(testsupport::wait_until([&] { return login_shown(); }, 30000))
-            << "storedesk did not show its login window";
-        type("1");
-        key("Tab");
-        type("manager1");
-        key("Return");
-        const auto is_main = [](const std::string& name) { return name.rfind("DEMO STORE", 0) == 0; };
-        ASSERT_TRUE(testsupport::wait_until([&] { return screen().focus_window(is_main, "Orvanta"); }, 30000))
-            << "the manager's login did not reach the main window";
-        for (const std::string& id : screen().visible_windows("Orvanta"))
-            if (is_main(screen().window_name(id))) main_window = id;
-        ASSERT_FALSE(main_window.empty());
-    }
-    // System > Exit signs the manager out; the login window's Close ends the program.
-    void sign_out_and_close() {
-        ASSERT_NO_FATAL_FAILURE(open_menu(kSystemX, kSystemY));
-        for (const char* step : {"Down", "Down", "Return"})
-            ASSERT_NO_FATAL_FAILURE(key(step));
-        ASSERT_TRUE(testsupport::wait_until([&] { return login_shown(); }, 10000))
-            << "System > Exit did not sign the manager out";
-        for (const char* step : {"Tab", "Tab", "Tab", "space"}) // User Number, Password, Ok, Close
-            ASSERT_NO_FATAL_FAILURE(key(step));
-        const pid_t p = pid();
-        const bool ended = testsupport::wait_until([&] { return !process_running(p); }, 10000);
-        EXPECT_TRUE(ended) << "storedesk did not end from its login window's Close";
-        if (!ended && p > 0) ::kill(p, SIGKILL);
-        EXPECT_EQ(wait(), 0) << "storedesk's exit status";
-    }
-
-    // The colour of the screen's pixel at x, y ("EFEFEF"), "" without a screenshot.
-    std::string pixel(int x, int y) {
-        const std::string picture = day_.tmp + "/pixel.png";
-        if (screen().screenshot(picture)) return "";
-        testsupport::ChildProcess convert;
-        convert.start("/usr/bin/env", {"convert", picture, "-format",
-                                       "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
-        convert.close_stdin();
-        std::string colour;
-        while (const std::optional<std::string> line = convert.read_line(10000))
-            colour += *line;
-        return convert.wait() == 0 ? colour : "";
-    }
-    bool window_shown(const std::string& title) {
-        for (const std::string& id : screen().visible_windows(""))
-            if (screen().window_name(id) == title) return true;
-        return false;
-    }
-    bool vendor_window_shown() {
-        const std::string colour = pixel(kVendorEdgeX, kVendorEdgeY);
-        return !colour.empty() && colour != kDeskGrey;
-    }
-
-    std::string main_window;
-
-private:
-    StoreDay& day_;
-    testsupport::ChildProcess desk_;
-};
+// Whether the vendor window shows: it opens inside storedesk's own window, where no window
+// search finds it; its left edge is drawn over the grey of the desk.
+bool day2_vendor_window_shown(StoreDesk& desk) {
+    const std::string colour = desk.pixel(kVendorEdgeX, kVendorEdgeY);
+    return !colour.empty() && colour != kDeskGrey;
+}
 
 std::string day2_money(double value) {
     char text[32];
@@ -255,7 +162,7 @@ void second_morning(StoreDay& day) {
     for (const char* code : kVendorItems)
         ASSERT_TRUE(items_before.count(code)) << code << " is not " << kVendor << "'s";
 
-    Day2Desk desk(day);
+    StoreDesk desk(day);
     ASSERT_NO_FATAL_FAILURE(desk.start());
     ASSERT_GT(desk.pid(), 0);
     ASSERT_NO_FATAL_FAILURE(desk.sign_in_as_manager());
@@ -293,7 +200,7 @@ void second_morning(StoreDay& day) {
     const auto vendor_started = std::chrono::steady_clock::now();
     ASSERT_NO_FATAL_FAILURE(desk.open_menu(kGroupsX, kMenuBarY));
     ASSERT_NO_FATAL_FAILURE(desk.click(kVendorsX, kVendorsY));
-    ASSERT_TRUE(testsupport::wait_until([&] { return desk.vendor_window_shown(); }, 15000))
+    ASSERT_TRUE(testsupport::wait_until([&] { return day2_vendor_window_shown(desk); }, 15000))
         << "the vendor window did not open";
     settle(1500);
     ASSERT_NO_FATAL_FAILURE(desk.key("F3"));
@@ -314,7 +221,7 @@ void second_morning(StoreDay& day) {
     ASSERT_NO_FATAL_FAILURE(desk.key("F3"));
     settle(1000);
     ASSERT_NO_FATAL_FAILURE(desk.click(kVendorCloseX, kVendorCloseY));
-    EXPECT_TRUE(testsupport::wait_until([&] { return !desk.vendor_window_shown(); }, 15000))
+    EXPECT_TRUE(testsupport::wait_until([&] { return !day2_vendor_window_shown(desk); }, 15000))
         << "the vendor window did not close";
     const std::map<std::string, Day2Cost> items_after = day2_vendor_items(day, kVendor);
     EXPECT_EQ(items_after.size(), items_before.size());

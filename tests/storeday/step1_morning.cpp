@@ -3,6 +3,7 @@
 // leaves the program as a person would. The item table holds both, each register's change
 // feed one item line for each with the fields the register's feed pass applies.
 #include "store_day.h"
+#include "store_desk.h"
 
 #include <signal.h>
 #include <sys/types.h>
@@ -118,105 +119,7 @@ std::vector<MorningFeedLine> morning_feed_lines(const std::string& terminal, con
     return out;
 }
 
-// storedesk on the day's display, with the keys, clicks and log marks the step uses.
-class MorningDesk {
-public:
-    explicit MorningDesk(StoreDay& day) : day_(day) {}
-    ~MorningDesk() {
-        // A step that failed half-way leaves no program behind.
-        if (desk_.pid() > 0) {
-            desk_.kill();
-            desk_.wait();
-        }
-        restore_log_setting();
-    }
-
-    void start() {
-        // The diagnostic log marks the item window's steps; the store's own setting comes
-        // back when the step ends.
-        platform::IniFile ini(day_.programs() + "/storedesk.INI");
-        saved_log_setting_ = ini.ReadString("DIAGNOSTIC", "LOGFILE", "no");
-        ini.WriteString("DIAGNOSTIC", "LOGFILE", "yes");
-        day_.launch(desk_, day_.office(), build_paths::storedesk_program());
-    }
-    // The store's diagnostic log setting as it was before the step.
-    void restore_log_setting() {
-        if (saved_log_setting_)
-            platform::IniFile(day_.programs() + "/storedesk.INI")
-                .WriteString("DIAGNOSTIC", "LOGFILE", *saved_log_setting_);
-        saved_log_setting_.reset();
-    }
-
-    testsupport::VirtualDisplay& screen() { return day_.screen; }
-    pid_t pid() const { return desk_.pid(); }
-    int wait() { return desk_.wait(); }
-
-    void key(const std::string& name) { ASSERT_EQ(screen().xdotool({"key", name}), 0) << name; }
-    void type(const std::string& text) {
-        ASSERT_EQ(screen().xdotool({"type", "--delay", "20", text}), 0) << text;
-    }
-    void click(int x, int y, int times = 1) {
-        ASSERT_EQ(screen().xdotool({"mousemove", "--window", main_window, std::to_string(x), std::to_string(y),
-                                    "click", "--repeat", std::to_string(times), "1"}),
-                  0)
-            << x << "," << y;
-    }
-    // A shown popup menu: a window of the program's name alone.
-    bool menu_shown() {
-        for (const std::string& id : screen().visible_windows(""))
-            if (screen().window_name(id) == "Orvanta POS") return true;
-        return false;
-    }
-    // A click opens a menu; the menu bar is built after the login, so it is tried again.
-    void open_menu(int x, int y) {
-        bool opened = false;
-        for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
-            ASSERT_NO_FATAL_FAILURE(click(x, y));
-            opened = testsupport::wait_until([&] { return menu_shown(); }, 2000);
-        }
-        ASSERT_TRUE(opened) << "the menu at " << x << "," << y << " did not open";
-    }
-
-    std::string log_text() {
-        std::string text;
-        try {
-            for (const std::string& name : platform::fs::list_directory(day_.office()))
-                if (name.rfind("storedesk2", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".txt")
-                    text += platform::fs::read_file(day_.office() + "/" + name);
-        } catch (const std::exception&) {
-        }
-        return text;
-    }
-    int log_count(const std::string& mark) {
-        const std::string text = log_text();
-        int n = 0;
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
-            ++n;
-        return n;
-    }
-    std::string log_tail() {
-        const std::string text = log_text();
-        return "\nstoredesk's log ends:\n" + text.substr(text.size() > 1500 ? text.size() - 1500 : 0);
-    }
-    // Waits until the log holds `mark` `count` times.
-    bool logged(const std::string& mark, int count, int bound_ms) {
-        return testsupport::wait_until([&] { return log_count(mark) >= count; }, bound_ms);
-    }
-
-    bool login_shown() {
-        const auto is_login = [](const std::string& name) {
-            return name.find("Orvanta POS Login") != std::string::npos;
-        };
-        return screen().focus_window(is_login, "Orvanta");
-    }
-
-    std::string main_window;
-
-private:
-    StoreDay& day_;
-    testsupport::ChildProcess desk_;
-    std::optional<std::string> saved_log_setting_;
-};
+using MorningDesk = StoreDesk;
 
 } // namespace
 

@@ -40,6 +40,7 @@
 #include "shared/sale/transaction_buffer.h"
 #include "shared/tables/change_codes.h"
 #include "store_day.h"
+#include "store_register.h"
 
 namespace storeday {
 
@@ -47,8 +48,6 @@ namespace {
 
 using demo_program::DemoProgramSale;
 
-constexpr int kStep2WaitMs = 20000;
-constexpr const char* kStep2MainName = "Orvanta Tallyhall";
 // The demo store's taxes: tax code 1 pays both, the other codes neither.
 constexpr double kStep2Gst = 0.05;
 constexpr double kStep2Pst = 0.07;
@@ -69,25 +68,7 @@ std::string step2_file_text(const std::string& path) {
     }
 }
 
-std::size_t step2_count_of(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
 
-// The item lines of a sale record (kinds up to 3 with a code): code -> quantity.
-std::map<std::string, double> step2_items_of(const DemoProgramSale& sale) {
-    std::map<std::string, double> items;
-    for (int n = 0; n < sale.line_count(); ++n) {
-        const shared::ConstSaleFields line = sale.line(n);
-        const int kind = static_cast<int>(line.integer("type") & 0xFF);
-        const std::string code = platform::trim(line.text("code"));
-        if (kind > 3 || code.empty()) continue;
-        items[code] += line.real("qty");
-    }
-    return items;
-}
 
 // The amount of the sale's lines of `code` per unit (NAN when it has none).
 double step2_unit_price(const DemoProgramSale& sale, const std::string& code) {
@@ -173,249 +154,6 @@ void step2_write_morning_changes(StoreDay& day) {
         shared::append_feed_lines(day.term(n), shared::kItemFeedExtension, lines);
 }
 
-// One register: the program in its terminal's folder on the day's display, its windows found
-// by its process id, keys given to them after the focus.
-class Step2Register {
-public:
-    // The register runs in `folder`: its terminal's folder, or a linked register's own.
-    Step2Register(StoreDay& day, int terminal, std::string folder = {})
-        : day_(day), terminal_(terminal), dir_(folder.empty() ? day.term(terminal) : std::move(folder)) {}
-
-    int terminal() const { return terminal_; }
-    const std::string& dir() const { return dir_; }
-    std::string log() const { return demo_program::demo_program_log_text(dir_); }
-    std::string log_tail() const { return demo_program::demo_program_log_tail(dir_); }
-    pid_t pid() const { return program_.pid(); }
-
-    void start() {
-        platform::IniFile(dir_ + "/tillpoint.INI").WriteString("Diagnostic", "LogFile", "YES");
-        day_.launch(program_, dir_, build_paths::tillpoint_program());
-        ASSERT_GT(program_.pid(), 0);
-    }
-
-    // The shown windows of this register (its main window, a dialog over it).
-    std::vector<std::string> windows() {
-        std::vector<std::string> ids;
-        if (program_.pid() <= 0) return ids;
-        // By the process alone: a search by name misses the dialogs, whose names start with a dash.
-        for (const std::string& line :
-             day_.screen.xdotool_lines({"search", "--onlyvisible", "--pid", std::to_string(program_.pid())}))
-            if (!line.empty()) ids.push_back(line);
-        return ids;
-    }
-    // Which of its windows a key is for: the main window, a dialog over it, or whichever of
-    // its windows holds the focus (a prompt that may open a dialog, keys typed ahead).
-    enum Target { Main, Dialog, Any };
-    // Whether a window of this register of the kind wanted holds the focus; if not, the focus
-    // is given to one.
-    bool focus(Target target) {
-        // A prompt of the main window can hand the keys to the key-buffer window, which carries
-        // neither a name nor the process id: Any keys go where the last key of this register
-        // left the focus.
-        if (target == Any) return true;
-        if (target == Main && answer_box()) return false;
-        const auto wanted = [&](const std::string& name) {
-            if (name.find("Orvanta") == std::string::npos) return false;
-            return (target == Dialog) == (name != kStep2MainName);
-        };
-        const std::vector<std::string> ids = windows();
-        const std::vector<std::string> focused = day_.screen.xdotool_lines({"getwindowfocus"});
-        const std::string focus_id = focused.empty() ? std::string() : focused.front();
-        for (const std::string& id : ids)
-            if (id == focus_id && wanted(day_.screen.window_name(id))) return true;
-        // Else the focus goes to a wanted window.
-        std::string chosen;
-        for (const std::string& id : ids) {
-            const std::string name = day_.screen.window_name(id);
-            if (!wanted(name)) continue;
-            if (chosen.empty() || name != kStep2MainName) chosen = id;
-        }
-        // Raised too, so that a screenshot shows the register being worked.
-        if (!chosen.empty()) day_.screen.xdotool({"windowraise", chosen, "windowfocus", chosen});
-        return false; // looked at again on the next round
-    }
-    void wait_focus(Target target, const std::string& what) {
-        if (testsupport::wait_until([&] { return focus(target); }, kStep2WaitMs)) return;
-        FAIL() << "terminal " << terminal_ << ": " << what << log_tail() << "\nthe screen: "
-               << day_.snapshot("step2_terminal" + std::to_string(terminal_));
-    }
-    void keys(const std::vector<std::string>& names, Target target = Main) {
-        wait_focus(target, "its window did not take the focus");
-        for (const std::string& name : names)
-            ASSERT_EQ(day_.screen.xdotool({"key", "--delay", "40", name}), 0) << name;
-    }
-    void type(const std::string& text, Target target = Main) {
-        wait_focus(target, "its window did not take the focus");
-        ASSERT_EQ(day_.screen.xdotool({"type", "--delay", "20", text}), 0) << text;
-    }
-    // With answer_boxes set, a box the register shows over its window (the offline notice) is
-    // answered with Return as a cashier does, and counted: whether one was answered.
-    bool answer_boxes = false;
-    int boxes_answered = 0;
-    bool answer_box() {
-        if (!answer_boxes) return false;
-        for (const std::string& id : windows()) {
-            if (day_.screen.window_name(id) == kStep2MainName) continue;
-            day_.screen.xdotool({"windowraise", id, "windowfocus", id});
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            day_.screen.xdotool({"key", "Return"});
-            ++boxes_answered;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return true;
-        }
-        return false;
-    }
-    void wait_for(const std::function<bool()>& done, const std::string& what) {
-        if (testsupport::wait_until(
-                [&] {
-                    if (done()) return true;
-                    answer_box();
-                    return false;
-                },
-                kStep2WaitMs))
-            return;
-        FAIL() << "terminal " << terminal_ << ": " << what << log_tail() << "\nthe screen: "
-               << day_.snapshot("step2_terminal" + std::to_string(terminal_));
-    }
-
-    // The sign-in dialog: user number, Return, password, Return; then the entry prompt.
-    void sign_in() {
-        const std::string ready = "call RestoreTermKey() a";
-        const std::size_t before = step2_count_of(log(), ready);
-        wait_focus(Dialog, "the register did not reach its sign-in");
-        // The display gives the dialog the focus before the program has taken it in: on a busy
-        // machine keys typed at once can reach the window behind it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        type("2", Dialog);
-        keys({"Return"}, Dialog);
-        type("cashier2", Dialog);
-        keys({"Return"}, Dialog);
-        wait_for([&] { return step2_count_of(log(), ready) > before; }, "the entry prompt did not open");
-        wait_focus(Main, "the sign-in did not close");
-    }
-
-    std::optional<DemoProgramSale> open_sale() const {
-        return demo_program::demo_program_last_sale(dir_ + "/CURRENT.DAT");
-    }
-    double open_qty(const std::string& code) const {
-        const auto sale = open_sale();
-        if (!sale) return 0;
-        const auto items = step2_items_of(*sale);
-        const auto found = items.find(code);
-        return found == items.end() ? 0 : found->second;
-    }
-    std::size_t sales_count() const { return demo_program::demo_program_records(dir_ + "/SALES.DAT").size(); }
-    std::size_t held_count() const { return demo_program::demo_program_records(dir_ + "/ONHOLD.DAT").size(); }
-
-    // An item rung (a quantity first when not one, a refund by Ctrl+F4 first): waits until the
-    // open sale holds it.
-    void ring(const std::string& code, double qty = 1) {
-        // The mirror keeps the last sale until the next one starts.
-        const double before = sale_open_ ? open_qty(code) : 0;
-        sale_open_ = true;
-        if (qty < 0) keys({"ctrl+F4"});
-        if (std::fabs(qty) != 1) {
-            type(std::to_string(static_cast<int>(std::fabs(qty))));
-            keys({"F1"});
-        }
-        type(code);
-        keys({"Return"});
-        wait_for([&] { return std::fabs(open_qty(code) - (before + qty)) < 0.0005; },
-                 code + " x " + step2_money(qty) + " did not ring");
-    }
-    // The customer by code on the open sale.
-    void customer(const std::string& code) {
-        const std::string prompt = "Input Cust: b";
-        const std::size_t before = step2_count_of(log(), prompt);
-        keys({"shift+F4"});
-        wait_for([&] { return step2_count_of(log(), prompt) > before; }, "no customer code was asked for");
-        type(code, Any);
-        keys({"Return"}, Any);
-        wait_for(
-            [&] {
-                const auto sale = open_sale();
-                return sale && platform::trim(sale->header().text("custcode")) == code;
-            },
-            "the customer " + code + " was not put on the sale");
-    }
-    // Subtotal and a tender key for the amount due: the sale lands in SALES.DAT.
-    void tender(const std::vector<std::string>& tender_keys) {
-        const std::size_t before = sales_count();
-        std::vector<std::string> all = {"F4"};
-        all.insert(all.end(), tender_keys.begin(), tender_keys.end());
-        keys(all);
-        wait_for([&] { return sales_count() > before; }, "the sale did not land in SALES.DAT");
-        sale_open_ = false;
-    }
-    // The card by number: Shift+F7 asks for the number, then the expiry.
-    void tender_card(const std::string& number, const std::string& expiry) {
-        const std::size_t before = sales_count();
-        keys({"F4", "shift+F7"});
-        type(number, Any);
-        keys({"Return"}, Any);
-        type(expiry, Any);
-        keys({"Return"}, Any);
-        wait_for([&] { return sales_count() > before; }, "the card sale did not land in SALES.DAT");
-        sale_open_ = false;
-    }
-    void park() {
-        const std::size_t before = held_count();
-        keys({"F8"});
-        wait_for([&] { return held_count() > before; }, "the sale was not parked");
-        sale_open_ = false;
-    }
-    void recall(const std::string& code) {
-        // The held record stays in ONHOLD.DAT: the recall is seen in the open sale once the
-        // register is back at its prompt.
-        const std::string prompt = "select_operation_conintue()";
-        const std::size_t before = step2_count_of(log(), prompt);
-        keys({"F9"});
-        wait_for([&] { return step2_count_of(log(), prompt) > before && open_qty(code) > 0; },
-                 "the parked sale was not recalled");
-        sale_open_ = true;
-    }
-    bool open_sale_has_items() const {
-        const auto sale = open_sale();
-        return sale && !step2_items_of(*sale).empty();
-    }
-
-    // Ends the program at once, as a power cut does.
-    void kill() {
-        ASSERT_GT(program_.pid(), 0);
-        program_.kill(SIGKILL);
-        program_.wait();
-    }
-    bool exited() const {
-        if (program_.pid() <= 0) return true;
-        std::ifstream stat("/proc/" + std::to_string(program_.pid()) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const std::size_t paren = text.rfind(')');
-        return text.empty() || (paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z');
-    }
-    // Escape, then OK of the exit question; SIGKILL only after a bounded wait. Whether it
-    // closed by itself.
-    bool close() {
-        if (program_.pid() <= 0) return true;
-        bool closed = false;
-        if (testsupport::wait_until([&] { return focus(Main); }, 5000)) {
-            day_.screen.xdotool({"key", "Escape"});
-            if (testsupport::wait_until([&] { return focus(Dialog); }, 10000)) {
-                day_.screen.xdotool({"key", "Return"});
-                closed = testsupport::wait_until([&] { return exited(); }, 30000);
-            }
-        }
-        if (!closed && program_.pid() > 0) program_.kill(SIGKILL);
-        program_.wait();
-        return closed;
-    }
-
-private:
-    StoreDay& day_;
-    int terminal_;
-    std::string dir_;
-    testsupport::ChildProcess program_;
-    bool sale_open_ = false;
-};
 
 // What the sale should be, from the item table's prices and tax codes.
 struct Step2Expected {
@@ -445,7 +183,7 @@ int step2_pay_index(const std::string& tender) {
 // its own tables, the folder back, one more sale; then every sale of it is in its local
 // SALES.DAT and, once each, in the store's copy in its terminal folder, at the prices of the
 // item table.
-void linked_register_outage(StoreDay& day, Step2Register& t3,
+void linked_register_outage(StoreDay& day, StoreRegister& t3,
                             std::vector<std::pair<RungSale, bool>>& finished) {
     const std::map<std::string, Step2Item> items = step2_items_table(day.data());
     const auto finish = [&](std::map<std::string, double> rung_items) {
@@ -498,7 +236,7 @@ void linked_register_outage(StoreDay& day, Step2Register& t3,
         return out;
     };
     // Not fatal: the day goes on, and its end checks the store's files again.
-    EXPECT_TRUE(testsupport::wait_until([&] { return copied().size() >= local.size(); }, kStep2WaitMs))
+    EXPECT_TRUE(testsupport::wait_until([&] { return copied().size() >= local.size(); }, kRegisterWaitMs))
         << "the linked register's sales did not reach " << store_copy << t3.log_tail();
     std::size_t mine = 0;
     for (const auto& [sale, exempt] : finished)
@@ -516,7 +254,7 @@ void linked_register_outage(StoreDay& day, Step2Register& t3,
     for (const auto& [rung, exempt] : finished) {
         if (rung.terminal != kLinkedTerminal || at >= records.size()) continue;
         const DemoProgramSale sale{records[at++]};
-        EXPECT_EQ(step2_items_of(sale), rung.items) << "terminal 3, sale " << at;
+        EXPECT_EQ(register_items_of(sale), rung.items) << "terminal 3, sale " << at;
         for (const auto& [code, qty] : rung.items)
             EXPECT_NEAR(step2_unit_price(sale, code), items.at(code).price, 0.005)
                 << "terminal 3, sale " << at << ", item " << code;
@@ -545,7 +283,7 @@ void registers(StoreDay& day) {
     for (int n : {1, 2})
         feeds_before[n] = step2_file_text(shared::FeedFiles(day.term(n), shared::kItemFeedExtension).feed);
 
-    Step2Register t1(day, 1), t2(day, 2), t3(day, kLinkedTerminal, day.own(kLinkedTerminal));
+    StoreRegister t1(day, 1), t2(day, 2), t3(day, kLinkedTerminal, day.own(kLinkedTerminal));
     const auto closing = [&] {
         t1.close();
         t2.close();
@@ -577,11 +315,11 @@ void registers(StoreDay& day) {
         const std::string feed = step2_file_text(files.feed);
         if (feed.empty() && platform::fs::file_exists(files.taken)) {
             day.figure("terminal " + std::to_string(n) + ": feed taken (" +
-                       std::to_string(step2_count_of(step2_file_text(files.taken), "\r\n")) + " lines in UPDATES.LAR)");
+                       std::to_string(register_count_of(step2_file_text(files.taken), "\r\n")) + " lines in UPDATES.LAR)");
         } else {
             EXPECT_EQ(feed, feeds_before[n]) << "terminal " << n << "'s feed changed without being taken";
             day.figure("left out: terminal " + std::to_string(n) + "'s feed (" +
-                       std::to_string(step2_count_of(feed, "\r\n")) +
+                       std::to_string(register_count_of(feed, "\r\n")) +
                        " lines) is not taken: the demo store's registers work online on the store's tables "
                        "(support_network_offline 0), which hold the changes; the prices below are checked instead");
         }
@@ -589,7 +327,7 @@ void registers(StoreDay& day) {
 
     // The sales as they are finished: what was rung, and whether the customer was exempt.
     std::vector<std::pair<RungSale, bool>> finished;
-    const auto finish = [&](Step2Register& reg, std::map<std::string, double> rung_items, const std::string& tender,
+    const auto finish = [&](StoreRegister& reg, std::map<std::string, double> rung_items, const std::string& tender,
                             bool exempt = false) {
         RungSale sale;
         sale.terminal = reg.terminal();
@@ -689,7 +427,7 @@ void registers(StoreDay& day) {
             const shared::ConstSaleFields header = sale.header();
             EXPECT_EQ(header.integer("terminal"), n) << which;
             EXPECT_EQ(header.integer("type"), 0) << which;
-            EXPECT_EQ(step2_items_of(sale), rung.items) << which;
+            EXPECT_EQ(register_items_of(sale), rung.items) << which;
             for (const auto& [code, qty] : rung.items)
                 EXPECT_NEAR(step2_unit_price(sale, code), items.at(code).price, 0.005) << which << ", item " << code;
             const Step2Expected expected = step2_expected(rung, items, mine[i]->second);

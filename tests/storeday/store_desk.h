@@ -1,0 +1,177 @@
+// storedesk on the day's display, as the manager drives it: started in the office folder with
+// its diagnostic log on (the store's own setting comes back when it ends), keys, typing and
+// clicks relative to its main window, its menus opened by a click, and the log's lines that
+// mark the item window's steps waited for.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "build_paths.h"
+#include "child_process.h"
+#include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
+#include "store_day.h"
+
+namespace storeday {
+
+// The main window's "System" menu (the main window at the screen's top left).
+inline constexpr int kDeskSystemX = 30, kDeskSystemY = 8;
+
+class StoreDesk {
+public:
+    explicit StoreDesk(StoreDay& day) : day_(day) {}
+    ~StoreDesk() {
+        // A step that failed half-way leaves no program behind.
+        if (desk_.pid() > 0) {
+            desk_.kill();
+            desk_.wait();
+        }
+        restore_log_setting();
+    }
+
+    void start() {
+        // The diagnostic log marks the item window's steps; the store's own setting comes
+        // back when the step ends.
+        platform::IniFile ini(day_.programs() + "/storedesk.INI");
+        saved_log_setting_ = ini.ReadString("DIAGNOSTIC", "LOGFILE", "no");
+        ini.WriteString("DIAGNOSTIC", "LOGFILE", "yes");
+        day_.launch(desk_, day_.office(), build_paths::storedesk_program());
+    }
+    // The store's diagnostic log setting as it was before the step.
+    void restore_log_setting() {
+        if (saved_log_setting_)
+            platform::IniFile(day_.programs() + "/storedesk.INI")
+                .WriteString("DIAGNOSTIC", "LOGFILE", *saved_log_setting_);
+        saved_log_setting_.reset();
+    }
+
+    testsupport::VirtualDisplay& screen() { return day_.screen; }
+    pid_t pid() const { return desk_.pid(); }
+    int wait() { return desk_.wait(); }
+
+    void key(const std::string& name) { ASSERT_EQ(screen().xdotool({"key", name}), 0) << name; }
+    void type(const std::string& text) {
+        ASSERT_EQ(screen().xdotool({"type", "--delay", "20", text}), 0) << text;
+    }
+    void click(int x, int y, int times = 1) {
+        ASSERT_EQ(screen().xdotool({"mousemove", "--window", main_window, std::to_string(x), std::to_string(y),
+                                    "click", "--repeat", std::to_string(times), "1"}),
+                  0)
+            << x << "," << y;
+    }
+    // A shown popup menu: a window of the program's name alone.
+    bool menu_shown() {
+        for (const std::string& id : screen().visible_windows(""))
+            if (screen().window_name(id) == "Orvanta POS") return true;
+        return false;
+    }
+    // A click opens a menu; the menu bar is built after the login, so it is tried again.
+    void open_menu(int x, int y) {
+        bool opened = false;
+        for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+            ASSERT_NO_FATAL_FAILURE(click(x, y));
+            opened = testsupport::wait_until([&] { return menu_shown(); }, 2000);
+        }
+        ASSERT_TRUE(opened) << "the menu at " << x << "," << y << " did not open";
+    }
+
+    std::string log_text() {
+        std::string text;
+        try {
+            for (const std::string& name : platform::fs::list_directory(day_.office()))
+                if (name.rfind("storedesk2", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".txt")
+                    text += platform::fs::read_file(day_.office() + "/" + name);
+        } catch (const std::exception&) {
+        }
+        return text;
+    }
+    int log_count(const std::string& mark) {
+        const std::string text = log_text();
+        int n = 0;
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+            ++n;
+        return n;
+    }
+    std::string log_tail() {
+        const std::string text = log_text();
+        return "\nstoredesk's log ends:\n" + text.substr(text.size() > 1500 ? text.size() - 1500 : 0);
+    }
+    // Waits until the log holds `mark` `count` times.
+    bool logged(const std::string& mark, int count, int bound_ms) {
+        return testsupport::wait_until([&] { return log_count(mark) >= count; }, bound_ms);
+    }
+
+    bool login_shown() {
+        const auto is_login = [](const std::string& name) {
+            return name.find("Orvanta POS Login") != std::string::npos;
+        };
+        return screen().focus_window(is_login, "Orvanta");
+    }
+
+    // The manager (user 1, password manager1) at the login window; main_window is then the
+    // program's main window.
+    void sign_in_as_manager() {
+        ASSERT_TRUE(testsupport::wait_until([&] { return login_shown(); }, 30000))
+            << "storedesk did not show its login window";
+        type("1");
+        key("Tab");
+        type("manager1");
+        key("Return");
+        const auto is_main = [](const std::string& name) { return name.rfind("DEMO STORE", 0) == 0; };
+        ASSERT_TRUE(testsupport::wait_until([&] { return screen().focus_window(is_main, "Orvanta"); }, 30000))
+            << "the manager's login did not reach the main window";
+        for (const std::string& id : screen().visible_windows("Orvanta"))
+            if (is_main(screen().window_name(id))) main_window = id;
+        ASSERT_FALSE(main_window.empty());
+    }
+    // System > Exit signs the manager out; the login window's Close ends the program.
+    void sign_out_and_close() {
+        ASSERT_NO_FATAL_FAILURE(open_menu(kDeskSystemX, kDeskSystemY));
+        for (const char* step : {"Down", "Down", "Return"})
+            ASSERT_NO_FATAL_FAILURE(key(step));
+        ASSERT_TRUE(testsupport::wait_until([&] { return login_shown(); }, 10000))
+            << "System > Exit did not sign the manager out";
+        for (const char* step : {"Tab", "Tab", "Tab", "space"}) // User Number, Password, Ok, Close
+            ASSERT_NO_FATAL_FAILURE(key(step));
+        const pid_t p = pid();
+        const bool ended = testsupport::wait_until([&] { return !process_running(p); }, 10000);
+        EXPECT_TRUE(ended) << "storedesk did not end from its login window's Close";
+        if (!ended && p > 0) ::kill(p, SIGKILL);
+        EXPECT_EQ(wait(), 0) << "storedesk's exit status";
+        restore_log_setting();
+    }
+    bool window_shown(const std::string& title) {
+        for (const std::string& id : screen().visible_windows(""))
+            if (screen().window_name(id) == title) return true;
+        return false;
+    }
+    // The colour of the screen's pixel at x, y ("EFEFEF"), "" without a screenshot: tells
+    // apart the windows storedesk shows inside its own (which no window search finds).
+    std::string pixel(int x, int y) {
+        const std::string picture = day_.tmp + "/pixel.png";
+        if (screen().screenshot(picture)) return "";
+        testsupport::ChildProcess convert;
+        convert.start("/usr/bin/env", {"convert", picture, "-format",
+                                       "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
+        convert.close_stdin();
+        std::string colour;
+        while (const std::optional<std::string> line = convert.read_line(10000))
+            colour += *line;
+        return convert.wait() == 0 ? colour : "";
+    }
+
+    std::string main_window;
+
+private:
+    StoreDay& day_;
+    testsupport::ChildProcess desk_;
+    std::optional<std::string> saved_log_setting_;
+};
+
+} // namespace storeday

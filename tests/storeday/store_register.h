@@ -1,0 +1,304 @@
+// A register of the day's store on the day's display: the real tillpoint in its terminal's
+// folder (or a linked register's own), signed in by the cashier, its sales rung by keys as a
+// cashier rings them and each step waited for in its files (CURRENT.DAT, SALES.DAT,
+// ONHOLD.DAT) and in its diagnostic log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "build_paths.h"
+#include "demo_program_fixture.h"
+#include "platform/ini/ini_file.h"
+#include "platform/text/strings.h"
+#include "store_day.h"
+
+namespace storeday {
+
+inline constexpr int kRegisterWaitMs = 20000;
+inline constexpr const char* kRegisterMainName = "Orvanta Tallyhall";
+
+inline std::string register_money(double amount) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", amount);
+    return text;
+}
+
+inline std::size_t register_count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The item lines of a sale record (kinds up to 3 with a code): code -> quantity.
+inline std::map<std::string, double> register_items_of(const demo_program::DemoProgramSale& sale) {
+    std::map<std::string, double> items;
+    for (int n = 0; n < sale.line_count(); ++n) {
+        const shared::ConstSaleFields line = sale.line(n);
+        const int kind = static_cast<int>(line.integer("type") & 0xFF);
+        const std::string code = platform::trim(line.text("code"));
+        if (kind > 3 || code.empty()) continue;
+        items[code] += line.real("qty");
+    }
+    return items;
+}
+
+// One register: the program in its terminal's folder on the day's display, its windows found
+// by its process id, keys given to them after the focus.
+class StoreRegister {
+public:
+    // The register runs in `folder`: its terminal's folder, or a linked register's own.
+    StoreRegister(StoreDay& day, int terminal, std::string folder = {})
+        : day_(day), terminal_(terminal), dir_(folder.empty() ? day.term(terminal) : std::move(folder)) {}
+
+    int terminal() const { return terminal_; }
+    const std::string& dir() const { return dir_; }
+    std::string log() const { return demo_program::demo_program_log_text(dir_); }
+    std::string log_tail() const { return demo_program::demo_program_log_tail(dir_); }
+    pid_t pid() const { return program_.pid(); }
+
+    void start() {
+        platform::IniFile(dir_ + "/tillpoint.INI").WriteString("Diagnostic", "LogFile", "YES");
+        day_.launch(program_, dir_, build_paths::tillpoint_program());
+        ASSERT_GT(program_.pid(), 0);
+    }
+
+    // The shown windows of this register (its main window, a dialog over it).
+    std::vector<std::string> windows() {
+        std::vector<std::string> ids;
+        if (program_.pid() <= 0) return ids;
+        // By the process alone: a search by name misses the dialogs, whose names start with a dash.
+        for (const std::string& line :
+             day_.screen.xdotool_lines({"search", "--onlyvisible", "--pid", std::to_string(program_.pid())}))
+            if (!line.empty()) ids.push_back(line);
+        return ids;
+    }
+    // Which of its windows a key is for: the main window, a dialog over it, or whichever of
+    // its windows holds the focus (a prompt that may open a dialog, keys typed ahead).
+    enum Target { Main, Dialog, Any };
+    // Whether a window of this register of the kind wanted holds the focus; if not, the focus
+    // is given to one.
+    bool focus(Target target) {
+        // A prompt of the main window can hand the keys to the key-buffer window, which carries
+        // neither a name nor the process id: Any keys go where the last key of this register
+        // left the focus.
+        if (target == Any) return true;
+        if (target == Main && answer_box()) return false;
+        const auto wanted = [&](const std::string& name) {
+            if (name.find("Orvanta") == std::string::npos) return false;
+            return (target == Dialog) == (name != kRegisterMainName);
+        };
+        const std::vector<std::string> ids = windows();
+        const std::vector<std::string> focused = day_.screen.xdotool_lines({"getwindowfocus"});
+        const std::string focus_id = focused.empty() ? std::string() : focused.front();
+        for (const std::string& id : ids)
+            if (id == focus_id && wanted(day_.screen.window_name(id))) return true;
+        // Else the focus goes to a wanted window.
+        std::string chosen;
+        for (const std::string& id : ids) {
+            const std::string name = day_.screen.window_name(id);
+            if (!wanted(name)) continue;
+            if (chosen.empty() || name != kRegisterMainName) chosen = id;
+        }
+        // Raised too, so that a screenshot shows the register being worked.
+        if (!chosen.empty()) day_.screen.xdotool({"windowraise", chosen, "windowfocus", chosen});
+        return false; // looked at again on the next round
+    }
+    void wait_focus(Target target, const std::string& what) {
+        if (testsupport::wait_until([&] { return focus(target); }, kRegisterWaitMs)) return;
+        FAIL() << "terminal " << terminal_ << ": " << what << log_tail() << "\nthe screen: "
+               << day_.snapshot("register_terminal" + std::to_string(terminal_));
+    }
+    void keys(const std::vector<std::string>& names, Target target = Main) {
+        wait_focus(target, "its window did not take the focus");
+        for (const std::string& name : names)
+            ASSERT_EQ(day_.screen.xdotool({"key", "--delay", "40", name}), 0) << name;
+    }
+    void type(const std::string& text, Target target = Main) {
+        wait_focus(target, "its window did not take the focus");
+        ASSERT_EQ(day_.screen.xdotool({"type", "--delay", "20", text}), 0) << text;
+    }
+    // With answer_boxes set, a box the register shows over its window (the offline notice) is
+    // answered with Return as a cashier does, and counted: whether one was answered.
+    bool answer_boxes = false;
+    int boxes_answered = 0;
+    bool answer_box() {
+        if (!answer_boxes) return false;
+        for (const std::string& id : windows()) {
+            if (day_.screen.window_name(id) == kRegisterMainName) continue;
+            day_.screen.xdotool({"windowraise", id, "windowfocus", id});
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            day_.screen.xdotool({"key", "Return"});
+            ++boxes_answered;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return true;
+        }
+        return false;
+    }
+    void wait_for(const std::function<bool()>& done, const std::string& what) {
+        if (testsupport::wait_until(
+                [&] {
+                    if (done()) return true;
+                    answer_box();
+                    return false;
+                },
+                kRegisterWaitMs))
+            return;
+        FAIL() << "terminal " << terminal_ << ": " << what << log_tail() << "\nthe screen: "
+               << day_.snapshot("register_terminal" + std::to_string(terminal_));
+    }
+
+    // The sign-in dialog: user number, Return, password, Return; then the entry prompt.
+    void sign_in() {
+        const std::string ready = "call RestoreTermKey() a";
+        const std::size_t before = register_count_of(log(), ready);
+        wait_focus(Dialog, "the register did not reach its sign-in");
+        // The display gives the dialog the focus before the program has taken it in: on a busy
+        // machine keys typed at once can reach the window behind it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        type("2", Dialog);
+        keys({"Return"}, Dialog);
+        type("cashier2", Dialog);
+        keys({"Return"}, Dialog);
+        wait_for([&] { return register_count_of(log(), ready) > before; }, "the entry prompt did not open");
+        wait_focus(Main, "the sign-in did not close");
+    }
+
+    std::optional<demo_program::DemoProgramSale> open_sale() const {
+        return demo_program::demo_program_last_sale(dir_ + "/CURRENT.DAT");
+    }
+    double open_qty(const std::string& code) const {
+        const auto sale = open_sale();
+        if (!sale) return 0;
+        const auto items = register_items_of(*sale);
+        const auto found = items.find(code);
+        return found == items.end() ? 0 : found->second;
+    }
+    std::size_t sales_count() const { return demo_program::demo_program_records(dir_ + "/SALES.DAT").size(); }
+    std::size_t held_count() const { return demo_program::demo_program_records(dir_ + "/ONHOLD.DAT").size(); }
+
+    // An item rung (a quantity first when not one, a refund by Ctrl+F4 first): waits until the
+    // open sale holds it.
+    void ring(const std::string& code, double qty = 1) {
+        // The mirror keeps the last sale until the next one starts.
+        const double before = sale_open_ ? open_qty(code) : 0;
+        sale_open_ = true;
+        if (qty < 0) keys({"ctrl+F4"});
+        if (std::fabs(qty) != 1) {
+            type(std::to_string(static_cast<int>(std::fabs(qty))));
+            keys({"F1"});
+        }
+        type(code);
+        keys({"Return"});
+        wait_for([&] { return std::fabs(open_qty(code) - (before + qty)) < 0.0005; },
+                 code + " x " + register_money(qty) + " did not ring");
+    }
+    // The customer by code on the open sale.
+    void customer(const std::string& code) {
+        const std::string prompt = "Input Cust: b";
+        const std::size_t before = register_count_of(log(), prompt);
+        keys({"shift+F4"});
+        wait_for([&] { return register_count_of(log(), prompt) > before; }, "no customer code was asked for");
+        type(code, Any);
+        keys({"Return"}, Any);
+        wait_for(
+            [&] {
+                const auto sale = open_sale();
+                return sale && platform::trim(sale->header().text("custcode")) == code;
+            },
+            "the customer " + code + " was not put on the sale");
+    }
+    // Subtotal and a tender key for the amount due: the sale lands in SALES.DAT.
+    void tender(const std::vector<std::string>& tender_keys) {
+        const std::size_t before = sales_count();
+        std::vector<std::string> all = {"F4"};
+        all.insert(all.end(), tender_keys.begin(), tender_keys.end());
+        keys(all);
+        wait_for([&] { return sales_count() > before; }, "the sale did not land in SALES.DAT");
+        sale_open_ = false;
+    }
+    // The card by number: Shift+F7 asks for the number, then the expiry.
+    void tender_card(const std::string& number, const std::string& expiry) {
+        const std::size_t before = sales_count();
+        keys({"F4", "shift+F7"});
+        type(number, Any);
+        keys({"Return"}, Any);
+        type(expiry, Any);
+        keys({"Return"}, Any);
+        wait_for([&] { return sales_count() > before; }, "the card sale did not land in SALES.DAT");
+        sale_open_ = false;
+    }
+    void park() {
+        const std::size_t before = held_count();
+        keys({"F8"});
+        wait_for([&] { return held_count() > before; }, "the sale was not parked");
+        sale_open_ = false;
+    }
+    void recall(const std::string& code) {
+        // The held record stays in ONHOLD.DAT: the recall is seen in the open sale once the
+        // register is back at its prompt.
+        const std::string prompt = "select_operation_conintue()";
+        const std::size_t before = register_count_of(log(), prompt);
+        keys({"F9"});
+        wait_for([&] { return register_count_of(log(), prompt) > before && open_qty(code) > 0; },
+                 "the parked sale was not recalled");
+        sale_open_ = true;
+    }
+    bool open_sale_has_items() const {
+        const auto sale = open_sale();
+        return sale && !register_items_of(*sale).empty();
+    }
+
+    // Ends the program at once, as a power cut does.
+    void kill() {
+        ASSERT_GT(program_.pid(), 0);
+        program_.kill(SIGKILL);
+        program_.wait();
+    }
+    bool exited() const {
+        if (program_.pid() <= 0) return true;
+        std::ifstream stat("/proc/" + std::to_string(program_.pid()) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t paren = text.rfind(')');
+        return text.empty() || (paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z');
+    }
+    // Escape, then OK of the exit question; SIGKILL only after a bounded wait. Whether it
+    // closed by itself.
+    bool close() {
+        if (program_.pid() <= 0) return true;
+        bool closed = false;
+        if (testsupport::wait_until([&] { return focus(Main); }, 5000)) {
+            day_.screen.xdotool({"key", "Escape"});
+            if (testsupport::wait_until([&] { return focus(Dialog); }, 10000)) {
+                day_.screen.xdotool({"key", "Return"});
+                closed = testsupport::wait_until([&] { return exited(); }, 30000);
+            }
+        }
+        if (!closed && program_.pid() > 0) program_.kill(SIGKILL);
+        program_.wait();
+        return closed;
+    }
+
+private:
+    StoreDay& day_;
+    int terminal_;
+    std::string dir_;
+    testsupport::ChildProcess program_;
+    bool sale_open_ = false;
+};
+
+} // namespace storeday
