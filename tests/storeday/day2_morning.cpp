@@ -1,11 +1,14 @@
 // The second day's morning in the office, on the first day's store: the manager signs in to
-// storedesk, adds a size code in Setup > Sizes, applies the vendor V100's discount to its
+// storedesk and edits the chocolate bar's price in the item window, and while the edit waits
+// for its save both online registers ring a sale of it; the save keeps the stock the sales
+// took and the new price, which the next sale rings. Then the manager adds a size code in Setup > Sizes, applies the vendor V100's discount to its
 // items with "Apply to PLU" and awards the customer C1 points on the customer form's Loyalty
 // tab, then signs out and closes the program. SIZE.DBF holds the new code beside the others,
 // each of V100's items in PLU.DBF the vendor's discount and the cost less it, and C1's record
 // in CUSTOMER.DBF the points, with their row in the points log AT_POINT.DBF.
 #include "store_day.h"
 #include "store_desk.h"
+#include "store_register.h"
 
 #include <signal.h>
 
@@ -31,7 +34,7 @@ namespace {
 // Groups menu's last entry "Vendors"; on the vendor window its "Apply to PLU" and Close
 // buttons, the Yes of the apply question, and a point of its left edge, which is drawn over
 // the grey of the desk while the window shows.
-constexpr int kSetupX = 30, kMenuBarY = 51;
+constexpr int kSetupX = kDeskSetupX, kMenuBarY = kDeskMenuBarY;
 constexpr int kGroupsX = 144;
 constexpr int kVendorsX = 170, kVendorsY = 336;
 constexpr int kApplyX = 290, kApplyY = 556;
@@ -49,6 +52,9 @@ constexpr const char* kAwardTitle = "Award Points \u2014 Orvanta POS";
 // Steps down the open Setup menu to "Sizes" (its disabled "Store" entry is passed over).
 constexpr int kDownsToSizes = 15;
 
+// The item the manager reprices while the registers sell it.
+constexpr const char* kEditedItem = "1003"; // CHOCOLATE BAR, 1.25 in the demo store
+constexpr double kEditedPrice = 1.35;
 constexpr const char* kNewSize = "XL";
 constexpr const char* kPointsCustomer = "C1";
 constexpr double kPointsAwarded = 50;
@@ -97,6 +103,47 @@ std::map<std::string, Day2Cost> day2_vendor_items(const StoreDay& day, const std
                 t.FieldByName("COST").AsFloat(), t.FieldByName("DISC_PERC").AsFloat(),
                 t.FieldByName("ACTUALCOST").AsFloat()};
     return items;
+}
+
+// An item's price and on-hand, in PLU.DBF and in store 1's row of PLUSTORE.DBF.
+struct Day2Stock {
+    bool found = false;
+    double price = 0, on_hand = 0, store_on_hand = 0;
+};
+Day2Stock day2_stock(const StoreDay& day, const std::string& code) {
+    Day2Stock item;
+    {
+        platform::data::Table t;
+        t.SetDatabaseName(day.data());
+        t.SetTableName("PLU");
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next())
+            if (platform::trim(t.FieldByName("CODE").AsString()) == code) {
+                item.found = true;
+                item.price = t.FieldByName("PRICE").AsFloat();
+                item.on_hand = t.FieldByName("OH_QTY").AsFloat();
+            }
+    }
+    platform::data::Table t;
+    t.SetDatabaseName(day.data());
+    t.SetTableName("PLUSTORE");
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next())
+        if (platform::trim(t.FieldByName("CODE").AsString()) == code && t.FieldByName("STORE_").AsInteger() == 1)
+            item.store_on_hand = t.FieldByName("OH_QTY").AsFloat();
+    return item;
+}
+
+// The price per unit of `code` in a sale (NAN when it has none).
+double day2_unit_price(const demo_program::DemoProgramSale& sale, const std::string& code) {
+    double amount = 0, qty = 0;
+    for (int n = 0; n < sale.line_count(); ++n) {
+        const shared::ConstSaleFields line = sale.line(n);
+        if (platform::trim(line.text("code")) != code || (line.integer("type") & 0xFF) > 3) continue;
+        amount += line.real("amount");
+        qty += line.real("qty");
+    }
+    return qty == 0 ? NAN : amount / qty;
 }
 
 // A customer's points: balance, awarded and redeemed (CUSTOMER.DBF).
@@ -150,7 +197,7 @@ std::string day2_money(double value) {
 } // namespace
 
 void second_morning(StoreDay& day) {
-    day.day_step(2, 1, "Morning in the office: a size code, the vendor's discount on its items, a customer's points");
+    day.day_step(2, 1, "Morning in the office: a price edited while the registers sell, a size code, the vendor's discount on its items, a customer's points");
     const auto started = std::chrono::steady_clock::now();
 
     const std::vector<std::string> sizes_before = day2_sizes(day);
@@ -162,11 +209,104 @@ void second_morning(StoreDay& day) {
     for (const char* code : kVendorItems)
         ASSERT_TRUE(items_before.count(code)) << code << " is not " << kVendor << "'s";
 
+    // Both online registers and the back office start; the cashier signs in to each register,
+    // the manager to storedesk.
+    const auto edit_started = std::chrono::steady_clock::now();
+    const Day2Stock stock_before = day2_stock(day, kEditedItem);
+    ASSERT_TRUE(stock_before.found) << kEditedItem;
+    StoreRegister t1(day, 1), t2(day, 2);
     StoreDesk desk(day);
+    ASSERT_NO_FATAL_FAILURE(t1.start());
+    ASSERT_NO_FATAL_FAILURE(t2.start());
     ASSERT_NO_FATAL_FAILURE(desk.start());
     ASSERT_GT(desk.pid(), 0);
+    ASSERT_NO_FATAL_FAILURE(t1.sign_in());
+    ASSERT_NO_FATAL_FAILURE(t2.sign_in());
     ASSERT_NO_FATAL_FAILURE(desk.sign_in_as_manager());
-    day.figure("storedesk: manager (user 1) signed in");
+    day.figure("terminals 1 and 2 signed in as cashier 2, storedesk as the manager (user 1)");
+
+    // Items > PLU Maintenance, the item by the active search, its record view (Esc), Page 1;
+    // Edit (F3) and the new price typed into "Price:". The manager pauses: the edit is open.
+    const int opened_before = desk.log_count(kItemWindowOpened);
+    const int posted_before = desk.log_count(kItemPosted);
+    ASSERT_NO_FATAL_FAILURE(desk.open_menu(kSetupX, kMenuBarY));
+    for (const char* step : {"Right", "Right", "Right", "Return"})
+        ASSERT_NO_FATAL_FAILURE(desk.key(step));
+    ASSERT_TRUE(desk.logged(kItemWindowOpened, opened_before + 1, 30000))
+        << "the item window did not open" << desk.log_tail();
+    ASSERT_NO_FATAL_FAILURE(desk.click(kItemSearchX, kItemSearchY, 3));
+    ASSERT_NO_FATAL_FAILURE(desk.type(kEditedItem));
+    ASSERT_NO_FATAL_FAILURE(desk.key("Return"));
+    const int keys_before = desk.log_count(kItemKeyDown);
+    ASSERT_NO_FATAL_FAILURE(desk.key("Escape"));
+    ASSERT_TRUE(desk.logged(kItemKeyDown, keys_before + 1, 10000)) << "the item window took no keys" << desk.log_tail();
+    ASSERT_NO_FATAL_FAILURE(desk.click(kItemPage1X, kItemPage1Y));
+    ASSERT_NO_FATAL_FAILURE(desk.key("F3"));
+    ASSERT_NO_FATAL_FAILURE(desk.click(kItemDescriptionX, kItemDescriptionY));
+    for (int n = 0; n < kItemTabsDescriptionToPrice; ++n)
+        ASSERT_NO_FATAL_FAILURE(desk.key("Tab"));
+    ASSERT_NO_FATAL_FAILURE(desk.key("ctrl+a"));
+    ASSERT_NO_FATAL_FAILURE(desk.type(day2_money(kEditedPrice)));
+    const std::string edit_picture = day.snapshot("day2_step1_price_edit");
+
+    // Meanwhile each register sells one (in cash), at the price the item table still holds.
+    const auto sell = [&](StoreRegister& reg) {
+        const std::size_t before = reg.sales_count();
+        ASSERT_NO_FATAL_FAILURE(reg.ring(kEditedItem));
+        ASSERT_NO_FATAL_FAILURE(reg.tender({"F5"}));
+        ASSERT_EQ(reg.sales_count(), before + 1);
+        const auto record = demo_program::demo_program_last_sale(reg.dir() + "/SALES.DAT");
+        ASSERT_TRUE(record);
+        RungSale sale;
+        sale.terminal = reg.terminal();
+        sale.items = {{kEditedItem, 1}};
+        sale.tender = "cash";
+        sale.total = record->header().real("total");
+        day.rung.push_back(sale);
+    };
+    ASSERT_NO_FATAL_FAILURE(sell(t1));
+    ASSERT_NO_FATAL_FAILURE(sell(t2));
+    for (StoreRegister* reg : {&t1, &t2}) {
+        const auto record = demo_program::demo_program_last_sale(reg->dir() + "/SALES.DAT");
+        EXPECT_NEAR(day2_unit_price(*record, kEditedItem), stock_before.price, 0.005)
+            << "terminal " << reg->terminal() << " rang the price of an edit not saved";
+    }
+    const Day2Stock during = day2_stock(day, kEditedItem);
+    EXPECT_NEAR(during.on_hand, stock_before.on_hand - 2, 0.0005) << "the registers' sales did not take the stock";
+    day.figure("during the edit (" + edit_picture + "): terminals 1 and 2 each sold " + kEditedItem + " at " +
+               day2_money(stock_before.price) + "; on hand " + day2_money(stock_before.on_hand) + " -> " +
+               day2_money(during.on_hand));
+
+    // The manager saves (F2) in the item window.
+    ASSERT_NO_FATAL_FAILURE(desk.focus_main());
+    ASSERT_NO_FATAL_FAILURE(desk.key("F2"));
+    ASSERT_TRUE(desk.logged(kItemPosted, posted_before + 1, 20000)) << "the price change was not saved" << desk.log_tail();
+    const Day2Stock saved = day2_stock(day, kEditedItem);
+    EXPECT_NEAR(saved.price, kEditedPrice, 0.005);
+    EXPECT_NEAR(saved.on_hand, stock_before.on_hand - 2, 0.0005) << "the save wrote back the stock it read";
+    EXPECT_NEAR(saved.store_on_hand, stock_before.store_on_hand - 2, 0.0005)
+        << "the save wrote back store 1's stock it read";
+    day.figure("the save: PLU " + std::string(kEditedItem) + " price " + day2_money(stock_before.price) + " -> " +
+               day2_money(saved.price) + ", on hand " + day2_money(saved.on_hand) + " (store 1's row " +
+               day2_money(stock_before.store_on_hand) + " -> " + day2_money(saved.store_on_hand) + ")");
+
+    // The next sale rings the new price.
+    ASSERT_NO_FATAL_FAILURE(sell(t1));
+    {
+        const auto record = demo_program::demo_program_last_sale(t1.dir() + "/SALES.DAT");
+        EXPECT_NEAR(day2_unit_price(*record, kEditedItem), kEditedPrice, 0.005)
+            << "terminal 1 did not ring the saved price";
+    }
+    EXPECT_NEAR(day2_stock(day, kEditedItem).on_hand, stock_before.on_hand - 3, 0.0005);
+    EXPECT_TRUE(t1.close()) << "terminal 1 did not close by Escape and OK";
+    EXPECT_TRUE(t2.close()) << "terminal 2 did not close by Escape and OK";
+    ASSERT_NO_FATAL_FAILURE(desk.focus_main());
+    ASSERT_NO_FATAL_FAILURE(desk.key("Escape")); // the item window closes
+    settle(500);
+    day.figure("terminal 1's next sale rang " + std::string(kEditedItem) + " at " + day2_money(kEditedPrice) +
+               "; both registers closed; the edit took " +
+               day2_money(std::chrono::duration<double>(std::chrono::steady_clock::now() - edit_started).count()) +
+               " s");
 
     // Setup > Sizes: F2 adds a row with its Code cell current, the code goes in, Enter writes
     // the cell and F2 saves. Escape closes the list.

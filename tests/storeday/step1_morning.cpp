@@ -33,19 +33,10 @@ namespace {
 // corner over the whole screen on a display without a window manager).
 constexpr int kMorningSystemMenuX = 30, kMorningSystemMenuY = 8; // the main window's "System"
 constexpr int kMorningFirstMenuX = 30, kMorningMenuBarY = 51;     // "Main Menu": "Setup"
-constexpr int kMorningSearchX = 450, kMorningSearchY = 96;        // the item window's "Active Search"
-constexpr int kMorningPage1X = 65, kMorningPage1Y = 150;          // its "Page 1" tab
 constexpr int kMorningCodeX = 260, kMorningCodeY = 182;           // Page 1's "Item Code:"
-constexpr int kMorningDescriptionX = 240, kMorningDescriptionY = 234; // Page 1's "Description:"
-// Tab steps on Page 1: from "Description:" over Department, Sub-Department, Category and
-// Family to "Price:"; "Tax Code:" follows "Price:".
-constexpr int kMorningTabsDescriptionToPrice = 5;
 
 // Lines of the item window's diagnostic log that mark its steps.
-constexpr const char* kMorningWindowOpened = "After Scroll manual by Form Create";
-constexpr const char* kMorningKeyDown = "xx form key down";
 constexpr const char* kMorningInsert = "Before insert";
-constexpr const char* kMorningPosted = "After Post done";
 
 std::string morning_money(double value) {
     char text[32];
@@ -161,26 +152,26 @@ void morning(StoreDay& day) {
     ASSERT_NO_FATAL_FAILURE(desk.open_menu(kMorningFirstMenuX, kMorningMenuBarY));
     for (const char* step : {"Right", "Right", "Right", "Return"})
         ASSERT_NO_FATAL_FAILURE(desk.key(step));
-    ASSERT_TRUE(desk.logged(kMorningWindowOpened, 1, 30000)) << "the item window did not open" << desk.log_tail();
+    ASSERT_TRUE(desk.logged(kItemWindowOpened, 1, 30000)) << "the item window did not open" << desk.log_tail();
 
     // The repriced item by the active search, its record view (Esc), Page 1.
-    ASSERT_NO_FATAL_FAILURE(desk.click(kMorningSearchX, kMorningSearchY, 3));
+    ASSERT_NO_FATAL_FAILURE(desk.click(kItemSearchX, kItemSearchY, 3));
     desk.type(kRepricedItem);
     desk.key("Return");
-    const int keys_before = desk.log_count(kMorningKeyDown);
+    const int keys_before = desk.log_count(kItemKeyDown);
     desk.key("Escape");
-    ASSERT_TRUE(desk.logged(kMorningKeyDown, keys_before + 1, 10000)) << "the item window took no keys" << desk.log_tail();
-    ASSERT_NO_FATAL_FAILURE(desk.click(kMorningPage1X, kMorningPage1Y));
+    ASSERT_TRUE(desk.logged(kItemKeyDown, keys_before + 1, 10000)) << "the item window took no keys" << desk.log_tail();
+    ASSERT_NO_FATAL_FAILURE(desk.click(kItemPage1X, kItemPage1Y));
 
     // Edit (F3), the new price in "Price:", save (F2).
     desk.key("F3");
-    ASSERT_NO_FATAL_FAILURE(desk.click(kMorningDescriptionX, kMorningDescriptionY));
-    for (int n = 0; n < kMorningTabsDescriptionToPrice; ++n)
+    ASSERT_NO_FATAL_FAILURE(desk.click(kItemDescriptionX, kItemDescriptionY));
+    for (int n = 0; n < kItemTabsDescriptionToPrice; ++n)
         desk.key("Tab");
     desk.key("ctrl+a");
     desk.type(morning_money(kRepricedTo));
     desk.key("F2");
-    ASSERT_TRUE(desk.logged(kMorningPosted, 1, 20000)) << "the price change was not saved" << desk.log_tail();
+    ASSERT_TRUE(desk.logged(kItemPosted, 1, 20000)) << "the price change was not saved" << desk.log_tail();
 
     // A new item (F2 in the record view): its code, the description two steps on (past the
     // UPC), the department by its number in the department list, the price and the tax code;
@@ -194,7 +185,7 @@ void morning(StoreDay& day) {
     desk.type(kNewItemDescription);
     desk.key("Tab");
     desk.type(std::to_string(kNewItemDepartment));
-    for (int n = 0; n < kMorningTabsDescriptionToPrice - 1; ++n)
+    for (int n = 0; n < kItemTabsDescriptionToPrice - 1; ++n)
         desk.key("Tab");
     desk.key("ctrl+a");
     desk.type(morning_money(kNewItemPrice));
@@ -203,7 +194,7 @@ void morning(StoreDay& day) {
     desk.type(kNewItemTax);
     const std::string picture = day.snapshot("step1_new_item");
     desk.key("F2");
-    ASSERT_TRUE(desk.logged(kMorningPosted, 2, 20000)) << "the new item was not saved" << desk.log_tail();
+    ASSERT_TRUE(desk.logged(kItemPosted, 2, 20000)) << "the new item was not saved" << desk.log_tail();
     day.figure("the new item's Page 1 before its save: " + picture);
 
     // The window closes (Esc in the record view), System > Exit signs the manager out to the

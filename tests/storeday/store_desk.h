@@ -22,6 +22,20 @@ namespace storeday {
 
 // The main window's "System" menu (the main window at the screen's top left).
 inline constexpr int kDeskSystemX = 30, kDeskSystemY = 8;
+// The "Main Menu" bar's first menu, "Setup".
+inline constexpr int kDeskSetupX = 30, kDeskMenuBarY = 51;
+// The item window (Items > PLU Maintenance): its "Active Search", its "Page 1" tab, Page 1's
+// "Description:". Tab steps on Page 1: from "Description:" over Department, Sub-Department,
+// Category and Family to "Price:"; "Tax Code:" follows "Price:".
+inline constexpr int kItemSearchX = 450, kItemSearchY = 96;
+inline constexpr int kItemPage1X = 65, kItemPage1Y = 150;
+inline constexpr int kItemDescriptionX = 240, kItemDescriptionY = 234;
+inline constexpr int kItemTabsDescriptionToPrice = 5;
+// Lines of the item window's diagnostic log that mark its steps.
+inline constexpr const char* kItemWindowOpened = "After Scroll manual by Form Create";
+inline constexpr const char* kItemKeyDown = "xx form key down";
+inline constexpr const char* kItemInsert = "Before insert";
+inline constexpr const char* kItemPosted = "After Post done";
 
 class StoreDesk {
 public:
@@ -145,6 +159,13 @@ public:
         if (!ended && p > 0) ::kill(p, SIGKILL);
         EXPECT_EQ(wait(), 0) << "storedesk's exit status";
         restore_log_setting();
+    }
+    // Gives the keyboard back to the main window (after another program took it): the window
+    // within it that had the focus has it again.
+    void focus_main() {
+        const auto is_main = [](const std::string& name) { return name.rfind("DEMO STORE", 0) == 0; };
+        ASSERT_TRUE(testsupport::wait_until([&] { return screen().focus_window(is_main, "Orvanta"); }, 10000))
+            << "storedesk's main window did not take the focus";
     }
     bool window_shown(const std::string& title) {
         for (const std::string& id : screen().visible_windows(""))
