@@ -97,7 +97,10 @@ void close_registers(StoreDay& day); // each terminal's summary against its SALE
 void close_office(StoreDay& day);    // the store close, the journal viewer, storetally, salesdigest
 void end_of_day(StoreDay& day);     // stock, sales and every file checked at the end
 // The second day, on the first day's store: the roads mended since, run as the staff run them.
-void second_morning(StoreDay& day); // storedesk: a size code, a vendor's discount applied to its items
+void second_morning(StoreDay& day);   // storedesk: a price edited while both registers sell, a size code,
+                                      // a vendor's discount applied to its items, a customer's points
+void second_registers(StoreDay& day); // terminal 1: the exit question cancelled, serial scanner, scale,
+                                      // pole display and drawer
 // Reads the on-hand of every item (and of its store rows) into the day's start, as the
 // store stands before the day's first step.
 void count_start_on_hand(StoreDay& day);

@@ -74,7 +74,7 @@ TEST(StoreDayTest, AStoresDayAcrossAllItsPrograms) {
         {"1", storeday::morning},         {"2", storeday::registers}, {"3", storeday::office_orders},
         {"4", storeday::close_day},       {"5", storeday::end_of_day},
         // The second day.
-        {"2.1", storeday::second_morning},
+        {"2.1", storeday::second_morning}, {"2.2", storeday::second_registers},
     };
     for (const DayStep& step : steps) {
         if (!store_day_step_wanted(step.id)) continue;

@@ -1,0 +1,230 @@
+// The second day's registers, on the first day's store. Terminal 1 with its serial devices on
+// socat pseudo-terminals that its tillpoint.INI maps in [Ports], as the store wires them: the
+// cashier presses Escape and then Cancel at the exit question and the register stays; then a
+// sale with the bread scanned at the scanner and the tomatoes weighed at the scale as they
+// ring, paid in cash with change: the pole display gets each line, the total and the change,
+// and the drawer (the receipt printer's, in RECEIPT.PRN) opens after the cash and only then.
+#include "store_day.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "demo_store.h"
+#include "far_devices.h"
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
+#include "platform/text/strings.h"
+#include "pty_pair.h"
+#include "store_register.h"
+#include "virtual_display.h"
+
+namespace storeday {
+namespace {
+
+// The demo receipt printer's drawer kick (ESC p 0 25 250): the demo's drawer is on it.
+const std::string kDay2DrawerKick("\x1bp\x00\x19\xfa", 5);
+// The weight the scale answers for the weighed item.
+constexpr double kDay2Weight = 1.25;
+constexpr const char* kDay2ScannedItem = "1001";
+
+// A line of the pole display: the label on the left and the amount on the right of its 20
+// characters, after the line's tag.
+std::string day2_pole_line(const std::string& tag, const std::string& label, double amount) {
+    const std::string money = register_money(amount);
+    std::string line = label;
+    if (line.size() + money.size() < 20) line += std::string(20 - line.size() - money.size(), ' ');
+    return tag + line + money + "\r";
+}
+
+// The pole display's bytes made readable.
+std::string day2_shown(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        if (c == '\r')
+            out += "\\r";
+        else if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+            out += hex;
+        } else
+            out += c;
+    }
+    return out;
+}
+
+std::string day2_file(const std::string& path) {
+    try {
+        return platform::fs::file_exists(path) ? platform::fs::read_file(path) : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// What a file gained since `before` (the whole file when it was started again).
+std::string day2_gained(const std::string& path, const std::string& before) {
+    const std::string now = day2_file(path);
+    return now.rfind(before, 0) == 0 ? now.substr(before.size()) : now;
+}
+
+std::size_t day2_count(const std::string& text, const std::string& part) { return register_count_of(text, part); }
+
+double day2_price(const StoreDay& day, const std::string& code) {
+    platform::data::Table t;
+    t.SetDatabaseName(day.data());
+    t.SetTableName("PLU");
+    t.SetIndexName("CODE");
+    t.Open();
+    if (!t.FindKey({platform::data::FieldValue(code)})) return NAN;
+    return t.FieldByName("PRICE").AsFloat();
+}
+
+std::string day2_seconds(std::chrono::steady_clock::time_point since) {
+    return register_money(std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count());
+}
+
+} // namespace
+
+void second_registers(StoreDay& day) {
+    day.day_step(2, 2, "Registers: the exit question cancelled, a sale through the serial scanner and scale");
+    const auto started = std::chrono::steady_clock::now();
+
+    if (!testsupport::program_on_path("socat")) {
+        day.figure("SKIPPED: the serial scanner, scale and pole display need socat, which is not installed here");
+        std::cout << "[  SKIPPED ] day 2 step 2's serial devices: socat is not installed\n";
+        return;
+    }
+
+    // The devices: each on a pseudo-terminal pair, the far ends played here, the near ends
+    // mapped in terminal 1's tillpoint.INI. A type 1 scale: "W" CR asks; the weight, CR, the
+    // status S00, CR and ETX answer.
+    testsupport::PtyPair scanner_pair, scale_pair, pole_pair;
+    demo_program::FarDevice scanner(scanner_pair);
+    std::atomic<int> weighings{0};
+    demo_program::FarDevice scale(
+        scale_pair,
+        [&weighings](std::string& pending) {
+            std::string answers;
+            for (std::size_t at = pending.find("W\r"); at != std::string::npos; at = pending.find("W\r")) {
+                pending.erase(0, at + 2);
+                ++weighings;
+                char weight[32];
+                std::snprintf(weight, sizeof weight, "%.3f\rS00\r\x03", kDay2Weight);
+                answers += weight;
+            }
+            return answers;
+        },
+        true);
+    demo_program::FarDevice pole(pole_pair);
+    const std::string ini = day.term(1) + "/tillpoint.INI";
+    struct PortMap {
+        int port;
+        std::string path;
+    };
+    const PortMap ports[] = {{demostore::kDemoScannerPort, scanner_pair.near_path()},
+                             {demostore::kScalePort, scale_pair.near_path()},
+                             {demostore::kPoleDisplayPort, pole_pair.near_path()}};
+    for (const PortMap& p : ports)
+        platform::IniFile(ini).WriteString("Ports", "COM" + std::to_string(p.port), p.path);
+    // The pseudo-terminals go with the step: the mapping goes too, whatever the step's end.
+    struct Unmap {
+        std::string ini;
+        ~Unmap() {
+            for (int port : {demostore::kDemoScannerPort, demostore::kScalePort, demostore::kPoleDisplayPort})
+                platform::IniFile(ini).DeleteKey("Ports", "COM" + std::to_string(port));
+        }
+    } unmap{ini};
+    day.figure("terminal 1's [Ports]: COM" + std::to_string(demostore::kDemoScannerPort) + " scanner, COM" +
+               std::to_string(demostore::kScalePort) + " scale, COM" + std::to_string(demostore::kPoleDisplayPort) +
+               " pole display, each a socat pseudo-terminal");
+
+    StoreRegister t1(day, 1);
+    ASSERT_NO_FATAL_FAILURE(t1.start());
+    ASSERT_NO_FATAL_FAILURE(t1.sign_in());
+    ASSERT_TRUE(testsupport::wait_until([&] { return pole.received().rfind("\x1b@", 0) == 0; }, 10000))
+        << "the pole display was not reset at the start: " << day2_shown(pole.received());
+    EXPECT_EQ(weighings, 0) << "the scale was asked before an item needed a weight";
+
+    // Escape asks whether to leave; Cancel (Tab to it, Space) stays at the prompt.
+    const auto exit_started = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(t1.keys({"Escape"}));
+    ASSERT_NO_FATAL_FAILURE(t1.wait_focus(StoreRegister::Dialog, "Escape asked no exit question"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string question_picture = day.snapshot("day2_step2_exit_question");
+    ASSERT_NO_FATAL_FAILURE(t1.keys({"Tab", "space"}, StoreRegister::Dialog));
+    ASSERT_NO_FATAL_FAILURE(t1.wait_focus(StoreRegister::Main, "Cancel did not close the exit question"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(t1.exited()) << "Cancel at the exit question ended the register";
+    day.figure("Escape, then Cancel at the exit question (" + question_picture + "): the register stays (" +
+               day2_seconds(exit_started) + " s)");
+
+    // The sale: the bread at the scanner, the tomatoes typed and weighed at the scale.
+    const auto sale_started = std::chrono::steady_clock::now();
+    const double bread = day2_price(day, kDay2ScannedItem);
+    ASSERT_FALSE(std::isnan(bread)) << kDay2ScannedItem;
+    const std::size_t pole_before = pole.received().size();
+    scanner_pair.far_write(std::string(kDay2ScannedItem) + "\r");
+    ASSERT_NO_FATAL_FAILURE(t1.wait_for([&] { return std::fabs(t1.open_qty(kDay2ScannedItem) - 1) < 0.0005; },
+                                        "the scan did not ring"));
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] { return pole.received().find("<1>WHITE BREAD", pole_before) != std::string::npos; }, 10000))
+        << day2_shown(pole.received().substr(pole_before));
+    EXPECT_NE(pole.received().find(day2_pole_line("<1>", "WHITE BREAD", bread), pole_before), std::string::npos)
+        << day2_shown(pole.received().substr(pole_before));
+    ASSERT_NO_FATAL_FAILURE(t1.type(demostore::kScaleWeighedItemCode));
+    ASSERT_NO_FATAL_FAILURE(t1.keys({"Return"}));
+    ASSERT_NO_FATAL_FAILURE(
+        t1.wait_for([&] { return std::fabs(t1.open_qty(demostore::kScaleWeighedItemCode) - kDay2Weight) < 0.0005; },
+                    "the weighed item did not ring with the scale's weight"));
+    EXPECT_GE(weighings, 1);
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] { return pole.received().find("TOMATOES", pole_before) != std::string::npos; }, 10000))
+        << day2_shown(pole.received().substr(pole_before));
+
+    // Cash with change: 20.00 handed over. The drawer opens once the cash is taken.
+    const std::string receipt_path = day.term(1) + "/RECEIPT.PRN";
+    const std::string receipt_before = day2_file(receipt_path);
+    EXPECT_EQ(day2_count(day2_gained(receipt_path, receipt_before), kDay2DrawerKick), 0u);
+    const std::size_t pole_before_tender = pole.received().size();
+    ASSERT_NO_FATAL_FAILURE(t1.tender({"2", "0", "period", "0", "0", "F5"}));
+    const auto sale = demo_program::demo_program_last_sale(day.term(1) + "/SALES.DAT");
+    ASSERT_TRUE(sale);
+    const double total = sale->header().real("total");
+    RungSale rung;
+    rung.terminal = 1;
+    rung.items = {{kDay2ScannedItem, 1}, {demostore::kScaleWeighedItemCode, kDay2Weight}};
+    rung.total = total;
+    rung.tender = "cash";
+    day.rung.push_back(rung);
+    EXPECT_EQ(register_items_of(*sale), rung.items);
+    const std::string total_line = day2_pole_line("<2>", "TOTAL", total);
+    const std::string change_line = day2_pole_line("<1>", "Change", 20.00 - total);
+    EXPECT_TRUE(testsupport::wait_until(
+        [&] { return pole.received().find(change_line + "\x1bS3" + total_line, pole_before_tender) != std::string::npos; },
+        10000))
+        << "the pole display showed no change and total: " << day2_shown(pole.received().substr(pole_before_tender));
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] { return day2_count(day2_gained(receipt_path, receipt_before), kDay2DrawerKick) > 0; }, 10000))
+        << "the drawer did not open after the cash" << t1.log_tail();
+    const std::string receipt = day2_gained(receipt_path, receipt_before);
+    EXPECT_EQ(day2_count(receipt, kDay2DrawerKick), 1u) << "the drawer was kicked more than once";
+    day.figure("sale: " + std::string(kDay2ScannedItem) + " scanned at " + register_money(bread) + ", " +
+               demostore::kScaleWeighedItemCode + " weighed " + register_money(kDay2Weight) + " kg (" +
+               std::to_string(weighings.load()) + " weighing(s)); total " + register_money(total) +
+               ", 20.00 cash, change " + register_money(20.00 - total) +
+               "; the pole display showed the lines, the total and the change; the drawer kick reached RECEIPT.PRN "
+               "once, after the cash (" +
+               day2_seconds(sale_started) + " s)");
+
+    EXPECT_TRUE(t1.close()) << "terminal 1 did not close by Escape and OK";
+    day.figure("day 2 step 2 took " + day2_seconds(started) + " s");
+}
+
+} // namespace storeday
