@@ -4,6 +4,8 @@
 // sale with the bread scanned at the scanner and the tomatoes weighed at the scale as they
 // ring, paid in cash with change: the pole display gets each line, the total and the change,
 // and the drawer (the receipt printer's, in RECEIPT.PRN) opens after the cash and only then.
+// Then CLERK on the touch menu, and the floor clerk signs in with the touch menu's numeric pad
+// alone: the next sale (scanned) is the clerk's, under the cashier who signed in.
 #include "store_day.h"
 
 #include <atomic>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "demo_layouts.h"
 #include "demo_store.h"
 #include "far_devices.h"
 #include "platform/data/table.h"
@@ -86,6 +89,34 @@ double day2_price(const StoreDay& day, const std::string& code) {
     return t.FieldByName("PRICE").AsFloat();
 }
 
+// A click on a key of the register's touch menu (its main window over the screen from its top
+// left corner), by the key's function.
+void day2_touch(StoreDay& day, const std::string& function) {
+    for (const demostore::DemoTouchKey& k : demostore::demo_touch_keys()) {
+        if (function != k.function) continue;
+        const demostore::TouchKeyCentre at = demostore::demo_touch_key_centre(k);
+        ASSERT_EQ(day.screen.xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}), 0)
+            << function;
+        return;
+    }
+    FAIL() << "the demo touch menu has no key for " << function;
+}
+// A click on a key of the touch menu's numeric pad (columns 0 to 2 of rows 0 to 3: 7 8 9,
+// 4 5 6, 1 2 3, 0 <- ENTER; 'E' is ENTER).
+void day2_pad(StoreDay& day, char key) {
+    static const char* const kRows[] = {"789", "456", "123", "0<E"};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column) {
+            if (kRows[row][column] != key) continue;
+            const int x = demostore::kTouchMenuLeft + column * demostore::kTouchCellWidth + demostore::kTouchCellWidth / 2;
+            const int y = demostore::kTouchMenuTop + row * demostore::kTouchCellHeight + demostore::kTouchCellHeight / 2;
+            ASSERT_EQ(day.screen.xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0) << key;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return;
+        }
+    FAIL() << "the numeric pad has no key " << key;
+}
+
 std::string day2_seconds(std::chrono::steady_clock::time_point since) {
     return register_money(std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count());
 }
@@ -93,7 +124,7 @@ std::string day2_seconds(std::chrono::steady_clock::time_point since) {
 } // namespace
 
 void second_registers(StoreDay& day) {
-    day.day_step(2, 2, "Registers: the exit question cancelled, a sale through the serial scanner and scale");
+    day.day_step(2, 2, "Registers: the exit question cancelled, the serial scanner and scale, a clerk by touch keys");
     const auto started = std::chrono::steady_clock::now();
 
     if (!testsupport::program_on_path("socat")) {
@@ -222,6 +253,54 @@ void second_registers(StoreDay& day) {
                "; the pole display showed the lines, the total and the change; the drawer kick reached RECEIPT.PRN "
                "once, after the cash (" +
                day2_seconds(sale_started) + " s)");
+
+    // CLERK signs the clerk out and asks for the next one on the prompt line; the floor clerk's
+    // number, ENTER, password, ENTER, all on the numeric pad.
+    const auto clerk_started = std::chrono::steady_clock::now();
+    const demostore::DemoUser& floor = demostore::demo_users().back();
+    const std::string asked_mark = "promp user reg user input";
+    const std::size_t asked = day2_count(t1.log(), asked_mark);
+    const std::size_t password_asked = day2_count(t1.log(), asked_mark + " magcard");
+    ASSERT_NO_FATAL_FAILURE(t1.wait_focus(StoreRegister::Main, "the register's window did not take the focus"));
+    // A touch key pressed within about two seconds of the last sale's end is let go (seen on
+    // every run: the register takes it from about three seconds on); the cashier presses
+    // again, and the count is printed.
+    bool clerk_asked = false;
+    int presses = 0;
+    for (; presses < 5 && !clerk_asked; ++presses) {
+        ASSERT_NO_FATAL_FAILURE(day2_touch(day, "CHANGE_CLERK"));
+        clerk_asked = testsupport::wait_until([&] { return day2_count(t1.log(), asked_mark) > asked; }, 2000);
+    }
+    ASSERT_TRUE(clerk_asked) << "CLERK asked no clerk" << t1.log_tail();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const char digit : std::to_string(floor.number))
+        ASSERT_NO_FATAL_FAILURE(day2_pad(day, digit));
+    ASSERT_NO_FATAL_FAILURE(day2_pad(day, 'E'));
+    ASSERT_NO_FATAL_FAILURE(t1.wait_for([&] { return day2_count(t1.log(), asked_mark + " magcard") > password_asked; },
+                                        "no password was asked"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char digit : floor.password)
+        ASSERT_NO_FATAL_FAILURE(day2_pad(day, digit));
+    ASSERT_NO_FATAL_FAILURE(day2_pad(day, 'E'));
+    ASSERT_NO_FATAL_FAILURE(t1.wait_focus(StoreRegister::Main, "the clerk's sign-in did not close"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    scanner_pair.far_write(std::string(kVendorItems[0]) + "\r");
+    ASSERT_NO_FATAL_FAILURE(t1.wait_for([&] { return std::fabs(t1.open_qty(kVendorItems[0]) - 1) < 0.0005; },
+                                        "the clerk's scan did not ring"));
+    ASSERT_NO_FATAL_FAILURE(t1.tender({"F5"}));
+    const auto clerk_sale = demo_program::demo_program_last_sale(day.term(1) + "/SALES.DAT");
+    ASSERT_TRUE(clerk_sale);
+    EXPECT_EQ(clerk_sale->header().integer("clerk"), floor.number) << "the sale is not the clerk's";
+    EXPECT_EQ(clerk_sale->header().integer("cashier"), 2) << "the sale is not under the cashier";
+    RungSale clerk_rung;
+    clerk_rung.terminal = 1;
+    clerk_rung.items = {{kVendorItems[0], 1}};
+    clerk_rung.total = clerk_sale->header().real("total");
+    clerk_rung.tender = "cash";
+    day.rung.push_back(clerk_rung);
+    day.figure("CLERK and the numeric pad alone (CLERK pressed " + std::to_string(presses) + " time(s)): clerk " + std::to_string(floor.number) + " (" + floor.name +
+               ") signed in; the next sale (" + kVendorItems[0] + " scanned, " + register_money(clerk_rung.total) +
+               " cash) is the clerk's under cashier 2 (" + day2_seconds(clerk_started) + " s)");
 
     EXPECT_TRUE(t1.close()) << "terminal 1 did not close by Escape and OK";
     day.figure("day 2 step 2 took " + day2_seconds(started) + " s");
