@@ -1,4 +1,7 @@
-// The second day's registers, on the first day's store. Terminal 1 with its serial devices on
+// The second day's registers, on the first day's store. In the morning terminal 1 makes the
+// coffee the customer C1's layaway and takes its deposit (the coffee is put aside, the stock
+// stays); later in the day the layaway is recalled, its balance paid and it is picked up (the
+// coffee leaves the stock then). Between them terminal 1 with its serial devices on
 // socat pseudo-terminals that its tillpoint.INI maps in [Ports], as the store wires them: the
 // cashier presses Escape and then Cancel at the exit question and the register stays; then a
 // sale with the bread scanned at the scanner and the tomatoes weighed at the scale as they
@@ -121,12 +124,189 @@ std::string day2_seconds(std::chrono::steady_clock::time_point since) {
     return register_money(std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count());
 }
 
-} // namespace
 
-void second_registers(StoreDay& day) {
-    day.day_step(2, 2, "Registers: the exit question cancelled, the serial scanner and scale, a clerk by touch keys");
+// The sale records of a terminal's SALES.DAT: "type|posnum|reference|total in cents".
+std::vector<std::string> day2_records(const StoreDay& day, int terminal) {
+    std::vector<std::string> out;
+    for (auto& record : demo_program::demo_program_records(day.term(terminal) + "/SALES.DAT")) {
+        if (record.size() < shared::kSaleHeaderSize) continue;
+        const demo_program::DemoProgramSale sale{std::move(record)};
+        out.push_back(std::to_string(sale.header().integer("type")) + "|" +
+                      platform::trim(sale.header().text("posnum")) + "|" +
+                      platform::trim(sale.header().text("reference")) + "|" +
+                      std::to_string(std::llround(sale.header().real("total") * 100)));
+    }
+    return out;
+}
+
+// A layaway's row in LAYAWAY.DBF (by its order number).
+struct Day2Order {
+    bool found = false;
+    std::string customer;
+    long long total = 0, payments = 0, balance = 0; // cents
+};
+Day2Order day2_layaway(const StoreDay& day, const std::string& number) {
+    platform::data::Table t;
+    t.SetDatabaseName(day.data());
+    t.SetTableName("LAYAWAY");
+    t.Open();
+    Day2Order row;
+    for (t.First(); !t.Eof(); t.Next()) {
+        if (platform::trim(t.FieldByName("POSNUM").AsString()) != number) continue;
+        row.found = true;
+        row.customer = platform::trim(t.FieldByName("CUSTCODE").AsString());
+        row.total = std::llround(t.FieldByName("TOTAL").AsFloat() * 100);
+        row.payments = std::llround(t.FieldByName("PAYMENTS").AsFloat() * 100);
+        row.balance = std::llround(t.FieldByName("BALANCE").AsFloat() * 100);
+    }
+    return row;
+}
+
+// An item's on hand and the quantity put aside for orders (PLU.DBF).
+std::pair<double, double> day2_on_hand(const StoreDay& day, const std::string& code) {
+    platform::data::Table t;
+    t.SetDatabaseName(day.data());
+    t.SetTableName("PLU");
+    t.SetIndexName("CODE");
+    t.Open();
+    if (!t.FindKey({platform::data::FieldValue(code)})) return {NAN, NAN};
+    return {t.FieldByName("OH_QTY").AsFloat(), t.FieldByName("ALLOC_QTY").AsFloat()};
+}
+
+// The "Find Order" prompts the register has shown, by its log.
+std::size_t day2_find_order_prompts(const StoreRegister& reg) {
+    return register_count_of(reg.log(), "prompt search sys file rec");
+}
+
+// The open transaction's total in cents (CURRENT.DAT).
+long long day2_open_total(const StoreRegister& reg) {
+    const auto sale = reg.open_sale();
+    return sale ? std::llround(sale->header().real("total") * 100) : -1;
+}
+
+constexpr const char* kDay2LayawayItem = "1004"; // COFFEE 300G, no tax
+constexpr const char* kDay2LayawayCustomer = "C1";
+constexpr int kDay2LayawaySaved = 2, kDay2LayawayPayment = 10, kDay2LayawayCompleted = 11;
+
+// Terminal 1 in the morning: the coffee rung, Ctrl+F6 makes it C1's layaway (the customer on the
+// prompt line, Return on the pickup date), and at its "Find Order" prompt 200 Ctrl+P F5 takes a
+// deposit of 2.00 in cash. Its order number is returned.
+std::string day2_layaway_deposit(StoreDay& day, StoreRegister& t1) {
     const auto started = std::chrono::steady_clock::now();
+    const std::pair<double, double> stock_before = day2_on_hand(day, kDay2LayawayItem);
+    const std::vector<std::string> before = day2_records(day, 1);
+    EXPECT_NO_FATAL_FAILURE(t1.ring(kDay2LayawayItem));
+    if (::testing::Test::HasFatalFailure()) return {};
+    const std::size_t prompts = day2_find_order_prompts(t1);
+    const std::size_t customer_asked = register_count_of(t1.log(), "Input Cust: b");
+    EXPECT_NO_FATAL_FAILURE(t1.keys({"ctrl+F6"}));
+    EXPECT_NO_FATAL_FAILURE(t1.wait_for([&] { return register_count_of(t1.log(), "Input Cust: b") > customer_asked; },
+                                        "Ctrl+F6 asked no customer"));
+    if (::testing::Test::HasFatalFailure()) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_NO_FATAL_FAILURE(t1.type(kDay2LayawayCustomer, StoreRegister::Any));
+    EXPECT_NO_FATAL_FAILURE(t1.keys({"Return"}, StoreRegister::Any));
+    EXPECT_NO_FATAL_FAILURE(t1.wait_focus(StoreRegister::Dialog, "no pickup date was asked"));
+    if (::testing::Test::HasFatalFailure()) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_NO_FATAL_FAILURE(t1.keys({"Return"}, StoreRegister::Dialog));
+    EXPECT_NO_FATAL_FAILURE(t1.wait_for(
+        [&] { return day2_find_order_prompts(t1) > prompts && day2_records(day, 1).size() > before.size(); },
+        "the layaway was not saved"));
+    if (::testing::Test::HasFatalFailure()) return {};
+    const std::vector<std::string> saved = day2_records(day, 1);
+    const std::vector<std::string> made = platform::split(saved.back(), '|');
+    EXPECT_EQ(made[0], std::to_string(kDay2LayawaySaved)) << saved.back();
+    const std::string number = made[1];
+    const Day2Order order = day2_layaway(day, number);
+    EXPECT_TRUE(order.found) << "layaway " << number << " is not in LAYAWAY.DBF";
+    EXPECT_EQ(order.customer, kDay2LayawayCustomer);
+    EXPECT_EQ(order.payments, 0);
+    EXPECT_EQ(order.balance, order.total);
+    const std::pair<double, double> put_aside = day2_on_hand(day, kDay2LayawayItem);
+    EXPECT_NEAR(put_aside.first, stock_before.first, 0.0005) << "the layaway took the stock at once";
+    EXPECT_NEAR(put_aside.second, stock_before.second + 1, 0.0005) << "the layaway put nothing aside";
 
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_NO_FATAL_FAILURE(t1.type("200", StoreRegister::Any));
+    EXPECT_NO_FATAL_FAILURE(t1.keys({"ctrl+p"}, StoreRegister::Any));
+    EXPECT_NO_FATAL_FAILURE(t1.wait_for([&] { return day2_open_total(t1) == 200; }, "200 Ctrl+P opened no payment of 2.00"));
+    if (::testing::Test::HasFatalFailure()) return {};
+    const std::size_t count = day2_records(day, 1).size();
+    EXPECT_NO_FATAL_FAILURE(t1.keys({"F5"}, StoreRegister::Any));
+    EXPECT_NO_FATAL_FAILURE(t1.wait_for([&] { return day2_records(day, 1).size() > count; }, "the deposit was not posted"));
+    if (::testing::Test::HasFatalFailure()) return {};
+    EXPECT_EQ(day2_records(day, 1).back(), std::to_string(kDay2LayawayPayment) + "|" +
+                                               platform::split(day2_records(day, 1).back(), '|')[1] + "|" + number +
+                                               "|200");
+    EXPECT_TRUE(testsupport::wait_until([&] { return day2_layaway(day, number).payments == 200; }, 10000));
+    const Day2Order paid = day2_layaway(day, number);
+    EXPECT_EQ(paid.balance, order.total - 200);
+    EXPECT_NEAR(day2_on_hand(day, kDay2LayawayItem).first, stock_before.first, 0.0005);
+    day.figure("layaway " + number + " for " + kDay2LayawayCustomer + ": " + kDay2LayawayItem + " put aside (ALLOC_QTY " +
+               register_money(stock_before.second) + " -> " + register_money(put_aside.second) + "), total " +
+               register_money(order.total / 100.0) + ", deposit 2.00 cash, balance " +
+               register_money(paid.balance / 100.0) + "; on hand stays " + register_money(put_aside.first) + " (" +
+               day2_seconds(started) + " s)");
+    return number;
+}
+
+// Later in the day: Ctrl+N, the order number, Return, Return bring the layaway back; its balance
+// typed, Ctrl+P, F5 pays it off: the payment and the completed layaway are posted, the order
+// leaves LAYAWAY.DBF and the coffee leaves the stock.
+void day2_layaway_pick_up(StoreDay& day, StoreRegister& t1, const std::string& number) {
+    const auto started = std::chrono::steady_clock::now();
+    const Day2Order order = day2_layaway(day, number);
+    ASSERT_TRUE(order.found) << "layaway " << number;
+    const std::pair<double, double> stock_before = day2_on_hand(day, kDay2LayawayItem);
+    const std::size_t prompts = day2_find_order_prompts(t1);
+    ASSERT_NO_FATAL_FAILURE(t1.keys({"ctrl+n"}));
+    ASSERT_NO_FATAL_FAILURE(t1.wait_focus(StoreRegister::Dialog, "Ctrl+N showed no layaway list"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_NO_FATAL_FAILURE(t1.type(number, StoreRegister::Dialog));
+    ASSERT_NO_FATAL_FAILURE(t1.keys({"Return"}, StoreRegister::Dialog));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(t1.keys({"Return"}, StoreRegister::Dialog));
+    ASSERT_NO_FATAL_FAILURE(t1.wait_for([&] { return day2_find_order_prompts(t1) > prompts; }, "the layaway was not recalled"));
+    ASSERT_NO_FATAL_FAILURE(t1.wait_focus(StoreRegister::Main, "the layaway list did not close"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(t1.type(register_money(order.balance / 100.0), StoreRegister::Any));
+    ASSERT_NO_FATAL_FAILURE(t1.keys({"ctrl+p"}, StoreRegister::Any));
+    ASSERT_NO_FATAL_FAILURE(t1.wait_for([&] { return day2_open_total(t1) == order.balance; }, "no payment of the balance opened"));
+    const std::vector<std::string> before = day2_records(day, 1);
+    ASSERT_NO_FATAL_FAILURE(t1.keys({"F5"}, StoreRegister::Any));
+    ASSERT_NO_FATAL_FAILURE(t1.wait_for([&] { return day2_records(day, 1).size() >= before.size() + 2; },
+                                        "the last payment and the completed layaway were not posted"));
+    const std::vector<std::string> after = day2_records(day, 1);
+    const std::vector<std::string> payment = platform::split(after[before.size()], '|');
+    const std::vector<std::string> completed = platform::split(after[before.size() + 1], '|');
+    EXPECT_EQ(payment[0], std::to_string(kDay2LayawayPayment)) << after[before.size()];
+    EXPECT_EQ(payment[2], number);
+    EXPECT_EQ(payment[3], std::to_string(order.balance));
+    EXPECT_EQ(completed[0], std::to_string(kDay2LayawayCompleted)) << after[before.size() + 1];
+    EXPECT_EQ(completed[3], std::to_string(order.total));
+    EXPECT_TRUE(testsupport::wait_until([&] { return !day2_layaway(day, number).found; }, 10000))
+        << "the completed layaway stays in LAYAWAY.DBF";
+    const std::pair<double, double> stock_after = day2_on_hand(day, kDay2LayawayItem);
+    EXPECT_NEAR(stock_after.first, stock_before.first - 1, 0.0005) << "the pick-up did not take the stock";
+    EXPECT_NEAR(stock_after.second, stock_before.second - 1, 0.0005) << "the pick-up left the coffee put aside";
+    RungSale rung;
+    rung.terminal = 1;
+    rung.items = {{kDay2LayawayItem, 1}};
+    rung.total = order.total / 100.0;
+    rung.tender = "layaway";
+    day.rung.push_back(rung);
+    day.figure("later: layaway " + number + " recalled (Ctrl+N), its balance " + register_money(order.balance / 100.0) +
+               " paid in cash: payment and completed layaway posted, the order gone from LAYAWAY.DBF; " +
+               kDay2LayawayItem + " on hand " + register_money(stock_before.first) + " -> " +
+               register_money(stock_after.first) + ", ALLOC_QTY " + register_money(stock_before.second) + " -> " +
+               register_money(stock_after.second) + " (" + day2_seconds(started) + " s)");
+}
+
+// Terminal 1 with its serial devices: the exit question cancelled, a sale through the scanner
+// and the scale with the pole display and the drawer, and the clerk signed in by touch keys.
+// Skipped, saying so, where socat is not installed.
+void day2_devices_and_clerk(StoreDay& day) {
     if (!testsupport::program_on_path("socat")) {
         day.figure("SKIPPED: the serial scanner, scale and pole display need socat, which is not installed here");
         std::cout << "[  SKIPPED ] day 2 step 2's serial devices: socat is not installed\n";
@@ -303,6 +483,35 @@ void second_registers(StoreDay& day) {
                " cash) is the clerk's under cashier 2 (" + day2_seconds(clerk_started) + " s)");
 
     EXPECT_TRUE(t1.close()) << "terminal 1 did not close by Escape and OK";
+}
+
+} // namespace
+
+void second_registers(StoreDay& day) {
+    day.day_step(2, 2, "Registers: C1's layaway, the exit question cancelled, the serial devices, a clerk by touch keys");
+    const auto started = std::chrono::steady_clock::now();
+
+    // Terminal 1's morning: C1's layaway and its deposit.
+    std::string layaway;
+    {
+        StoreRegister t1(day, 1);
+        ASSERT_NO_FATAL_FAILURE(t1.start());
+        ASSERT_NO_FATAL_FAILURE(t1.sign_in());
+        layaway = day2_layaway_deposit(day, t1);
+        if (::testing::Test::HasFatalFailure()) return;
+        // The payment stays on the screen until the next item: the next session starts clean.
+        EXPECT_TRUE(t1.close()) << "terminal 1 did not close by Escape and OK";
+    }
+    ASSERT_NO_FATAL_FAILURE(day2_devices_and_clerk(day));
+
+    // Later in the day: the layaway's last payment and its pick-up.
+    if (!layaway.empty()) {
+        StoreRegister t1(day, 1);
+        ASSERT_NO_FATAL_FAILURE(t1.start());
+        ASSERT_NO_FATAL_FAILURE(t1.sign_in());
+        ASSERT_NO_FATAL_FAILURE(day2_layaway_pick_up(day, t1, layaway));
+        EXPECT_TRUE(t1.close()) << "terminal 1 did not close by Escape and OK";
+    }
     day.figure("day 2 step 2 took " + day2_seconds(started) + " s");
 }
 
