@@ -1,6 +1,7 @@
 // The second day's registers, on the first day's store. In the morning terminal 1 makes the
 // coffee the customer C1's layaway and takes its deposit (the coffee is put aside, the stock
-// stays); later in the day the layaway is recalled, its balance paid and it is picked up (the
+// stays); terminal 2 takes a payment on C1's special order and activates it at the pick-up;
+// later in the day the layaway is recalled, its balance paid and it is picked up (the
 // coffee leaves the stock then). Between them terminal 1 with its serial devices on
 // socat pseudo-terminals that its tillpoint.INI maps in [Ports], as the store wires them: the
 // cashier presses Escape and then Cancel at the exit question and the register stays; then a
@@ -145,10 +146,10 @@ struct Day2Order {
     std::string customer;
     long long total = 0, payments = 0, balance = 0; // cents
 };
-Day2Order day2_layaway(const StoreDay& day, const std::string& number) {
+Day2Order day2_order(const StoreDay& day, const char* table, const std::string& number) {
     platform::data::Table t;
     t.SetDatabaseName(day.data());
-    t.SetTableName("LAYAWAY");
+    t.SetTableName(table);
     t.Open();
     Day2Order row;
     for (t.First(); !t.Eof(); t.Next()) {
@@ -161,6 +162,7 @@ Day2Order day2_layaway(const StoreDay& day, const std::string& number) {
     }
     return row;
 }
+Day2Order day2_layaway(const StoreDay& day, const std::string& number) { return day2_order(day, "LAYAWAY", number); }
 
 // An item's on hand and the quantity put aside for orders (PLU.DBF).
 std::pair<double, double> day2_on_hand(const StoreDay& day, const std::string& code) {
@@ -485,6 +487,100 @@ void day2_devices_and_clerk(StoreDay& day) {
     EXPECT_TRUE(t1.close()) << "terminal 1 did not close by Escape and OK";
 }
 
+constexpr const char* kDay2SpecialItem = "1003"; // CHOCOLATE BAR, taxed
+constexpr int kDay2SpecialSaved = 3, kDay2SpecialPayment = 13, kDay2Sale = 0;
+
+// Terminal 2: two chocolate bars made C1's special order (Ctrl+F7), a payment of 1.00 taken at
+// its "Find Order" prompt (1.00 Ctrl+O F5); then the order recalled (Ctrl+R, its number, Return,
+// Return) and activated (Ctrl+G): it is a sale again with the payment on it, and F5 pays the
+// rest. The order leaves SPECIAL.DBF and the bars leave the stock then.
+void day2_special_order(StoreDay& day) {
+    const auto started = std::chrono::steady_clock::now();
+    StoreRegister t2(day, 2);
+    ASSERT_NO_FATAL_FAILURE(t2.start());
+    ASSERT_NO_FATAL_FAILURE(t2.sign_in());
+    const std::pair<double, double> stock_before = day2_on_hand(day, kDay2SpecialItem);
+    const std::vector<std::string> before = day2_records(day, 2);
+    ASSERT_NO_FATAL_FAILURE(t2.ring(kDay2SpecialItem));
+    ASSERT_NO_FATAL_FAILURE(t2.ring(kDay2SpecialItem));
+    std::size_t prompts = day2_find_order_prompts(t2);
+    const std::size_t customer_asked = register_count_of(t2.log(), "Input Cust: b");
+    ASSERT_NO_FATAL_FAILURE(t2.keys({"ctrl+F7"}));
+    ASSERT_NO_FATAL_FAILURE(t2.wait_for([&] { return register_count_of(t2.log(), "Input Cust: b") > customer_asked; },
+                                        "Ctrl+F7 asked no customer"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_NO_FATAL_FAILURE(t2.type(kDay2LayawayCustomer, StoreRegister::Any));
+    ASSERT_NO_FATAL_FAILURE(t2.keys({"Return"}, StoreRegister::Any));
+    ASSERT_NO_FATAL_FAILURE(t2.wait_focus(StoreRegister::Dialog, "no pickup date was asked"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_NO_FATAL_FAILURE(t2.keys({"Return"}, StoreRegister::Dialog));
+    ASSERT_NO_FATAL_FAILURE(t2.wait_for(
+        [&] { return day2_find_order_prompts(t2) > prompts && day2_records(day, 2).size() > before.size(); },
+        "the special order was not saved"));
+    const std::vector<std::string> made = platform::split(day2_records(day, 2).back(), '|');
+    ASSERT_EQ(made[0], std::to_string(kDay2SpecialSaved)) << day2_records(day, 2).back();
+    const std::string number = made[1];
+    const Day2Order order = day2_order(day, "SPECIAL", number);
+    ASSERT_TRUE(order.found) << "special order " << number << " is not in SPECIAL.DBF";
+    EXPECT_EQ(order.customer, kDay2LayawayCustomer);
+    EXPECT_NEAR(day2_on_hand(day, kDay2SpecialItem).second, stock_before.second + 2, 0.0005)
+        << "the special order put nothing aside";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(t2.type("1.00", StoreRegister::Any));
+    ASSERT_NO_FATAL_FAILURE(t2.keys({"ctrl+o"}, StoreRegister::Any));
+    ASSERT_NO_FATAL_FAILURE(t2.wait_for([&] { return day2_open_total(t2) == 100; }, "1.00 Ctrl+O opened no payment"));
+    std::size_t count = day2_records(day, 2).size();
+    ASSERT_NO_FATAL_FAILURE(t2.keys({"F5"}, StoreRegister::Any));
+    ASSERT_NO_FATAL_FAILURE(t2.wait_for([&] { return day2_records(day, 2).size() > count; }, "the payment was not posted"));
+    const std::vector<std::string> payment = platform::split(day2_records(day, 2).back(), '|');
+    EXPECT_EQ(payment[0], std::to_string(kDay2SpecialPayment));
+    EXPECT_EQ(payment[2], number);
+    EXPECT_EQ(payment[3], "100");
+    EXPECT_TRUE(testsupport::wait_until([&] { return day2_order(day, "SPECIAL", number).payments == 100; }, 10000));
+
+    // The pick-up: recalled and activated.
+    prompts = day2_find_order_prompts(t2);
+    ASSERT_NO_FATAL_FAILURE(t2.keys({"ctrl+r"}));
+    ASSERT_NO_FATAL_FAILURE(t2.wait_focus(StoreRegister::Dialog, "Ctrl+R showed no special order list"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_NO_FATAL_FAILURE(t2.type(number, StoreRegister::Dialog));
+    ASSERT_NO_FATAL_FAILURE(t2.keys({"Return"}, StoreRegister::Dialog));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(t2.keys({"Return"}, StoreRegister::Dialog));
+    ASSERT_NO_FATAL_FAILURE(t2.wait_for([&] { return day2_find_order_prompts(t2) > prompts; }, "the order was not recalled"));
+    ASSERT_NO_FATAL_FAILURE(t2.wait_focus(StoreRegister::Main, "the special order list did not close"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(t2.keys({"ctrl+g"}, StoreRegister::Any));
+    ASSERT_NO_FATAL_FAILURE(t2.wait_for([&] { return std::fabs(t2.open_qty(kDay2SpecialItem) - 2) < 0.0005 &&
+                                                   day2_open_total(t2) == order.total; },
+                                        "Ctrl+G did not make the order a sale again"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    count = day2_records(day, 2).size();
+    ASSERT_NO_FATAL_FAILURE(t2.keys({"F5"}, StoreRegister::Any));
+    ASSERT_NO_FATAL_FAILURE(t2.wait_for([&] { return day2_records(day, 2).size() > count; }, "the activated sale was not posted"));
+    const std::vector<std::string> sale = platform::split(day2_records(day, 2).back(), '|');
+    EXPECT_EQ(sale[0], std::to_string(kDay2Sale)) << day2_records(day, 2).back();
+    EXPECT_EQ(sale[3], std::to_string(order.total));
+    EXPECT_TRUE(testsupport::wait_until([&] { return !day2_order(day, "SPECIAL", number).found; }, 10000))
+        << "the activated order stays in SPECIAL.DBF";
+    const std::pair<double, double> stock_after = day2_on_hand(day, kDay2SpecialItem);
+    EXPECT_NEAR(stock_after.first, stock_before.first - 2, 0.0005) << "the pick-up did not take the stock";
+    EXPECT_NEAR(stock_after.second, stock_before.second, 0.0005) << "the bars stay put aside";
+    RungSale rung;
+    rung.terminal = 2;
+    rung.items = {{kDay2SpecialItem, 2}};
+    rung.total = order.total / 100.0;
+    rung.tender = "special order";
+    day.rung.push_back(rung);
+    EXPECT_TRUE(t2.close()) << "terminal 2 did not close by Escape and OK";
+    day.figure("terminal 2: special order " + number + " for " + kDay2LayawayCustomer + " (2 x " + kDay2SpecialItem +
+               ", " + register_money(order.total / 100.0) + "), 1.00 paid, recalled (Ctrl+R) and activated (Ctrl+G), " +
+               "the rest paid in cash: a sale of " + register_money(order.total / 100.0) +
+               ", the order gone from SPECIAL.DBF; on hand " + register_money(stock_before.first) + " -> " +
+               register_money(stock_after.first) + " (" + day2_seconds(started) + " s)");
+}
+
 } // namespace
 
 void second_registers(StoreDay& day) {
@@ -502,6 +598,7 @@ void second_registers(StoreDay& day) {
         // The payment stays on the screen until the next item: the next session starts clean.
         EXPECT_TRUE(t1.close()) << "terminal 1 did not close by Escape and OK";
     }
+    ASSERT_NO_FATAL_FAILURE(day2_special_order(day));
     ASSERT_NO_FATAL_FAILURE(day2_devices_and_clerk(day));
 
     // Later in the day: the layaway's last payment and its pick-up.
