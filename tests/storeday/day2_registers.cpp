@@ -487,6 +487,52 @@ void day2_devices_and_clerk(StoreDay& day) {
     EXPECT_TRUE(t1.close()) << "terminal 1 did not close by Escape and OK";
 }
 
+constexpr const char* kDay2HouseCard = "7000000000000001";
+constexpr const char* kDay2HouseCardMasked = "700000******0001";
+
+// A sale paid with the house gift card: the coffee, F4, its amount typed, Shift+F5, the card's
+// number, Return. The receipt (RECEIPT.PRN) and the journal (JOURNAL.DAT) hold the redemption:
+// "Gift Card Redeem" and the card masked.
+void day2_gift_card_sale(StoreDay& day, StoreRegister& reg) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::string receipt_path = reg.dir() + "/RECEIPT.PRN";
+    const std::string journal_path = reg.dir() + "/JOURNAL.DAT";
+    const std::string receipt_before = day2_file(receipt_path);
+    const std::string journal_before = day2_file(journal_path);
+    ASSERT_NO_FATAL_FAILURE(reg.ring(kDay2LayawayItem));
+    const std::size_t count = reg.sales_count();
+    ASSERT_NO_FATAL_FAILURE(reg.keys({"F4"}));
+    ASSERT_NO_FATAL_FAILURE(reg.wait_for([&] { return day2_open_total(reg) > 0; }, "F4 showed no total"));
+    const long long due = day2_open_total(reg);
+    ASSERT_NO_FATAL_FAILURE(reg.type(register_money(due / 100.0)));
+    ASSERT_NO_FATAL_FAILURE(reg.keys({"shift+F5"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_NO_FATAL_FAILURE(reg.type(kDay2HouseCard, StoreRegister::Any));
+    ASSERT_NO_FATAL_FAILURE(reg.keys({"Return"}, StoreRegister::Any));
+    ASSERT_NO_FATAL_FAILURE(reg.wait_for([&] { return reg.sales_count() > count; }, "the gift card sale was not posted"));
+    EXPECT_TRUE(testsupport::wait_until(
+        [&] {
+            const std::string printed = day2_gained(receipt_path, receipt_before);
+            return printed.find("Gift Card Redeem") != std::string::npos &&
+                   printed.find(kDay2HouseCardMasked) != std::string::npos;
+        },
+        10000))
+        << "the receipt holds no redemption:\n" << day2_gained(receipt_path, receipt_before);
+    const std::string journal = day2_gained(journal_path, journal_before);
+    EXPECT_NE(journal.find("Gift Card Redeem"), std::string::npos) << "the journal holds no redemption";
+    EXPECT_NE(journal.find(kDay2HouseCardMasked), std::string::npos) << "the journal holds no masked card";
+    EXPECT_EQ(journal.find(kDay2HouseCard), std::string::npos) << "the journal holds the card's whole number";
+    RungSale rung;
+    rung.terminal = reg.terminal();
+    rung.items = {{kDay2LayawayItem, 1}};
+    rung.total = due / 100.0;
+    rung.tender = "gift card";
+    day.rung.push_back(rung);
+    day.figure("terminal " + std::to_string(reg.terminal()) + ": " + kDay2LayawayItem + " paid " +
+               register_money(due / 100.0) + " with the house gift card: \"Gift Card Redeem\" and " +
+               kDay2HouseCardMasked + " on the receipt and in JOURNAL.DAT (" + day2_seconds(started) + " s)");
+}
+
 constexpr const char* kDay2SpecialItem = "1003"; // CHOCOLATE BAR, taxed
 constexpr int kDay2SpecialSaved = 3, kDay2SpecialPayment = 13, kDay2Sale = 0;
 
@@ -573,12 +619,14 @@ void day2_special_order(StoreDay& day) {
     rung.total = order.total / 100.0;
     rung.tender = "special order";
     day.rung.push_back(rung);
+    const std::string special_seconds = day2_seconds(started);
+    ASSERT_NO_FATAL_FAILURE(day2_gift_card_sale(day, t2));
     EXPECT_TRUE(t2.close()) << "terminal 2 did not close by Escape and OK";
     day.figure("terminal 2: special order " + number + " for " + kDay2LayawayCustomer + " (2 x " + kDay2SpecialItem +
                ", " + register_money(order.total / 100.0) + "), 1.00 paid, recalled (Ctrl+R) and activated (Ctrl+G), " +
                "the rest paid in cash: a sale of " + register_money(order.total / 100.0) +
                ", the order gone from SPECIAL.DBF; on hand " + register_money(stock_before.first) + " -> " +
-               register_money(stock_after.first) + " (" + day2_seconds(started) + " s)");
+               register_money(stock_after.first) + " (" + special_seconds + " s)");
 }
 
 } // namespace
