@@ -558,7 +558,15 @@ void close_registers(StoreDay& day) {
         // Banking.dat in the terminal's folder (a store of several terminals), banking id 100 +
         // the terminal; the cash row is the first.
         const std::string file = day.term(terminal) + "/Banking.dat";
-        const std::optional<Step4aBankingBlock> block = step4a_banking_block(file, 100 + terminal);
+        // The window may close before its save has landed (seen on a loaded machine): the
+        // banking is waited for.
+        std::optional<Step4aBankingBlock> block;
+        testsupport::wait_until(
+            [&] {
+                block = step4a_banking_block(file, 100 + terminal);
+                return block && block->ended;
+            },
+            10000);
         ASSERT_TRUE(block && block->ended) << "no banking of terminal " << terminal << " in " << file;
         ASSERT_TRUE(block->tenders.count(1)) << file;
         const auto [counted, expected] = block->tenders.at(1);
