@@ -491,6 +491,17 @@ void OrderLineGrid::ClearStoreQty(int slot) {
     }
 }
 
+double OrderLineGrid::put_store_amounts(pd::Table& row) {
+    const double cost = wb_.Costing().LineCostBasis(row);
+    double sum = 0;
+    for (int s = 0; s < kStoreSlots; ++s) {
+        const double amount = wr_num(row, slot_field("STOREQTY", s).c_str()) * cost;
+        wr_put_num(row, slot_field("STOREAMT", s).c_str(), amount);
+        sum += amount;
+    }
+    return sum;
+}
+
 double OrderLineGrid::RecalcStoreAmounts() {
     pd::Table& row = working();
     if (row.IsEmpty()) return 0;
@@ -501,13 +512,7 @@ double OrderLineGrid::RecalcStoreAmounts() {
     } release{*this};
     try {
         if (!in_edit(row)) row.Edit();
-        const double c = wb_.Costing().LineCostBasis(row);
-        double sum = 0;
-        for (int s = 0; s < kStoreSlots; ++s) {
-            const double amount = wr_num(row, slot_field("STOREQTY", s).c_str()) * c;
-            wr_put_num(row, slot_field("STOREAMT", s).c_str(), amount);
-            sum += amount;
-        }
+        const double sum = put_store_amounts(row);
         row.Post();
         row.Edit();
         return sum;
@@ -527,12 +532,7 @@ void OrderLineGrid::SaveStoreAmounts() {
     double sum = 0;
     try {
         if (!in_edit(row)) row.Edit();
-        const double c = wb_.Costing().LineCostBasis(row);
-        for (int s = 0; s < kStoreSlots; ++s) {
-            const double amount = wr_num(row, slot_field("STOREQTY", s).c_str()) * c;
-            wr_put_num(row, slot_field("STOREAMT", s).c_str(), amount);
-            sum += amount;
-        }
+        sum = put_store_amounts(row);
         wr_put_num(row, "ORD_COST", sum);
         row.Post();
     } catch (const std::exception&) {
@@ -567,14 +567,7 @@ bool OrderLineGrid::AddStoreQuantity(const std::string& code, int slot, double q
         try {
             const std::string field = slot_field("STOREQTY", slot);
             wr_put_num(line, field.c_str(), wr_num(line, field.c_str()) + quantity);
-            const double c = wb_.Costing().LineCostBasis(line);
-            double sum = 0;
-            for (int s = 0; s < kStoreSlots; ++s) {
-                const double amount = wr_num(line, slot_field("STOREQTY", s).c_str()) * c;
-                wr_put_num(line, slot_field("STOREAMT", s).c_str(), amount);
-                sum += amount;
-            }
-            wr_put_num(line, "ORD_COST", sum);
+            wr_put_num(line, "ORD_COST", put_store_amounts(line));
             finish_edit(line, own);
         } catch (...) {
             if (line.State() != pd::DataSetState::Browse) line.Cancel();

@@ -167,6 +167,9 @@ public:
     bool TablePLU2FilterRecord(platform::data::DataSet& import) const;
 
 private:
+    // Every store's STOREAMTnn of the row (in edit) worked out again from its STOREQTYnn at the
+    // line's cost; answers their sum.
+    double put_store_amounts(platform::data::Table& row);
     // The store quantities changed by `change` over every working row, each row's store amounts
     // saved, the slot's amount shown and the totals recalculated; an error is shown with its prefix.
     bool StoreQuantityPass(int slot, const std::function<void()>& change, const char* error_prefix);
