@@ -24,6 +24,7 @@
 #include "platform/text/strings.h"
 #include "shared/sale/transaction_buffer.h"
 #include "store_day.h"
+#include "store_desk.h"
 
 namespace storeday {
 namespace {
@@ -358,40 +359,6 @@ void step4a_check_summary(StoreDay& day, int terminal, const std::string& summar
 }
 
 
-// One block of a Banking.dat: its tender records (row -> counted, expected) in cents.
-struct Step4aBankingBlock {
-    std::map<int, std::pair<long, long>> tenders;
-    bool ended = false;
-};
-
-// The last block of banking id `id` in the file at `path` (fields split at the byte 0xBA).
-std::optional<Step4aBankingBlock> step4a_banking_block(const std::string& path, int id) {
-    std::optional<Step4aBankingBlock> last;
-    std::istringstream in(step4a_file(path));
-    std::optional<Step4aBankingBlock> open;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> fields;
-        for (std::size_t from = 0;;) {
-            const std::size_t at = line.find('\xBA', from);
-            fields.push_back(line.substr(from, at == std::string::npos ? std::string::npos : at - from));
-            if (at == std::string::npos) break;
-            from = at + 1;
-        }
-        if (fields.size() < 3 || fields[0] != "8" || fields[1] != std::to_string(id)) continue;
-        if (fields[2] == "1") open = Step4aBankingBlock{};
-        if (!open) continue;
-        if (fields[2] == "3" && fields.size() >= 6)
-            open->tenders[std::atoi(fields[3].c_str())] = {std::atol(fields[4].c_str()), std::atol(fields[5].c_str())};
-        if (fields[2] == "99") {
-            open->ended = true;
-            last = open;
-            open.reset();
-        }
-    }
-    return last;
-}
-
 // storedesk on the day's display, the manager signed in; the daily banking of a terminal.
 class Step4aOffice {
 public:
@@ -454,30 +421,7 @@ public:
     // calculator as `counted` (whole dollars and cents); Manager Mode (F9) shows the expected
     // amounts; Close, and No to the print: the banking is saved to the terminal's Banking.dat.
     void bank_terminal(int terminal, double counted) {
-        // The menu bar is built after the login: the click is tried again until the menu opens.
-        bool opened = false;
-        for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
-            ASSERT_NO_FATAL_FAILURE(click(30, 51));
-            opened = testsupport::wait_until([&] { return menu_shown(); }, 2000);
-        }
-        ASSERT_TRUE(opened) << "storedesk's main menu did not open";
-        // Setup's eighth entry.
-        for (int n = 0; n < 8; ++n)
-            key("Down");
-        key("Return");
-        ASSERT_TRUE(testsupport::wait_until([&] { return !menu_shown(); }, 10000));
-        // The opening page: Terminal # under Store, then the terminal in its list; Continue.
-        key("Down");
-        key("Tab");
-        key("Tab");
-        type(std::to_string(terminal));
-        ASSERT_NO_FATAL_FAILURE(click(76, 235));
-        // The time page with today from 00:00 to 23:59: Continue reads the sales and opens the
-        // cash calculator.
-        ASSERT_NO_FATAL_FAILURE(click(76, 215));
-        ASSERT_TRUE(testsupport::wait_until([&] { return !others().empty(); }, 15000))
-            << "terminal " << terminal << ": the banking's cash calculator did not open ("
-            << day_.snapshot("step4a_banking_" + std::to_string(terminal)) << ")";
+        ASSERT_NO_FATAL_FAILURE(desk_open_terminal_banking(*this, day_, terminal));
         // The $1.00 box is the ninth, the $.01 box the thirteenth.
         const long cents = std::max(0L, std::lround(counted * 100.0));
         for (int n = 0; n < 8; ++n)
@@ -488,18 +432,8 @@ public:
             key("Tab");
         key("ctrl+a");
         type(std::to_string(cents % 100));
-        // Its Close button.
-        ASSERT_NO_FATAL_FAILURE(click(501, 513));
-        ASSERT_TRUE(testsupport::wait_until([&] { return others().empty(); }, 10000))
-            << "the cash calculator did not close";
-        key("F9");
-        day_.snapshot("step4a_banking_terminal" + std::to_string(terminal));
-        // The banking window's Close, then No to the print.
-        ASSERT_NO_FATAL_FAILURE(click(189, 565));
-        ASSERT_TRUE(testsupport::wait_until([&] { return shown("Confirm"); }, 10000))
-            << "closing the banking asked nothing (" << day_.snapshot("step4a_banking_close") << ")";
-        key("alt+n");
-        ASSERT_TRUE(testsupport::wait_until([&] { return others().empty(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(desk_close_banking_calculator(*this));
+        ASSERT_NO_FATAL_FAILURE(desk_save_banking(*this, day_, "step4a_banking_terminal" + std::to_string(terminal)));
     }
 
     // System > Exit signs out; the login window's Close ends the program.
@@ -558,15 +492,7 @@ void close_registers(StoreDay& day) {
         // Banking.dat in the terminal's folder (a store of several terminals), banking id 100 +
         // the terminal; the cash row is the first.
         const std::string file = day.term(terminal) + "/Banking.dat";
-        // The window may close before its save has landed (seen on a loaded machine): the
-        // banking is waited for.
-        std::optional<Step4aBankingBlock> block;
-        testsupport::wait_until(
-            [&] {
-                block = step4a_banking_block(file, 100 + terminal);
-                return block && block->ended;
-            },
-            10000);
+        const std::optional<DeskBankingBlock> block = desk_saved_banking(day, terminal);
         ASSERT_TRUE(block && block->ended) << "no banking of terminal " << terminal << " in " << file;
         ASSERT_TRUE(block->tenders.count(1)) << file;
         const auto [counted, expected] = block->tenders.at(1);

@@ -22,6 +22,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/text/strings.h"
 #include "store_day.h"
+#include "store_desk.h"
 
 namespace storeday {
 namespace {
@@ -263,8 +264,7 @@ std::string office_pixel(const std::string& picture, int x, int y) {
 }
 // The journal viewer's tree: its first row, chosen.
 constexpr int kOfficeJournalFirstRowX = 150, kOfficeJournalFirstRowY = 109;
-// storetally's "Close" button, in its window.
-constexpr int kOfficeTallyCloseX = 499, kOfficeTallyCloseY = 407;
+constexpr int kOfficeTallyCloseX = kDeskTallyCloseX, kOfficeTallyCloseY = kDeskTallyCloseY;
 // salesdigest's "Print To File" and "Close" buttons, in its window.
 constexpr int kOfficeDigestToFileX = 350, kOfficeDigestCloseX = 646, kOfficeDigestButtonsY = 491;
 constexpr int kOfficeJournalCloseX = 1008, kOfficeJournalCloseY = 30;
@@ -356,45 +356,18 @@ void office_journal(StoreDay& day, OfficeDesk& desk) {
 }
 
 // A companion started from its menu entry: its main window (titled `title`) and its process.
-struct OfficeCompanion {
-    std::string window;
-    pid_t pid = 0;
-    std::string folder; // the folder it runs in
-};
+using OfficeCompanion = DeskCompanion;
 
 void office_start_companion(StoreDay& day, OfficeDesk& desk, const OfficeEntry& entry, const char* program,
                             const char* title, OfficeCompanion& out) {
     ASSERT_NO_FATAL_FAILURE(desk.open(entry));
-    const auto windows = [&] {
-        return desk.screen().xdotool_lines({"search", "--onlyvisible", "--classname", std::string("^") + program + "$"});
-    };
-    ASSERT_TRUE(testsupport::wait_until(
-        [&] {
-            for (const std::string& id : windows())
-                if (desk.screen().window_name(id).find(title) != std::string::npos) out.window = id;
-            return !out.window.empty();
-        },
-        20000))
-        << program << " showed no window titled \"" << title << "\" from " << entry.caption << "; shown:"
-        << desk.shown_names();
-    const std::vector<std::string> lines = desk.screen().xdotool_lines({"getwindowpid", out.window});
-    ASSERT_FALSE(lines.empty());
-    out.pid = static_cast<pid_t>(std::stol(lines.front()));
-    ASSERT_GT(out.pid, 0);
-    out.folder = std::filesystem::read_symlink("/proc/" + std::to_string(out.pid) + "/cwd").string();
-    day.figure(std::string(entry.caption) + ": " + program + " \"" + desk.screen().window_name(out.window) +
-               "\" in " + out.folder + ", signed in by the launch record");
+    ASSERT_NO_FATAL_FAILURE(desk_find_companion(day, entry.caption, program, title, out));
 }
 
 // The companion closed by a click on its window's "Close" button (at x, y in the window),
 // killed only when it does not end.
 void office_close_companion(OfficeDesk& desk, const OfficeCompanion& companion, int x, int y) {
-    if (companion.pid <= 0) return;
-    desk.screen().xdotool({"mousemove", "--window", companion.window, std::to_string(x), std::to_string(y), "click", "1"});
-    if (!testsupport::wait_until([&] { return !process_running(companion.pid); }, 10000)) {
-        ADD_FAILURE() << "the companion " << companion.pid << " did not end at its Close button";
-        ::kill(companion.pid, SIGKILL);
-    }
+    desk_close_companion(desk.screen(), companion, x, y);
 }
 
 // A printed line's figures after its label's " : " ("Sales ...... :   121.25" gives 121.25;

@@ -1,6 +1,8 @@
 // The end of the day: every item's on-hand against the morning's, the sales of both terminals
 // and the receipt; every sale the registers finished on file once; every table of the store
-// read by the suite's own table class, by the xBase inspector and by python3-dbf.
+// read by the suite's own table class, by the xBase inspector and by python3-dbf. The same
+// checks close the second day, over both days: they work from every sale rung and every
+// receipt since the store was built.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -34,6 +36,16 @@ namespace fs = std::filesystem;
 constexpr int kEndTerminals[] = {1, 2, kLinkedTerminal};
 constexpr int kEndKitItem = 2; // an item whose sale moves its components' stock
 
+// The steps of a layaway or a special order that leave the stock on the shelf: the order saved
+// (its items put aside in ALLOC_QTY) and the payments taken on it. The stock leaves at the
+// layaway's completion (a record of its own) and at the special order's activation (a sale);
+// what was put aside goes back then.
+constexpr int kEndLayawaySaved = 2, kEndSpecialSaved = 3, kEndLayawayPayment = 10, kEndSpecialPayment = 13;
+bool end_order_step(int type) {
+    return type == kEndLayawaySaved || type == kEndSpecialSaved || type == kEndLayawayPayment ||
+           type == kEndSpecialPayment;
+}
+
 std::string end_number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", std::abs(value) < 5e-7 ? 0.0 : value);
@@ -65,16 +77,19 @@ std::string end_text(platform::data::Table& table, const char* field) {
     return platform::trim(table.FieldByName(field).AsString());
 }
 
-// The item file's on-hand of every item, and each store row's ("code@store").
+// The item file's on-hand of every item, and each store row's ("code@store"); the item file's
+// quantities put aside for orders.
 struct EndStock {
     std::map<std::string, double> items;
     std::map<std::string, double> store_rows;
+    std::map<std::string, double> allocated;
 };
 
 EndStock end_read_stock(const std::string& data) {
     EndStock stock;
     end_each_row(data, "PLU", [&](platform::data::Table& t) {
         stock.items[end_text(t, "CODE")] = t.FieldByName("OH_QTY").AsFloat();
+        stock.allocated[end_text(t, "CODE")] = t.FieldByName("ALLOC_QTY").AsFloat();
     });
     end_each_row(data, "PLUSTORE", [&](platform::data::Table& t) {
         stock.store_rows[end_store_key(end_text(t, "CODE"), t.FieldByName("STORE_").AsInteger())] =
@@ -89,6 +104,7 @@ EndStock end_read_stock(const std::string& data) {
 struct EndSale {
     int store = 0;
     int terminal = 0;
+    int type = 0;          // the transaction's type: a sale, an order saved, a payment on one, ...
     std::string posnum;
     long day = 0;          // the sale's date as a day of the calendar (0 for none)
     bool uploaded = false; // posted to the store's files
@@ -107,6 +123,7 @@ std::vector<EndSale> end_read_sales(const std::string& path) {
         EndSale sale;
         sale.store = static_cast<int>(record.header().integer("store"));
         sale.terminal = static_cast<int>(record.header().integer("terminal"));
+        sale.type = static_cast<int>(record.header().integer("type"));
         sale.posnum = platform::trim(record.header().text("posnum"));
         sale.total = record.header().real("total");
         if (const std::optional<platform::TDateTime> date =
@@ -137,8 +154,9 @@ bool end_same_items(const std::map<std::string, double>& a, const std::map<std::
     return true;
 }
 
+// A sale the registers finished: anything but an order's saving or a payment on it.
 bool end_is_rung(const RungSale& rung, const EndSale& sale) {
-    return rung.terminal == sale.terminal && std::abs(rung.total - sale.total) < 0.005 &&
+    return !end_order_step(sale.type) && rung.terminal == sale.terminal && std::abs(rung.total - sale.total) < 0.005 &&
            end_same_items(rung.items, sale.items);
 }
 
@@ -190,9 +208,12 @@ void end_check_record_frame(StoreDay& day, const fs::path& path) {
                std::to_string(bytes.size()) + " bytes, the blocks run to its end");
 }
 
-// A sale record's key: no two records of the day may share it.
-using EndSaleKey = std::tuple<int, int, std::string>;
-EndSaleKey end_key(const EndSale& sale) { return {sale.store, sale.terminal, sale.posnum}; }
+// A sale record's key: no two records of the day may share it. A special order's activation
+// is the sale of the order's own number: the order's saving and its sale are told apart.
+using EndSaleKey = std::tuple<int, int, std::string, bool>;
+EndSaleKey end_key(const EndSale& sale) {
+    return {sale.store, sale.terminal, sale.posnum, end_order_step(sale.type)};
+}
 
 // The kits' components (kit code -> component code, quantity per kit).
 std::map<std::string, std::vector<std::pair<std::string, double>>> end_read_kits(const std::string& data,
@@ -204,6 +225,48 @@ std::map<std::string, std::vector<std::pair<std::string, double>>> end_read_kits
         if (kits.count(kit)) components[kit].emplace_back(end_text(t, "CODE"), t.FieldByName("QTY").AsFloat());
     });
     return components;
+}
+
+// The order numbers still open in LAYAWAY.DBF or SPECIAL.DBF.
+std::set<std::string> end_open_orders(const std::string& data, const char* table) {
+    std::set<std::string> open;
+    if (!fs::exists(data + "/" + table + ".DBF")) return open;
+    end_each_row(data, table, [&](platform::data::Table& t) { open.insert(end_text(t, "POSNUM")); });
+    return open;
+}
+
+// What the item file holds put aside: the start's, plus the items of each order saved since
+// that is still open. An order picked up or activated gave its items back (their stock left
+// then).
+void end_check_allocated(StoreDay& day, const EndStock& stock, const std::vector<EndSale>& sales) {
+    const std::set<std::string> layaways = end_open_orders(day.data(), "LAYAWAY");
+    const std::set<std::string> specials = end_open_orders(day.data(), "SPECIAL");
+    std::map<std::string, double> still_aside;
+    int saved = 0, open = 0, payments = 0;
+    for (const EndSale& sale : sales) {
+        if (sale.type == kEndLayawayPayment || sale.type == kEndSpecialPayment) ++payments;
+        if (sale.type != kEndLayawaySaved && sale.type != kEndSpecialSaved) continue;
+        ++saved;
+        const std::set<std::string>& orders = sale.type == kEndLayawaySaved ? layaways : specials;
+        if (!orders.count(sale.posnum)) continue;
+        ++open;
+        for (const auto& [code, quantity] : sale.items) still_aside[code] += quantity;
+    }
+    int moved = 0;
+    for (const auto& [code, allocated] : stock.allocated) {
+        const auto start = day.start_allocated.find(code);
+        const double from = start == day.start_allocated.end() ? 0.0 : start->second;
+        const auto aside = still_aside.find(code);
+        const double kept = aside == still_aside.end() ? 0.0 : aside->second;
+        if (std::abs(allocated - from) > 1e-6 || std::abs(kept) > 1e-6) ++moved;
+        EXPECT_NEAR(allocated, from + kept, 1e-6)
+            << "item " << code << ": ALLOC_QTY " << allocated << ", expected " << from << " + " << kept
+            << " put aside by orders still open";
+    }
+    day.figure("orders: " + std::to_string(saved) + " layaways and special orders saved, " + std::to_string(payments) +
+               " payments on them, " + std::to_string(open) + " still open; ALLOC_QTY of " +
+               std::to_string(stock.allocated.size()) + " items checked (" + std::to_string(moved) +
+               " differ from the start by what open orders hold)");
 }
 
 void end_check_stock(StoreDay& day, const std::vector<EndSale>& sales) {
@@ -220,6 +283,7 @@ void end_check_stock(StoreDay& day, const std::vector<EndSale>& sales) {
     double units_sold = 0;
     double units_returned = 0;
     for (const EndSale& sale : sales) {
+        if (end_order_step(sale.type)) continue;
         for (const auto& [code, quantity] : sale.items) {
             (quantity > 0 ? units_sold : units_returned) += std::abs(quantity);
             std::vector<std::pair<std::string, double>> moved = {{code, quantity}};
@@ -296,18 +360,27 @@ void end_check_stock(StoreDay& day, const std::vector<EndSale>& sales) {
                        key.substr(key.rfind('@') + 1) + " (PLUSTORE): its " + end_number(quantity) +
                        " sold moved the item file only");
     day.figure("store rows: " + std::to_string(rows_checked) + " rows' on-hand checked");
+    end_check_allocated(day, stock, sales);
 }
 
 void end_check_sales(StoreDay& day, const std::vector<EndSale>& sales) {
     std::map<int, std::pair<int, double>> by_terminal; // sales, total
+    std::map<int, int> order_steps;                    // orders saved and payments, by terminal
     for (const EndSale& sale : sales) {
+        if (end_order_step(sale.type)) {
+            ++order_steps[sale.terminal];
+            continue;
+        }
         ++by_terminal[sale.terminal].first;
         by_terminal[sale.terminal].second += sale.total;
     }
     for (const int terminal : kEndTerminals)
         day.figure("terminal " + std::to_string(terminal) + ": SALES.DAT holds " +
                    std::to_string(by_terminal[terminal].first) + " sales, " +
-                   end_money(by_terminal[terminal].second) + " in all");
+                   end_money(by_terminal[terminal].second) + " in all" +
+                   (order_steps[terminal] ? " (and " + std::to_string(order_steps[terminal]) +
+                                                " records of orders saved and paid on)"
+                                          : std::string()));
 
     // No record twice.
     std::map<EndSaleKey, int> seen;
@@ -450,6 +523,7 @@ for path in sys.argv[1:]:
 
 struct EndCounts {
     long python_all = -1, python_live = -1, inspector = -1, suite = -1;
+    int indexes = 0; // the indexes the inspector found every record's keys in
     std::string python_fault, inspector_fault, suite_fault;
 };
 
@@ -494,6 +568,8 @@ void end_read_with_inspector(const std::string& table, EndCounts& c) {
     while (const std::optional<std::string> line = inspector.read_line(60000)) {
         long records = 0;
         if (std::sscanf(line->c_str(), "ok: %ld records", &records) == 1) c.inspector = records;
+        if (line->rfind("ok: index ", 0) == 0 && line->find("hold the keys of every record") != std::string::npos)
+            ++c.indexes;
         if (line->rfind("FAULT: ", 0) == 0 || line->rfind("xbase: ", 0) == 0)
             faults += (faults.empty() ? "" : "; ") + line->substr(7);
     }
@@ -595,10 +671,12 @@ void end_check_tables(StoreDay& day) {
     std::map<std::string, int> per_folder;
     long records = 0;
     int read_by_all = 0;
+    int indexes = 0;
     for (const std::string& table : tables) {
         EndCounts& c = counts[table];
         end_read_with_inspector(table, c);
         end_read_with_suite(table, c);
+        indexes += c.indexes;
         const std::string name = fs::relative(table, day.root).string();
         ++per_folder[fs::path(name).begin()->string()];
         const bool python_read = c.python_fault.empty() && c.python_all >= 0;
@@ -618,6 +696,8 @@ void end_check_tables(StoreDay& day) {
     day.figure("tables: " + std::to_string(tables.size()) + " .DBF files (" + folders + "), " +
                std::to_string(read_by_all) + " read alike by the suite, the xBase inspector and python3-dbf, " +
                std::to_string(records) + " live records");
+    day.figure("indexes: xbase check found the keys of every record in every tag of " + std::to_string(indexes) +
+               " .CDX files, no index fault");
     for (const char* name : {"PLU", "PLUSTORE", "PORDERS", "PDETAILS", "RECHEAD", "RECDET", "TRANSNUM"}) {
         const auto found = std::find_if(tables.begin(), tables.end(), [&](const std::string& t) {
             return fs::path(t).parent_path() == fs::path(day.data()) &&
@@ -637,11 +717,10 @@ void count_start_on_hand(StoreDay& day) {
     const EndStock stock = end_read_stock(day.data());
     day.start_on_hand = stock.items;
     day.start_store_on_hand = stock.store_rows;
+    day.start_allocated = stock.allocated;
 }
 
-void end_of_day(StoreDay& day) {
-    const auto began = std::chrono::steady_clock::now();
-    day.step(5, "The end of the day: stock, sales and files");
+void end_of_day_checks(StoreDay& day) {
     std::vector<EndSale> sales;
     for (const int terminal : kEndTerminals) {
         end_check_record_frame(day, fs::path(day.term(terminal)) / "SALES.DAT");
@@ -657,6 +736,12 @@ void end_of_day(StoreDay& day) {
     end_check_stock(day, sales);
     end_check_tables(day);
     end_check_readers_refuse_damage(day);
+}
+
+void end_of_day(StoreDay& day) {
+    const auto began = std::chrono::steady_clock::now();
+    day.step(5, "The end of the day: stock, sales and files");
+    end_of_day_checks(day);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     char took[48];

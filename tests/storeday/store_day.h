@@ -66,6 +66,8 @@ struct StoreDay {
     std::map<std::string, double> start_on_hand;
     // The same for each item's row in each store ("code@store" -> quantity).
     std::map<std::string, double> start_store_on_hand;
+    // What the item file held put aside for orders at the start (code -> ALLOC_QTY).
+    std::map<std::string, double> start_allocated;
     // The sales the registers finished, in the order they were finished.
     std::vector<RungSale> rung;
     // What the afternoon's receipt brought in (code -> quantity received).
@@ -96,11 +98,16 @@ void close_day(StoreDay& day);      // the registers' close, then the office's
 void close_registers(StoreDay& day); // each terminal's summary against its SALES.DAT, the daily banking
 void close_office(StoreDay& day);    // the store close, the journal viewer, storetally, salesdigest
 void end_of_day(StoreDay& day);     // stock, sales and every file checked at the end
+// The end of the day's checks over every day so far: the stock against the start, every sale
+// rung on file once, every table read alike by three readers, no index fault.
+void end_of_day_checks(StoreDay& day);
 // The second day, on the first day's store: the roads mended since, run as the staff run them.
 void second_morning(StoreDay& day);   // storedesk: a price edited while both registers sell, a size code,
                                       // a vendor's discount applied to its items, a customer's points
 void second_registers(StoreDay& day); // terminal 1: the exit question cancelled, serial scanner, scale,
                                       // pole display and drawer
+void second_close(StoreDay& day);     // the daily banking's calculator, C1's statement to PDF, the
+                                      // scheduler's unattended sales summary, the checks of both days
 // Reads the on-hand of every item (and of its store rows) into the day's start, as the
 // store stands before the day's first step.
 void count_start_on_hand(StoreDay& day);

@@ -9,8 +9,13 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "build_paths.h"
 #include "child_process.h"
@@ -49,13 +54,21 @@ public:
         restore_log_setting();
     }
 
-    void start() {
+    // `programs_first`: a folder whose programs storedesk finds before the system's (its
+    // desktop opener, say).
+    void start(const std::string& programs_first = {}) {
         // The diagnostic log marks the item window's steps; the store's own setting comes
         // back when the step ends.
         platform::IniFile ini(day_.programs() + "/storedesk.INI");
         saved_log_setting_ = ini.ReadString("DIAGNOSTIC", "LOGFILE", "no");
         ini.WriteString("DIAGNOSTIC", "LOGFILE", "yes");
-        day_.launch(desk_, day_.office(), build_paths::storedesk_program());
+        if (programs_first.empty()) {
+            day_.launch(desk_, day_.office(), build_paths::storedesk_program());
+            return;
+        }
+        const char* path = std::getenv("PATH");
+        day_.launch(desk_, day_.office(), "/usr/bin/env",
+                    {"PATH=" + programs_first + ":" + (path ? path : "/usr/bin:/bin"), build_paths::storedesk_program()});
     }
     // The store's diagnostic log setting as it was before the step.
     void restore_log_setting() {
@@ -167,6 +180,21 @@ public:
         ASSERT_TRUE(testsupport::wait_until([&] { return screen().focus_window(is_main, "Orvanta"); }, 10000))
             << "storedesk's main window did not take the focus";
     }
+    // The names of the shown windows but the main window and the popup menus (the dialogs).
+    std::vector<std::string> others() {
+        std::vector<std::string> out;
+        for (const std::string& id : screen().visible_windows(""))
+            if (id != main_window) {
+                const std::string name = screen().window_name(id);
+                if (!name.empty() && name != "Orvanta POS") out.push_back(name);
+            }
+        return out;
+    }
+    bool shown(const std::string& prefix) {
+        for (const std::string& name : others())
+            if (name.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
     bool window_shown(const std::string& title) {
         for (const std::string& id : screen().visible_windows(""))
             if (screen().window_name(id) == title) return true;
@@ -194,5 +222,168 @@ private:
     testsupport::ChildProcess desk_;
     std::optional<std::string> saved_log_setting_;
 };
+
+// The daily banking, as both days' closes do it in storedesk. `Desk` drives storedesk with
+// keys, typing, clicks relative to its main window, menu_shown() and others() (the names of its
+// shown dialogs).
+//
+// Setup > Daily Banking for one terminal: "Terminal #" (Down from "Store"), the terminal typed
+// into the list beside it, Continue; today from 00:00 to 23:59, Continue: the terminal's sales
+// are read and the cash calculator opens over the banking window.
+template <class Desk>
+void desk_open_terminal_banking(Desk& desk, StoreDay& day, int terminal) {
+    // The menu bar is built after the login: the click is tried again until the menu opens.
+    bool opened = false;
+    for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(desk.click(kDeskSetupX, kDeskMenuBarY));
+        opened = testsupport::wait_until([&] { return desk.menu_shown(); }, 2000);
+    }
+    ASSERT_TRUE(opened) << "storedesk's main menu did not open";
+    // Setup's eighth entry.
+    for (int n = 0; n < 8; ++n)
+        ASSERT_NO_FATAL_FAILURE(desk.key("Down"));
+    ASSERT_NO_FATAL_FAILURE(desk.key("Return"));
+    ASSERT_TRUE(testsupport::wait_until([&] { return !desk.menu_shown(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(desk.key("Down"));
+    ASSERT_NO_FATAL_FAILURE(desk.key("Tab"));
+    ASSERT_NO_FATAL_FAILURE(desk.key("Tab"));
+    ASSERT_NO_FATAL_FAILURE(desk.type(std::to_string(terminal)));
+    ASSERT_NO_FATAL_FAILURE(desk.click(76, 235));
+    ASSERT_NO_FATAL_FAILURE(desk.click(76, 215));
+    ASSERT_TRUE(testsupport::wait_until([&] { return !desk.others().empty(); }, 15000))
+        << "terminal " << terminal << ": the banking's cash calculator did not open ("
+        << day.snapshot("banking_calculator_" + std::to_string(terminal)) << ")";
+}
+
+// The cash calculator's Close (over the banking window).
+template <class Desk>
+void desk_close_banking_calculator(Desk& desk) {
+    ASSERT_NO_FATAL_FAILURE(desk.click(501, 513));
+    ASSERT_TRUE(testsupport::wait_until([&] { return desk.others().empty(); }, 10000))
+        << "the cash calculator did not close";
+}
+
+// F9 (Manager Mode) shows the expected amounts (kept in the picture `picture`); the banking
+// window's Close, then No to "Print before closing?": the banking is saved without a print.
+template <class Desk>
+void desk_save_banking(Desk& desk, StoreDay& day, const std::string& picture) {
+    ASSERT_NO_FATAL_FAILURE(desk.key("F9"));
+    day.snapshot(picture);
+    ASSERT_NO_FATAL_FAILURE(desk.click(189, 565));
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] {
+            for (const std::string& name : desk.others())
+                if (name.rfind("Confirm", 0) == 0) return true;
+            return false;
+        },
+        10000))
+        << "closing the banking asked nothing (" << day.snapshot(picture + "_close") << ")";
+    ASSERT_NO_FATAL_FAILURE(desk.key("alt+n"));
+    ASSERT_TRUE(testsupport::wait_until([&] { return desk.others().empty(); }, 10000));
+}
+
+// storetally's "Close" button, in its window.
+inline constexpr int kDeskTallyCloseX = 499, kDeskTallyCloseY = 407;
+
+// A companion storedesk's menu started: its main window, its process and the folder it runs in.
+struct DeskCompanion {
+    std::string window;
+    pid_t pid = 0;
+    std::string folder;
+};
+
+// The companion `program` just started from the menu entry `caption`: its window titled
+// `title` waited for, its process and folder found.
+inline void desk_find_companion(StoreDay& day, const std::string& caption, const char* program, const char* title,
+                                DeskCompanion& out) {
+    testsupport::VirtualDisplay& screen = day.screen;
+    const auto windows = [&] {
+        return screen.xdotool_lines({"search", "--onlyvisible", "--classname", std::string("^") + program + "$"});
+    };
+    const bool shown = testsupport::wait_until(
+        [&] {
+            for (const std::string& id : windows())
+                if (screen.window_name(id).find(title) != std::string::npos) out.window = id;
+            return !out.window.empty();
+        },
+        20000);
+    if (!shown) {
+        std::string names;
+        for (const std::string& id : screen.visible_windows(""))
+            names += " \"" + screen.window_name(id) + "\"";
+        FAIL() << program << " showed no window titled \"" << title << "\" from " << caption << "; shown:" << names;
+    }
+    const std::vector<std::string> lines = screen.xdotool_lines({"getwindowpid", out.window});
+    ASSERT_FALSE(lines.empty());
+    out.pid = static_cast<pid_t>(std::stol(lines.front()));
+    ASSERT_GT(out.pid, 0);
+    out.folder = std::filesystem::read_symlink("/proc/" + std::to_string(out.pid) + "/cwd").string();
+    day.figure(caption + ": " + program + " \"" + screen.window_name(out.window) + "\" in " + out.folder +
+               ", signed in by the launch record");
+}
+
+// The companion closed by a click on its window's "Close" button (at x, y in the window),
+// killed only when it does not end.
+inline void desk_close_companion(testsupport::VirtualDisplay& screen, const DeskCompanion& companion, int x, int y) {
+    if (companion.pid <= 0) return;
+    screen.xdotool({"mousemove", "--window", companion.window, std::to_string(x), std::to_string(y), "click", "1"});
+    if (!testsupport::wait_until([&] { return !process_running(companion.pid); }, 10000)) {
+        ADD_FAILURE() << "the companion " << companion.pid << " did not end at its Close button";
+        ::kill(companion.pid, SIGKILL);
+    }
+}
+
+// One banking of a Banking.dat: its tender rows (row -> counted, expected) in cents.
+struct DeskBankingBlock {
+    std::map<int, std::pair<long, long>> tenders;
+    bool ended = false;
+};
+
+// The last banking of id `id` (100 + the terminal) in the file at `path` (fields split at the
+// byte 0xBA).
+inline std::optional<DeskBankingBlock> desk_banking_block(const std::string& path, int id) {
+    std::string bytes;
+    try {
+        if (platform::fs::file_exists(path)) bytes = platform::fs::read_file(path);
+    } catch (const std::exception&) {
+    }
+    std::optional<DeskBankingBlock> last;
+    std::istringstream in(bytes);
+    std::optional<DeskBankingBlock> open;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields;
+        for (std::size_t from = 0;;) {
+            const std::size_t at = line.find('\xBA', from);
+            fields.push_back(line.substr(from, at == std::string::npos ? std::string::npos : at - from));
+            if (at == std::string::npos) break;
+            from = at + 1;
+        }
+        if (fields.size() < 3 || fields[0] != "8" || fields[1] != std::to_string(id)) continue;
+        if (fields[2] == "1") open = DeskBankingBlock{};
+        if (!open) continue;
+        if (fields[2] == "3" && fields.size() >= 6)
+            open->tenders[std::atoi(fields[3].c_str())] = {std::atol(fields[4].c_str()), std::atol(fields[5].c_str())};
+        if (fields[2] == "99") {
+            open->ended = true;
+            last = open;
+            open.reset();
+        }
+    }
+    return last;
+}
+
+// The last banking of a terminal saved in its folder's Banking.dat, waited for (the window may
+// close before its save has landed on a loaded machine).
+inline std::optional<DeskBankingBlock> desk_saved_banking(StoreDay& day, int terminal) {
+    std::optional<DeskBankingBlock> block;
+    testsupport::wait_until(
+        [&] {
+            block = desk_banking_block(day.term(terminal) + "/Banking.dat", 100 + terminal);
+            return block && block->ended;
+        },
+        10000);
+    return block;
+}
 
 } // namespace storeday
