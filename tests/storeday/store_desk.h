@@ -244,11 +244,14 @@ void desk_open_terminal_banking(Desk& desk, StoreDay& day, int terminal) {
         ASSERT_NO_FATAL_FAILURE(desk.key("Down"));
     ASSERT_NO_FATAL_FAILURE(desk.key("Return"));
     ASSERT_TRUE(testsupport::wait_until([&] { return !desk.menu_shown(); }, 10000));
+    // The opening page: Terminal # under Store, then the terminal in its list; Continue.
     ASSERT_NO_FATAL_FAILURE(desk.key("Down"));
     ASSERT_NO_FATAL_FAILURE(desk.key("Tab"));
     ASSERT_NO_FATAL_FAILURE(desk.key("Tab"));
     ASSERT_NO_FATAL_FAILURE(desk.type(std::to_string(terminal)));
     ASSERT_NO_FATAL_FAILURE(desk.click(76, 235));
+    // The time page with today from 00:00 to 23:59: Continue reads the sales and opens the
+    // cash calculator.
     ASSERT_NO_FATAL_FAILURE(desk.click(76, 215));
     ASSERT_TRUE(testsupport::wait_until([&] { return !desk.others().empty(); }, 15000))
         << "terminal " << terminal << ": the banking's cash calculator did not open ("
