@@ -389,11 +389,6 @@ public:
             }
         return out;
     }
-    bool shown(const std::string& prefix) {
-        for (const std::string& name : others())
-            if (name.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
     bool menu_shown() {
         for (const std::string& id : day_.screen.visible_windows(""))
             if (day_.screen.window_name(id) == "Orvanta POS") return true;

@@ -190,11 +190,6 @@ public:
             }
         return out;
     }
-    bool shown(const std::string& prefix) {
-        for (const std::string& name : others())
-            if (name.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
     bool window_shown(const std::string& title) {
         for (const std::string& id : screen().visible_windows(""))
             if (screen().window_name(id) == title) return true;
