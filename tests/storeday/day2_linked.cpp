@@ -1,10 +1,12 @@
 // The second day's linked register, on the first day's store. Terminal 3, on tables of its own
-// in its own folder, starts and takes the office's changes from its feed (the morning's price
-// of the chocolate bar, the points awarded to the customer C1); the store's data folder goes
-// away and it rings two sales on its own tables, the folder comes back and its next sale is
-// C1's chocolate bar: at the morning's price, on the points the office gave C1 plus what the
-// sale earns. Its synchronisation after that sale posts all three into the store's files:
-// each once in the store's copy of its sales (term3/SALES.DAT) and in the transaction index
+// in its own folder, opens with the store's data folder away: the cashier signs in and it rings
+// two sales on its own tables, numbered from the numbers it reserved when it was last online,
+// while the office's changes wait in its feed (the morning's price of the chocolate bar, the
+// points awarded to the customer C1). The folder comes back: between sales the register finds
+// it, goes back online and takes its feed into its own tables, and its next sale, C1's
+// chocolate bar, rings the morning's price on the points the office gave C1 plus what the sale
+// earns. Its synchronisation after that sale posts all three into the store's files: each once
+// in the store's copy of its sales (term3/SALES.DAT) and in the transaction index
 // (data/TRANSNUM.DBF), under a number no sale of terminals 1 and 2 has, the stock of PLU.DBF
 // and of store 1's rows of PLUSTORE.DBF moved once by them, C1's points in the store's
 // customer table raised once by what the sale earned.
@@ -215,6 +217,22 @@ std::vector<double> linked_points_box(const std::string& receipt) {
     return rows;
 }
 
+// The numbers a linked register holds for an outage (its POSNUM.RSV: the next and the last),
+// {0, -1} when it holds none.
+std::pair<long, long> linked_reserve(const std::string& folder) {
+    const std::string bytes = linked_file(folder + "/POSNUM.RSV");
+    if (bytes.size() < 8) return {0, -1};
+    const auto i32 = [&](std::size_t at) {
+        return static_cast<long>(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24));
+    };
+    const long next = i32(0), last = i32(4);
+    return next < 1 || next > last ? std::pair<long, long>{0, -1} : std::pair<long, long>{next, last};
+}
+
 // "date|posnum" of every sale in a terminal's SALES.DAT.
 std::set<std::string> linked_sale_keys(const std::string& path) {
     std::set<std::string> keys;
@@ -251,6 +269,31 @@ std::string linked_index_key(const demo_program::DemoProgramSale& sale) {
 void second_linked(StoreDay& day) {
     day.day_step(2, 3, "The linked register: an outage, then the morning's price and C1's points at its next sale");
     const auto started = std::chrono::steady_clock::now();
+    StoreRegister t3(day, kLinkedTerminal, day.own(kLinkedTerminal));
+    struct Closer {
+        StoreRegister& reg;
+        ~Closer() { reg.close(); }
+    } closer{t3};
+    const std::string own_data = t3.dir() + "/data";
+    const std::vector<LinkedSale> away = {{{{kLinkedBread, 2}}, ""}, {{{kLinkedCoffee, 1}}, ""}};
+    const LinkedSale after = {{{kLinkedRepriced, 1}}, kLinkedCustomer};
+
+    // Offline the register numbers its sales from the numbers it reserved when it was last
+    // online (the first day's step 2 leaves them); a register never online has none.
+    const std::pair<long, long> reserve = linked_reserve(t3.dir());
+    if (reserve.second - reserve.first + 1 < static_cast<long>(away.size())) {
+        ASSERT_NO_FATAL_FAILURE(t3.start());
+        ASSERT_NO_FATAL_FAILURE(t3.sign_in());
+        EXPECT_TRUE(t3.close()) << "terminal 3 did not close on Escape and OK";
+        const std::pair<long, long> filled = linked_reserve(t3.dir());
+        ASSERT_GE(filled.second - filled.first + 1, static_cast<long>(away.size()))
+            << "terminal 3 reserved no numbers for an outage in " << t3.dir() << "/POSNUM.RSV";
+        day.figure("terminal 3 was never online: started online and closed once, it reserved the numbers " +
+                   std::to_string(filled.first) + "-" + std::to_string(filled.second) + " (POSNUM.RSV)");
+    } else {
+        day.figure("terminal 3's reserve for an outage: the numbers " + std::to_string(reserve.first) + "-" +
+                   std::to_string(reserve.second) + " (POSNUM.RSV)");
+    }
     linked_write_morning_changes(day);
     if (::testing::Test::HasFatalFailure()) return;
 
@@ -258,11 +301,12 @@ void second_linked(StoreDay& day) {
     // as the last change line in its feed has them.
     const std::map<std::string, double> prices = register_prices(day.data());
     ASSERT_NEAR(prices.at(kLinkedRepriced), kLinkedPriceTo, 0.005) << "the morning's price is not in PLU.DBF";
+    const shared::FeedFiles feed(day.term(kLinkedTerminal), shared::kItemFeedExtension);
     const double fed_points = linked_feed_points(day, kLinkedTerminal);
-    ASSERT_FALSE(std::isnan(fed_points)) << "no change line of " << kLinkedCustomer << " in "
-                                         << shared::FeedFiles(day.term(kLinkedTerminal), shared::kItemFeedExtension).feed;
+    ASSERT_FALSE(std::isnan(fed_points)) << "no change line of " << kLinkedCustomer << " in " << feed.feed;
     EXPECT_NEAR(fed_points, kLinkedPointsAfterAward, 0.005) << "the points the office's line gives";
-    const std::string own_data = day.own(kLinkedTerminal) + "/data";
+    const std::size_t feed_lines = register_count_of(linked_file(feed.feed), "\r\n");
+    const double own_price_before = register_prices(own_data).at(kLinkedRepriced);
     const std::pair<double, double> own_before = linked_points(own_data, kLinkedCustomer);
     const std::pair<double, double> store_points_before = linked_points(day.data(), kLinkedCustomer);
     const std::set<std::string> codes = {kLinkedBread, kLinkedCoffee, kLinkedRepriced};
@@ -271,43 +315,62 @@ void second_linked(StoreDay& day) {
     for (int n : {1, 2})
         for (const std::string& key : linked_sale_keys(day.term(n) + "/SALES.DAT"))
             others.insert(key);
-
-    StoreRegister t3(day, kLinkedTerminal, day.own(kLinkedTerminal));
-    struct Closer {
-        StoreRegister& reg;
-        ~Closer() { reg.close(); }
-    } closer{t3};
     const std::size_t from = t3.sales_count();
+    const std::size_t store_copy_before =
+        demo_program::demo_program_records(day.term(kLinkedTerminal) + "/SALES.DAT").size();
     const std::string receipt_path = t3.dir() + "/RECEIPT.PRN";
-    ASSERT_NO_FATAL_FAILURE(t3.start());
-    ASSERT_NO_FATAL_FAILURE(t3.sign_in());
-    // Its start-up synchronisation takes the feed into its own tables.
-    const shared::FeedFiles feed(day.term(kLinkedTerminal), shared::kItemFeedExtension);
-    EXPECT_TRUE(testsupport::wait_until([&] { return linked_file(feed.feed).empty(); }, kRegisterWaitMs))
-        << "the linked register did not take its feed " << feed.feed << t3.log_tail();
+    const std::string receipt_before = linked_file(receipt_path);
+
+    // The outage from the opening: the register starts with the store's data folder away, the
+    // cashier signs in and it rings two sales on its own tables; its feed waits.
+    std::vector<RungSale> mine;
+    {
+        DataFolderOutage outage(day);
+        ASSERT_NO_FATAL_FAILURE(t3.start());
+        ASSERT_NO_FATAL_FAILURE(t3.sign_in());
+        t3.answer_boxes = true;
+        for (const LinkedSale& sale : away) {
+            ASSERT_NO_FATAL_FAILURE(linked_ring(day, t3, sale, mine));
+        }
+        EXPECT_EQ(register_count_of(linked_file(feed.feed), "\r\n"), feed_lines)
+            << "the register took its feed with the store's data folder away";
+        EXPECT_EQ(demo_program::demo_program_records(day.term(kLinkedTerminal) + "/SALES.DAT").size(),
+                  store_copy_before)
+            << "sales reached the store's copy with the store's data folder away";
+        day.figure("the store's data folder away from the start: terminal 3 signed in and rang " +
+                   std::to_string(away.size()) + " sales on its own tables (" + std::to_string(t3.boxes_answered) +
+                   " box shown; the screen " + day.snapshot("day2_step3_offline") + "); its feed of " +
+                   std::to_string(feed_lines) + " lines waits");
+    }
+    // The folder back: between sales the register looks for it, goes back online, posts its
+    // sales and takes its feed into its own tables.
+    const auto back_at = std::chrono::steady_clock::now();
+    const auto fed = [&] {
+        return linked_file(feed.feed).empty() &&
+               demo_program::demo_program_records(day.term(kLinkedTerminal) + "/SALES.DAT").size() >=
+                   store_copy_before + away.size() &&
+               std::fabs(register_prices(own_data).at(kLinkedRepriced) - kLinkedPriceTo) < 0.005 &&
+               std::fabs(linked_points(own_data, kLinkedCustomer).first - fed_points) < 0.005;
+    };
+    EXPECT_TRUE(testsupport::wait_until(fed, kRegisterWaitMs))
+        << "back online, the linked register did not post its sales to the store's copy and take its feed "
+        << feed.feed << " into " << own_data << t3.log_tail();
+    const double fed_after = linked_seconds(back_at);
     const double own_price = register_prices(own_data).at(kLinkedRepriced);
     const std::pair<double, double> own_fed = linked_points(own_data, kLinkedCustomer);
-    EXPECT_NEAR(own_price, kLinkedPriceTo, 0.005) << own_data << "/PLU.DBF";
-    EXPECT_NEAR(own_fed.first, fed_points, 0.005) << own_data << "/CUSTOMER.DBF: " << kLinkedCustomer << "'s points";
-    day.figure("terminal 3 signed in and took its feed (" +
-               std::to_string(register_count_of(linked_file(feed.taken), "\r\n")) + " lines): its own " +
-               kLinkedRepriced + " " + linked_money(kLinkedPriceFrom) + " -> " + linked_money(own_price) + ", " +
-               kLinkedCustomer + "'s points " + linked_money(own_before.first) + " -> " + linked_money(own_fed.first));
+    day.figure("the folder back: within " + linked_money(fed_after) +
+               " s terminal 3 posted the two sales to the store's copy and took its feed: its own " +
+               kLinkedRepriced + " " + linked_money(own_price_before) + " -> " + linked_money(own_price) + ", " +
+               kLinkedCustomer + "'s points " + linked_money(own_before.first) + " -> " +
+               linked_money(own_fed.first));
 
-    // The outage: two sales on its own tables; back, C1's chocolate bar.
-    const std::string receipt_before = linked_file(receipt_path);
-    std::vector<RungSale> mine;
-    linked_register_outage(day, t3, {{{{kLinkedBread, 2}}, ""}, {{{kLinkedCoffee, 1}}, ""}},
-                           {{{kLinkedRepriced, 1}}, kLinkedCustomer}, mine, from);
-    if (::testing::Test::HasFatalFailure()) return;
-    ASSERT_EQ(mine.size(), 3u);
-    std::vector<demo_program::DemoProgramSale> local;
-    {
-        std::vector<std::vector<std::uint8_t>> records = demo_program::demo_program_records(t3.dir() + "/SALES.DAT");
-        for (std::size_t n = from; n < records.size(); ++n)
-            local.push_back(demo_program::DemoProgramSale{std::move(records[n])});
-    }
+    // Its next sale: C1's chocolate bar; the synchronisation after it posts all three.
+    ASSERT_NO_FATAL_FAILURE(linked_ring(day, t3, after, mine));
+    const std::vector<demo_program::DemoProgramSale> local = linked_check_posted(day, t3, mine, from, prices);
     ASSERT_EQ(local.size(), 3u) << t3.dir() << "/SALES.DAT";
+    // An outage from the opening is shown in the status bar ("Offline"); a box tells it at most once.
+    EXPECT_LE(t3.boxes_answered, 1) << "boxes the linked register showed through the outage";
+    t3.answer_boxes = false;
 
     // The sale after the outage: the morning's price, the customer's points.
     const demo_program::DemoProgramSale& last = local.back();

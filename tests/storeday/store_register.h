@@ -340,54 +340,53 @@ struct LinkedSale {
     std::string customer;
 };
 
-// The linked register through an outage: the store's data folder renamed away, the `away`
-// sales on its own tables, the folder back, the `after` sale; then the synchronisation after
-// it has posted every sale into the store's copy of its sales in its terminal folder. `mine`
-// holds the register's sales finished before the outage whose records start at `from` in its
-// local SALES.DAT; the outage's sales are added to it and to the day's. Checked: the local
-// records from `from` are those sales, each at the prices of the store's item table and once
-// in the store's copy, and the register told the cashier once that it works offline.
-inline void linked_register_outage(StoreDay& day, StoreRegister& reg, const std::vector<LinkedSale>& away,
-                                   const LinkedSale& after, std::vector<RungSale>& mine, std::size_t from = 0) {
-    const std::map<std::string, double> prices = register_prices(day.data());
-    const auto ring = [&](const LinkedSale& wanted) {
-        if (!wanted.customer.empty()) {
-            ASSERT_NO_FATAL_FAILURE(reg.customer(wanted.customer));
-        }
-        RungSale sale;
-        sale.terminal = reg.terminal();
-        for (const auto& [code, qty] : wanted.items) {
-            ASSERT_NO_FATAL_FAILURE(reg.ring(code, qty));
-            sale.items[code] += qty;
-        }
-        ASSERT_NO_FATAL_FAILURE(reg.tender({"F5"}));
-        sale.tender = "cash";
-        const auto record = demo_program::demo_program_last_sale(reg.dir() + "/SALES.DAT");
-        if (record) sale.total = record->header().real("total");
-        mine.push_back(sale);
-        day.rung.push_back(sale);
-    };
-    const std::string away_folder = day.data() + ".away";
-    std::filesystem::rename(day.data(), away_folder);
-    reg.answer_boxes = true;
-    struct Back {
-        std::string from, to;
-        ~Back() {
-            std::error_code ec;
-            if (std::filesystem::exists(from)) std::filesystem::rename(from, to, ec);
-        }
-    } back{away_folder, day.data()};
-    for (const LinkedSale& sale : away) {
-        ring(sale);
-        if (::testing::Test::HasFatalFailure()) return;
+// An outage of the store's data folder: renamed away while this lasts, back at end() or when
+// it ends.
+class DataFolderOutage {
+public:
+    explicit DataFolderOutage(const StoreDay& day) : data_(day.data()), away_(day.data() + ".away") {
+        std::filesystem::rename(data_, away_);
     }
-    day.figure("the store's data folder away: terminal " + std::to_string(reg.terminal()) + " rang " +
-               std::to_string(away.size()) + " sales on its own tables");
-    std::filesystem::rename(away_folder, day.data());
-    ring(after);
-    if (::testing::Test::HasFatalFailure()) return;
+    ~DataFolderOutage() { end(); }
+    DataFolderOutage(const DataFolderOutage&) = delete;
+    DataFolderOutage& operator=(const DataFolderOutage&) = delete;
+    void end() {
+        std::error_code ec;
+        if (std::filesystem::exists(away_)) std::filesystem::rename(away_, data_, ec);
+    }
 
-    // The synchronisation after the last sale posts every sale into the store's copy.
+private:
+    std::string data_, away_;
+};
+
+// Rings a sale on a register and pays it in cash: the sale as rung is added to `mine` and to
+// the day's.
+inline void linked_ring(StoreDay& day, StoreRegister& reg, const LinkedSale& wanted, std::vector<RungSale>& mine) {
+    if (!wanted.customer.empty()) {
+        ASSERT_NO_FATAL_FAILURE(reg.customer(wanted.customer));
+    }
+    RungSale sale;
+    sale.terminal = reg.terminal();
+    for (const auto& [code, qty] : wanted.items) {
+        ASSERT_NO_FATAL_FAILURE(reg.ring(code, qty));
+        sale.items[code] += qty;
+    }
+    ASSERT_NO_FATAL_FAILURE(reg.tender({"F5"}));
+    sale.tender = "cash";
+    const auto record = demo_program::demo_program_last_sale(reg.dir() + "/SALES.DAT");
+    if (record) sale.total = record->header().real("total");
+    mine.push_back(sale);
+    day.rung.push_back(sale);
+}
+
+// After a linked register's last sale, its synchronisation posts every sale into the store's
+// copy of its sales in its terminal folder. `mine` are its sales whose records start at `from`
+// in its local SALES.DAT: checked, those records are these sales, each at the price `prices`
+// give its items and each once in the store's copy. The local records from `from` are returned.
+inline std::vector<demo_program::DemoProgramSale> linked_check_posted(StoreDay& day, StoreRegister& reg,
+                                                                      const std::vector<RungSale>& mine,
+                                                                      std::size_t from,
+                                                                      const std::map<std::string, double>& prices) {
     const std::string local_path = reg.dir() + "/SALES.DAT";
     std::vector<demo_program::DemoProgramSale> local;
     {
@@ -424,12 +423,36 @@ inline void linked_register_outage(StoreDay& day, StoreRegister& reg, const std:
         for (const auto& [code, qty] : mine[at].items)
             EXPECT_NEAR(register_unit_price(local[at], code), prices.at(code), 0.005) << which << ", item " << code;
     }
+    day.figure("terminal " + std::to_string(reg.terminal()) + ": " + std::to_string(local.size()) + " sales, " +
+               std::to_string(in_store.size()) + " in the store's copy " + store_copy);
+    return local;
+}
+
+// The linked register through an outage while it sells: the store's data folder renamed
+// away, the `away` sales on its own tables, the folder back, the `after` sale; then every sale
+// of `mine` (its sales before the outage from record `from` of its local SALES.DAT, and
+// these) is posted once into the store's copy, at the prices of the store's item table, and
+// the register told the cashier once that it works offline.
+inline void linked_register_outage(StoreDay& day, StoreRegister& reg, const std::vector<LinkedSale>& away,
+                                   const LinkedSale& after, std::vector<RungSale>& mine, std::size_t from = 0) {
+    const std::map<std::string, double> prices = register_prices(day.data());
+    {
+        DataFolderOutage outage(day);
+        reg.answer_boxes = true;
+        for (const LinkedSale& sale : away) {
+            linked_ring(day, reg, sale, mine);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        day.figure("the store's data folder away: terminal " + std::to_string(reg.terminal()) + " rang " +
+                   std::to_string(away.size()) + " sales on its own tables");
+    }
+    linked_ring(day, reg, after, mine);
+    if (::testing::Test::HasFatalFailure()) return;
+    linked_check_posted(day, reg, mine, from, prices);
     // The register tells the cashier once that it works offline.
     EXPECT_EQ(reg.boxes_answered, 1) << "boxes the linked register showed through the outage";
     reg.answer_boxes = false;
-    day.figure("terminal " + std::to_string(reg.terminal()) + ": " + std::to_string(local.size()) + " sales, " +
-               std::to_string(in_store.size()) + " in the store's copy " + store_copy + "; " +
-               std::to_string(reg.boxes_answered) + " box answered through the outage");
+    day.figure(std::to_string(reg.boxes_answered) + " box answered through the outage");
 }
 
 } // namespace storeday
