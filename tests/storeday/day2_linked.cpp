@@ -14,11 +14,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backoffice/items/plu_change_records.h"
@@ -233,13 +236,13 @@ std::pair<long, long> linked_reserve(const std::string& folder) {
     return next < 1 || next > last ? std::pair<long, long>{0, -1} : std::pair<long, long>{next, last};
 }
 
-// "date|posnum" of every sale in a terminal's SALES.DAT.
-std::set<std::string> linked_sale_keys(const std::string& path) {
-    std::set<std::string> keys;
+// The number of every sale in a terminal's SALES.DAT.
+std::set<std::string> linked_sale_numbers(const std::string& path) {
+    std::set<std::string> numbers;
     for (auto& record : demo_program::demo_program_records(path))
         if (record.size() >= shared::kSaleHeaderSize)
-            keys.insert(register_sale_key(demo_program::DemoProgramSale{std::move(record)}));
-    return keys;
+            numbers.insert(platform::trim(demo_program::DemoProgramSale{std::move(record)}.header().text("posnum")));
+    return numbers;
 }
 
 // The rows of the store's transaction index by "day|posnum" (the sale's date as a day of
@@ -278,10 +281,15 @@ void second_linked(StoreDay& day) {
     const std::vector<LinkedSale> away = {{{{kLinkedBread, 2}}, ""}, {{{kLinkedCoffee, 1}}, ""}};
     const LinkedSale after = {{{kLinkedRepriced, 1}}, kLinkedCustomer};
 
+    // C1's points as the office's last change line of C1 in the register's feed gives them.
+    const shared::FeedFiles feed(day.term(kLinkedTerminal), shared::kItemFeedExtension);
+    double fed_points = linked_feed_points(day, kLinkedTerminal);
+
     // Offline the register numbers its sales from the numbers it reserved when it was last
     // online (the first day's step 2 leaves them); a register never online has none.
     const std::pair<long, long> reserve = linked_reserve(t3.dir());
     if (reserve.second - reserve.first + 1 < static_cast<long>(away.size())) {
+        const std::size_t waiting = register_count_of(linked_file(feed.feed), "\r\n");
         ASSERT_NO_FATAL_FAILURE(t3.start());
         ASSERT_NO_FATAL_FAILURE(t3.sign_in());
         EXPECT_TRUE(t3.close()) << "terminal 3 did not close on Escape and OK";
@@ -289,7 +297,8 @@ void second_linked(StoreDay& day) {
         ASSERT_GE(filled.second - filled.first + 1, static_cast<long>(away.size()))
             << "terminal 3 reserved no numbers for an outage in " << t3.dir() << "/POSNUM.RSV";
         day.figure("terminal 3 was never online: started online and closed once, it reserved the numbers " +
-                   std::to_string(filled.first) + "-" + std::to_string(filled.second) + " (POSNUM.RSV)");
+                   std::to_string(filled.first) + "-" + std::to_string(filled.second) + " (POSNUM.RSV)" +
+                   (waiting ? " and took the " + std::to_string(waiting) + " lines its feed held" : std::string()));
     } else {
         day.figure("terminal 3's reserve for an outage: the numbers " + std::to_string(reserve.first) + "-" +
                    std::to_string(reserve.second) + " (POSNUM.RSV)");
@@ -297,12 +306,10 @@ void second_linked(StoreDay& day) {
     linked_write_morning_changes(day);
     if (::testing::Test::HasFatalFailure()) return;
 
-    // What the office's changes give the linked register: the store's price, and C1's points
-    // as the last change line in its feed has them.
+    // What the office's changes give the linked register: the store's price, and C1's points.
     const std::map<std::string, double> prices = register_prices(day.data());
     ASSERT_NEAR(prices.at(kLinkedRepriced), kLinkedPriceTo, 0.005) << "the morning's price is not in PLU.DBF";
-    const shared::FeedFiles feed(day.term(kLinkedTerminal), shared::kItemFeedExtension);
-    const double fed_points = linked_feed_points(day, kLinkedTerminal);
+    if (const double written = linked_feed_points(day, kLinkedTerminal); !std::isnan(written)) fed_points = written;
     ASSERT_FALSE(std::isnan(fed_points)) << "no change line of " << kLinkedCustomer << " in " << feed.feed;
     EXPECT_NEAR(fed_points, kLinkedPointsAfterAward, 0.005) << "the points the office's line gives";
     const std::size_t feed_lines = register_count_of(linked_file(feed.feed), "\r\n");
@@ -313,8 +320,8 @@ void second_linked(StoreDay& day) {
     const std::map<std::string, double> stock_before = linked_stock(day, codes);
     std::set<std::string> others;
     for (int n : {1, 2})
-        for (const std::string& key : linked_sale_keys(day.term(n) + "/SALES.DAT"))
-            others.insert(key);
+        for (const std::string& number : linked_sale_numbers(day.term(n) + "/SALES.DAT"))
+            others.insert(number);
     const std::size_t from = t3.sales_count();
     const std::size_t store_copy_before =
         demo_program::demo_program_records(day.term(kLinkedTerminal) + "/SALES.DAT").size();
@@ -413,8 +420,8 @@ void second_linked(StoreDay& day) {
     for (const demo_program::DemoProgramSale& sale : local) {
         const std::string posnum = platform::trim(sale.header().text("posnum"));
         EXPECT_TRUE(numbers.insert(posnum).second) << "terminal 3 numbered two sales " << posnum;
-        EXPECT_FALSE(others.count(register_sale_key(sale))) << "sale " << posnum << " of terminal 3 has the number of "
-                                                            << "a sale of terminal 1 or 2";
+        EXPECT_FALSE(others.count(posnum)) << "sale " << posnum << " of terminal 3 has the number of a sale of "
+                                           << "terminal 1 or 2";
     }
     const auto indexed = [&] {
         const std::map<std::string, int> rows = linked_transaction_index(day);
@@ -433,7 +440,7 @@ void second_linked(StoreDay& day) {
     for (const std::string& posnum : numbers)
         listed += (listed.empty() ? "" : ", ") + posnum;
     day.figure("terminal 3's sales " + listed + ": each once in TRANSNUM.DBF (" + std::to_string(rows.size()) +
-               " rows), no number of terminals 1 and 2's " + std::to_string(others.size()) + " sales");
+               " rows), none of the " + std::to_string(others.size()) + " numbers of terminals 1 and 2's sales");
 
     // The store's stock moved once by the three sales.
     std::map<std::string, double> wanted = stock_before;
