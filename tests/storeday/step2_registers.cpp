@@ -70,18 +70,6 @@ std::string step2_file_text(const std::string& path) {
 
 
 
-// The amount of the sale's lines of `code` per unit (NAN when it has none).
-double step2_unit_price(const DemoProgramSale& sale, const std::string& code) {
-    double amount = 0, qty = 0;
-    for (int n = 0; n < sale.line_count(); ++n) {
-        const shared::ConstSaleFields line = sale.line(n);
-        if (platform::trim(line.text("code")) != code || (line.integer("type") & 0xFF) > 3) continue;
-        amount += line.real("amount");
-        qty += line.real("qty");
-    }
-    return qty == 0 ? NAN : amount / qty;
-}
-
 // Item prices and tax codes of the store's item table, by code.
 struct Step2Item {
     double price = 0;
@@ -177,94 +165,6 @@ int step2_pay_index(const std::string& tender) {
     if (tender == "cash") return demostore::kCashTender - 1;
     if (tender == "cheque") return demostore::kChequeTender - 1;
     return demostore::kVisaTender - 1;
-}
-
-// The linked register through an outage: the store's data folder renamed away, two sales on
-// its own tables, the folder back, one more sale; then every sale of it is in its local
-// SALES.DAT and, once each, in the store's copy in its terminal folder, at the prices of the
-// item table.
-void linked_register_outage(StoreDay& day, StoreRegister& t3,
-                            std::vector<std::pair<RungSale, bool>>& finished) {
-    const std::map<std::string, Step2Item> items = step2_items_table(day.data());
-    const auto finish = [&](std::map<std::string, double> rung_items) {
-        RungSale sale;
-        sale.terminal = t3.terminal();
-        sale.items = std::move(rung_items);
-        sale.tender = "cash";
-        const auto record = demo_program::demo_program_last_sale(t3.dir() + "/SALES.DAT");
-        if (record) sale.total = record->header().real("total");
-        finished.emplace_back(sale, false);
-        day.rung.push_back(sale);
-    };
-    const std::string away = day.data() + ".away";
-    std::filesystem::rename(day.data(), away);
-    t3.answer_boxes = true;
-    struct Back {
-        std::string from, to;
-        ~Back() {
-            std::error_code ec;
-            if (std::filesystem::exists(from)) std::filesystem::rename(from, to, ec);
-        }
-    } back{away, day.data()};
-    t3.ring(kVendorItems[0]);
-    if (::testing::Test::HasFatalFailure()) return;
-    t3.tender({"F5"});
-    if (::testing::Test::HasFatalFailure()) return;
-    finish({{kVendorItems[0], 1}});
-    t3.ring(kRepricedItem, 2);
-    if (::testing::Test::HasFatalFailure()) return;
-    t3.tender({"F5"});
-    if (::testing::Test::HasFatalFailure()) return;
-    finish({{kRepricedItem, 2}});
-    day.figure("the store's data folder away: terminal 3 rang 2 sales on its own tables");
-    std::filesystem::rename(away, day.data());
-    t3.ring(kVendorItems[1]);
-    if (::testing::Test::HasFatalFailure()) return;
-    t3.tender({"F5"});
-    if (::testing::Test::HasFatalFailure()) return;
-    finish({{kVendorItems[1], 1}});
-
-    // The synchronisation after the last sale posts every sale into the store's copy.
-    std::vector<std::string> local;
-    for (const auto& record : demo_program::demo_program_records(t3.dir() + "/SALES.DAT"))
-        local.push_back(platform::trim(DemoProgramSale{record}.header().text("posnum")));
-    const std::string store_copy = day.term(kLinkedTerminal) + "/SALES.DAT";
-    const auto copied = [&] {
-        std::map<std::string, int> out;
-        for (const auto& record : demo_program::demo_program_records(store_copy))
-            ++out[platform::trim(DemoProgramSale{record}.header().text("posnum"))];
-        return out;
-    };
-    // Not fatal: the day goes on, and its end checks the store's files again.
-    EXPECT_TRUE(testsupport::wait_until([&] { return copied().size() >= local.size(); }, kRegisterWaitMs))
-        << "the linked register's sales did not reach " << store_copy << t3.log_tail();
-    std::size_t mine = 0;
-    for (const auto& [sale, exempt] : finished)
-        mine += sale.terminal == kLinkedTerminal;
-    EXPECT_EQ(local.size(), mine) << t3.dir() << "/SALES.DAT";
-    const std::map<std::string, int> in_store = copied();
-    for (const std::string& posnum : local) {
-        const auto found = in_store.find(posnum);
-        EXPECT_EQ(found == in_store.end() ? 0 : found->second, 1)
-            << "sale " << posnum << " in " << store_copy;
-    }
-    const std::vector<std::vector<std::uint8_t>> records =
-        demo_program::demo_program_records(t3.dir() + "/SALES.DAT");
-    std::size_t at = 0;
-    for (const auto& [rung, exempt] : finished) {
-        if (rung.terminal != kLinkedTerminal || at >= records.size()) continue;
-        const DemoProgramSale sale{records[at++]};
-        EXPECT_EQ(register_items_of(sale), rung.items) << "terminal 3, sale " << at;
-        for (const auto& [code, qty] : rung.items)
-            EXPECT_NEAR(step2_unit_price(sale, code), items.at(code).price, 0.005)
-                << "terminal 3, sale " << at << ", item " << code;
-    }
-    // The register tells the cashier once that it works offline.
-    EXPECT_EQ(t3.boxes_answered, 1) << "boxes the linked register showed through the outage";
-    t3.answer_boxes = false;
-    day.figure("terminal 3: " + std::to_string(local.size()) + " sales, " + std::to_string(in_store.size()) +
-               " in the store's copy " + store_copy + "; " + std::to_string(t3.boxes_answered) +
-               " box answered through the outage");
 }
 
 } // namespace
@@ -429,7 +329,7 @@ void registers(StoreDay& day) {
             EXPECT_EQ(header.integer("type"), 0) << which;
             EXPECT_EQ(register_items_of(sale), rung.items) << which;
             for (const auto& [code, qty] : rung.items)
-                EXPECT_NEAR(step2_unit_price(sale, code), items.at(code).price, 0.005) << which << ", item " << code;
+                EXPECT_NEAR(register_unit_price(sale, code), items.at(code).price, 0.005) << which << ", item " << code;
             const Step2Expected expected = step2_expected(rung, items, mine[i]->second);
             EXPECT_NEAR(header.real("tax1"), expected.gst, 0.011) << which << ": GST";
             EXPECT_NEAR(header.real("tax2"), expected.pst, 0.011) << which << ": PST";
@@ -459,7 +359,11 @@ void registers(StoreDay& day) {
     EXPECT_TRUE(t2.close()) << "terminal 2 did not close on Escape and OK";
 
     // The outage: the store's data folder goes away while the linked register sells on.
-    linked_register_outage(day, t3, finished);
+    std::vector<RungSale> linked;
+    for (const auto& [sale, exempt] : finished)
+        if (sale.terminal == kLinkedTerminal) linked.push_back(sale);
+    linked_register_outage(day, t3, {{{{kVendorItems[0], 1}}, ""}, {{{kRepricedItem, 2}}, ""}},
+                           {{{kVendorItems[1], 1}}, ""}, linked);
     EXPECT_TRUE(t3.close()) << "terminal 3 did not close on Escape and OK";
     day.figure("both registers closed; step 2 took " +
                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -

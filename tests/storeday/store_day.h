@@ -106,6 +106,8 @@ void second_morning(StoreDay& day);   // storedesk: a price edited while both re
                                       // a vendor's discount applied to its items, a customer's points
 void second_registers(StoreDay& day); // terminal 1: the exit question cancelled, serial scanner, scale,
                                       // pole display and drawer
+void second_linked(StoreDay& day);    // the linked register of terminal 3 through an outage, then the
+                                      // morning's price and C1's points at its next sale
 void second_close(StoreDay& day);     // the daily banking's calculator, C1's statement to PDF, the
                                       // scheduler's unattended sales summary, the checks of both days
 // Reads the on-hand of every item (and of its store rows) into the day's start, as the

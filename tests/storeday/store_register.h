@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 
 #include "build_paths.h"
 #include "demo_program_fixture.h"
+#include "platform/data/table.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/strings.h"
 #include "store_day.h"
@@ -55,6 +57,36 @@ inline std::map<std::string, double> register_items_of(const demo_program::DemoP
         items[code] += line.real("qty");
     }
     return items;
+}
+
+// The amount of a sale's item lines of `code` per unit (NAN when it has none).
+inline double register_unit_price(const demo_program::DemoProgramSale& sale, const std::string& code) {
+    double amount = 0, qty = 0;
+    for (int n = 0; n < sale.line_count(); ++n) {
+        const shared::ConstSaleFields line = sale.line(n);
+        if (platform::trim(line.text("code")) != code || (line.integer("type") & 0xFF) > 3) continue;
+        amount += line.real("amount");
+        qty += line.real("qty");
+    }
+    return qty == 0 ? NAN : amount / qty;
+}
+
+// The prices of a data folder's item table, by code.
+inline std::map<std::string, double> register_prices(const std::string& data) {
+    platform::data::Table t;
+    t.SetDatabaseName(data);
+    t.SetTableName("PLU.DBF");
+    t.Open();
+    std::map<std::string, double> out;
+    for (t.First(); !t.Eof(); t.Next())
+        out[platform::trim(t.FieldByName("CODE").AsString())] = t.FieldByName("PRICE").AsFloat();
+    return out;
+}
+
+// A sale's date and number ("date|posnum"): what no two sales of a store share where the
+// store numbers its receipts uniquely.
+inline std::string register_sale_key(const demo_program::DemoProgramSale& sale) {
+    return std::to_string(sale.header().integer("date")) + "|" + platform::trim(sale.header().text("posnum"));
 }
 
 // One register: the program in its terminal's folder on the day's display, its windows found
@@ -300,5 +332,127 @@ private:
     testsupport::ChildProcess program_;
     bool sale_open_ = false;
 };
+
+// A sale the linked register rings: its items in the order rung, paid in cash, with the
+// customer put on it first when one is named.
+struct LinkedSale {
+    std::vector<std::pair<std::string, double>> items;
+    std::string customer;
+};
+
+// An outage of the store's data folder: renamed away while this lasts, back at end() or when
+// it ends.
+class DataFolderOutage {
+public:
+    explicit DataFolderOutage(const StoreDay& day) : data_(day.data()), away_(day.data() + ".away") {
+        std::filesystem::rename(data_, away_);
+    }
+    ~DataFolderOutage() { end(); }
+    DataFolderOutage(const DataFolderOutage&) = delete;
+    DataFolderOutage& operator=(const DataFolderOutage&) = delete;
+    void end() {
+        std::error_code ec;
+        if (std::filesystem::exists(away_)) std::filesystem::rename(away_, data_, ec);
+    }
+
+private:
+    std::string data_, away_;
+};
+
+// Rings a sale on a register and pays it in cash: the sale as rung is added to `mine` and to
+// the day's.
+inline void linked_ring(StoreDay& day, StoreRegister& reg, const LinkedSale& wanted, std::vector<RungSale>& mine) {
+    if (!wanted.customer.empty()) {
+        ASSERT_NO_FATAL_FAILURE(reg.customer(wanted.customer));
+    }
+    RungSale sale;
+    sale.terminal = reg.terminal();
+    for (const auto& [code, qty] : wanted.items) {
+        ASSERT_NO_FATAL_FAILURE(reg.ring(code, qty));
+        sale.items[code] += qty;
+    }
+    ASSERT_NO_FATAL_FAILURE(reg.tender({"F5"}));
+    sale.tender = "cash";
+    const auto record = demo_program::demo_program_last_sale(reg.dir() + "/SALES.DAT");
+    if (record) sale.total = record->header().real("total");
+    mine.push_back(sale);
+    day.rung.push_back(sale);
+}
+
+// After a linked register's last sale, its synchronisation posts every sale into the store's
+// copy of its sales in its terminal folder. `mine` are its sales whose records start at `from`
+// in its local SALES.DAT: checked, those records are these sales, each at the price `prices`
+// give its items and each once in the store's copy. The local records from `from` are returned.
+inline std::vector<demo_program::DemoProgramSale> linked_check_posted(StoreDay& day, StoreRegister& reg,
+                                                                      const std::vector<RungSale>& mine,
+                                                                      std::size_t from,
+                                                                      const std::map<std::string, double>& prices) {
+    const std::string local_path = reg.dir() + "/SALES.DAT";
+    std::vector<demo_program::DemoProgramSale> local;
+    {
+        std::vector<std::vector<std::uint8_t>> records = demo_program::demo_program_records(local_path);
+        for (std::size_t n = from; n < records.size(); ++n)
+            local.push_back(demo_program::DemoProgramSale{std::move(records[n])});
+    }
+    const std::string store_copy = day.term(reg.terminal()) + "/SALES.DAT";
+    const auto copied = [&] {
+        std::map<std::string, int> out;
+        for (auto& record : demo_program::demo_program_records(store_copy))
+            ++out[register_sale_key(demo_program::DemoProgramSale{std::move(record)})];
+        return out;
+    };
+    const auto all_copied = [&] {
+        const std::map<std::string, int> in_store = copied();
+        for (const demo_program::DemoProgramSale& sale : local)
+            if (!in_store.count(register_sale_key(sale))) return false;
+        return true;
+    };
+    // Not fatal: the day goes on, and its end checks the store's files again.
+    EXPECT_TRUE(testsupport::wait_until(all_copied, kRegisterWaitMs))
+        << "the linked register's sales did not reach " << store_copy << reg.log_tail();
+    EXPECT_EQ(local.size(), mine.size()) << local_path << " from record " << from + 1;
+    const std::map<std::string, int> in_store = copied();
+    for (const demo_program::DemoProgramSale& sale : local) {
+        const auto found = in_store.find(register_sale_key(sale));
+        EXPECT_EQ(found == in_store.end() ? 0 : found->second, 1)
+            << "sale " << platform::trim(sale.header().text("posnum")) << " in " << store_copy;
+    }
+    for (std::size_t at = 0; at < std::min(local.size(), mine.size()); ++at) {
+        const std::string which = "terminal " + std::to_string(reg.terminal()) + ", sale " + std::to_string(at + 1);
+        EXPECT_EQ(register_items_of(local[at]), mine[at].items) << which;
+        for (const auto& [code, qty] : mine[at].items)
+            EXPECT_NEAR(register_unit_price(local[at], code), prices.at(code), 0.005) << which << ", item " << code;
+    }
+    day.figure("terminal " + std::to_string(reg.terminal()) + ": " + std::to_string(local.size()) + " sales, " +
+               std::to_string(in_store.size()) + " in the store's copy " + store_copy);
+    return local;
+}
+
+// The linked register through an outage while it sells: the store's data folder renamed
+// away, the `away` sales on its own tables, the folder back, the `after` sale; then every sale
+// of `mine` (its sales before the outage from record `from` of its local SALES.DAT, and
+// these) is posted once into the store's copy, at the prices of the store's item table, and
+// the register told the cashier once that it works offline.
+inline void linked_register_outage(StoreDay& day, StoreRegister& reg, const std::vector<LinkedSale>& away,
+                                   const LinkedSale& after, std::vector<RungSale>& mine, std::size_t from = 0) {
+    const std::map<std::string, double> prices = register_prices(day.data());
+    {
+        DataFolderOutage outage(day);
+        reg.answer_boxes = true;
+        for (const LinkedSale& sale : away) {
+            linked_ring(day, reg, sale, mine);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        day.figure("the store's data folder away: terminal " + std::to_string(reg.terminal()) + " rang " +
+                   std::to_string(away.size()) + " sales on its own tables");
+    }
+    linked_ring(day, reg, after, mine);
+    if (::testing::Test::HasFatalFailure()) return;
+    linked_check_posted(day, reg, mine, from, prices);
+    // The register tells the cashier once that it works offline.
+    EXPECT_EQ(reg.boxes_answered, 1) << "boxes the linked register showed through the outage";
+    reg.answer_boxes = false;
+    day.figure(std::to_string(reg.boxes_answered) + " box answered through the outage");
+}
 
 } // namespace storeday
