@@ -443,12 +443,19 @@ void end_check_store_sales(StoreDay& day) {
         for (const auto& [key, count] : seen)
             EXPECT_EQ(count, 1) << entry.path() << ": sale " << std::get<2>(key) << " of terminal " << std::get<1>(key)
                                 << " is held " << count << " times";
+        // A sale rung alike more than once (the same items and total on the same terminal, on
+        // either day) may be held once for each time it was rung, never more.
         int of_today = 0;
         for (const RungSale& rung : day.rung) {
             const auto times = std::count_if(held.begin(), held.end(),
                                              [&](const EndSale& sale) { return end_is_rung(rung, sale); });
-            EXPECT_LE(times, 1) << entry.path() << ": a sale of terminal " << rung.terminal << " ("
-                                << end_money(rung.total) << ") is held " << times << " times";
+            const auto alike = std::count_if(day.rung.begin(), day.rung.end(), [&](const RungSale& other) {
+                return other.terminal == rung.terminal && std::abs(other.total - rung.total) < 0.005 &&
+                       end_same_items(other.items, rung.items);
+            });
+            EXPECT_LE(times, alike) << entry.path() << ": a sale of terminal " << rung.terminal << " ("
+                                    << end_money(rung.total) << ") rung " << alike << " time(s) is held " << times
+                                    << " times";
             of_today += times > 0;
         }
         day.figure("the store's sales " + fs::relative(entry.path(), day.root).string() + ": " +
