@@ -239,7 +239,6 @@ void second_orders(StoreDay& day) {
     desk.desk.key("Return"); // to the total
     desk.desk.key("ctrl+a");
     desk.desk.type(day2_money(kInvoiceTotal));
-    day.snapshot("store_day_step2_4_invoice");
     desk.desk.click(invoice_dialog, kInvoiceOkX, kInvoiceOkY);
     EXPECT_TRUE(testsupport::wait_until([&] { return desk.desk.gone(invoice_dialog); }, 10000))
         << "Ok did not close the invoice dialog";
