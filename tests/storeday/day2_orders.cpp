@@ -228,6 +228,10 @@ void second_orders(StoreDay& day) {
     const std::string invoice_dialog = desk.desk.window("Enter Invoice Details", false, 10000);
     ASSERT_FALSE(invoice_dialog.empty()) << "Enter Invoice Details showed no dialog; the screen: "
                                          << day.snapshot("store_day_step2_4_no_invoice_dialog");
+    // The dialog takes the keys once it holds the focus (its invoice number box first).
+    EXPECT_TRUE(testsupport::wait_until(
+        [&] { return day.screen.focused_window_name().find("Enter Invoice Details") != std::string::npos; }, 5000))
+        << "the invoice dialog did not take the focus";
     desk.desk.type(kInvoiceNumber);
     for (const double amount : {kInvoiceSubtotal, kInvoiceTax1, kInvoiceTax2}) {
         desk.desk.key("Return");
