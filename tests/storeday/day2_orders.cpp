@@ -282,8 +282,20 @@ void second_orders(StoreDay& day) {
     ASSERT_FALSE(question.empty()) << "the posting asked no \"Close P/O\"; the screen: "
                                    << day.snapshot("store_day_step2_4_no_close_question");
     const std::string posted_bytes = day2_orders_dat(day);
-    const std::vector<std::vector<std::string>> receipts =
-        day2_receipt_records(posted_bytes.substr(std::min(orders_dat_before.size(), posted_bytes.size())), order);
+    const std::string posted_records = posted_bytes.substr(std::min(orders_dat_before.size(), posted_bytes.size()));
+    const std::vector<std::vector<std::string>> receipts = day2_receipt_records(posted_records, order);
+    // The posting's own totals record follows its lines, with the order still printed.
+    std::string posted_status = "(none)";
+    std::size_t lines_before_totals = 0, lines_seen = 0;
+    for (const std::vector<std::string>& fields : day2_order_records(posted_records)) {
+        if (day2_kind(fields, "3") && fields.size() >= 23 && fields[10] == order) ++lines_seen;
+        if (day2_kind(fields, "4") && fields.size() >= 14 && fields[3] == order) {
+            posted_status = fields[4];
+            lines_before_totals = lines_seen;
+        }
+    }
+    EXPECT_EQ(posted_status, "1") << "the posting's totals record (kind 4) of " << order << " in ORDERS.DAT";
+    EXPECT_EQ(lines_before_totals, std::size(kDay2Lines)) << "received-line records ahead of the posting's totals";
     desk.desk.click(question, kCloseYesX, kCloseYesY);
     EXPECT_TRUE(testsupport::wait_until([&] { return order_header(day, order).status == 2; }, 10000))
         << "Yes to \"Close P/O\" did not close the order";
@@ -301,6 +313,7 @@ void second_orders(StoreDay& day) {
             }
         EXPECT_EQ(found, 1) << "receipt records of " << line.code;
     }
+    day.figure("ORDERS.DAT at \"Close P/O\": after them the posting's totals record (kind 4), status " + posted_status);
 
     // The lines received whole, the order closed, its closing totals record in the order file.
     const std::map<std::string, OrderLineFigures> lines = order_lines(day, order);
