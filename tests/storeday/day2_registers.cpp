@@ -444,15 +444,11 @@ void day2_devices_and_clerk(StoreDay& day) {
     const std::size_t asked = day2_count(t1.log(), asked_mark);
     const std::size_t password_asked = day2_count(t1.log(), asked_mark + " magcard");
     ASSERT_NO_FATAL_FAILURE(t1.wait_focus(StoreRegister::Main, "the register's window did not take the focus"));
-    // A touch key pressed within about two seconds of the last sale's end is let go (seen on
-    // every run: the register takes it from about three seconds on); the cashier presses
-    // again, and the count is printed.
-    bool clerk_asked = false;
-    int presses = 0;
-    for (; presses < 5 && !clerk_asked; ++presses) {
-        ASSERT_NO_FATAL_FAILURE(day2_touch(day, "CHANGE_CLERK"));
-        clerk_asked = testsupport::wait_until([&] { return day2_count(t1.log(), asked_mark) > asked; }, 2000);
-    }
+    // Pressed right after the last sale: a touch key pressed while the payment finishes (the
+    // receipt printing, the drawer) runs when it is over, once.
+    ASSERT_NO_FATAL_FAILURE(day2_touch(day, "CHANGE_CLERK"));
+    const bool clerk_asked =
+        testsupport::wait_until([&] { return day2_count(t1.log(), asked_mark) > asked; }, 8000);
     ASSERT_TRUE(clerk_asked) << "CLERK asked no clerk" << t1.log_tail();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (const char digit : std::to_string(floor.number))
@@ -480,7 +476,8 @@ void day2_devices_and_clerk(StoreDay& day) {
     clerk_rung.total = clerk_sale->header().real("total");
     clerk_rung.tender = "cash";
     day.rung.push_back(clerk_rung);
-    day.figure("CLERK and the numeric pad alone (CLERK pressed " + std::to_string(presses) + " time(s)): clerk " + std::to_string(floor.number) + " (" + floor.name +
+    EXPECT_EQ(day2_count(t1.log(), asked_mark) - asked, 2u) << "one clerk question and one password question";
+    day.figure("CLERK pressed once right after the sale, then the numeric pad alone: clerk " + std::to_string(floor.number) + " (" + floor.name +
                ") signed in; the next sale (" + kVendorItems[0] + " scanned, " + register_money(clerk_rung.total) +
                " cash) is the clerk's under cashier 2 (" + day2_seconds(clerk_started) + " s)");
 
@@ -490,11 +487,26 @@ void day2_devices_and_clerk(StoreDay& day) {
 constexpr const char* kDay2HouseCard = "7000000000000001";
 constexpr const char* kDay2HouseCardMasked = "700000******0001";
 
+// A gift card's balance in cents (GIFTCARD.DBF), -1 without its row.
+long long day2_card_balance(const StoreDay& day, const std::string& number) {
+    platform::data::Table t;
+    t.SetDatabaseName(day.data());
+    t.SetTableName("GIFTCARD");
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next())
+        if (platform::trim(t.FieldByName("CARDNUM").AsString()) == number)
+            return std::llround(t.FieldByName("BALANCE").AsFloat() * 100);
+    return -1;
+}
+
 // A sale paid with the house gift card: the coffee, F4, its amount typed, Shift+F5, the card's
-// number, Return. The receipt (RECEIPT.PRN) and the journal (JOURNAL.DAT) hold the redemption:
-// "Gift Card Redeem" and the card masked.
+// number, Return. The card's balance in GIFTCARD.DBF goes down by the sale; the receipt
+// (RECEIPT.PRN) and the journal (JOURNAL.DAT) hold the redemption: "Gift Card Redeem" and the
+// card masked.
 void day2_gift_card_sale(StoreDay& day, StoreRegister& reg) {
     const auto started = std::chrono::steady_clock::now();
+    const long long balance_before = day2_card_balance(day, kDay2HouseCard);
+    ASSERT_GT(balance_before, 0) << "the house gift card " << kDay2HouseCard << " in GIFTCARD.DBF";
     const std::string receipt_path = reg.dir() + "/RECEIPT.PRN";
     const std::string journal_path = reg.dir() + "/JOURNAL.DAT";
     const std::string receipt_before = day2_file(receipt_path);
@@ -522,6 +534,11 @@ void day2_gift_card_sale(StoreDay& day, StoreRegister& reg) {
     EXPECT_NE(journal.find("Gift Card Redeem"), std::string::npos) << "the journal holds no redemption";
     EXPECT_NE(journal.find(kDay2HouseCardMasked), std::string::npos) << "the journal holds no masked card";
     EXPECT_EQ(journal.find(kDay2HouseCard), std::string::npos) << "the journal holds the card's whole number";
+    EXPECT_TRUE(testsupport::wait_until([&] { return day2_card_balance(day, kDay2HouseCard) == balance_before - due; },
+                                        10000))
+        << "the card's balance in GIFTCARD.DBF: " << day2_card_balance(day, kDay2HouseCard) << " cents, from "
+        << balance_before << " less " << due;
+    const long long balance_after = day2_card_balance(day, kDay2HouseCard);
     RungSale rung;
     rung.terminal = reg.terminal();
     rung.items = {{kDay2LayawayItem, 1}};
@@ -530,7 +547,9 @@ void day2_gift_card_sale(StoreDay& day, StoreRegister& reg) {
     day.rung.push_back(rung);
     day.figure("terminal " + std::to_string(reg.terminal()) + ": " + kDay2LayawayItem + " paid " +
                register_money(due / 100.0) + " with the house gift card: \"Gift Card Redeem\" and " +
-               kDay2HouseCardMasked + " on the receipt and in JOURNAL.DAT (" + day2_seconds(started) + " s)");
+               kDay2HouseCardMasked + " on the receipt and in JOURNAL.DAT; the card's balance " +
+               register_money(balance_before / 100.0) + " -> " + register_money(balance_after / 100.0) + " (" +
+               day2_seconds(started) + " s)");
 }
 
 constexpr const char* kDay2SpecialItem = "1003"; // CHOCOLATE BAR, taxed

@@ -37,6 +37,12 @@ void KeyTypeAhead::KeepScan(std::string raw_text) {
     keys_.push_back(std::move(key));
 }
 
+void KeyTypeAhead::KeepTouch(int tag) {
+    TypedKey key;
+    key.touchTag = tag;
+    keys_.push_back(std::move(key));
+}
+
 std::optional<TypedKey> KeyTypeAhead::Take() {
     if (keys_.empty()) return std::nullopt;
     TypedKey key = std::move(keys_.front());

@@ -30,14 +30,17 @@ struct TypedKey {
     // A scanned code instead of a key: the scanner's raw text.
     bool scan = false;
     std::string scanText;
+    // A touch key instead of a key: the pressed touch key's tag (never 0).
+    int touchTag = 0;
 };
 
-// The register's type-ahead: the keys and scans that arrived while a step ran, in the order
-// they came, until the idle prompt is ready for them.
+// The register's type-ahead: the keys, scans and touch keys that arrived while a step ran, in
+// the order they came, until the idle prompt is ready for them.
 class KeyTypeAhead {
 public:
     void Keep(const QKeyEvent& press);
     void KeepScan(std::string raw_text);
+    void KeepTouch(int tag);
     std::optional<TypedKey> Take();
     bool Empty() const { return keys_.empty(); }
     std::size_t Size() const { return keys_.size(); }

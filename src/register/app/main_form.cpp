@@ -391,7 +391,7 @@ bool TForm1::replay_into_question() {
         // A question that has its end key takes nothing more: what follows is for what the
         // register asks next. Scanned codes wait for the idle prompt.
         if (!question || question->EndKey() != 0 || !question->Edit()->isEnabled()) return true;
-        if (typeAhead_.Keys().front().scan) return true;
+        if (typeAhead_.Keys().front().scan || typeAhead_.Keys().front().touchTag) return true;
         const TypedKey key = *typeAhead_.Take();
         QWidget* edit = question->Edit();
         if (!edit->hasFocus()) edit->setFocus(Qt::OtherFocusReason);
@@ -414,7 +414,17 @@ void TForm1::ReplayTypeAhead() {
         const TypedKey key = *typeAhead_.Take();
         QPointer<platform::ui::Edit> edit = prompt_field()->Edit();
         if (!edit->hasFocus()) edit->setFocus(Qt::OtherFocusReason);
-        if (key.scan) {
+        if (key.touchTag) {
+            touch_key_at_prompt(key.touchTag);
+            if (!self) return;
+            // A touch function runs from the message loop: what was kept after it waits until
+            // it has run.
+            if (!typeAhead_.Empty()) {
+                replayingTypeAhead_ = false;
+                schedule_type_ahead(kTypeAheadRetryMs);
+                return;
+            }
+        } else if (key.scan) {
             context_.prompts().devices().put_scan_data(key.scanText);
             int scan_key = entry_key::ScannerData;
             EntryKeyDown(scan_key, platform::ui::shift::None);
@@ -475,6 +485,21 @@ void TForm1::SpeedButton0Click(QAbstractButton* sender) {
         touch_key_into_question(*question, tag);
         return;
     }
+    // Pressed while a step runs (a sale finishing, its receipt printing) or behind keys still
+    // waiting: kept in turn with them for the idle prompt, as a typed key is.
+    if (!IdlePromptReady() || !typeAhead_.Empty()) {
+        if (typeAhead_.Size() >= kTypeAheadMax) {
+            context_.LogDiagnostic("type-ahead full, key dropped");
+            return;
+        }
+        typeAhead_.KeepTouch(tag);
+        schedule_type_ahead(0);
+        return;
+    }
+    touch_key_at_prompt(tag);
+}
+
+void TForm1::touch_key_at_prompt(int tag) {
     if (!prompt_ready()) return;
     platform::ui::Edit* edit = prompt_field()->Edit();
     const std::string typed = edit->Text();
@@ -726,7 +751,9 @@ void TForm1::DeviceMessage(int message) {
 
 void TForm1::Timer_Touch_ScrTimer() {
     Timer_Touch_Scr->stop();
-    RunTouchFunction(context_, ComponentTag(*Timer_Touch_Scr), runKeyPath);
+    // A key pressed while a payment is being taken (its receipt printing, the drawer opening)
+    // runs once the payment is over, as a typed key does.
+    if (!RunTouchFunction(context_, ComponentTag(*Timer_Touch_Scr), runKeyPath)) Timer_Touch_Scr->start();
 }
 
 void TForm1::ArmPreExit() {

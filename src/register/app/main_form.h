@@ -530,6 +530,9 @@ private:
     // function key ends it with end_code::KeypadFunction + the function, a menu key opens its
     // menu; item and department keys do nothing.
     void touch_key_into_question(T_atget_field& question, int tag);
+    // A touch key at the idle prompt: its function run, its item rung, its menu opened or its
+    // key stroke typed.
+    void touch_key_at_prompt(int tag);
     void open_touch_menu(int number);
     // A touch key that types a key stroke (its low byte) into edit: the sticky Shift, Ctrl and
     // Alt keys toggle and change the next stroke.

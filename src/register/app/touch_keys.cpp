@@ -169,9 +169,9 @@ void RestoreMainMenu(RegisterContext& context) {
     }
 }
 
-void RunTouchFunction(RegisterContext& context, int function,
+bool RunTouchFunction(RegisterContext& context, int function,
                       const std::function<void(int key, int function)>& key_path) {
-    if (context.inPayment) return;
+    if (context.inPayment) return false;
     try {
         context.LogDiagnostic(kTouchRunBegin);
         key_path(0, function);
@@ -181,12 +181,13 @@ void RunTouchFunction(RegisterContext& context, int function,
     } catch (...) {
         context.LogDiagnostic(std::string(kTouchRunError) + "unknown error");
     }
-    if (!context.restoreMainMenu) return;
+    if (!context.restoreMainMenu) return true;
     try {
         RestoreMainMenu(context);
     } catch (const std::exception& e) {
         context.LogDiagnostic(std::string(kRestoreMenuError) + e.what());
     }
+    return true;
 }
 
 } // namespace reg

@@ -85,10 +85,11 @@ bool SetPendingFactor(RegisterContext& context, std::string_view typed);
 // becomes PANEL_MAINMENU and restoreMainMenu is cleared.
 void RestoreMainMenu(RegisterContext& context);
 
-// Timer_Touch_ScrTimer's work: nothing while a payment is being taken; otherwise the key
-// handler runs with key 0 and `function` between the two log lines (an error is logged with
-// its text), then the main menu is restored when restoreMainMenu is set.
-void RunTouchFunction(RegisterContext& context, int function,
+// Timer_Touch_ScrTimer's work: the key handler runs with key 0 and `function` between the two
+// log lines (an error is logged with its text), then the main menu is restored when
+// restoreMainMenu is set. While a payment is being taken nothing runs and false is returned:
+// the caller keeps the key for when the payment is over.
+bool RunTouchFunction(RegisterContext& context, int function,
                       const std::function<void(int key, int function)>& key_path);
 
 } // namespace reg

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -192,11 +193,25 @@ TEST_F(MainFormTest, FunctionKeyRunsFromTheMessageLoopBetweenItsLogLines) {
     EXPECT_EQ(lines[lines.size() - 2], reg::kTouchRunBegin);
     EXPECT_EQ(lines.back(), reg::kTouchRunDone);
 
-    // While a payment is taken nothing runs.
+    // While a payment is taken nothing runs; the key runs once when the payment is over.
     context.inPayment = true;
     form->SpeedButton0Click(key.get());
     QCoreApplication::processEvents();
     EXPECT_EQ(path_calls.size(), 1u);
+    EXPECT_TRUE(form->Timer_Touch_Scr->isActive()) << "the key is kept for after the payment";
+    const auto wait_ms = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    wait_ms(200);
+    EXPECT_EQ(path_calls.size(), 1u) << "nothing runs while the payment goes on";
+    context.inPayment = false;
+    wait_ms(200);
+    EXPECT_EQ(path_calls, (std::vector<std::pair<int, int>>{{0, 35}, {0, 35}}));
+    wait_ms(150);
+    EXPECT_EQ(path_calls.size(), 2u) << "the kept key runs once";
+    EXPECT_FALSE(form->Timer_Touch_Scr->isActive());
 }
 
 TEST_F(MainFormTest, KeysAreIgnoredWithoutAVisiblePrompt) {
@@ -388,6 +403,53 @@ TEST_F(MainFormTest, KeysAndScansThatComeWhileAKeyRunsRunInTheOrderTheyCame) {
     EXPECT_EQ(taken, wanted);
     EXPECT_TRUE(form->TypeAheadKeys().Empty());
     context.prompts().set_devices(nullptr);
+}
+
+TEST_F(MainFormTest, TouchKeysPressedWhileAKeyRunsRunOnceInTurnWithTypedKeys) {
+    auto& field = make_prompt();
+    reg::AddEntryKey(context, 13);
+    // One list of what ran, in order: a touch function as "touch N", a typed key's entry line.
+    std::vector<std::string> ran;
+    form->runKeyPath = [&](int, int function) { ran.push_back("touch " + std::to_string(function)); };
+    form->handleKeyPress = [&](int) {
+        ran.push_back("typed " + context.EntryText());
+        field.Edit()->clear();
+    };
+    const auto type = [&](const std::string& text) {
+        for (char ch : text) {
+            QKeyEvent press = main_form_press(ch);
+            QApplication::sendEvent(field.Edit(), &press);
+        }
+    };
+    const auto settle = [] {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    auto clerk = touch_key(reg::touch_tag::Function | 4);
+    auto other = touch_key(reg::touch_tag::Function | 35);
+
+    // A sale is finishing: CLERK pressed, a code typed, another function key.
+    context.InputGate = reg::RegisterContext::InputGateState::Closed;
+    form->SpeedButton0Click(clerk.get());
+    type("1001\r");
+    form->SpeedButton0Click(other.get());
+    settle();
+    EXPECT_TRUE(ran.empty()) << "nothing runs while the key runs";
+    EXPECT_EQ(form->TypeAheadKeys().Size(), 7u);
+
+    context.InputGate = reg::RegisterContext::InputGateState::Open;
+    form->ReplayTypeAhead();
+    settle();
+    EXPECT_EQ(ran, (std::vector<std::string>{"touch 4", "typed 1001", "touch 35"}));
+    EXPECT_TRUE(form->TypeAheadKeys().Empty());
+
+    // At the ready prompt a touch key runs at once, kept nowhere.
+    ran.clear();
+    form->SpeedButton0Click(clerk.get());
+    EXPECT_TRUE(form->TypeAheadKeys().Empty());
+    settle();
+    EXPECT_EQ(ran, (std::vector<std::string>{"touch 4"}));
 }
 
 TEST_F(MainFormTest, TheTypeAheadKeepsWhatTheRegisterCannotTakeYet) {
