@@ -3,16 +3,13 @@
 // the goods in receivedesk with one line short and posts the receipt. The files show the
 // on-hand raised by what arrived, the order's lines and status, and the registers' feeds.
 #include "store_day.h"
-
-#include <signal.h>
-#include <sys/types.h>
+#include "store_office.h"
+#include "store_orders.h"
 
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,14 +18,10 @@
 #include "platform/fs/files.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
-#include "platform/time/clock.h"
 #include "shared/feed/feed_files.h"
 #include "shared/feed/feed_line.h"
-#include "shared/security/launch_signature.h"
-#include "shared/settings/lruntag.h"
 
 namespace build_paths {
-std::string orderdesk_program();
 std::string receivedesk_program();
 } // namespace build_paths
 
@@ -47,18 +40,8 @@ struct Step3Line {
 };
 const Step3Line kStep3Lines[] = {{kVendorItems[0], 24, 24, 1}, {kVendorItems[1], 12, 11, 12}};
 
-// The manager, as the back office's launch record names the signed-in user.
-constexpr int kStep3User = 1;
-constexpr const char* kStep3UserName = "MANAGER";
-
 // Places in the programs' windows, relative to each window (a display without a window manager
-// shows them where Qt puts them, at the same place every run).
-// orderdesk's order screen: "Product Code:", the "Print Purchase Order" and "Close" buttons.
-constexpr int kOrderCodeX = 469, kOrderCodeY = 437;
-constexpr int kOrderPrintX = 96, kOrderPrintY = 269;
-constexpr int kOrderCloseX = 96, kOrderCloseY = 425;
-// The report preview's "Print..." and "Close" buttons.
-constexpr int kPreviewPrintX = 746, kPreviewPrintY = 372;
+// shows them where Qt puts them, at the same place every run); orderdesk's are in store_orders.h.
 // receivedesk's list: "Add" and "Close"; the new receipt dialog's "Reference #" and "OK"; the
 // receipt page's "Product Code:", "Post Receipt" and its File menu.
 constexpr int kReceiptsAddX = 492, kReceiptsAddY = 546;
@@ -69,32 +52,6 @@ constexpr int kReceiptCodeX = 223, kReceiptCodeY = 329;
 constexpr int kReceiptPostX = 812, kReceiptPostY = 304;
 constexpr int kReceiptFileMenuX = 20, kReceiptFileMenuY = 8;
 
-std::string step3_number(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
-// One table of the data folder, opened with the suite's reader for the length of a look.
-class Step3Table {
-public:
-    Step3Table(const StoreDay& day, const char* name) {
-        table_.SetDatabaseName(day.data());
-        table_.SetTableName(name);
-        table_.Open();
-    }
-    ~Step3Table() { table_.Close(); }
-    platform::data::Table& operator*() { return table_; }
-    platform::data::Table* operator->() { return &table_; }
-
-private:
-    platform::data::Table table_;
-};
-
-std::string step3_text(platform::data::Table& t, const char* field) {
-    return platform::trim(t.FieldByName(field).AsString());
-}
-
 // The item's on-hand in PLU.DBF and in store 1's row of PLUSTORE.DBF.
 struct Step3OnHand {
     double item = 0;
@@ -103,51 +60,16 @@ struct Step3OnHand {
 std::map<std::string, Step3OnHand> step3_on_hand(const StoreDay& day) {
     std::map<std::string, Step3OnHand> out;
     {
-        Step3Table items(day, "PLU.DBF");
+        OfficeTable items(day, "PLU.DBF");
         for (items->First(); !items->Eof(); items->Next())
             for (const Step3Line& line : kStep3Lines)
-                if (step3_text(*items, "CODE") == line.code) out[line.code].item = items->FieldByName("OH_QTY").AsFloat();
+                if (office_text(*items, "CODE") == line.code) out[line.code].item = items->FieldByName("OH_QTY").AsFloat();
     }
-    Step3Table stores(day, "PLUSTORE.DBF");
+    OfficeTable stores(day, "PLUSTORE.DBF");
     for (stores->First(); !stores->Eof(); stores->Next())
         for (const Step3Line& line : kStep3Lines)
-            if (step3_text(*stores, "CODE") == line.code && stores->FieldByName("STORE_").AsInteger() == 1)
+            if (office_text(*stores, "CODE") == line.code && stores->FieldByName("STORE_").AsInteger() == 1)
                 out[line.code].store = stores->FieldByName("OH_QTY").AsFloat();
-    return out;
-}
-
-// An order's lines as PDETAILS.DBF holds them.
-struct Step3OrderLine {
-    double ordered = 0, received = 0, unposted = 0;
-};
-std::map<std::string, Step3OrderLine> step3_order_lines(const StoreDay& day, const std::string& number) {
-    std::map<std::string, Step3OrderLine> out;
-    Step3Table lines(day, "PDETAILS.DBF");
-    for (lines->First(); !lines->Eof(); lines->Next())
-        if (step3_text(*lines, "PONUM") == number)
-            out[step3_text(*lines, "CODE")] = {lines->FieldByName("ORDERED").AsFloat(),
-                                               lines->FieldByName("RECEIVED").AsFloat(),
-                                               lines->FieldByName("UNP_RCPT").AsFloat()};
-    return out;
-}
-
-// The order's header: found, vendor, status and posted flag.
-struct Step3OrderHeader {
-    bool found = false;
-    std::string vendor;
-    int status = -1;
-    bool posted = false;
-};
-Step3OrderHeader step3_order_header(const StoreDay& day, const std::string& number) {
-    Step3OrderHeader out;
-    Step3Table orders(day, "PORDERS.DBF");
-    for (orders->First(); !orders->Eof(); orders->Next())
-        if (step3_text(*orders, "PONUM") == number) {
-            out.found = true;
-            out.vendor = step3_text(*orders, "VENDOR");
-            out.status = orders->FieldByName("STATUS").AsInteger();
-            out.posted = orders->FieldByName("POSTED_").AsBoolean();
-        }
     return out;
 }
 
@@ -161,216 +83,39 @@ struct Step3Receipt {
 Step3Receipt step3_receipt_of(const StoreDay& day, const std::string& order) {
     Step3Receipt out;
     {
-        Step3Table heads(day, "RECHEAD.DBF");
+        OfficeTable heads(day, "RECHEAD.DBF");
         for (heads->First(); !heads->Eof(); heads->Next())
-            if (step3_text(*heads, "INVOICE_") == order) {
-                out.number = step3_text(*heads, "IDNUM");
+            if (office_text(*heads, "INVOICE_") == order) {
+                out.number = office_text(*heads, "IDNUM");
                 out.posted = heads->FieldByName("POSTED_").AsBoolean();
             }
     }
     if (out.number.empty()) return out;
-    Step3Table lines(day, "RECDET.DBF");
+    OfficeTable lines(day, "RECDET.DBF");
     for (lines->First(); !lines->Eof(); lines->Next())
-        if (step3_text(*lines, "IDNUM") == out.number)
-            out.lines[step3_text(*lines, "CODE")] += lines->FieldByName("RECEIVED").AsFloat();
+        if (office_text(*lines, "IDNUM") == out.number)
+            out.lines[office_text(*lines, "CODE")] += lines->FieldByName("RECEIVED").AsFloat();
     return out;
-}
-
-// The PDF files of a folder.
-std::set<std::string> step3_pdfs(const std::string& folder) {
-    std::set<std::string> out;
-    if (!std::filesystem::is_directory(folder)) return out;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 4 && platform::upper_text(name.substr(name.size() - 4)) == ".PDF") out.insert(entry.path().string());
-    }
-    return out;
-}
-
-// The text of a PDF file (pdftotext), or nothing without the tool.
-std::optional<std::string> step3_pdf_text(const std::string& path) {
-    const std::optional<std::string> tool = testsupport::program_on_path("pdftotext");
-    if (!tool) return std::nullopt;
-    testsupport::ChildProcess run;
-    run.start(*tool, {path, "-"});
-    run.close_stdin();
-    std::string text;
-    while (const std::optional<std::string> line = run.read_line(20000))
-        text += *line + "\n";
-    run.wait();
-    return text;
-}
-
-// One program's window on the day's display, driven as a person would.
-class Step3Desk {
-public:
-    Step3Desk(StoreDay& day, const char* program) : day_(day), program_(program) {}
-    ~Step3Desk() { end_now(); }
-
-    void start(const std::string& path) {
-        day_.launch(child_, day_.office(), path);
-        ASSERT_GT(child_.pid(), 0);
-    }
-    // The shown window of this program whose name holds `part` (and, with `tall`, at least
-    // 400 high: a main window, not a dialog); its id, waited for up to `bound_ms`.
-    std::string window(const std::string& part, bool tall = false, int bound_ms = 20000) {
-        std::string found;
-        testsupport::wait_until(
-            [&] {
-                for (const std::string& id : day_.screen.xdotool_lines(
-                         {"search", "--onlyvisible", "--classname", std::string("^") + program_ + "$"}))
-                    if (day_.screen.window_name(id).find(part) != std::string::npos && (!tall || height(id) >= 400))
-                        found = id;
-                return !found.empty() || !process_running(child_.pid());
-            },
-            bound_ms);
-        if (!found.empty()) day_.screen.xdotool({"windowfocus", found});
-        return found;
-    }
-    bool gone(const std::string& id) {
-        for (const std::string& shown : day_.screen.xdotool_lines(
-                 {"search", "--onlyvisible", "--classname", std::string("^") + program_ + "$"}))
-            if (shown == id) return false;
-        return true;
-    }
-    int height(const std::string& id) {
-        for (const std::string& line : day_.screen.xdotool_lines({"getwindowgeometry", id})) {
-            std::istringstream in(line);
-            std::string word, size;
-            in >> word;
-            if (word == "Geometry:") {
-                in >> size;
-                const std::size_t x = size.find('x');
-                if (x != std::string::npos) return std::stoi(size.substr(x + 1));
-            }
-        }
-        return 0;
-    }
-    void key(const std::string& name) { EXPECT_EQ(day_.screen.xdotool({"key", name}), 0) << name; }
-    void type(const std::string& text) {
-        EXPECT_EQ(day_.screen.xdotool({"type", "--delay", "20", text}), 0) << text;
-    }
-    void click(const std::string& window, int x, int y) {
-        EXPECT_EQ(day_.screen.xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click",
-                                       "1"}),
-                  0)
-            << x << "," << y;
-    }
-    // Whether the program ended by itself within the bound.
-    bool ended(int bound_ms) { return testsupport::wait_until([&] { return !process_running(child_.pid()); }, bound_ms); }
-    // The fallback at the end of the step: SIGKILL when it still runs.
-    void end_now() {
-        if (child_.pid() <= 0) return;
-        if (process_running(child_.pid())) child_.kill(SIGKILL);
-        child_.wait();
-    }
-    bool running() { return process_running(child_.pid()); }
-
-private:
-    StoreDay& day_;
-    const char* program_;
-    testsupport::ChildProcess child_;
-};
-
-// LRUN.SYS in the office start directory as storedesk's menu writes it before it starts a
-// companion: the manager signed in, signed with the program folder's key.
-void step3_write_launch_record(const StoreDay& day) {
-    shared::ensure_launch_key(day.programs()); // the demo store has its key: kept
-    platform::SystemClock clock;
-    shared::LaunchContext context;
-    context.user_number = kStep3User;
-    context.user_name = kStep3UserName;
-    context.width = 1024;
-    context.height = 768;
-    ASSERT_TRUE(shared::write_launch_record(day.office(), day.programs(), clock, context));
 }
 
 // orderdesk: a new order for the vendor, its two lines, saved and printed to a file. The
 // order's number.
 std::string step3_raise_order(StoreDay& day) {
-    Step3Desk desk(day, "orderdesk");
-    step3_write_launch_record(day);
+    OrderDesk desk(day);
+    desk.start();
     if (::testing::Test::HasFatalFailure()) return {};
-    desk.start(build_paths::orderdesk_program());
-    if (::testing::Test::HasFatalFailure()) return {};
-    const std::string list = desk.window("Purchase Orders", true);
-    EXPECT_FALSE(list.empty()) << "orderdesk showed no list of orders";
-    if (list.empty()) return {};
+    std::vector<OrderEntry> entries;
+    for (const Step3Line& line : kStep3Lines)
+        entries.push_back({line.code, line.ordered});
+    const std::string number = desk.raise(kVendor, entries);
+    if (number.empty()) return {};
 
-    // File > New Purchase Order; its confirmation proposes the number; the vendor is chosen by
-    // its first letters, then OK.
-    desk.key("alt+f");
-    desk.key("n");
-    const std::string confirm = desk.window("Confirm P/O");
-    EXPECT_FALSE(confirm.empty()) << "New Purchase Order asked nothing";
-    if (confirm.empty()) return {};
-    desk.key("Tab");
-    desk.type(std::string(kVendor).substr(0, 2));
-    desk.key("Tab");
-    desk.key("space");
-    const std::string screen = desk.window("[Order#: ", true);
-    EXPECT_FALSE(screen.empty()) << "the new order's screen did not open";
-    if (screen.empty()) return {};
-    const std::string title = day.screen.window_name(screen);
-    const std::size_t at = title.find("[Order#: ") + 9;
-    const std::string number = platform::trim(title.substr(at, title.find(']', at) - at));
-    day.figure("orderdesk: order " + number + " raised for " + kVendor);
-
-    // "Product Code:", the code, Enter, the quantity, Enter: one line each; File > Save.
-    desk.click(screen, kOrderCodeX, kOrderCodeY);
-    for (const Step3Line& line : kStep3Lines) {
-        desk.type(line.code);
-        desk.key("Return");
-        desk.type(step3_number(line.ordered));
-        desk.key("Return");
-    }
-    desk.key("alt+f");
-    desk.key("Down"); // "Save", below "Print Staff Copy"
-    desk.key("Return");
-    EXPECT_TRUE(testsupport::wait_until([&] { return step3_order_lines(day, number).size() == 2; }, 15000))
-        << "the order's lines were not saved";
-    for (const auto& [code, line] : step3_order_lines(day, number))
-        day.figure("  saved line " + code + ": ordered " + step3_number(line.ordered));
-
-    // "Print Purchase Order": the preview, its "Print...", and the print dialog's file output
-    // (the office has no printer), accepted as proposed.
-    const std::string copies = day.root + "/Purchase Orders";
-    const std::set<std::string> copies_before = step3_pdfs(copies), office_before = step3_pdfs(day.office());
-    desk.click(screen, kOrderPrintX, kOrderPrintY);
-    const std::string preview = desk.window("Purchase Order \xE2\x80\x94");
-    EXPECT_FALSE(preview.empty()) << "Print Purchase Order showed no preview";
-    std::string printed;
-    if (!preview.empty()) {
-        desk.click(preview, kPreviewPrintX, kPreviewPrintY);
-        const std::string dialog = desk.window("Print");
-        EXPECT_FALSE(dialog.empty() || dialog == preview) << "Print... showed no print dialog";
-        if (!dialog.empty() && dialog != preview) {
-            day.snapshot("store_day_step3_print_dialog");
-            desk.key("Return");
-            EXPECT_TRUE(testsupport::wait_until(
-                [&] {
-                    for (const std::string& file : step3_pdfs(day.office()))
-                        if (!office_before.count(file)) printed = file;
-                    return !printed.empty() && std::filesystem::file_size(printed) > 0;
-                },
-                15000))
-                << "the print wrote no file in " << day.office();
-        }
-        desk.key("Escape"); // the preview's Close
-        EXPECT_TRUE(testsupport::wait_until([&] { return desk.gone(preview); }, 10000)) << "the preview stayed open";
-    }
-    std::string copy;
-    testsupport::wait_until(
-        [&] {
-            for (const std::string& file : step3_pdfs(copies))
-                if (!copies_before.count(file)) copy = file;
-            return !copy.empty();
-        },
-        10000);
-    for (const auto& [what, file] : {std::pair{"the print", printed}, std::pair{"the order's PDF copy", copy}}) {
+    // "Print Purchase Order": the print and the order's PDF copy name the vendor and both items.
+    const PrintedOrder printed = desk.print("store_day_step3_print_dialog");
+    for (const auto& [what, file] : {std::pair{"the print", printed.printed}, std::pair{"the order's PDF copy", printed.copy}}) {
         EXPECT_FALSE(file.empty()) << what << " is missing";
         if (file.empty()) continue;
-        const std::optional<std::string> text = step3_pdf_text(file);
+        const std::optional<std::string> text = office_pdf_text(file);
         if (!text) {
             day.figure(std::string(what) + ": " + file + " (left out: its text, pdftotext is not installed)");
             continue;
@@ -382,7 +127,7 @@ std::string step3_raise_order(StoreDay& day) {
         day.figure(std::string(what) + ": " + std::filesystem::path(file).filename().string() + ", names " +
                    kVendor + ", " + kStep3Lines[0].code + " and " + kStep3Lines[1].code + (all ? "" : ": NOT ALL"));
     }
-    const Step3OrderHeader header = step3_order_header(day, number);
+    const OrderHeaderFigures header = order_header(day, number);
     EXPECT_TRUE(header.found);
     EXPECT_EQ(header.vendor, kVendor);
     EXPECT_EQ(header.status, 1) << "a printed order has status 1";
@@ -390,20 +135,14 @@ std::string step3_raise_order(StoreDay& day) {
                std::to_string(header.status) + (header.posted ? ", posted" : ", not posted"));
 
     // The order screen's "Close", then File > Exit ends the program.
-    desk.click(screen, kOrderCloseX, kOrderCloseY);
-    EXPECT_TRUE(testsupport::wait_until(
-        [&] { return day.screen.window_name(screen).find("[Order#: ") == std::string::npos; }, 10000))
-        << "Close left the order screen open";
-    desk.key("alt+f");
-    desk.key("x");
-    EXPECT_TRUE(desk.ended(15000)) << "orderdesk did not end at File > Exit";
+    desk.close_and_exit(kOrderCloseX, kOrderCloseY);
     return number;
 }
 
 // receivedesk: a purchase-order receipt naming the order, its lines as they arrived, posted.
 void step3_receive(StoreDay& day, const std::string& order) {
-    Step3Desk desk(day, "receivedesk");
-    step3_write_launch_record(day);
+    OfficeDesk desk(day, "receivedesk");
+    write_office_launch_record(day);
     if (::testing::Test::HasFatalFailure()) return;
     desk.start(build_paths::receivedesk_program());
     if (::testing::Test::HasFatalFailure()) return;
@@ -433,7 +172,7 @@ void step3_receive(StoreDay& day, const std::string& order) {
     for (const Step3Line& line : kStep3Lines) {
         desk.type(line.code);
         desk.key("Return");
-        desk.type(step3_number(line.received_items()));
+        desk.type(office_number(line.received_items()));
         desk.key("Return");
         desk.key("Return");
     }
@@ -443,7 +182,7 @@ void step3_receive(StoreDay& day, const std::string& order) {
     EXPECT_TRUE(testsupport::wait_until([&] { return step3_receipt_of(day, order).posted; }, 20000))
         << "Post Receipt did not post receipt " << receipt;
     for (const auto& [code, quantity] : step3_receipt_of(day, order).lines)
-        day.figure("  posted line " + code + ": received " + step3_number(quantity));
+        day.figure("  posted line " + code + ": received " + office_number(quantity));
 
     // File > Exit back to the list (a menu opened by the mouse: Up reaches its last entry), then
     // the list's "Close".
@@ -478,7 +217,7 @@ void office_orders(StoreDay& day) {
         for (const RungSale& sale : day.rung)
             if (const auto it = sale.items.find(line.code); it != sale.items.end()) sold += it->second;
         day.figure(std::string("sold today of ") + line.code + ": " +
-                   (day.rung.empty() ? "no sales rung (the registers' step did not run)" : step3_number(sold)));
+                   (day.rung.empty() ? "no sales rung (the registers' step did not run)" : office_number(sold)));
     }
 
     const std::map<std::string, Step3OnHand> before = step3_on_hand(day);
@@ -499,16 +238,16 @@ void office_orders(StoreDay& day) {
         EXPECT_DOUBLE_EQ(is.item - was.item, line.received_items()) << line.code << " PLU OH_QTY";
         EXPECT_DOUBLE_EQ(is.store - was.store, line.received_items()) << line.code << " PLUSTORE OH_QTY of store 1";
         day.received[line.code] += line.received_items();
-        day.figure(std::string("on hand of ") + line.code + ": PLU " + step3_number(was.item) + " -> " +
-                   step3_number(is.item) + ", store 1 " + step3_number(was.store) + " -> " +
-                   step3_number(is.store) + " (received " + step3_number(line.received_items()) + ": " +
-                   step3_number(line.received) + " of " + step3_number(line.ordered) +
-                   (line.per_case == 1 ? std::string() : " cases of " + step3_number(line.per_case)) + ")");
+        day.figure(std::string("on hand of ") + line.code + ": PLU " + office_number(was.item) + " -> " +
+                   office_number(is.item) + ", store 1 " + office_number(was.store) + " -> " +
+                   office_number(is.store) + " (received " + office_number(line.received_items()) + ": " +
+                   office_number(line.received) + " of " + office_number(line.ordered) +
+                   (line.per_case == 1 ? std::string() : " cases of " + office_number(line.per_case)) + ")");
     }
 
     // The order after the receipt: each line counts what arrived, the short line stays due as
     // back-ordered, and the order shows as received (printed and posted).
-    const std::map<std::string, Step3OrderLine> lines = step3_order_lines(day, order);
+    const std::map<std::string, OrderLineFigures> lines = order_lines(day, order);
     double back_ordered = 0;
     for (const Step3Line& line : kStep3Lines) {
         const auto it = lines.find(line.code);
@@ -520,16 +259,16 @@ void office_orders(StoreDay& day) {
         const double due = it->second.ordered - it->second.received;
         EXPECT_DOUBLE_EQ(due, line.ordered - line.received) << line.code << " back-ordered";
         back_ordered += due;
-        day.figure("order " + order + " line " + line.code + ": ordered " + step3_number(it->second.ordered) +
-                   ", received " + step3_number(it->second.received) + ", unposted " +
-                   step3_number(it->second.unposted) + ", back-ordered " + step3_number(due));
+        day.figure("order " + order + " line " + line.code + ": ordered " + office_number(it->second.ordered) +
+                   ", received " + office_number(it->second.received) + ", unposted " +
+                   office_number(it->second.unposted) + ", back-ordered " + office_number(due));
     }
-    const Step3OrderHeader header = step3_order_header(day, order);
+    const OrderHeaderFigures header = order_header(day, order);
     EXPECT_EQ(header.status, 1) << "order " << order << " STATUS";
     EXPECT_TRUE(header.posted) << "order " << order << " POSTED_";
     day.figure("order " + order + " status " + std::to_string(header.status) +
                (header.posted ? " (posted: RECEIVED)" : " (not posted)") + ", back-ordered in all " +
-               step3_number(back_ordered));
+               office_number(back_ordered));
 
     // Every terminal's feed got one on-hand line of each item: its new on-hand.
     for (int n = 1; n <= 4; ++n) {
@@ -540,7 +279,7 @@ void office_orders(StoreDay& day) {
             EXPECT_EQ(feed.size(), was + 1) << "term" << n << " " << line.code;
             if (feed.size() <= was) continue;
             const std::vector<std::string>& last = feed.back();
-            const std::string wanted = "L" + step3_number(after.at(line.code).item);
+            const std::string wanted = "L" + office_number(after.at(line.code).item);
             EXPECT_EQ(last.back(), wanted) << "term" << n << " " << line.code;
             got += (got.empty() ? "" : ", ") + last[0] + "/" + last[1] + " " + line.code + " " + last.back();
         }

@@ -248,9 +248,10 @@ PostingResult OrderPosting::PostCurrentOrder() {
         result_.last_error = error.what();
         return result_;
     }
-    // The header's records after the posting (the totals record carries the status).
+    // The header's records after the posting: the totals record (its status and totals) is
+    // due whatever changed on the header.
     wb_.HoldOrderFile(false);
-    wb_.ChangeMarks().status_changed = false;
+    wb_.ChangeMarks().status_changed = true;
     wb_.DataSourcePOUpdateData();
     return result_;
 }

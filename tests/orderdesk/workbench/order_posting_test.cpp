@@ -619,6 +619,45 @@ TEST_F(OrderPostingTest, EveryPostedLineLeavesItsReceiptRecordInTheOrderFile) {
     EXPECT_NE(written.find("5" + kSep + "31" + kSep + "4" + kSep + kOrder + kSep), std::string::npos);
 }
 
+// The kinds of an order file's records in file order, a totals record (kind 4) as "4:" and
+// its status.
+std::vector<std::string> RecordKinds(const std::string& content) {
+    std::vector<std::string> kinds;
+    for (const std::string& record : platform::split_text_lines(content)) {
+        const std::vector<std::string> fields = platform::split(record, kSep[0]);
+        if (fields.size() < 5 || fields[0] != "5" || fields[1] != "31") continue;
+        kinds.push_back(fields[2] == "4" ? "4:" + fields[4] : fields[2]);
+    }
+    return kinds;
+}
+
+// The posting sends the order's totals and status (kind 4) after its received lines, before
+// the "Close P/O" question; the close answered Yes then sends the closed status.
+TEST_F(OrderPostingTest, ThePostingSendsTheOrdersTotalsAfterItsLinesAndTheCloseSendsTheClosedStatus) {
+    auto form = Make();
+    Open(*form);
+    SetLine(*form, "1001", {{"UNP_RCPT", 24}});
+    SetLine(*form, "1002", {{"UNP_RCPT", 6}});
+    const std::string before = OrdersDat();
+    std::string at_question;
+    scripted.expect_dialog([&](QDialog&) {
+        at_question = OrdersDat().substr(before.size());
+        return pui::ModalResult::Yes;
+    });
+    form->DMPostOrder1Click("Post Order");
+    EXPECT_TRUE(Texts(pui::CallKind::Error).empty());
+    const std::vector<std::string> asked = RecordKinds(at_question);
+    ASSERT_GE(asked.size(), 3u) << at_question;
+    EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 3),
+              (std::vector<std::string>{"3", "3", "4:1"}))
+        << at_question;
+    const std::string written = OrdersDat().substr(before.size());
+    const std::vector<std::string> kinds = RecordKinds(written);
+    ASSERT_GE(kinds.size(), 4u) << written;
+    EXPECT_EQ(kinds.back(), "4:2") << written;
+    EXPECT_EQ(Status(*form), 2);
+}
+
 TEST_F(OrderPostingTest, AReceiptRecordThatCannotBeWrittenStopsThePostingAfterItsLine) {
     auto form = Make();
     Open(*form);
