@@ -3,6 +3,7 @@
 // the goods in receivedesk with one line short and posts the receipt. The files show the
 // on-hand raised by what arrived, the order's lines and status, and the registers' feeds.
 #include "store_day.h"
+#include "store_office.h"
 
 #include <signal.h>
 #include <sys/types.h>
@@ -21,11 +22,6 @@
 #include "platform/fs/files.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
-#include "platform/time/clock.h"
-#include "shared/feed/feed_files.h"
-#include "shared/feed/feed_line.h"
-#include "shared/security/launch_signature.h"
-#include "shared/settings/lruntag.h"
 
 namespace build_paths {
 std::string orderdesk_program();
@@ -46,10 +42,6 @@ struct Step3Line {
     double received_items() const { return received * per_case; }
 };
 const Step3Line kStep3Lines[] = {{kVendorItems[0], 24, 24, 1}, {kVendorItems[1], 12, 11, 12}};
-
-// The manager, as the back office's launch record names the signed-in user.
-constexpr int kStep3User = 1;
-constexpr const char* kStep3UserName = "MANAGER";
 
 // Places in the programs' windows, relative to each window (a display without a window manager
 // shows them where Qt puts them, at the same place every run).
@@ -75,26 +67,6 @@ std::string step3_number(double value) {
     return out.str();
 }
 
-// One table of the data folder, opened with the suite's reader for the length of a look.
-class Step3Table {
-public:
-    Step3Table(const StoreDay& day, const char* name) {
-        table_.SetDatabaseName(day.data());
-        table_.SetTableName(name);
-        table_.Open();
-    }
-    ~Step3Table() { table_.Close(); }
-    platform::data::Table& operator*() { return table_; }
-    platform::data::Table* operator->() { return &table_; }
-
-private:
-    platform::data::Table table_;
-};
-
-std::string step3_text(platform::data::Table& t, const char* field) {
-    return platform::trim(t.FieldByName(field).AsString());
-}
-
 // The item's on-hand in PLU.DBF and in store 1's row of PLUSTORE.DBF.
 struct Step3OnHand {
     double item = 0;
@@ -103,15 +75,15 @@ struct Step3OnHand {
 std::map<std::string, Step3OnHand> step3_on_hand(const StoreDay& day) {
     std::map<std::string, Step3OnHand> out;
     {
-        Step3Table items(day, "PLU.DBF");
+        OfficeTable items(day, "PLU.DBF");
         for (items->First(); !items->Eof(); items->Next())
             for (const Step3Line& line : kStep3Lines)
-                if (step3_text(*items, "CODE") == line.code) out[line.code].item = items->FieldByName("OH_QTY").AsFloat();
+                if (office_text(*items, "CODE") == line.code) out[line.code].item = items->FieldByName("OH_QTY").AsFloat();
     }
-    Step3Table stores(day, "PLUSTORE.DBF");
+    OfficeTable stores(day, "PLUSTORE.DBF");
     for (stores->First(); !stores->Eof(); stores->Next())
         for (const Step3Line& line : kStep3Lines)
-            if (step3_text(*stores, "CODE") == line.code && stores->FieldByName("STORE_").AsInteger() == 1)
+            if (office_text(*stores, "CODE") == line.code && stores->FieldByName("STORE_").AsInteger() == 1)
                 out[line.code].store = stores->FieldByName("OH_QTY").AsFloat();
     return out;
 }
@@ -122,10 +94,10 @@ struct Step3OrderLine {
 };
 std::map<std::string, Step3OrderLine> step3_order_lines(const StoreDay& day, const std::string& number) {
     std::map<std::string, Step3OrderLine> out;
-    Step3Table lines(day, "PDETAILS.DBF");
+    OfficeTable lines(day, "PDETAILS.DBF");
     for (lines->First(); !lines->Eof(); lines->Next())
-        if (step3_text(*lines, "PONUM") == number)
-            out[step3_text(*lines, "CODE")] = {lines->FieldByName("ORDERED").AsFloat(),
+        if (office_text(*lines, "PONUM") == number)
+            out[office_text(*lines, "CODE")] = {lines->FieldByName("ORDERED").AsFloat(),
                                                lines->FieldByName("RECEIVED").AsFloat(),
                                                lines->FieldByName("UNP_RCPT").AsFloat()};
     return out;
@@ -140,11 +112,11 @@ struct Step3OrderHeader {
 };
 Step3OrderHeader step3_order_header(const StoreDay& day, const std::string& number) {
     Step3OrderHeader out;
-    Step3Table orders(day, "PORDERS.DBF");
+    OfficeTable orders(day, "PORDERS.DBF");
     for (orders->First(); !orders->Eof(); orders->Next())
-        if (step3_text(*orders, "PONUM") == number) {
+        if (office_text(*orders, "PONUM") == number) {
             out.found = true;
-            out.vendor = step3_text(*orders, "VENDOR");
+            out.vendor = office_text(*orders, "VENDOR");
             out.status = orders->FieldByName("STATUS").AsInteger();
             out.posted = orders->FieldByName("POSTED_").AsBoolean();
         }
@@ -161,18 +133,18 @@ struct Step3Receipt {
 Step3Receipt step3_receipt_of(const StoreDay& day, const std::string& order) {
     Step3Receipt out;
     {
-        Step3Table heads(day, "RECHEAD.DBF");
+        OfficeTable heads(day, "RECHEAD.DBF");
         for (heads->First(); !heads->Eof(); heads->Next())
-            if (step3_text(*heads, "INVOICE_") == order) {
-                out.number = step3_text(*heads, "IDNUM");
+            if (office_text(*heads, "INVOICE_") == order) {
+                out.number = office_text(*heads, "IDNUM");
                 out.posted = heads->FieldByName("POSTED_").AsBoolean();
             }
     }
     if (out.number.empty()) return out;
-    Step3Table lines(day, "RECDET.DBF");
+    OfficeTable lines(day, "RECDET.DBF");
     for (lines->First(); !lines->Eof(); lines->Next())
-        if (step3_text(*lines, "IDNUM") == out.number)
-            out.lines[step3_text(*lines, "CODE")] += lines->FieldByName("RECEIVED").AsFloat();
+        if (office_text(*lines, "IDNUM") == out.number)
+            out.lines[office_text(*lines, "CODE")] += lines->FieldByName("RECEIVED").AsFloat();
     return out;
 }
 
@@ -201,95 +173,11 @@ std::optional<std::string> step3_pdf_text(const std::string& path) {
     return text;
 }
 
-// One program's window on the day's display, driven as a person would.
-class Step3Desk {
-public:
-    Step3Desk(StoreDay& day, const char* program) : day_(day), program_(program) {}
-    ~Step3Desk() { end_now(); }
-
-    void start(const std::string& path) {
-        day_.launch(child_, day_.office(), path);
-        ASSERT_GT(child_.pid(), 0);
-    }
-    // The shown window of this program whose name holds `part` (and, with `tall`, at least
-    // 400 high: a main window, not a dialog); its id, waited for up to `bound_ms`.
-    std::string window(const std::string& part, bool tall = false, int bound_ms = 20000) {
-        std::string found;
-        testsupport::wait_until(
-            [&] {
-                for (const std::string& id : day_.screen.xdotool_lines(
-                         {"search", "--onlyvisible", "--classname", std::string("^") + program_ + "$"}))
-                    if (day_.screen.window_name(id).find(part) != std::string::npos && (!tall || height(id) >= 400))
-                        found = id;
-                return !found.empty() || !process_running(child_.pid());
-            },
-            bound_ms);
-        if (!found.empty()) day_.screen.xdotool({"windowfocus", found});
-        return found;
-    }
-    bool gone(const std::string& id) {
-        for (const std::string& shown : day_.screen.xdotool_lines(
-                 {"search", "--onlyvisible", "--classname", std::string("^") + program_ + "$"}))
-            if (shown == id) return false;
-        return true;
-    }
-    int height(const std::string& id) {
-        for (const std::string& line : day_.screen.xdotool_lines({"getwindowgeometry", id})) {
-            std::istringstream in(line);
-            std::string word, size;
-            in >> word;
-            if (word == "Geometry:") {
-                in >> size;
-                const std::size_t x = size.find('x');
-                if (x != std::string::npos) return std::stoi(size.substr(x + 1));
-            }
-        }
-        return 0;
-    }
-    void key(const std::string& name) { EXPECT_EQ(day_.screen.xdotool({"key", name}), 0) << name; }
-    void type(const std::string& text) {
-        EXPECT_EQ(day_.screen.xdotool({"type", "--delay", "20", text}), 0) << text;
-    }
-    void click(const std::string& window, int x, int y) {
-        EXPECT_EQ(day_.screen.xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click",
-                                       "1"}),
-                  0)
-            << x << "," << y;
-    }
-    // Whether the program ended by itself within the bound.
-    bool ended(int bound_ms) { return testsupport::wait_until([&] { return !process_running(child_.pid()); }, bound_ms); }
-    // The fallback at the end of the step: SIGKILL when it still runs.
-    void end_now() {
-        if (child_.pid() <= 0) return;
-        if (process_running(child_.pid())) child_.kill(SIGKILL);
-        child_.wait();
-    }
-    bool running() { return process_running(child_.pid()); }
-
-private:
-    StoreDay& day_;
-    const char* program_;
-    testsupport::ChildProcess child_;
-};
-
-// LRUN.SYS in the office start directory as storedesk's menu writes it before it starts a
-// companion: the manager signed in, signed with the program folder's key.
-void step3_write_launch_record(const StoreDay& day) {
-    shared::ensure_launch_key(day.programs()); // the demo store has its key: kept
-    platform::SystemClock clock;
-    shared::LaunchContext context;
-    context.user_number = kStep3User;
-    context.user_name = kStep3UserName;
-    context.width = 1024;
-    context.height = 768;
-    ASSERT_TRUE(shared::write_launch_record(day.office(), day.programs(), clock, context));
-}
-
 // orderdesk: a new order for the vendor, its two lines, saved and printed to a file. The
 // order's number.
 std::string step3_raise_order(StoreDay& day) {
-    Step3Desk desk(day, "orderdesk");
-    step3_write_launch_record(day);
+    OfficeDesk desk(day, "orderdesk");
+    write_office_launch_record(day);
     if (::testing::Test::HasFatalFailure()) return {};
     desk.start(build_paths::orderdesk_program());
     if (::testing::Test::HasFatalFailure()) return {};
@@ -402,8 +290,8 @@ std::string step3_raise_order(StoreDay& day) {
 
 // receivedesk: a purchase-order receipt naming the order, its lines as they arrived, posted.
 void step3_receive(StoreDay& day, const std::string& order) {
-    Step3Desk desk(day, "receivedesk");
-    step3_write_launch_record(day);
+    OfficeDesk desk(day, "receivedesk");
+    write_office_launch_record(day);
     if (::testing::Test::HasFatalFailure()) return;
     desk.start(build_paths::receivedesk_program());
     if (::testing::Test::HasFatalFailure()) return;
@@ -454,18 +342,6 @@ void step3_receive(StoreDay& day, const std::string& order) {
     EXPECT_TRUE(desk.ended(15000)) << "receivedesk did not end at Close";
 }
 
-// The change-feed lines of item `code` in a terminal's UPDATES.PLU (their fields).
-std::vector<std::vector<std::string>> step3_feed_lines(const std::string& terminal, const std::string& code) {
-    std::vector<std::vector<std::string>> out;
-    const std::string feed = shared::FeedFiles(terminal, shared::kItemFeedExtension).feed;
-    if (!platform::fs::file_exists(feed)) return out;
-    for (const std::string& line : platform::split_text_lines(platform::fs::read_file(feed))) {
-        std::vector<std::string> fields = platform::split(line, shared::kFeedSeparator);
-        if (fields.size() > 3 && fields[0] == "183" && fields[2] == code) out.push_back(std::move(fields));
-    }
-    return out;
-}
-
 } // namespace
 
 void office_orders(StoreDay& day) {
@@ -485,7 +361,7 @@ void office_orders(StoreDay& day) {
     std::map<std::string, std::size_t> feed_before;
     for (int n = 1; n <= 4; ++n)
         for (const Step3Line& line : kStep3Lines)
-            feed_before[std::to_string(n) + line.code] = step3_feed_lines(day.term(n), line.code).size();
+            feed_before[std::to_string(n) + line.code] = item_feed_lines(day.term(n), line.code).size();
 
     const std::string order = step3_raise_order(day);
     ASSERT_FALSE(order.empty()) << "no order was raised";
@@ -535,7 +411,7 @@ void office_orders(StoreDay& day) {
     for (int n = 1; n <= 4; ++n) {
         std::string got;
         for (const Step3Line& line : kStep3Lines) {
-            const std::vector<std::vector<std::string>> feed = step3_feed_lines(day.term(n), line.code);
+            const std::vector<std::vector<std::string>> feed = item_feed_lines(day.term(n), line.code);
             const std::size_t was = feed_before[std::to_string(n) + line.code];
             EXPECT_EQ(feed.size(), was + 1) << "term" << n << " " << line.code;
             if (feed.size() <= was) continue;

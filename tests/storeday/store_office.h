@@ -1,0 +1,149 @@
+// The office's companion programs (orderdesk, receivedesk) on the day's display, as the manager
+// drives them: started from the office folder on the launch record storedesk's menu writes,
+// their windows found by name, keys, typing and clicks relative to a window; and the readers
+// the office's steps check the store's files with.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "child_process.h"
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/text/strings.h"
+#include "platform/time/clock.h"
+#include "shared/feed/feed_files.h"
+#include "shared/feed/feed_line.h"
+#include "shared/security/launch_signature.h"
+#include "shared/settings/lruntag.h"
+#include "store_day.h"
+
+namespace storeday {
+
+// One table of the data folder, opened with the suite's reader for the length of a look.
+class OfficeTable {
+public:
+    OfficeTable(const StoreDay& day, const char* name) {
+        table_.SetDatabaseName(day.data());
+        table_.SetTableName(name);
+        table_.Open();
+    }
+    ~OfficeTable() { table_.Close(); }
+    platform::data::Table& operator*() { return table_; }
+    platform::data::Table* operator->() { return &table_; }
+
+private:
+    platform::data::Table table_;
+};
+
+inline std::string office_text(platform::data::Table& t, const char* field) {
+    return platform::trim(t.FieldByName(field).AsString());
+}
+
+// One program's window on the day's display, driven as a person would.
+class OfficeDesk {
+public:
+    OfficeDesk(StoreDay& day, const char* program) : day_(day), program_(program) {}
+    ~OfficeDesk() { end_now(); }
+
+    void start(const std::string& path) {
+        day_.launch(child_, day_.office(), path);
+        ASSERT_GT(child_.pid(), 0);
+    }
+    // The shown window of this program whose name holds `part` (and, with `tall`, at least
+    // 400 high: a main window, not a dialog); its id, waited for up to `bound_ms`.
+    std::string window(const std::string& part, bool tall = false, int bound_ms = 20000) {
+        std::string found;
+        testsupport::wait_until(
+            [&] {
+                for (const std::string& id : day_.screen.xdotool_lines(
+                         {"search", "--onlyvisible", "--classname", std::string("^") + program_ + "$"}))
+                    if (day_.screen.window_name(id).find(part) != std::string::npos && (!tall || height(id) >= 400))
+                        found = id;
+                return !found.empty() || !process_running(child_.pid());
+            },
+            bound_ms);
+        if (!found.empty()) day_.screen.xdotool({"windowfocus", found});
+        return found;
+    }
+    bool gone(const std::string& id) {
+        for (const std::string& shown : day_.screen.xdotool_lines(
+                 {"search", "--onlyvisible", "--classname", std::string("^") + program_ + "$"}))
+            if (shown == id) return false;
+        return true;
+    }
+    int height(const std::string& id) {
+        for (const std::string& line : day_.screen.xdotool_lines({"getwindowgeometry", id})) {
+            std::istringstream in(line);
+            std::string word, size;
+            in >> word;
+            if (word == "Geometry:") {
+                in >> size;
+                const std::size_t x = size.find('x');
+                if (x != std::string::npos) return std::stoi(size.substr(x + 1));
+            }
+        }
+        return 0;
+    }
+    void key(const std::string& name) { EXPECT_EQ(day_.screen.xdotool({"key", name}), 0) << name; }
+    void type(const std::string& text) {
+        EXPECT_EQ(day_.screen.xdotool({"type", "--delay", "20", text}), 0) << text;
+    }
+    void click(const std::string& window, int x, int y) {
+        EXPECT_EQ(day_.screen.xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click",
+                                       "1"}),
+                  0)
+            << x << "," << y;
+    }
+    // Whether the program ended by itself within the bound.
+    bool ended(int bound_ms) { return testsupport::wait_until([&] { return !process_running(child_.pid()); }, bound_ms); }
+    // The fallback at the end of the step: SIGKILL when it still runs.
+    void end_now() {
+        if (child_.pid() <= 0) return;
+        if (process_running(child_.pid())) child_.kill(SIGKILL);
+        child_.wait();
+    }
+    bool running() { return process_running(child_.pid()); }
+
+private:
+    StoreDay& day_;
+    const char* program_;
+    testsupport::ChildProcess child_;
+};
+
+// LRUN.SYS in the office start directory as storedesk's menu writes it before it starts a
+// companion: the manager (user 1) signed in, signed with the program folder's key.
+inline void write_office_launch_record(const StoreDay& day) {
+    shared::ensure_launch_key(day.programs()); // the demo store has its key: kept
+    platform::SystemClock clock;
+    shared::LaunchContext context;
+    context.user_number = 1;
+    context.user_name = "MANAGER";
+    context.width = 1024;
+    context.height = 768;
+    ASSERT_TRUE(shared::write_launch_record(day.office(), day.programs(), clock, context));
+}
+
+// The whole change feed of a terminal folder (UPDATES/UPDATES.PLU), "" when it has none.
+inline std::string item_feed_text(const std::string& terminal) {
+    const std::string feed = shared::FeedFiles(terminal, shared::kItemFeedExtension).feed;
+    return platform::fs::file_exists(feed) ? platform::fs::read_file(feed) : std::string();
+}
+
+// The on-hand lines of item `code` in a terminal's item feed (their fields).
+inline std::vector<std::vector<std::string>> item_feed_lines(const std::string& terminal, const std::string& code) {
+    std::vector<std::vector<std::string>> out;
+    for (const std::string& line : platform::split_text_lines(item_feed_text(terminal))) {
+        std::vector<std::string> fields = platform::split(line, shared::kFeedSeparator);
+        if (fields.size() > 3 && fields[0] == "183" && fields[2] == code) out.push_back(std::move(fields));
+    }
+    return out;
+}
+
+} // namespace storeday
