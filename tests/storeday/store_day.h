@@ -101,6 +101,8 @@ void second_morning(StoreDay& day);   // storedesk: a price edited while both re
                                       // a vendor's discount applied to its items, a customer's points
 void second_registers(StoreDay& day); // terminal 1: the exit question cancelled, serial scanner, scale,
                                       // pole display and drawer
+void second_receipt(StoreDay& day);   // receivedesk: a direct receipt of a gift card and an item with no
+                                      // cost, posted; its price tags to a file and a CUPS queue
 // Reads the on-hand of every item (and of its store rows) into the day's start, as the
 // store stands before the day's first step.
 void count_start_on_hand(StoreDay& day);

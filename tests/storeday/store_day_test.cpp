@@ -75,6 +75,7 @@ TEST(StoreDayTest, AStoresDayAcrossAllItsPrograms) {
         {"4", storeday::close_day},       {"5", storeday::end_of_day},
         // The second day.
         {"2.1", storeday::second_morning}, {"2.2", storeday::second_registers},
+        {"2.4", storeday::second_receipt},
     };
     for (const DayStep& step : steps) {
         if (!store_day_step_wanted(step.id)) continue;
