@@ -409,12 +409,15 @@ void second_receipt(StoreDay& day) {
         EXPECT_EQ(receipt_tag_count(printed), 2) << printed << cups.cups->error_log_tail();
         EXPECT_EQ(receipt_tags_missing(printed, tagged), "") << "missing from the queue's output:\n"
                                                              << printed << cups.cups->error_log_tail();
+        // Each job the printer took is done in the scheduler too.
+        const int sent = static_cast<int>(jobs.size());
         int done = 0;
-        testsupport::wait_until([&] { return (done = receipt_completed_jobs(*cups.cups)) >= 2 || done < 0; }, 10000);
+        testsupport::wait_until([&] { return (done = receipt_completed_jobs(*cups.cups)) >= sent || done < 0; },
+                                10000);
         if (done < 0)
             day.figure("  (the queue's job states left out: lpstat is not installed)");
         else
-            EXPECT_GE(done, 2) << "the scheduler lists " << done << " completed jobs of " << kTagQueue;
+            EXPECT_EQ(done, sent) << "the scheduler lists " << done << " completed jobs of " << kTagQueue;
         std::size_t bytes = 0;
         for (const std::string& job : jobs)
             bytes += job.size();
