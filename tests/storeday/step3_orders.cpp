@@ -15,11 +15,8 @@
 
 #include "build_paths.h"
 #include "platform/data/table.h"
-#include "platform/fs/files.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
-#include "shared/feed/feed_files.h"
-#include "shared/feed/feed_line.h"
 
 namespace build_paths {
 std::string receivedesk_program();
@@ -193,18 +190,6 @@ void step3_receive(StoreDay& day, const std::string& order) {
     EXPECT_TRUE(desk.ended(15000)) << "receivedesk did not end at Close";
 }
 
-// The change-feed lines of item `code` in a terminal's UPDATES.PLU (their fields).
-std::vector<std::vector<std::string>> step3_feed_lines(const std::string& terminal, const std::string& code) {
-    std::vector<std::vector<std::string>> out;
-    const std::string feed = shared::FeedFiles(terminal, shared::kItemFeedExtension).feed;
-    if (!platform::fs::file_exists(feed)) return out;
-    for (const std::string& line : platform::split_text_lines(platform::fs::read_file(feed))) {
-        std::vector<std::string> fields = platform::split(line, shared::kFeedSeparator);
-        if (fields.size() > 3 && fields[0] == "183" && fields[2] == code) out.push_back(std::move(fields));
-    }
-    return out;
-}
-
 } // namespace
 
 void office_orders(StoreDay& day) {
@@ -224,7 +209,7 @@ void office_orders(StoreDay& day) {
     std::map<std::string, std::size_t> feed_before;
     for (int n = 1; n <= 4; ++n)
         for (const Step3Line& line : kStep3Lines)
-            feed_before[std::to_string(n) + line.code] = step3_feed_lines(day.term(n), line.code).size();
+            feed_before[std::to_string(n) + line.code] = item_feed_lines(day.term(n), line.code).size();
 
     const std::string order = step3_raise_order(day);
     ASSERT_FALSE(order.empty()) << "no order was raised";
@@ -274,7 +259,7 @@ void office_orders(StoreDay& day) {
     for (int n = 1; n <= 4; ++n) {
         std::string got;
         for (const Step3Line& line : kStep3Lines) {
-            const std::vector<std::vector<std::string>> feed = step3_feed_lines(day.term(n), line.code);
+            const std::vector<std::vector<std::string>> feed = item_feed_lines(day.term(n), line.code);
             const std::size_t was = feed_before[std::to_string(n) + line.code];
             EXPECT_EQ(feed.size(), was + 1) << "term" << n << " " << line.code;
             if (feed.size() <= was) continue;

@@ -108,8 +108,11 @@ void second_registers(StoreDay& day); // terminal 1: the exit question cancelled
                                       // pole display and drawer
 void second_linked(StoreDay& day);    // the linked register of terminal 3 through an outage, then the
                                       // morning's price and C1's points at its next sale
+void second_office(StoreDay& day);    // the office: orderdesk's order, then receivedesk's direct receipt
 void second_orders(StoreDay& day);    // orderdesk: an order of two lines printed with its vendor's name and
                                       // address, its invoice entered, received with Post Order and closed
+void second_receipt(StoreDay& day);   // receivedesk: a direct receipt of a gift card and an item with no
+                                      // cost, posted; its price tags to a file and a CUPS queue
 void second_close(StoreDay& day);     // the daily banking's calculator, C1's statement to PDF, the
                                       // scheduler's unattended sales summary, the checks of both days
 // Reads the on-hand of every item (and of its store rows) into the day's start, as the

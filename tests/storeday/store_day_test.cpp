@@ -75,7 +75,7 @@ TEST(StoreDayTest, AStoresDayAcrossAllItsPrograms) {
         {"4", storeday::close_day},       {"5", storeday::end_of_day},
         // The second day.
         {"2.1", storeday::second_morning}, {"2.2", storeday::second_registers},
-        {"2.3", storeday::second_linked},  {"2.4", storeday::second_orders},
+        {"2.3", storeday::second_linked},  {"2.4", storeday::second_office},
         {"2.5", storeday::second_close},
     };
     for (const DayStep& step : steps) {

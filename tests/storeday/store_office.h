@@ -18,8 +18,11 @@
 
 #include "child_process.h"
 #include "platform/data/table.h"
+#include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
+#include "shared/feed/feed_files.h"
+#include "shared/feed/feed_line.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/lruntag.h"
 #include "store_day.h"
@@ -198,5 +201,21 @@ private:
     const char* program_;
     testsupport::ChildProcess child_;
 };
+
+// The whole change feed of a terminal folder (UPDATES/UPDATES.PLU), "" when it has none.
+inline std::string item_feed_text(const std::string& terminal) {
+    const std::string feed = shared::FeedFiles(terminal, shared::kItemFeedExtension).feed;
+    return platform::fs::file_exists(feed) ? platform::fs::read_file(feed) : std::string();
+}
+
+// The on-hand lines of item `code` in a terminal's item feed (their fields).
+inline std::vector<std::vector<std::string>> item_feed_lines(const std::string& terminal, const std::string& code) {
+    std::vector<std::vector<std::string>> out;
+    for (const std::string& line : platform::split_text_lines(item_feed_text(terminal))) {
+        std::vector<std::string> fields = platform::split(line, shared::kFeedSeparator);
+        if (fields.size() > 3 && fields[0] == "183" && fields[2] == code) out.push_back(std::move(fields));
+    }
+    return out;
+}
 
 } // namespace storeday

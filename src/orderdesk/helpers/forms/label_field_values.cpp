@@ -92,16 +92,21 @@ platform::data::Field* LabelFieldValues::line_field(std::string_view name) const
     return LinesDataSet && LinesDataSet->Active() ? LinesDataSet->FindField(name) : nullptr;
 }
 
+// A line's own value stands; a line that leaves the field empty (a receipt line entered by its
+// code carries no description or price of its own) takes the item's, as one not holding the
+// field at all does.
 std::string LabelFieldValues::LineOrItemText(std::string_view field, const char* item_field_name) {
-    if (const platform::data::Field* line = line_field(field)) return line->DisplayText();
+    const platform::data::Field* line = line_field(field);
+    if (line && !line->IsNull() && !platform::trim(line->DisplayText()).empty()) return line->DisplayText();
     const std::string own(field);
     if (const platform::data::Field* item = item_field(item_field_name ? item_field_name : own.c_str()))
         return item->DisplayText();
-    return {};
+    return line ? line->DisplayText() : std::string();
 }
 
 double LabelFieldValues::LineOrItemNumber(std::string_view field, const char* item_field_name) {
-    if (const platform::data::Field* line = line_field(field)) return line->AsFloat();
+    const platform::data::Field* line = line_field(field);
+    if (line && !line->IsNull()) return line->AsFloat();
     const std::string own(field);
     if (const platform::data::Field* item = item_field(item_field_name ? item_field_name : own.c_str()))
         return item->AsFloat();

@@ -13,6 +13,7 @@
 
 #include "order_label_fixture.h"
 #include "platform/data/dataset.h"
+#include "platform/text/strings.h"
 #include "platform/ui/scripted_ui.h"
 
 namespace orderdesk {
@@ -221,6 +222,44 @@ TEST_F(LabelValuesTest, AnItemThatIsNotFoundLeavesTheLineValues) {
     EXPECT_EQ(values.LabelNumberValue("TAX", 77), 0);
     EXPECT_EQ(values.LabelNumberValue("DEPOSIT", 76), 0);
 }
+
+// A line without an order's line record, as receivedesk's receipt lines print: a line that
+// leaves its description or price empty (entered by its code) prints the item's; a line's own
+// values stand, a price of 0 too.
+struct LineValueCase {
+    const char* name;
+    Row line;
+    const char* description;
+    double price;
+};
+
+void PrintTo(const LineValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineOrItemValueTest : public LabelValuesTest, public ::testing::WithParamInterface<LineValueCase> {};
+
+TEST_P(LineOrItemValueTest, AnEmptyLineFieldTakesTheItemsValue) {
+    const LineValueCase& c = GetParam();
+    make_items();
+    prepare({{"PRICE", "2.50"}}, c.line, kOpen);
+    LabelFieldValues& values = *values_;
+    values.OrderFields = nullptr;
+    values.OrderLineFields = nullptr;
+    ASSERT_TRUE(values.ItemFound());
+    EXPECT_EQ(platform::trim(values.LabelTextValue("DESC", 16)), c.description);
+    EXPECT_NEAR(values.LabelNumberValue("PRICE", 12), c.price, 0.00001);
+}
+
+const LineValueCase kLineValueCases[] = {
+    {"EmptyLine", {}, "Blue Widget", 2.50},
+    {"BlankDescription", {{"DESC", "   "}}, "Blue Widget", 2.50},
+    {"OwnValues", {{"DESC", "Line text"}, {"PRICE", "3.00"}}, "Line text", 3.00},
+    {"OwnZeroPrice", {{"PRICE", "0"}}, "Blue Widget", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineOrItemValueTest, ::testing::ValuesIn(kLineValueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LabelValuesTest, MissingLookupTablesGiveEmptyTexts) {
     make_items();
