@@ -180,10 +180,8 @@ void close_statement(StoreDay& day, StoreDesk& desk, const std::string& opened_l
     day.figure("Reports > Statement Printing, PDF, OK: statements/" + statement + " written (" +
                std::to_string(bytes.size()) + " bytes; " + read + ")");
 
-    // Items (three right of Setup) > Customers (its fourth entry) opens on C1.
-    ASSERT_NO_FATAL_FAILURE(desk.open_menu(kDeskSetupX, kDeskMenuBarY));
-    for (const char* step : {"Right", "Right", "Right", "Down", "Down", "Down", "Return"})
-        ASSERT_NO_FATAL_FAILURE(desk.key(step));
+    // Items > Customers opens on C1.
+    ASSERT_NO_FATAL_FAILURE(desk.open_customers());
     close_settle(2500);
     ASSERT_NO_FATAL_FAILURE(desk.click(kCloseArTabX, kCloseArTabY));
     close_settle(500);

@@ -225,13 +225,7 @@ std::vector<double> linked_points_box(const std::string& receipt) {
 std::pair<long, long> linked_reserve(const std::string& folder) {
     const std::string bytes = linked_file(folder + "/POSNUM.RSV");
     if (bytes.size() < 8) return {0, -1};
-    const auto i32 = [&](std::size_t at) {
-        return static_cast<long>(static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24));
-    };
+    const auto i32 = [&](std::size_t at) { return record_i32(bytes, at); };
     const long next = i32(0), last = i32(4);
     return next < 1 || next > last ? std::pair<long, long>{0, -1} : std::pair<long, long>{next, last};
 }

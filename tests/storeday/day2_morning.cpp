@@ -134,18 +134,6 @@ Day2Stock day2_stock(const StoreDay& day, const std::string& code) {
     return item;
 }
 
-// The price per unit of `code` in a sale (NAN when it has none).
-double day2_unit_price(const demo_program::DemoProgramSale& sale, const std::string& code) {
-    double amount = 0, qty = 0;
-    for (int n = 0; n < sale.line_count(); ++n) {
-        const shared::ConstSaleFields line = sale.line(n);
-        if (platform::trim(line.text("code")) != code || (line.integer("type") & 0xFF) > 3) continue;
-        amount += line.real("amount");
-        qty += line.real("qty");
-    }
-    return qty == 0 ? NAN : amount / qty;
-}
-
 // A customer's points: balance, awarded and redeemed (CUSTOMER.DBF).
 struct Day2Points {
     bool found = false;
@@ -268,7 +256,7 @@ void second_morning(StoreDay& day) {
     ASSERT_NO_FATAL_FAILURE(sell(t2));
     for (StoreRegister* reg : {&t1, &t2}) {
         const auto record = demo_program::demo_program_last_sale(reg->dir() + "/SALES.DAT");
-        EXPECT_NEAR(day2_unit_price(*record, kEditedItem), stock_before.price, 0.005)
+        EXPECT_NEAR(register_unit_price(*record, kEditedItem), stock_before.price, 0.005)
             << "terminal " << reg->terminal() << " rang the price of an edit not saved";
     }
     const Day2Stock during = day2_stock(day, kEditedItem);
@@ -294,7 +282,7 @@ void second_morning(StoreDay& day) {
     ASSERT_NO_FATAL_FAILURE(sell(t1));
     {
         const auto record = demo_program::demo_program_last_sale(t1.dir() + "/SALES.DAT");
-        EXPECT_NEAR(day2_unit_price(*record, kEditedItem), kEditedPrice, 0.005)
+        EXPECT_NEAR(register_unit_price(*record, kEditedItem), kEditedPrice, 0.005)
             << "terminal 1 did not ring the saved price";
     }
     EXPECT_NEAR(day2_stock(day, kEditedItem).on_hand, stock_before.on_hand - 3, 0.0005);
@@ -386,9 +374,7 @@ void second_morning(StoreDay& day) {
     const Day2Points points_before = day2_points(day, kPointsCustomer);
     ASSERT_TRUE(points_before.found) << "no customer " << kPointsCustomer;
     const std::vector<std::string> log_before = day2_points_log(day, kPointsCustomer);
-    ASSERT_NO_FATAL_FAILURE(desk.open_menu(kSetupX, kMenuBarY));
-    for (const char* step : {"Right", "Right", "Right", "Down", "Down", "Down", "Return"})
-        ASSERT_NO_FATAL_FAILURE(desk.key(step));
+    ASSERT_NO_FATAL_FAILURE(desk.open_customers());
     settle(2500);
     ASSERT_NO_FATAL_FAILURE(desk.click(kLoyaltyTabX, kLoyaltyTabY));
     settle(500);

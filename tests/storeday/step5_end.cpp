@@ -175,13 +175,7 @@ void end_check_record_frame(StoreDay& day, const fs::path& path) {
         return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
                                         static_cast<unsigned char>(bytes[at + 1]) << 8);
     };
-    const auto i32 = [&](std::size_t at) {
-        return static_cast<long>(static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24));
-    };
+    const auto i32 = [&](std::size_t at) { return record_i32(bytes, at); };
     if (bytes.empty()) {
         day.figure(name + ": empty");
         return;

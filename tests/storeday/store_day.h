@@ -8,6 +8,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -85,6 +87,16 @@ struct StoreDay {
     // A screenshot of the display kept in the artefacts folder; its path or the reason.
     std::string snapshot(const std::string& name);
 };
+
+// The little-endian 32-bit signed number at `at` of a record file's bytes (the caller keeps
+// `at` + 4 within them).
+inline long record_i32(const std::string& bytes, std::size_t at) {
+    return static_cast<long>(static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24));
+}
 
 // Whether the process runs (an ended one its parent has not yet collected does not).
 bool process_running(pid_t pid);

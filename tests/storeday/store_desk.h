@@ -107,6 +107,13 @@ public:
         }
         ASSERT_TRUE(opened) << "the menu at " << x << "," << y << " did not open";
     }
+    // Items (three right of Setup) > Customers (its fourth entry): the customer form, on its
+    // first customer.
+    void open_customers() {
+        ASSERT_NO_FATAL_FAILURE(open_menu(kDeskSetupX, kDeskMenuBarY));
+        for (const char* step : {"Right", "Right", "Right", "Down", "Down", "Down", "Return"})
+            ASSERT_NO_FATAL_FAILURE(key(step));
+    }
 
     std::string log_text() {
         std::string text;
