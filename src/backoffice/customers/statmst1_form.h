@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/form.h"
 
