@@ -10,7 +10,7 @@
 #include <string>
 
 #include "backoffice/customers/customer_form.h"
-#include "backoffice/customers/salesdigest1_form.h"
+#include "backoffice/customers/transaction_summary_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/reporting/qr_prev_form.h"
 #include "backoffice/reporting/reporting_context.h"

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "backoffice/customers/statmst1_form.h"
+#include "backoffice/customers/statement_run_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/reporting/qr_prev_form.h"
 #include "backoffice/reporting/reporting_context.h"

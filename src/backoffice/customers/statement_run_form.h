@@ -1,4 +1,4 @@
-// TFormStatmast "Statement Printing" (unit statmst1): the account statement run. It chooses the
+// TFormStatmast "Statement Printing": the account statement run. It chooses the
 // customers who get a statement (those with open A/R lines up to the cutoff date, or the
 // customers who keep a balance, by their balance), narrows them by a customer code range and
 // runs the statement report (TQrepArColumnStyle) once per customer: on screen, printed or as
