@@ -11,7 +11,7 @@
 #include <cctype>
 #include <map>
 
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"

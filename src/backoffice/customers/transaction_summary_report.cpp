@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "backoffice/customers/transaction_summary_form.h"
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"

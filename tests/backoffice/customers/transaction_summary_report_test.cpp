@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "build_paths.h"
 #include "platform/data/table.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/helpers/reorder/definition_engine.h"
 #include "orderdesk/helpers/reorder/reorder_engine.h"

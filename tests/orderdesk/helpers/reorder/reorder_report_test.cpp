@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/helpers/reorder/reorder_engine.h"
 #include "platform/fs/files.h"
