@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "backoffice/daily/bf_table.h"
+#include "backoffice/daily/sales_file_reader.h"
 #include "backoffice/daily/summary_record.h"
 #include "platform/time/clock.h"
 #include "platform/ui/scripted_ui.h"

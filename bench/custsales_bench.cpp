@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "backoffice/customers/custsl1_form.h"
+#include "backoffice/customers/customer_sales_analysis_form.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"

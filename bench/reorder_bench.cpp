@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "bench_tables.h"
-#include "orderdesk/helpers/reorder/form_reord2.h"
+#include "orderdesk/helpers/reorder/reorder_engine.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/report/report.h"

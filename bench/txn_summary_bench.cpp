@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "backoffice/customers/salesdigest1_form.h"
+#include "backoffice/customers/transaction_summary_form.h"
 #include "bench_tables.h"
 #include "platform/data/table.h"
 #include "platform/time/clock.h"

@@ -11,7 +11,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -48,10 +48,6 @@ const char* to_string(ReportOutput output) {
         return "Export to Excel";
     }
     return "";
-}
-
-SignInAnswer companion_sign_in_not_available(shared::SetupContext&) {
-    return {};
 }
 
 Placement caller_placement(const std::string& directory, int width, int height) {

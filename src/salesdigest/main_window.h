@@ -70,8 +70,6 @@ struct SignInAnswer {
 };
 // The sign-in of the start, called once the set-up check has found the data directory.
 using CompanionSignIn = std::function<SignInAnswer(shared::SetupContext& setup)>;
-// The sign-in where none is wired: "not available", and the program goes on without one.
-SignInAnswer companion_sign_in_not_available(shared::SetupContext& setup);
 
 // What the window works with; main.cpp fills it with the program's real parts.
 struct DigestServices {
@@ -86,7 +84,8 @@ struct DigestServices {
     std::function<void(const std::string&)> report{};
     // The set-up check of step 3 (shared::TestSetup).
     std::function<void(shared::SetupContext&, platform::ui::UiService&)> setup_check{};
-    CompanionSignIn companion_sign_in = companion_sign_in_not_available;
+    // The start's sign-in (required; the program gives the companion sign-in of entry.cpp).
+    CompanionSignIn companion_sign_in{};
     RunReport run_report = salesdigest::run_report;
     // The printer the "Printer Setup" dialog sets up (none: the button does nothing).
     platform::report::TPrinter* printer = nullptr;

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "platform/data/query.h"
 #include "platform/time/clock.h"
 #include "salesdigest/report_settings.h"

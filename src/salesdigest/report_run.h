@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "platform/report/report.h"
 #include "platform/time/datetime.h"
 

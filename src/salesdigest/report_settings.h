@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 
 namespace platform {
 class Clock;

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"

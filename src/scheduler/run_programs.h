@@ -87,7 +87,8 @@ struct ProgramRunner {
     // without holding the caller (the window's timer does it; callable from any thread).
     // While empty, nothing is looked for after a start's first look.
     std::function<void(std::function<bool()> step)> later;
-    // The send-keys script (a later piece of work): while empty, keys are not sent.
+    // The send-keys script, installed by the scheduler's window: while empty, keys are not sent
+    // and the detail log says so.
     std::function<void(std::string_view keys)> send_keys;
     // The start under the stored account (session_actions.h): while empty, every such start
     // answers 50 with "Run as user is not available".

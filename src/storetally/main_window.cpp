@@ -128,11 +128,6 @@ std::string saved_row_value(bool on, const std::string& lo, const std::string& h
     return std::string("1") + kSeparator + trim_right(lo) + kSeparator + trim_right(hi);
 }
 
-int summary_not_available(StoreTallyServices& services) {
-    if (services.log) services.log("TFormSummary not available");
-    return 0;
-}
-
 TForm1::TForm1(StoreTallyServices services, QWidget* parent)
     : platform::ui::Form(parent, "Form1"), services_(std::move(services)) {
     // 1. Program name; the hourglass until the sign-in has run.

@@ -84,7 +84,7 @@ struct StoreTallyServices {
     // The report builder; none: the report window (RunSummaryWindow, summary_window.h).
     SummaryBuilder build_summary{};
     // The register's parts the report prints through (printer records and slots); none: the
-    // report window is not available.
+    // report window is not made (RunSummaryWindow).
     reg::RegisterContext* register_context = nullptr;
     std::function<void(const std::string&)> log{};
     // The printer the "Printer Setup" dialog sets up (none: the button does nothing).
@@ -92,10 +92,6 @@ struct StoreTallyServices {
     // The program's short date format (never the locale's).
     std::string short_date_format = "mm/dd/yy";
 };
-
-// What a run answers without the register's parts to build the report with: logs that the
-// report window is not available and answers 0.
-int summary_not_available(StoreTallyServices& services);
 
 class TForm1 : public platform::ui::Form {
     Q_OBJECT

@@ -813,7 +813,10 @@ void TFormSummary::PrintToSlot() {
 
 int RunSummaryWindow(TForm1& owner, SummaryTables& tables, const SummarySelection& selection) {
     StoreTallyServices& services = owner.Services();
-    if (!services.register_context) return summary_not_available(services);
+    if (!services.register_context) {
+        if (services.log) services.log("TFormSummary not available");
+        return 0;
+    }
     std::unique_ptr<TFormSummary> window;
     try {
         window = std::make_unique<TFormSummary>(*services.register_context, tables, services.printer, &owner);

@@ -64,7 +64,7 @@ public:
                  QWidget* parent = nullptr);
     ~TFormSummary() override;
 
-    // The selection of the run (Part of the main window's run).
+    // The selection of the run, given by the main window.
     SummarySelection selection;
 
     // Builds the whole text, then shows the window modally (flag 0) or prints it (flag 1);
@@ -135,7 +135,9 @@ private:
 };
 
 // The report builder of the program: creates the report window for the run, builds and shows
-// or prints the report. A window that cannot be created is shown as an error and answers -1.
+// or prints the report. A window that cannot be created is shown as an error and answers -1;
+// without the register's parts (register_context) the run logs that no report window was made
+// and answers 0.
 int RunSummaryWindow(TForm1& owner, SummaryTables& tables, const SummarySelection& selection);
 
 } // namespace storetally

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "digest_store.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"

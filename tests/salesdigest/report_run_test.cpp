@@ -180,6 +180,8 @@ protected:
         services.setup_check = [](shared::SetupContext& ctx, ui::UiService& service) {
             shared::TestSetup(ctx, service);
         };
+        // The start goes on without a signed-in user.
+        services.companion_sign_in = [](shared::SetupContext&) { return salesdigest::SignInAnswer{}; };
         window = new TForm1(std::move(services));
         window->Show();
         if (!window->chkbxAllTenderTypes->isChecked()) ui::click(*window->chkbxAllTenderTypes);

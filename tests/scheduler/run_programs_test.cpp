@@ -1,7 +1,7 @@
 // Starting programs with a recording launcher, a fake desktop and a fixed clock: Run Task's
 // program, arguments and working folder, the document opener's codes and the result text,
 // the show modes, LaunchGui's reminder and editor, the signed launch record, and the start
-// under another account that is not available yet.
+// under another account by a runner that has no such start.
 #include "scheduler/run_programs.h"
 
 #include <gtest/gtest.h>
@@ -313,7 +313,7 @@ TEST_F(RunProgramsTest, AMissingEditorLeavesOnlyTheLaunchersReport) {
     EXPECT_NE(always[0].find(program_folder), std::string::npos) << always[0];
 }
 
-TEST_F(RunProgramsTest, RunAsUserIsNotAvailableYet) {
+TEST_F(RunProgramsTest, RunAsUserWithoutTheStartUnderAnAccountAnswers50) {
     std::string result;
     EXPECT_EQ(
         scheduler::RunTaskAsUser(runner, log, result, folders, {"C:\\tools\\backup.exe", "", "", "", ""}),

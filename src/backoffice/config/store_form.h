@@ -311,7 +311,8 @@ public:
     std::unique_ptr<StoreCustomerPages> CustomerPages;
     // The form's own grid drawing, editors, field rules and cost recalculations.
     std::unique_ptr<StoreFormRules> Rules;
-    // The main window's actual cost recalculation (unset: "not available").
+    // The actual cost recalculation, given by the back office's main window that owns the item
+    // tables (none: a click of its button says so).
     std::function<RecalcOutcome(RecalcMode, QProgressBar*, double)> ActualCostRecalc;
 
     PrintScale Scale = PrintScale::FitToPage;

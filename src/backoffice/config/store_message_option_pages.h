@@ -92,7 +92,7 @@ public:
     QGroupBox* gbxActualCostUpdate = nullptr;
     QPushButton* bbtnActualCostUpdate = nullptr;
     QProgressBar* pbActualCostUpdate = nullptr;
-    // The work of the two buttons; until it is installed a click says it is not available.
+    // The work of the two buttons (none: a click says the command cannot run).
     std::function<void()> RecalculateCosts;
     std::function<void()> RecalculateActualCost;
 

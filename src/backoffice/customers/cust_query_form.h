@@ -1,4 +1,4 @@
-// TFormCustQuery1 (unit i_cust2d): the customer form's small question dialog for points and
+// TFormCustQuery1: the customer form's small question dialog for points and
 // promotions. A page control without tabs: "Award Point" (quantity, reason) and "Add Promo"
 // (the promotion list of PROMOS.DAT, quantity, effective date, reason); a third page
 // "Delete Promo" is empty and never shown. OK (modal result OK) and Cancel under the pages.

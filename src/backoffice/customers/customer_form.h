@@ -1,8 +1,8 @@
 // TFrmCustman "Customer Maintenance": the back office's editor of the customer file
 // CUSTOMER.DBF, on the maintenance pattern (MaintenanceForm: header, search panel, navigator,
 // close button, keys). The header panel PanelHeader holds the code, names, store and the most
-// used flags; the page control PageControl1 holds the General and A/R tabs (the other tabs
-// are added by the forms' later parts).
+// used flags; the page control PageControl1 holds the General and A/R tabs first (the other
+// tabs are added after them).
 //
 // Directories: the customer data directory (the set-up's standard_windows_directory when not
 // empty, else the data directory) holds CUSTOMER.DBF, AT_POINT.DBF and AT_PROMO.DBF; the

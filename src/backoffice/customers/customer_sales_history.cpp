@@ -5,8 +5,8 @@
 #include <QHBoxLayout>
 
 #include "backoffice/customers/customer_form.h"
-#include "backoffice/customers/custsl1_form.h"
-#include "backoffice/customers/salesdigest1_form.h"
+#include "backoffice/customers/customer_sales_analysis_form.h"
+#include "backoffice/customers/transaction_summary_form.h"
 #include "platform/data/field.h"
 #include "platform/ui/controls.h"
 #include "shared/tables/orvanta_table.h"

@@ -19,8 +19,8 @@
 
 #include "backoffice/daily/banking_files.h"
 #include "backoffice/daily/banking_report.h"
-#include "backoffice/daily/bf_table.h"
 #include "backoffice/daily/cash_calc_form.h"
+#include "backoffice/daily/sales_file_reader.h"
 #include "backoffice/daily/summary_record.h"
 #include "platform/ui/form.h"
 

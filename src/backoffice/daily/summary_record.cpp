@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "backoffice/daily/bf_table.h"
+#include "backoffice/daily/sales_file_reader.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "shared/settings/storetag.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "platform/time/datetime.h"
 
 namespace platform {

@@ -469,7 +469,7 @@ public:
     void Table1AltNumbersSetText(platform::data::Field& f, std::string_view text);
 
 protected:
-    // --- Display and entry texts that later item parts give (plain texts until then) ---
+    // --- Display and entry texts of the item's fields ---
     virtual void Table1DEPTGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void Table1DEPTSetText(platform::data::Field& f, std::string_view text);
     virtual void Table1CATEGORYGetText(platform::data::Field& f, std::string& text, bool display);
@@ -529,7 +529,7 @@ protected:
     virtual void TicketFileGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void TicketMethodGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void Table1ImageSetText(platform::data::Field& f, std::string_view text);
-    // Page refreshes that later item parts give: store line quantities, monthly and weekly
+    // Page refreshes: store line quantities, monthly and weekly
     // history, kit lines, the item's note, ingredients and nutrition facts.
     virtual void RefreshStoreLineQuantities();
     virtual void RefreshMonthlyHistory();
@@ -837,7 +837,7 @@ private:
     bool searching_ = false;
 
 protected:
-    // --- Hooks the later item parts fill (each does nothing here) ---
+    // --- Steps of the form's start-up, each written beside the page it sets up ---
     // Step 10: ingredients, nutrition facts, their edit list and the copy-record field list.
     virtual void CreateMemoObjects();
     // Step 5: the Tidemoor boat sheet's set-up.
@@ -883,7 +883,7 @@ protected:
     // (EnableControlsByFieldsExist, public above)
     // Step 45 end / 49: nothing more here.
 
-    // --- Hooks of the record life cycle that the later item parts fill ---
+    // --- The record life cycle's rules ---
     // Cost and price rules while fields are typed: the rules of the changed field, the
     // alternate-unit price after a PRICE change, the landed-cost, case-cost and alternate-unit
     // rules of any other field.

@@ -723,7 +723,7 @@ std::string TFormProdList::run_modal_look_up() {
 
 std::string TFormProdList::SelectProduct(const std::string& vendor) {
     if (variant_ == Variant::BackOffice)
-        throw platform::Error("SelectProduct is not available in the back office's product list");
+        throw platform::Error("SelectProduct belongs to the order and screen set-up programs' product lists");
     const std::string v = platform::trim(vendor);
     take_alternate_directory();
     WaitCursor wait;
@@ -753,7 +753,7 @@ std::string TFormProdList::SelectProduct(const std::string& vendor) {
 std::string TFormProdList::SelectProductEx(const std::string& search, const std::string& vendor,
                                            bool all_vendors, const std::string& field_name) {
     if (variant_ != Variant::Order)
-        throw platform::Error("SelectProductEx is not available in this program's product list");
+        throw platform::Error("SelectProductEx belongs to the purchase-order program's product list");
     return positioned_look_up(search, vendor, all_vendors, field_name, false);
 }
 

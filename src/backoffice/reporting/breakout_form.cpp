@@ -18,8 +18,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/print_file_rotation.h"
-#include "backoffice/reporting/qr_prev_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "platform/data/query.h"
 #include "platform/fs/files.h"

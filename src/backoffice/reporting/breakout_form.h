@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "platform/ui/form.h"
 
 class QCheckBox;

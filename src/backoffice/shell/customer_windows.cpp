@@ -4,7 +4,7 @@
 #include <QMdiSubWindow>
 
 #include "backoffice/customers/customer_form.h"
-#include "backoffice/customers/statmst1_form.h"
+#include "backoffice/customers/statement_run_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/maintenance_windows.h"

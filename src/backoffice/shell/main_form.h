@@ -89,7 +89,7 @@ class TForm1 : public platform::ui::Form, public ShellHost {
     Q_OBJECT
 public:
     // The set-up context, clock, UI service and session are the program's (they outlive the
-    // window); the hooks are the later parts' entry points.
+    // window); the hooks are the entry points the program gives (ShellHooks).
     TForm1(shared::SetupContext& setup, platform::Clock& clock, platform::ui::UiService& ui, Session& session,
            ShellHooks hooks = {});
     // FormDestroy.

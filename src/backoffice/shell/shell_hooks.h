@@ -18,8 +18,9 @@ class TForm_Login;
 struct Session;
 
 struct ShellHooks {
-    // Shows the login; true when a user signed in (the session then holds the user). Until
-    // the login is built: nobody signs in, and the program ends after its start.
+    // Shows the login; true when a user signed in (the session then holds the user). The
+    // program gives the real login (storedesk_entry.cpp); unset: nobody signs in, and the
+    // program ends after its start.
     std::function<bool(TForm1& main, TForm_Login& login, Session& session)> login =
         [](TForm1&, TForm_Login&, Session&) { return false; };
     // The new-password dialog of a password older than 90 days (user number, data folder):

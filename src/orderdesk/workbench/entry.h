@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/order_window.h"
 
 namespace bo {
 struct ReportingContext;

@@ -1,7 +1,7 @@
 // Entering items on the open order without widgets: how a typed, scanned or imported code
 // becomes an item code, the item checks of "Add" (vendor, status, reorder multiple, reserved
 // quantity), the new order line and style row, and the default per-line action of an item
-// list walk. The window (i_ordr1p.h) asks its questions through the callbacks.
+// list walk. The window (order_window.h) asks its questions through the callbacks.
 #pragma once
 
 #include <functional>

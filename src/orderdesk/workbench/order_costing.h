@@ -157,9 +157,9 @@ public:
     // VENDOR, PRICE, IMPORTPO) applied to the order: its line edited or added, its quantity
     // and price taken, and the difference added to the totals.
     void ApplySelectedItemLine(platform::data::DataSet& list);
-    // The item code of a typed, scanned or imported code (empty: none). Until the code
-    // resolution is built: the code itself when it is an item's, else the item of that
-    // alternate number.
+    // The item code of a typed, scanned or imported code (empty: none), given by the
+    // workbench; unset, the code itself when it is an item's, else the item of that alternate
+    // number.
     std::function<std::string(const std::string& code)> ResolveItemCode;
 
     // The found item's tax rate (percent) of tax 1 or 2.

@@ -47,10 +47,10 @@ public:
     std::function<std::string(const std::string& code)> unit_description;
     // A line left half-updated by a storing error: one line for the program's log.
     std::function<void(const std::string& line)> Log;
-    // The item code of a typed code (empty: no item); until the item resolution is built it
-    // answers no item.
+    // The item code of a typed code (empty: no item), given by the workbench; unset, no item.
     std::function<std::string(const std::string& typed)> ResolveItemCode;
-    // The per-store quantity rules of a working row; until they are built nothing happens.
+    // The per-store quantity rules of a working row, given by the window's line grid; unset,
+    // nothing happens.
     std::function<void(platform::data::DataSet& row, const std::string& field)> StoreQuantityChanged;
     // The grid moved to a column (by field name) after a search; the grid has the focus.
     std::function<void(const std::string& field)> FocusGridColumn;

@@ -2,7 +2,7 @@
 // takes a key, the rows' colours, the store and vendor of the order, the multi-store quantities
 // and amounts (store slots, suggested quantities, minimum order amounts), the multi-store
 // vendor fill, the Vendor Fill options and the vendor export's item line. The window
-// (i_ordr1p_grid.cpp) hands them its keys, clicks and cells.
+// (order_window_grid.cpp) hands them its keys, clicks and cells.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The headless state of the purchase-order window: its directories and launch context, the
 // client and editions, the settings, the order-number source, the pages and the list's
-// columns. The Qt window (i_ordr1p.h) sits over it; tests run it without widgets.
+// columns. The Qt window (order_window.h) sits over it; tests run it without widgets.
 #pragma once
 
 #include <functional>
@@ -52,7 +52,7 @@ struct WorkbenchDirs {
     std::string alternate_data_dir{};
 };
 
-// The steps of opening an order that later work brings; each left empty does nothing.
+// The steps of opening an order that the window gives; each left empty does nothing.
 struct OrderScreenHooks {
     // The window's item list holds lines for a new order (a clone, back order or reorder run)
     // and their import into it.
@@ -87,7 +87,8 @@ enum class WorkbenchPage { Opening, Viewing, AutoGenerate };
 // What closing the window does on a page.
 enum class CloseOutcome { ToOpening, ToList, End };
 
-// A later command's answer until it is built.
+// The answer of a command that cannot run here: "Auto Generate" where the store has no order
+// types, "Print Screen" and "Print Labels" without a printer.
 inline constexpr const char* kNotAvailable = "not available";
 
 // The alternate data directory is used only when it exists and holds no "..".
@@ -120,9 +121,9 @@ struct FieldTitle {
 std::span<const FieldTitle> OrderFieldTitles();
 std::span<const FieldTitle> LineFieldTitles();
 
-// The helpers' view of the workbench (WorkbenchHost). Members whose data the later work on
-// the order screen brings (the working lines' table, language texts, totals, the list's
-// display handlers) answer empty values until then.
+// The helpers' view of the workbench (WorkbenchHost). Members whose data the order screen
+// sets up (the working lines' table, language texts, totals, the list's display handlers)
+// answer empty values before it has.
 class OrderWorkbench : public WorkbenchHost {
 public:
     explicit OrderWorkbench(WorkbenchDirs dirs);

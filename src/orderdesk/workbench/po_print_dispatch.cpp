@@ -42,15 +42,13 @@ void PositionVendorsOnOrder(OrderWorkbench& workbench) {
     }
 }
 
-bool PrintFashionPurchaseOrder(OrderWorkbench& workbench, const OrderPrintContext& context, bool,
-                               const NotAvailableHook&) {
+bool PrintFashionPurchaseOrder(OrderWorkbench& workbench, const OrderPrintContext& context, bool) {
     // "Print Purchase Order" and "Print Outstanding" give the same fashion print.
     PositionVendorsOnOrder(workbench);
     return PrintFashionOrder(workbench, context);
 }
 
-bool PrintOrderByFormat(OrderWorkbench& workbench, const OrderPrintContext& context, bool outstanding,
-                        const NotAvailableHook& not_available) {
+bool PrintOrderByFormat(OrderWorkbench& workbench, const OrderPrintContext& context, bool outstanding) {
     if (workbench.isClientCasavelPO()) {
         auto form = std::make_unique<TFormCasavelPurchaseOrderPrint>(workbench, context);
         form->PrintOutstanding = outstanding;
@@ -61,7 +59,7 @@ bool PrintOrderByFormat(OrderWorkbench& workbench, const OrderPrintContext& cont
     const PordersSettings& settings = workbench.Settings();
     switch (settings.POFORMAT) {
     case 1:
-        return PrintFashionPurchaseOrder(workbench, context, outstanding, not_available);
+        return PrintFashionPurchaseOrder(workbench, context, outstanding);
     case 2: {
         auto form = std::make_unique<TFormAlternatePrint>(workbench, context);
         form->PrintOutstanding = outstanding;

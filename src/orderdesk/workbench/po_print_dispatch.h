@@ -4,28 +4,21 @@
 // prints nothing.
 #pragma once
 
-#include <functional>
-
 #include "orderdesk/helpers/prints/po_print.h"
 
 namespace orderdesk {
 
 class OrderWorkbench;
 
-// The window's answer for a command not yet available, with the command's name.
-using NotAvailableHook = std::function<void(const char* command)>;
-
 // Puts the vendor table on the order's vendor, for the prints' "To:" box; a vendor the table
 // does not hold leaves it where it stood.
 void PositionVendorsOnOrder(OrderWorkbench& workbench);
 
 // The print POFORMAT and the edition choose; outstanding: "Print Outstanding". False when the
-// print ended on an error or is not available.
-bool PrintOrderByFormat(OrderWorkbench& workbench, const OrderPrintContext& context, bool outstanding,
-                        const NotAvailableHook& not_available);
+// print ended on an error.
+bool PrintOrderByFormat(OrderWorkbench& workbench, const OrderPrintContext& context, bool outstanding);
 
 // The fashion print of POFORMAT 1 (TPOFashionForm), for both commands.
-bool PrintFashionPurchaseOrder(OrderWorkbench& workbench, const OrderPrintContext& context, bool outstanding,
-                               const NotAvailableHook& not_available);
+bool PrintFashionPurchaseOrder(OrderWorkbench& workbench, const OrderPrintContext& context, bool outstanding);
 
 } // namespace orderdesk

@@ -14,7 +14,7 @@
 
 namespace orderdesk {
 
-bool PrintWideReceipt(OrderWorkbench& workbench, const OrderPrintContext& context, const NotAvailableHook&) {
+bool PrintWideReceipt(OrderWorkbench& workbench, const OrderPrintContext& context) {
     // The "To:" block reads the vendor table standing on the order's vendor.
     try {
         const std::string vendor = platform::trim(workbench.OrderHeader().VENDOR().AsString());
@@ -25,9 +25,8 @@ bool PrintWideReceipt(OrderWorkbench& workbench, const OrderPrintContext& contex
     return PrintWideOrderReceipt(workbench, context);
 }
 
-bool PrintOrderReceipt(OrderWorkbench& workbench, const OrderPrintContext& context,
-                       const NotAvailableHook& not_available) {
-    if (!workbench.Settings().NARROW_RECEIPT) return PrintWideReceipt(workbench, context, not_available);
+bool PrintOrderReceipt(OrderWorkbench& workbench, const OrderPrintContext& context) {
+    if (!workbench.Settings().NARROW_RECEIPT) return PrintWideReceipt(workbench, context);
     return PrintNarrowReceipt(workbench, context);
 }
 

@@ -9,13 +9,11 @@ namespace orderdesk {
 class OrderWorkbench;
 
 // The narrow receipt when the NARROW_RECEIPT setting is on; otherwise the wide receipt. False
-// when the print ended on an error or is not available.
-bool PrintOrderReceipt(OrderWorkbench& workbench, const OrderPrintContext& context,
-                       const NotAvailableHook& not_available);
+// when the print ended on an error.
+bool PrintOrderReceipt(OrderWorkbench& workbench, const OrderPrintContext& context);
 
 // The wide receipt of NARROW_RECEIPT off (TPurchaseOrderWideReceipt).
-bool PrintWideReceipt(OrderWorkbench& workbench, const OrderPrintContext& context,
-                      const NotAvailableHook& not_available);
+bool PrintWideReceipt(OrderWorkbench& workbench, const OrderPrintContext& context);
 
 // Whether the report shows the "Order" column: a vendor-order export (EOD, LCD or BDL) is
 // enabled and the order is confirmed (CONFIRMD_; false when the order table lacks it).

@@ -1,6 +1,6 @@
 // The reorder engine driver of the main window: one engine per command.
-#include "orderdesk/helpers/reorder/form_reord2.h"
-#include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/helpers/reorder/reorder_engine.h"
+#include "orderdesk/workbench/order_window.h"
 
 namespace orderdesk {
 

@@ -14,7 +14,7 @@
 #include <cstdio>
 
 #include "backoffice/language/import_text_reader.h"
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/ini/ini_file.h"

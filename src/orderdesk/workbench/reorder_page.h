@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "orderdesk/helpers/reorder/form_reord2.h"
+#include "orderdesk/helpers/reorder/reorder_engine.h"
 #include "orderdesk/workbench/order_list.h"
 
 class QCheckBox;

@@ -66,8 +66,8 @@ struct WorkingRowHooks {
     std::function<void()> LabelTTLCOSTChange;
     // The tax code of a department (DEPT.DBF's TAXCODE); empty: "0".
     std::function<std::string(int department)> DepartmentTaxCode;
-    // The item detail dialog run on the current row (mode; its result); empty: the dialog is
-    // not available and opening it answers 0.
+    // The item detail dialog run on the current row (mode; its result), installed by the
+    // window; empty (rows without a window): opening it answers 0.
     std::function<int(int mode)> RunItemDetailDialog;
 };
 
@@ -104,7 +104,7 @@ public:
     // caller.
     void Load(platform::data::Table& lines, bo::TBaseTablefields& walker);
 
-    // The item detail dialog on the current row (0 when it is not available or fails).
+    // The item detail dialog on the current row (0 without a window's dialog or when it fails).
     int OpenItemDetailDialog(int mode);
     // Feeds the dialog's record from the row (after moving to the next row, or the previous,
     // unless `tag` is negative). The order header gives COST__TAX and COST__BTTL.

@@ -817,10 +817,6 @@ void TForm1::FormDestroy() {
     language_.reset();
 }
 
-void TForm1::not_available(const char* command) {
-    services_.ui.information(command, kNotAvailable);
-}
-
 std::string TForm1::TableMASTERSTATUSGetText(data::Field& field) {
     data::DataSet* table = &field.dataset();
     data::Field* idnum = table ? table->FindField("IDNUM") : nullptr;

@@ -1,5 +1,5 @@
 // The receiving program's main form: the receipt list page (filter, index choice and active
-// search, navigation, store drop-downs) and the receipt page that later work fills, with the
+// search, navigation, store drop-downs) and the receipt page, with the
 // start-up, the editions, the diagnostic log and the Quillan item checks.
 #pragma once
 
@@ -89,7 +89,6 @@ class TTableTranDet;
 class TTableGiftCard;
 
 inline constexpr const char* kReceiveTitle = "Stock Receipts";
-inline constexpr const char* kNotAvailable = "This command is not available yet.";
 
 class TForm1;
 
@@ -101,7 +100,7 @@ struct SignInAnswer {
 };
 
 // What the form works with; the program entry fills it with its real parts. The hooks are
-// the start-up steps that later work fills; unset, each keeps its default.
+// start-up steps; unset, each keeps its default.
 struct ReceiveDeskServices {
     shared::SetupContext& setup;
     platform::ui::UiService& ui;
@@ -111,8 +110,8 @@ struct ReceiveDeskServices {
     std::function<SignInAnswer(shared::SetupContext&)> companion_sign_in{};
     std::function<void(TForm1&)> open_working_lines{};            // step 15
     std::function<bool(TForm1&)> prepare_auto_generate{};         // step 17: shows the tab
-    // The receipt numbering: the next number proposed (empty until it is built) and the one
-    // the options dialog sets (nothing is stored until it is built).
+    // The receipt numbering: the next number proposed and the one the options dialog sets
+    // (unset: no number is proposed, nothing is stored).
     std::function<std::string()> proposed_receipt_number{};
     std::function<void(const std::string& number)> store_receipt_number{};
     // The new receipt's questions; unset, the new-receipt dialog (AskNewReceipt).
@@ -615,7 +614,6 @@ private:
     void setup_columns();
     void apply_caption(platform::data::Field* field, const std::string& text, QWidget* box, QLabel* label);
     void refresh_tab_states();
-    void not_available(const char* command);
     std::string record_number() const;
     void create_scan_relay();
     void apply_layout(const DetailLayout& layout);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "orderdesk/helpers/reorder/definition_engine.h"
 #include "orderdesk/helpers/reorder/definition_layout.h"
 #include "orderdesk/helpers/reorder/definition_report.h"

@@ -14,7 +14,7 @@
 #include "shared/settings/sys_text.h"
 #include "shared/settings/systag.h"
 #include "shared/settings/termtag.h"
-#include "shared/setup/frm_directories_sys.h"
+#include "shared/setup/system_directories_form.h"
 
 namespace shared {
 

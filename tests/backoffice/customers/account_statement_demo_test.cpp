@@ -2,7 +2,7 @@
 // as a child process, the set-up loaded from the office folder, the PDF folder read from
 // ArStatement.ini by the main services, the statement written there and read back with
 // pdftotext.
-#include "backoffice/customers/statmst2_column_style.h"
+#include "backoffice/customers/statement_report.h"
 
 #include <gtest/gtest.h>
 

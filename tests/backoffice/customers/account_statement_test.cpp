@@ -2,7 +2,7 @@
 // figures, the customer block, closing into STATMAST.DBF, the statement numbers, the PDF file
 // names, the column styles (through the text export), a line held locked by another program,
 // and C1's statement of the demo store written as a PDF file.
-#include "backoffice/customers/statmst2_column_style.h"
+#include "backoffice/customers/statement_report.h"
 
 #include <gtest/gtest.h>
 

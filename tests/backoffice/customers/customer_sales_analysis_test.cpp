@@ -3,7 +3,7 @@
 // the representative items of department sales, the range lines, the level totals through
 // the text export, the unattended runs, the customer filter, a failing selection, and
 // "Sales Analysis" through the customer form.
-#include "backoffice/customers/custsl1_form.h"
+#include "backoffice/customers/customer_sales_analysis_form.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // installed, "Preview only" the printer entry), the count box answered by clicking its OK, and
 // customer C1's A/R tab lists the new file ("A/R Statement") and "View" opens it.
 #include "backoffice/customers/customer_form.h"
-#include "backoffice/customers/statmst1_form.h"
+#include "backoffice/customers/statement_run_form.h"
 
 #include <QApplication>
 #include <QListWidget>

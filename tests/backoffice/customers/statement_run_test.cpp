@@ -4,7 +4,7 @@
 // printer whose pages go to PDF files, closing only with a valid cutoff date, "Preview only",
 // the options file and dialog, and the diagnostic trace of a run in which another program
 // holds one customer's A/R line locked.
-#include "backoffice/customers/statmst1_form.h"
+#include "backoffice/customers/statement_run_form.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/customers/statmst2_column_style.h"
+#include "backoffice/customers/statement_report.h"
 #include "backoffice/language/main_services.h"
 #include "build_paths.h"
 #include "child_process.h"

@@ -2,7 +2,7 @@
 // "Print to &File" compared with golden texts (tests/backoffice/customers/golden; run with
 // TXN_SUMMARY_GOLDEN_UPDATE=1 to write them anew), the sums of the levels, the preview's pages
 // written as PDF and read back with pdftotext.
-#include "backoffice/customers/salesdigest1_form.h"
+#include "backoffice/customers/transaction_summary_form.h"
 
 #include <QCheckBox>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "build_paths.h"
 #include "platform/data/table.h"

@@ -2,7 +2,7 @@
 // its report orders, saved choices, type captions, selection (SQL and parameters compared as
 // golden texts), the customer filter, the unattended run, the work table against a second
 // back office, and "Sales History" through the customer form.
-#include "backoffice/customers/salesdigest1_form.h"
+#include "backoffice/customers/transaction_summary_form.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

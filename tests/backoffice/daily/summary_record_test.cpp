@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "backoffice/daily/bf_table.h"
+#include "backoffice/daily/sales_file_reader.h"
 #include "platform/time/clock.h"
 #include "sales_fixture.h"
 #include "shared/settings/setup_context.h"

@@ -381,13 +381,13 @@ TEST_P(CasavelPromptTest, WritesTheDescriptionOnOk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Parts, CasavelPromptTest,
+    PromptAnswers, CasavelPromptTest,
     ::testing::Values(PromptCase{"AllFour", {"Sofa", "Luna", "3", "Grey"}, true, "Sofa Luna 3 Grey"},
                       PromptCase{"OnlyAName", {"Sofa", "", "", ""}, true, "Sofa"},
                       PromptCase{"Cancel", {"Sofa", "Luna", "3", "Grey"}, false, "Apple"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CasavelDescription, KeepsTheBlanksOfEmptyParts) {
+TEST(CasavelDescription, KeepsTheBlanksOfEmptyWords) {
     EXPECT_EQ(bo::TFormCasavelInitCreatePrompt::JoinedDescription("Sofa", "", "", ""), "Sofa   ");
     EXPECT_EQ(bo::TFormCasavelInitCreatePrompt::JoinedDescription("", "Luna", "", "Grey"), " Luna  Grey");
 }

@@ -25,8 +25,8 @@
 #include <ostream>
 
 #include "../../platform/report/report_test_support.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/preview_texts.h"
-#include "backoffice/reporting/qr_prev_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "platform/data/table.h"
 #include "platform/report/preview.h"

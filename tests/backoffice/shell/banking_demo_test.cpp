@@ -10,7 +10,7 @@
 #include <string>
 
 #include "backoffice/daily/banking_form.h"
-#include "backoffice/daily/bf_table.h"
+#include "backoffice/daily/sales_file_reader.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"

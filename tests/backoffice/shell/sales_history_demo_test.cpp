@@ -10,9 +10,9 @@
 #include <string>
 
 #include "backoffice/customers/customer_form.h"
-#include "backoffice/customers/salesdigest1_form.h"
+#include "backoffice/customers/transaction_summary_form.h"
 #include "backoffice/language/session.h"
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"

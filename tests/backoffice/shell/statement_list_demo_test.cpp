@@ -15,7 +15,7 @@
 
 #include "backoffice/customers/custom_data_combo.h"
 #include "backoffice/customers/customer_form.h"
-#include "backoffice/customers/statmst2_column_style.h"
+#include "backoffice/customers/statement_report.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"

@@ -14,9 +14,9 @@
 #include <set>
 #include <string>
 
-#include "backoffice/customers/statmst1_form.h"
+#include "backoffice/customers/statement_run_form.h"
 #include "backoffice/language/session.h"
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"

@@ -11,8 +11,8 @@
 
 #include "../support/demo_store_fixture.h"
 #include "orderdesk/helpers/reorder/monthly_weekly_form.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/item_detail_dlg.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"

@@ -12,7 +12,7 @@
 
 #include "../support/demo_store_fixture.h"
 #include "orderdesk/helpers/data/order_fields.h"
-#include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/reserve_qty_dlg.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "../support/demo_store_fixture.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/item_list.h"
 #include "orderdesk/workbench/order_screen_layout.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/reorder_page.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"

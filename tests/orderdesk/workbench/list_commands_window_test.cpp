@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "recording_scan_sink.h"
 #include "../support/demo_store_fixture.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_screen_layout.h"
+#include "orderdesk/workbench/order_window.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
+#include "recording_scan_sink.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/lruntag.h"
 #include "shared/settings/termtag.h"

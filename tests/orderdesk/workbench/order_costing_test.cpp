@@ -17,8 +17,8 @@
 
 #include "../support/costing_fixture.h"
 #include "../support/demo_store_fixture.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_costing.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/data/field.h"
 #include "platform/data/memory_row_source.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "../support/costing_fixture.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_field_rules.h"
+#include "orderdesk/workbench/order_window.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/form_driver.h"

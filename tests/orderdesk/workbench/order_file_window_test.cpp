@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../support/demo_store_fixture.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_file.h"
+#include "orderdesk/workbench/order_window.h"
 #include "platform/data/field.h"
 #include "platform/data/memory_row_source.h"
 #include "platform/data/table.h"

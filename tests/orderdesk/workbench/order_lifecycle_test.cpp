@@ -22,9 +22,9 @@
 
 #include "../support/demo_store_fixture.h"
 #include "child_process.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_file.h"
 #include "orderdesk/workbench/order_lifecycle.h"
+#include "orderdesk/workbench/order_window.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
 #include "platform/data/memory_row_source.h"

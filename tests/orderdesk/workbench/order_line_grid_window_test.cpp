@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/demo_store_fixture.h"
-#include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/reorder_page.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"

@@ -9,7 +9,7 @@
 #include "../support/demo_store_fixture.h"
 #include "backoffice/reporting/report_preview.h"
 #include "backoffice/reporting/reporting_context.h"
-#include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"

@@ -12,7 +12,7 @@
 #include "build_paths.h"
 #include "demo_store.h"
 #include "orderdesk/helpers/forms/label_printing_dlg.h"
-#include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/order_window.h"
 #include "platform/data/table.h"
 #include "platform/report/printer.h"
 #include "platform/text/strings.h"

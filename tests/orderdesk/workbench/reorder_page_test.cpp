@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
+#include "backoffice/reporting/analysis_common.h"
 #include "companion_office.h"
 #include "demo_store.h"
-#include "backoffice/reporting/qr_common.h"
 #include "orderdesk/workbench/entry.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_screen_layout.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/reorder_page.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"

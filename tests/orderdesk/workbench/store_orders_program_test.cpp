@@ -16,7 +16,7 @@
 #include "demo_store.h"
 #include "orderdesk/workbench/entry.h"
 #include "orderdesk/workbench/handheld_table.h"
-#include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/reorder_page.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"

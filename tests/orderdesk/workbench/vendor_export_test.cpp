@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "../support/demo_store_fixture.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_screen_layout.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/reserve_qty_dlg.h"
 #include "orderdesk/workbench/vendor_export.h"
 #include "platform/data/field.h"

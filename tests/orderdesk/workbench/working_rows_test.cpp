@@ -314,7 +314,7 @@ TEST_F(WorkingRowsTest, EditingAStyleRowUpdatesEveryLineOfTheStyle) {
     rows.ApplyDialogToLines(*dialog, lines());
     EXPECT_EQ(Saved("PO-00007", "DESC"), (std::vector<std::pair<std::string, std::string>>{
                                              {"S-1", "SIZES"}, {"S-2", "SIZES"}, {"T-1", "T-1"}}));
-    EXPECT_EQ(rows.OpenItemDetailDialog(0), 0); // the dialog itself is not available yet
+    EXPECT_EQ(rows.OpenItemDetailDialog(0), 0); // rows without a window have no dialog to run
 }
 
 // The dialog stays open while the order is received elsewhere: OK writes only the fields the

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "definition_engine_fixture.h"
 #include "platform/fs/files.h"

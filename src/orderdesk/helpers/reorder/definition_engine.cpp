@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "platform/data/query.h"
 #include "platform/fs/files.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "orderdesk/helpers/reorder/definition_layout.h"
 #include "orderdesk/helpers/reorder/definition_report.h"
 #include "platform/report/report.h"

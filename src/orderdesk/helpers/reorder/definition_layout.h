@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "orderdesk/helpers/data/order_export_file.h"
 
 namespace platform::report {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "orderdesk/helpers/data/store_fields.h"
-#include "orderdesk/helpers/reorder/form_reord2.h"
+#include "orderdesk/helpers/reorder/reorder_engine.h"
 #include "orderdesk/helpers/reorder/reorder_quantities.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/field.h"

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/helpers/reorder/definition_engine.h"
-#include "orderdesk/helpers/reorder/form_reord2.h"
+#include "orderdesk/helpers/reorder/reorder_engine.h"
 #include "orderdesk/helpers/reorder/reorder_quantities.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"

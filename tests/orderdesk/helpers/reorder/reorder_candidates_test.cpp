@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "orderdesk/helpers/data/order_export_file.h"
-#include "orderdesk/helpers/reorder/form_reord2.h"
+#include "orderdesk/helpers/reorder/reorder_engine.h"
 #include "platform/report/report.h"
 #include "platform/time/datetime.h"
+#include "platform/xbase/cdx_index.h"
+#include "platform/xbase/dbf_table.h"
 #include "reorder_test_fixture.h"
 #include "shared/tables/item_fields.h"
 #include "shared/tables/orvanta_query.h"
-#include "platform/xbase/cdx_index.h"
-#include "platform/xbase/dbf_table.h"
 
 namespace orderdesk {
 namespace {

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "orderdesk/helpers/reorder/form_reord2.h"
+#include "orderdesk/helpers/reorder/reorder_engine.h"
 
 namespace orderdesk {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/reporting_context.h"
-#include "orderdesk/helpers/reorder/form_reord2.h"
+#include "orderdesk/helpers/reorder/reorder_engine.h"
 #include "platform/fs/files.h"
 #include "platform/report/printer.h"
 #include "platform/report/report.h"

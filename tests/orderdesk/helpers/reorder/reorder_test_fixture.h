@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "definition_engine_fixture.h"
-#include "orderdesk/helpers/reorder/form_reord2.h"
+#include "orderdesk/helpers/reorder/reorder_engine.h"
 
 namespace orderdesk {
 

@@ -1,6 +1,6 @@
 // The reorder report engine: creation, the definition, the settings file, the report query
 // and the option handlers.
-#include "orderdesk/helpers/reorder/form_reord2.h"
+#include "orderdesk/helpers/reorder/reorder_engine.h"
 
 #include <QCheckBox>
 

@@ -9,8 +9,8 @@
 
 #include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/helpers/data/order_fields.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_printing.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/po_print_dispatch.h"
 #include "orderdesk/workbench/receipt_report_dispatch.h"
 #include "platform/data/field.h"
@@ -171,8 +171,7 @@ void TForm1::PrintPurchaseOrder1Click(bool outstanding) {
                     }
                 };
                 SetHourglass(false);
-                printed = PrintOrderByFormat(*workbench_, context, outstanding,
-                                             [this](const char* command) { not_available(command); });
+                printed = PrintOrderByFormat(*workbench_, context, outstanding);
                 SetHourglass(true);
             },
             true);
@@ -180,7 +179,7 @@ void TForm1::PrintPurchaseOrder1Click(bool outstanding) {
         services_.ui.error(kOrderTitle, error.what());
         return;
     }
-    // An error inside the print (or a print not available) ends the command here.
+    // An error inside the print ends the command here.
     if (!printed) return;
     // 5. The first printing of an open order: its lines to the order file, STATUS 1.
     try {
@@ -239,7 +238,7 @@ void TForm1::DMPrintOrder1Click() {
     run_print(
         [this](const OrderPrintContext& context) {
             SetHourglass(false);
-            PrintOrderReceipt(*workbench_, context, [this](const char* command) { not_available(command); });
+            PrintOrderReceipt(*workbench_, context);
             SetHourglass(true);
         },
         true);

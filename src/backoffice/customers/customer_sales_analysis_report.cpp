@@ -1,12 +1,12 @@
 // The customer sales analysis report: bands, headings, range lines and the level totals
-// (see custsl1_form.h). Positions are in report units (1/96 inch) on a 720-unit line.
+// (see customer_sales_analysis_form.h). Positions are in report units (1/96 inch) on a 720-unit line.
 #include <QCheckBox>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "backoffice/customers/custsl1_form.h"
+#include "backoffice/customers/customer_sales_analysis_form.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"

@@ -101,7 +101,7 @@ public:
     std::unique_ptr<platform::report::Report> QuickRep1;
     std::string UserTableName = "USER.DBF";
 
-    // --- the report layout (salesdigest1_report.cpp) ---
+    // --- the report layout (transaction_summary_report.cpp) ---
     void QuickRep1BeforePrint(bool& print);
     void QuickRep1FillRanges();
     void QuickRep1SetDefaults();

@@ -1,5 +1,5 @@
 // The explicit report preview.
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

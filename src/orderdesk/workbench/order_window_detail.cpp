@@ -1,8 +1,8 @@
 // The item detail dialog opened from the order screen on its current working line.
 #include <exception>
 
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/item_detail_dlg.h"
+#include "orderdesk/workbench/order_window.h"
 #include "platform/data/table.h"
 #include "platform/ui/ui_service.h"
 #include "shared/tables/text_dataset.h"

@@ -1,6 +1,6 @@
 // The account statement report: tables, figures, aging, closing, the PDF file name and the
-// output. The bands are laid out in statmst2_layout.cpp.
-#include "backoffice/customers/statmst2_column_style.h"
+// output. The bands are laid out in statement_report_layout.cpp.
+#include "backoffice/customers/statement_report.h"
 
 #include <QPointer>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"

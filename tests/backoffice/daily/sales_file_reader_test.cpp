@@ -1,6 +1,6 @@
 // Tests of TBF_Table: moves over a register's SALES.DAT, the sale header and detail lines as
 // the register wrote them, damaged files, the open modes and a register appending meanwhile.
-#include "backoffice/daily/bf_table.h"
+#include "backoffice/daily/sales_file_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The "System Setup" dialog (program and data directories).
-#include "shared/setup/frm_directories_sys.h"
+#include "shared/setup/system_directories_form.h"
 
 #include <QDir>
 #include <QEvent>

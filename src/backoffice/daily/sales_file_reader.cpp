@@ -1,6 +1,6 @@
 // The record-file read cursor: opening, the four moves over live records, the holders and the
 // detail-line cursor.
-#include "backoffice/daily/bf_table.h"
+#include "backoffice/daily/sales_file_reader.h"
 
 #include <algorithm>
 #include <exception>

@@ -19,16 +19,16 @@
 #include "orderdesk/helpers/forms/quick_plu_form.h"
 #include "orderdesk/helpers/forms/style_matrix_form.h"
 #include "orderdesk/helpers/forms/style_member_items.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_lifecycle.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/reserve_qty_dlg.h"
 #include "orderdesk/workbench/style_list.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/text/format.h"
-#include "platform/time/clock.h"
 #include "platform/text/strings.h"
+#include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/keys.h"
@@ -97,8 +97,6 @@ void TForm1::build_item_entry() {
         const std::string style = platform::trim(workbench_->WorkingLines().CODE().AsString());
         ShowStyleMatrix(context, binding, style, status, this);
     };
-    // Until the import of order lines brings the merge, an entered item always gets a line.
-    AddToExistingLine = [](const std::string&, double) { return false; };
 }
 
 std::string TForm1::ResolveItemCode(const std::string& code) {
@@ -381,8 +379,7 @@ void TForm1::Button1Click(bool interactive) {
             if (entry.OrderHasLine(code)) {
                 if (!interactive) return false;
                 if (per_store) return line_grid_->AddStoreQuantity(code, slot, quantity);
-                if (workbench_->Options().AccumulateDetails && AddToExistingLine &&
-                    AddToExistingLine(code, quantity))
+                if (workbench_->Options().AccumulateDetails && MergeIntoExistingLine(code, quantity))
                     return true;
             }
             if (!entry.IsItemActive(0, code)) {

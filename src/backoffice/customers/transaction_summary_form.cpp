@@ -1,5 +1,5 @@
-// The transaction summary report window (see salesdigest1_form.h).
-#include "backoffice/customers/salesdigest1_form.h"
+// The transaction summary report window (see transaction_summary_form.h).
+#include "backoffice/customers/transaction_summary_form.h"
 
 #include <QCheckBox>
 

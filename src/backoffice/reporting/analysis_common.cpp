@@ -1,5 +1,5 @@
 // The report filter, field, breakout and transaction-type helpers.
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 
 #include <QCheckBox>
 #include <QEvent>

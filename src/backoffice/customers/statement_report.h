@@ -1,4 +1,4 @@
-// The account statement report (unit Statmst2_ColumnStyle): one customer's statement at a
+// The account statement report: one customer's statement at a
 // time for the statement run. It reads the customer's open, posted A/R lines of AR.DBF up to
 // a cutoff date, carries the balance of the last closed statement of STATMAST.DBF, ages the
 // amounts, and shows the statement (preview), prints it or writes it as a PDF file; when

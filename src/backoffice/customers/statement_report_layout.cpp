@@ -3,7 +3,7 @@
 // detail row per A/R line and the summary with the message boxes, the totals and the aging.
 #include <cmath>
 
-#include "backoffice/customers/statmst2_column_style.h"
+#include "backoffice/customers/statement_report.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/report/report.h"

@@ -1,5 +1,5 @@
-// The statement run window and its options dialog (see statmst1_form.h).
-#include "backoffice/customers/statmst1_form.h"
+// The statement run window and its options dialog (see statement_run_form.h).
+#include "backoffice/customers/statement_run_form.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,7 +11,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "backoffice/customers/statmst2_column_style.h"
+#include "backoffice/customers/statement_report.h"
 #include "backoffice/reporting/breakout_form.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"
@@ -29,6 +29,7 @@
 #include "platform/ui/ui_service.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
+#include "shared/settings/sys_file.h"
 #include "shared/settings/sys_text.h"
 #include "shared/setup/test_setup.h"
 #include "shared/setup/xml_language.h"

@@ -20,26 +20,26 @@
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/reorder/qty_sold_dialog.h"
 #include "orderdesk/workbench/held_key_filter.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/item_entry.h"
 #include "orderdesk/workbench/item_list.h"
 #include "orderdesk/workbench/order_costing.h"
 #include "orderdesk/workbench/order_line_grid.h"
 #include "orderdesk/workbench/order_screen_layout.h"
 #include "orderdesk/workbench/order_settings.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
-#include "platform/ui/db_grid.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/ini/ini_file.h"
 #include "platform/native/process_launcher.h"
-#include "shared/settings/setup_context.h"
 #include "platform/text/strings.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
+#include "shared/settings/setup_context.h"
 #include "shared/settings/termtag.h"
 #include "shared/tables/query_classes.h"
 #include "shared/tables/rounding.h"
@@ -100,13 +100,9 @@ void TForm1::BindItemList() {
     PasteFromClipboard1 = MainMenu3File->addAction(kPasteCaption);
     PasteFromClipboard1->setObjectName("PasteFromClipboard1");
     connect(PasteFromClipboard1, &QAction::triggered, this, [this] { DBGrid2PopupMenuPasteFromClpbrdClick(); });
-    VendorFill = [this] { VendorFillSingleStore(); };
     // A held Enter in the code or quantity box does not repeat the search and "Add".
     HeldEnterFilter::Install(Edit1);
     HeldEnterFilter::Install(Edit3);
-    AddToExistingLine = [this](const std::string& code, double quantity) {
-        return MergeIntoExistingLine(code, quantity);
-    };
 }
 
 void TForm1::BindItemListHooks() {

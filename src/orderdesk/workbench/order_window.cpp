@@ -1,4 +1,4 @@
-#include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/order_window.h"
 
 #include <QAction>
 #include <QApplication>

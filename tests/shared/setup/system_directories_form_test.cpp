@@ -1,6 +1,6 @@
 // The "System Setup" dialog: its controls, OK and close saving the edits, Cancel keeping
 // the directories, the directory picker and DireExecuteForm through the scripted UI.
-#include "shared/setup/frm_directories_sys.h"
+#include "shared/setup/system_directories_form.h"
 
 #include <QLabel>
 #include <QLineEdit>

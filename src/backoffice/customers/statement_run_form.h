@@ -1,4 +1,4 @@
-// TFormStatmast "Statement Printing" (unit statmst1): the account statement run. It chooses the
+// TFormStatmast "Statement Printing": the account statement run. It chooses the
 // customers who get a statement (those with open A/R lines up to the cutoff date, or the
 // customers who keep a balance, by their balance), narrows them by a customer code range and
 // runs the statement report (TQrepArColumnStyle) once per customer: on screen, printed or as
@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/form.h"
 

@@ -1,7 +1,7 @@
 // Tests of the report filter rows over real controls of an unshown form, the breakout
 // levels, the transaction-type list with the system INI's captions, and the master field
 // list builder over real tables.
-#include "backoffice/reporting/qr_common.h"
+#include "backoffice/reporting/analysis_common.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

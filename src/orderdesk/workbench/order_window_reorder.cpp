@@ -1,14 +1,16 @@
 // The main window's reorder page: shown by "Auto Generate" of the list and of an order's
 // details, its runs through the reorder engine and "Generate".
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <exception>
 #include <string>
 
 #include "backoffice/reporting/reporting_context.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/item_list.h"
 #include "orderdesk/workbench/order_lifecycle.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "orderdesk/workbench/reorder_page.h"
 #include "platform/data/field.h"
@@ -39,7 +41,6 @@ void TForm1::BuildReorderPage() {
         reorder_printer_ = printer ? printer->PrinterIndex() : -1;
         reorder_printer_chosen_ = printer != nullptr;
     };
-    ShowAutoGenerateForOrder = [this] { ShowReorderPage(1); };
     BindHandHeld();
 }
 

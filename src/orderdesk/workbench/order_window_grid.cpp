@@ -19,19 +19,19 @@
 
 #include "backoffice/language/porder_lang.h"
 #include "orderdesk/helpers/forms/quick_plu_form.h"
-#include "orderdesk/workbench/i_ordr1p.h"
-#include "orderdesk/workbench/order_printing.h"
 #include "orderdesk/workbench/order_lifecycle.h"
+#include "orderdesk/workbench/order_printing.h"
+#include "orderdesk/workbench/order_window.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
-#include "shared/tables/item_fields.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
+#include "shared/tables/item_fields.h"
 
 namespace orderdesk {
 
@@ -239,7 +239,7 @@ void TForm1::DBGrid2DblClick(int row, int column) {
     }
     pd::Field* field = DBGrid2->ColumnField(column);
     const std::string name = field ? platform::upper_cp1252(field->FieldName()) : std::string();
-    // 2. The title row sorts by its column (the sort arrives with the order prints).
+    // 2. The title row sorts by its column.
     if (row < 0 && SortLinesByColumn && SortLinesByColumn(name)) return;
     if (working.IsEmpty()) return;
     // 3. The quantity checks.
@@ -306,10 +306,7 @@ void TForm1::BitBtn4Click() {
         ~Reenable() { form->EnableButtons(true, false); }
     } reenable{this};
     if (!SaveOrderHeader()) return;
-    if (ShowAutoGenerateForOrder)
-        ShowAutoGenerateForOrder();
-    else
-        services_.ui.information("Auto Generate", kNotAvailable);
+    ShowReorderPage(1);
 }
 
 void TForm1::DMDelete1Click() {
@@ -343,10 +340,8 @@ void TForm1::bbtnVendorFillClick() {
         }
         setEnabled(true);
         PostRefresh();
-    } else if (VendorFill) {
-        VendorFill();
     } else {
-        services_.ui.information("Vendor Fill", kNotAvailable);
+        VendorFillSingleStore();
     }
 }
 

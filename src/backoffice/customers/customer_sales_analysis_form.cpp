@@ -1,6 +1,6 @@
 // The customer sales analysis window: set-up, saved choices, selection and runs (see
-// custsl1_form.h; the report's bands are in custsl1_report.cpp).
-#include "backoffice/customers/custsl1_form.h"
+// customer_sales_analysis_form.h; the report's bands are in customer_sales_analysis_report.cpp).
+#include "backoffice/customers/customer_sales_analysis_form.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,7 +11,7 @@
 #include <cctype>
 #include <map>
 
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"

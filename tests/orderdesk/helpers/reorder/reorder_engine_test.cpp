@@ -2,7 +2,7 @@
 // copy, the master field list, refused definitions, the settings file, the report query
 // (golden SQL, opened on real tables), its typed parameters and dates, the working table held
 // against a second copy of the program, and the option handlers.
-#include "orderdesk/helpers/reorder/form_reord2.h"
+#include "orderdesk/helpers/reorder/reorder_engine.h"
 
 #include <QCheckBox>
 #include <QWidget>

@@ -1,11 +1,11 @@
-// The printed transaction summary (see salesdigest1_form.h): the bands of QuickRep1, the
+// The printed transaction summary (see transaction_summary_form.h): the bands of QuickRep1, the
 // running sums of the six levels, the tender (media) lines and the preview.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "backoffice/customers/salesdigest1_form.h"
-#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/customers/transaction_summary_form.h"
+#include "backoffice/reporting/explicit_preview_form.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"

@@ -1,6 +1,5 @@
 // The purchase-order program's main window: the opening and viewing pages over the headless
-// workbench, the menus and the command buttons. Commands that later work brings are named
-// hooks answering "not available" until then.
+// workbench, the menus and the command buttons.
 #pragma once
 
 #include <array>
@@ -122,7 +121,7 @@ public:
     void Options1Click();
     // "Print Labels": the label printing dialog over the current order's lines.
     void PrintLabels1Click();
-    // ---- printing the order (i_ordr1p_printing.cpp) ----
+    // ---- printing the order (order_window_printing.cpp) ----
     // "Print Purchase Order" (outstanding false) and "Print Outstanding": the order saved, the
     // layout of the edition and POFORMAT printed on the ordered quantities, then an open order
     // printed (its lines sent to the order file, STATUS 1). Buttons and the order menus come
@@ -152,7 +151,7 @@ public:
     QAction* DMPrintSetup1 = nullptr; // File "Printer Setup"
     QAction* DMPrintSetup2 = nullptr; // Order "Printer Setup"
     QPushButton* SpeedButton3 = nullptr; // "Sort", hidden
-    // Later commands: each answers "not available" until built.
+    // "Import Text File": the hand-held file into the current order (as "Import").
     void ImportTextFile1Click();
     // "Create Multi Store P/O": a new order of TYPE 2 (head-office mode), confirmed without
     // the store list.
@@ -168,7 +167,7 @@ public:
     int AskWithDefault(const std::string& text, platform::ui::DialogType type, platform::ui::Buttons buttons,
                        platform::ui::ModalResult default_button, int help_context);
 
-    // ---- entering items (i_ordr1p_items.cpp) ----
+    // ---- entering items (order_window_items.cpp) ----
     // The item code of a typed, scanned or imported code ("" when it names none).
     std::string ResolveItemCode(const std::string& code);
     std::string VendorCodeOfItem(const std::string& vendor);
@@ -205,9 +204,6 @@ public:
     QAbstractItemDelegate* VendorCellDelegate();
     // The style matrix entry on the grid's current row (the order's STATUS); replaceable.
     std::function<void(int status)> EditStyleMatrix;
-    // Merges an entered quantity into the order's existing line of the code (the import of
-    // order lines brings it, issue 295); until then it answers false: a second line is added.
-    std::function<bool(const std::string& code, double quantity)> AddToExistingLine;
     // The product and style lists, created on first use and kept.
     bo::TFormProdList* ProductList();
     TFormStyleList* StyleList();
@@ -244,7 +240,7 @@ public:
                                                   long store);
     // The item list copies and reorder runs fill (tab-separated lines, a column line first).
     std::vector<std::string> ItemList;
-    // ---- the item list engine (i_ordr1p_itemlist.cpp) ----
+    // ---- the item list engine (order_window_itemlist.cpp) ----
     // Fills ItemList from the current order: kind 1 the current line, 2 the outstanding lines,
     // -1 and others every line with its copy quantity.
     void BuildItemList(int kind);
@@ -268,7 +264,7 @@ public:
     // Enter moves the focus to the next control and is swallowed.
     void StdKeyPress(char& key);
     SelItemList SelItemListDataSet;
-    // ---- the vendor export and confirmations (i_ordr1p_export.cpp) ----
+    // ---- the vendor export and confirmations (order_window_export.cpp) ----
     // The request button ("Send Request" / "Confirmation"): sends the order, sends it again
     // after a question, or reads the vendor's confirmation; the details page rebuilt after.
     void ButtonExportOrder1Click();
@@ -287,7 +283,7 @@ public:
     TOrdersTxt* ExportWriter() const { return export_writer_.get(); }
     // Run on each order line as its quantity moves to CONFIRMED, before it is posted.
     std::function<void(platform::data::DataSet& line)> OnConfirmLineMoved;
-    // ---- the reorder page (i_ordr1p_reorder.cpp) ----
+    // ---- the reorder page (order_window_reorder.cpp) ----
     ReorderPage* TabSheet2 = nullptr;
     void LoadReorderPage();
     // The page shown; tag 1 when opened from an order's details.
@@ -297,7 +293,7 @@ public:
     void GenerateFromReorderPage();
     // "&Close" of the page: back to the order it was opened from, else the window closes.
     void Button7Click();
-    // ---- the page's hand-held table and store orders (i_ordr1p_handheld.cpp) ----
+    // ---- the page's hand-held table and store orders (order_window_handheld.cpp) ----
     // The hand-held method chosen: the table checked and opened, the panel shown when open.
     void OpenHandHeldTable();
     void TableImportPOAfterOpen();
@@ -317,14 +313,13 @@ public:
     // proposed number is confirmed in "Confirm P/O #" (closing it cancels), a taken number
     // shows "PO Number Exists" and the dialog again; the new header is saved and opened.
     void MMNewOrder1Click();
-    // The opening screen's commands whose work arrives with the reorder run (each does
-    // nothing until then).
+    // "Auto Generate" of the opening screen: the reorder page.
     void AutoGenerate1Click();
     // "Next", "Prev", "First", "Last" of the order list: the clicked button's "Tag" (1, -1, -9, 9).
     void ButtonP8B4Click();
     void ButtonP8B4Click(int tag);
 
-    // ---- the line grid (i_ordr1p_grid.cpp) ----
+    // ---- the line grid (order_window_grid.cpp) ----
     // The grid's rules over the workbench (null before the start).
     OrderLineGrid* LineGrid() { return line_grid_.get(); }
     // A key typed in the line grid (0: dropped).
@@ -335,23 +330,19 @@ public:
     void DBCheckBox5Click();
     // "Auto Generate" of the order screen: the order saved, then the reorder page for it.
     void BitBtn4Click();
-    // The reorder page for the current order (the reorder suggestions page brings it).
-    std::function<void()> ShowAutoGenerateForOrder;
     // "Delete Item": the "Del" button clicked; "Find Item": the product code search box focused;
     // the grid pop-up's "Edit": the item detail dialog.
     void DMDelete1Click();
     void DMFindItem1Click();
     void Label2DblClick();
     QAction* DMFindItem1 = nullptr;
-    // The column sort by a title's field (the order prints bring it; until then it answers
-    // false and the double-click goes on).
+    // The column sort by a title's field: true when the lines were sorted, false (the
+    // double-click goes on) when the tables are not open or the field sorts nothing (replaceable).
     std::function<bool(const std::string& field)> SortLinesByColumn;
     // The quick item form for a code; true when it reports a change (replaceable).
     std::function<bool(const std::string& code)> QuickItemEdit;
     // "Vendor Fill" of the order screen.
     void bbtnVendorFillClick();
-    // The single-store vendor fill (the import of order lines brings it).
-    std::function<void()> VendorFill;
     // The multi-store panel: the store tabs, the minimum and store amounts and their buttons.
     void BuildMultiStorePanel(int left, int width);
     void StoreTabChange();
@@ -424,7 +415,7 @@ public:
     void DMPostOrder1Click(const std::string& caption = {});
     void DMReceiveAll1Click();
     void DMUnPost1Click();
-    // ---- received serial numbers (i_ordr1p_posting.cpp) ----
+    // ---- received serial numbers (order_window_posting.cpp) ----
     // The working line's UNP_RCPT changed: the serial numbers asked for when needed.
     void TablePWdetUNP_RCPTChange(platform::data::Field& field);
     // The store keeps serial numbers, the order is printed (STATUS 1) and not being closed, and
@@ -607,6 +598,7 @@ private:
     void BuildOrderList();
     void BuildIndexList();
     void SetWindowTexts();
+    // The box of a command that cannot run here: its name and kNotAvailable.
     void not_available(const char* command);
     // The new-order command: from "Generate" the item list is kept; multi_store makes a TYPE 2
     // order; vendor_box shows the vendor in the confirmation. Whether a header was made.
@@ -616,7 +608,7 @@ private:
     int last_serial_count_ = 0;
     void BindSerialEntry(platform::data::Table& working);
     bool confirm_vendor_box_ = true, confirm_multi_store_ = false, closing_ = false;
-    // "Store Orders By Vendor" chosen on the reorder page (the page arrives with the reorder run).
+    // "Store Orders By Vendor" chosen on the reorder page.
     bool store_orders_by_vendor_ = false;
     int refresh_count_ = 0;
     bool grid_key_ = false;

@@ -7,18 +7,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "backoffice/reporting/analysis_common.h"
 #include "orderdesk/workbench/handheld_table.h"
-#include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_lifecycle.h"
 #include "orderdesk/workbench/order_settings.h"
+#include "orderdesk/workbench/order_window.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "orderdesk/workbench/reorder_page.h"
 #include "orderdesk/workbench/store_orders_run.h"
-#include "backoffice/reporting/qr_common.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/text/strings.h"
+#include "platform/time/clock.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
 #include "shared/settings/setup_context.h"
