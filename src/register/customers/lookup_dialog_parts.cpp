@@ -95,12 +95,13 @@ void FitLookupToMainForm(RegisterContext& context, const LookupFrame& frame) {
     frame.caption.resize(metrics.horizontalAdvance(QString(20, QLatin1Char('_'))), metrics.height() + 4);
     frame.entry.move(frame.caption.x() + frame.caption.width() + 4, frame.entry.y());
     const ScreenRect rect = main.FormRect();
-    if (rect.width > 20) frame.form.setGeometry(rect.left + 10, frame.form.y(), rect.width - 20, frame.form.height());
+    if (rect.width > 20)
+        frame.form.setGeometry(rect.left + 10, frame.form.y(), rect.width - 20, frame.form.height());
 }
 
-void AddLookupTouchKeypad(RegisterContext& context, ui::Form& form, ui::Panel& keypad, const QWidget& button_panel,
-                          std::string_view section, const std::function<void(int tag)>& click,
-                          const std::function<void()>& refit) {
+void AddLookupTouchKeypad(RegisterContext& context, ui::Form& form, ui::Panel& keypad,
+                          const QWidget& button_panel, std::string_view section,
+                          const std::function<void(int tag)>& click, const std::function<void()>& refit) {
     if (!context.form().HasTouchPanel()) return;
     TouchKeyHandlers handlers;
     handlers.click = [click](QAbstractButton&, int tag) { click(tag); };
