@@ -633,6 +633,10 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
 
 } // namespace
 
+std::string SaleLineTaxMark(const RegisterContext& context, const shared::ConstSaleFields& line) {
+    return tax_column(context, line);
+}
+
 int print_detail_(RegisterContext& context, int line, std::optional<std::string_view> quantity_text,
                   const DetailSink& sink, std::optional<std::string_view> amount_text) {
     if (context.DetailLineBusy) return 0;
