@@ -171,7 +171,8 @@ void print_smart_copy(RegisterContext& context, bool copy) {
         first_item = false;
         previous_dept = fields[Dept];
         const std::string quantity = platform::format_c("%g", GroupedRowNumber(fields[Quantity]));
-        const std::string amount = amount_text(GroupedRowNumber(fields[Amount]), GroupedRowNumber(fields[Discount]));
+        const std::string amount =
+            amount_text(GroupedRowNumber(fields[Amount]), GroupedRowNumber(fields[Discount]));
         LogDiagnostic(context, "print smart copy print_detail()");
         printer_detail(context, index, quantity, amount);
     }
