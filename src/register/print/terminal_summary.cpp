@@ -486,15 +486,7 @@ bool TerminalSummary::BuildReport(bool print) {
 
 void TerminalSummary::record_pass(Totals& t) {
     int slot = -1;
-    std::string backup = context_.Sale.posnumText;
-    SalesFileForm form{.files = context_.recordFiles(),
-                       .settings = context_.settings(),
-                       .backup_posnum_text = backup,
-                       .backup_posnum = context_.Sale.posnum,
-                       .log = [this](std::string_view text) { context_.LogDiagnostic(text); },
-                       .report_file_error = {},
-                       .browse_position = context_.BrowsePosition,
-                       .sales_slot = slot};
+    SalesFileForm form = RegisterSalesFileForm(context_, slot);
     if (OpenSalesFile(form) != 0) return;
     RecordFiles& files = context_.recordFiles();
     shared::TransactionBuffer sale = shared::TransactionBuffer::for_reading();
@@ -579,26 +571,9 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
     }
 
     // 3. The department and item totals.
-    switch (type) {
-    case 2:
-    case 3:
-    case 7:
-    case 8:
-    case 9:
-    case 15:
-    case 16:
-    case 19:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-        break;
-    default:
-        if (state != 0) {
-            if (applySale) applySale(sale);
-            saleApplied_ = true;
-        }
-        break;
+    if (SummaryTypeAccepted(static_cast<std::uint8_t>(type)) && state != 0) {
+        if (applySale) applySale(sale);
+        saleApplied_ = true;
     }
 
     // 4. The operator filter.
