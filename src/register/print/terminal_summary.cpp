@@ -241,14 +241,6 @@ struct Counted {
     double amount = 0;
 };
 
-std::string raw_store_text(const RegisterContext& context, S id) {
-    const std::span<const std::uint8_t> block = context.settings().store_block();
-    const platform::BinaryField& f = shared::storetag_field(id);
-    if (block.size() < f.offset + f.width) return {};
-    const char* s = reinterpret_cast<const char*>(block.data() + f.offset);
-    return std::string(s, strnlen(s, f.width));
-}
-
 // The record's time of day in seconds (hundredths ignored).
 std::int32_t record_seconds(const ConstSaleFields& header) {
     const std::uint8_t* t = header.bytes().data() + header.field("time").offset;
@@ -700,9 +692,9 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
         }
 
         // The line pass.
-        const std::string tips = raw_store_text(context_, S::tips_product_code);
-        const std::string cash_back = raw_store_text(context_, S::cashback_product_code);
-        const std::string surcharge = raw_store_text(context_, S::surcharge_product_code);
+        const std::string tips = receipt::store_bytes(context_, S::tips_product_code);
+        const std::string cash_back = receipt::store_bytes(context_, S::cashback_product_code);
+        const std::string surcharge = receipt::store_bytes(context_, S::surcharge_product_code);
         const bool exempt = !platform::trim(header.stored_text("gstexmpt")).empty() &&
                             !platform::trim(header.stored_text("pstexmpt")).empty() &&
                             !platform::trim(header.stored_text("tax3exmpt")).empty() &&
