@@ -1,4 +1,5 @@
 // The sale-state and tender key operations of the register functions.
+#include "register/core/form_predicates.h"
 #include "register/core/supervisor_caption.h"
 #include "register/keys/sale_state_keys.h"
 
@@ -135,15 +136,7 @@ void EnsureSaleStarted(RegisterContext& context) {
 
 bool IsSaleClosed(const RegisterContext& context) {
     if (!context.Sale.open || !context.Transaction) return true;
-    switch (std::as_const(*context.Transaction).header().integer("status")) {
-    case 1:
-    case 2:
-    case 6:
-    case 7:
-        return true;
-    default:
-        return false;
-    }
+    return SaleStatusClosed(std::as_const(*context.Transaction).header().integer("status"));
 }
 
 int ClearSale(RegisterContext& context) {
