@@ -635,9 +635,8 @@ XMLSnippet TDSIClientXForm::ProcessCanadianTransaction(const QString& request, s
     // start the next form again at the first number and send a number twice.
     if (!sequenceNo.empty()) {
         Settings.CadDebit.SequenceNo = sequenceNo;
-        LoggedStep(context_, "SaveSettings Except non re-throw: ", [&] {
-            SaveSettings(Settings.CadDebit.SequenceNo);
-        });
+        LoggedStep(context_,
+                   "SaveSettings Except non re-throw: ", [&] { SaveSettings(Settings.CadDebit.SequenceNo); });
     }
     return reply;
 }
@@ -654,7 +653,7 @@ XMLSnippet TDSIClientXForm::cad_debit(const char* tranCode, double amount, const
     LogDiagnostic(context_, sending);
     XMLSnippet reply;
     if (!LoggedStep(context_, sendFailed,
-                      [&] { reply = ProcessCanadianTransaction(request.GetXML(), 0, QString(), QString()); }))
+                    [&] { reply = ProcessCanadianTransaction(request.GetXML(), 0, QString(), QString()); }))
         reply = XMLSnippet();
     LogDiagnostic(context_, answered);
     return reply;

@@ -1,5 +1,4 @@
 // The main form's customer record files and tables, opened and closed by link mode.
-#include "register/core/diagnostic_log.h"
 #include "register/core/customer_tables.h"
 
 #include <exception>
@@ -9,6 +8,7 @@
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "register/core/customer_files.h"
+#include "register/core/diagnostic_log.h"
 #include "register/core/file_bindings.h"
 #include "register/core/form_predicates.h"
 #include "register/core/main_form_tables.h"

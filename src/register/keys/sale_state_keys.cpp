@@ -1,5 +1,4 @@
 // The sale-state and tender key operations of the register functions.
-#include "register/core/form_predicates.h"
 #include "register/core/supervisor_caption.h"
 #include "register/keys/sale_state_keys.h"
 
@@ -11,6 +10,7 @@
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
+#include "register/core/form_predicates.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
