@@ -239,12 +239,14 @@ bool TTableTransNum::FindSale(platform::TDateTime date, std::string_view posnum,
     Field& number = FieldByName("posnum");
     // A value as the row would hold it: cut to the field's width, blanks trimmed.
     const auto stored = [](const Field& field, std::string_view text) {
-        return trim_spaces(text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(field.Size()))));
+        return trim_spaces(
+            text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(field.Size()))));
     };
     const std::string wanted_number = stored(number, posnum);
     const double wanted_day = std::floor(date);
     for (; !Eof(); Next()) {
-        if (day.IsNull() || std::floor(day.AsDateTime()) != wanted_day || trim_spaces(number.AsString()) != wanted_number)
+        if (day.IsNull() || std::floor(day.AsDateTime()) != wanted_day ||
+            trim_spaces(number.AsString()) != wanted_number)
             break;
         const Field& clerk_field = FieldByName("clerk");
         const Field& customer = FieldByName("custcode");
