@@ -37,8 +37,7 @@ template <typename Step> void guarded(RegisterContext& context, const char* fail
 
 // The form's SALES.DAT fields for one posting: the slot lives as long as the posting does.
 struct SalesFileForPosting {
-    explicit SalesFileForPosting(RegisterContext& context)
-        : form(RegisterSalesFileForm(context, slot)) {}
+    explicit SalesFileForPosting(RegisterContext& context) : form(RegisterSalesFileForm(context, slot)) {}
     int slot = -1;
     SalesFileForm form;
 };
