@@ -110,20 +110,6 @@ template <class Read> std::string guarded_read(RegisterContext& context, const c
     }
 }
 
-// One step of a Canadian debit exchange: a failure logs `label` and the message, and the
-// exchange goes on. Answers whether the step succeeded.
-template <class Step> bool guarded_step(RegisterContext& context, const char* label, Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (const platform::FatalExitRequested&) {
-        throw;
-    } catch (const std::exception& e) {
-        LogDiagnostic(context, std::string(label) + e.what());
-        return false;
-    }
-}
-
 // The element a later step writes into; a step before it that failed left it null.
 QDomElement present(const QDomElement& element, const char* name) {
     if (element.isNull()) throw platform::Error(std::string("the request has no ") + name + " element");
@@ -597,11 +583,11 @@ void TDSIClientXForm::InitCADDebitComPort(XMLSnippet& request, const std::string
     LogDiagnostic(context_, "2 of 3 init debit");
     InitCADDebitHeader(request, operatorId, tranCode, invoiceNo);
     QDomElement transaction;
-    guarded_step(context_, "2 of 3 transaction non re-throw except: ", [&] {
+    LoggedStep(context_, "2 of 3 transaction non re-throw except: ", [&] {
         transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
     });
     // The caller's port replaces com_port_num in place.
-    guarded_step(context_, "2 of 3 ComPort non re-throw except: ", [&] {
+    LoggedStep(context_, "2 of 3 ComPort non re-throw except: ", [&] {
         write_child(present(transaction, "Transaction"), "ComPort", std::to_string(comPort));
     });
 }
@@ -612,18 +598,18 @@ void TDSIClientXForm::InitCADDebitTransaction(XMLSnippet& request, const std::st
     LogDiagnostic(context_, "1 of 3 init debit");
     InitCADDebitComPort(request, operatorId, tranCode, invoiceNo, comPort);
     QDomElement transaction;
-    guarded_step(context_, "1 of 3 init debit Transaction node non re-throw except: ", [&] {
+    LoggedStep(context_, "1 of 3 init debit Transaction node non re-throw except: ", [&] {
         transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
     });
     QDomElement amountNode;
-    guarded_step(context_, "1 of 3 init debit Amount node non re-throw except: ", [&] {
+    LoggedStep(context_, "1 of 3 init debit Amount node non re-throw except: ", [&] {
         amountNode = ChildNode(present(transaction, "Transaction"), QStringLiteral("Amount"));
     });
-    guarded_step(context_, "1 of 3 init debit Purchase non re-throw except: ", [&] {
+    LoggedStep(context_, "1 of 3 init debit Purchase non re-throw except: ", [&] {
         write_child(present(amountNode, "Amount"), "Purchase", money_text(amount));
     });
     if (gratuityPrompt)
-        guarded_step(context_, "1 of 3 init debit Gratuity non re-throw except: ", [&] {
+        LoggedStep(context_, "1 of 3 init debit Gratuity non re-throw except: ", [&] {
             write_child(present(amountNode, "Amount"), "Gratuity", "Prompt");
         });
 }
@@ -632,26 +618,25 @@ XMLSnippet TDSIClientXForm::ProcessCanadianTransaction(const QString& request, s
                                                        const QString& text1, const QString& text2) {
     LogDiagnostic(context_, "Debit send request ClientX: ");
     XMLSnippet reply;
-    if (!guarded_step(context_, "ClientX ProcessCanadianTransaction Except non re-throw: ", [&] {
+    if (!LoggedStep(context_, "ClientX ProcessCanadianTransaction Except non re-throw: ", [&] {
             reply.SetXML(dSICLientX->ProcessCanadianTransaction(request, option, text1, text2));
         }))
         reply = XMLSnippet();
     LogDiagnostic(context_, "Debit response ClientX: ");
     QDomElement cmdResponse;
-    guarded_step(context_, "cmdResponseNode Except non re-throw: ", [&] {
+    LoggedStep(context_, "cmdResponseNode Except non re-throw: ", [&] {
         cmdResponse = reply.GetRootNode().firstChildElement(QStringLiteral("CmdResponse"));
     });
     std::string sequenceNo;
-    guarded_step(context_, "SequenceNo Except non re-throw: ", [&] {
+    LoggedStep(context_, "SequenceNo Except non re-throw: ", [&] {
         sequenceNo = cmdResponse.firstChildElement(QStringLiteral("SequenceNo")).text().toStdString();
     });
     // A reply without a number (a failed exchange) keeps the current one: saving it empty would
     // start the next form again at the first number and send a number twice.
     if (!sequenceNo.empty()) {
         Settings.CadDebit.SequenceNo = sequenceNo;
-        guarded_step(context_, "SaveSettings Except non re-throw: ", [&] {
-            SaveSettings(Settings.CadDebit.SequenceNo);
-        });
+        LoggedStep(context_,
+                   "SaveSettings Except non re-throw: ", [&] { SaveSettings(Settings.CadDebit.SequenceNo); });
     }
     return reply;
 }
@@ -662,13 +647,13 @@ XMLSnippet TDSIClientXForm::cad_debit(const char* tranCode, double amount, const
                                       const char* answered) {
     XMLSnippet request;
     // A request that could not be built whole is sent as far as it got.
-    guarded_step(context_, initFailed, [&] {
+    LoggedStep(context_, initFailed, [&] {
         InitCADDebitTransaction(request, operatorId, tranCode, invoiceNo, amount, comPort, gratuityPrompt);
     });
     LogDiagnostic(context_, sending);
     XMLSnippet reply;
-    if (!guarded_step(context_, sendFailed,
-                      [&] { reply = ProcessCanadianTransaction(request.GetXML(), 0, QString(), QString()); }))
+    if (!LoggedStep(context_, sendFailed,
+                    [&] { reply = ProcessCanadianTransaction(request.GetXML(), 0, QString(), QString()); }))
         reply = XMLSnippet();
     LogDiagnostic(context_, answered);
     return reply;

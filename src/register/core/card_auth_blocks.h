@@ -149,14 +149,25 @@ protected:
     std::array<std::uint8_t, N> bytes_{};
 };
 
-class CardAuthBlock : public FixedBlock<576> {
+// A FixedBlock whose fields are named in its class's layout().
+template <std::size_t N, class Self> class LaidOutBlock : public FixedBlock<N> {
+protected:
+    static const platform::BinaryField& f(std::string_view name) { return Self::layout().field(name); }
+};
+
+// A block sent to the driver layer: the request type and the function lead it.
+template <std::size_t N, class Self> class DriverRequestBlock : public LaidOutBlock<N, Self> {
+public:
+    std::int32_t RequestType() const { return this->int_at(this->f("request_type")); }
+    void SetRequestType(std::int32_t v) { this->set_int(this->f("request_type"), v); }
+    std::int32_t Function() const { return this->int_at(this->f("function")); }
+    void SetFunction(std::int32_t v) { this->set_int(this->f("function"), v); }
+};
+
+class CardAuthBlock : public DriverRequestBlock<576, CardAuthBlock> {
 public:
     static const platform::BinaryLayout& layout();
 
-    std::int32_t RequestType() const { return int_at(f("request_type")); }
-    void SetRequestType(std::int32_t v) { set_int(f("request_type"), v); }
-    std::int32_t Function() const { return int_at(f("function")); }
-    void SetFunction(std::int32_t v) { set_int(f("function"), v); }
     // The three driver parameters 8, 0 and 40.
     void SetDriverParameters();
     std::string TerminalNumber() const { return text_at(f("terminal_number")); }
@@ -210,21 +221,14 @@ public:
     void SetSurcharge(std::int32_t v) { set_int(f("surcharge"), v); }
     std::int32_t GiftAmount() const { return int_at(f("gift_amount")); }
     void SetGiftAmount(std::int32_t v) { set_int(f("gift_amount"), v); }
-
-private:
-    static const platform::BinaryField& f(std::string_view name) { return layout().field(name); }
 };
 
-class BankDriverSetup : public FixedBlock<544> {
+class BankDriverSetup : public DriverRequestBlock<544, BankDriverSetup> {
 public:
     static constexpr int kPayCodeCount = 12;
     static constexpr int kAuxLineCount = 6;
     static const platform::BinaryLayout& layout();
 
-    std::int32_t RequestType() const { return int_at(f("request_type")); }
-    void SetRequestType(std::int32_t v) { set_int(f("request_type"), v); }
-    std::int32_t Function() const { return int_at(f("function")); }
-    void SetFunction(std::int32_t v) { set_int(f("function"), v); }
     // Byte and 32-bit fields of the modem and pinpad lines and the store's host settings, by
     // field name ("modem_port", "modem_baud", "pinpad_irq", "phone_type", "terminal_number"...).
     std::int64_t Number(std::string_view field) const { return platform::read_int(bytes_, f(field)); }
@@ -244,36 +248,22 @@ public:
     void SetServerDirectory(std::string_view v) { set_text(f("server_directory"), v); }
     std::int32_t SetupAnswer() const { return int_at(f("setup_answer")); }
     void SetSetupAnswer(std::int32_t v) { set_int(f("setup_answer"), v); }
-
-private:
-    static const platform::BinaryField& f(std::string_view name) { return layout().field(name); }
 };
 
-class BankDriverRequest : public FixedBlock<60> {
+class BankDriverRequest : public DriverRequestBlock<60, BankDriverRequest> {
 public:
     static const platform::BinaryLayout& layout();
 
-    std::int32_t RequestType() const { return int_at(f("request_type")); }
-    void SetRequestType(std::int32_t v) { set_int(f("request_type"), v); }
-    std::int32_t Function() const { return int_at(f("function")); }
-    void SetFunction(std::int32_t v) { set_int(f("function"), v); }
     std::int32_t AnswerValue() const { return int_at(f("answer_value")); }
     void SetAnswerValue(std::int32_t v) { set_int(f("answer_value"), v); }
     std::string AnswerText() const { return text_at(f("answer_text")); }
     void SetAnswerText(std::string_view v) { set_text(f("answer_text"), v); }
-
-private:
-    static const platform::BinaryField& f(std::string_view name) { return layout().field(name); }
 };
 
-class ChequeAuthRequest : public FixedBlock<216> {
+class ChequeAuthRequest : public DriverRequestBlock<216, ChequeAuthRequest> {
 public:
     static const platform::BinaryLayout& layout();
 
-    std::int32_t RequestType() const { return int_at(f("request_type")); }
-    void SetRequestType(std::int32_t v) { set_int(f("request_type"), v); }
-    std::int32_t Function() const { return int_at(f("function")); }
-    void SetFunction(std::int32_t v) { set_int(f("function"), v); }
     void SetDriverParameters();
     std::string TerminalNumber() const { return text_at(f("terminal_number")); }
     void SetTerminalNumber(std::string_view v) { set_text(f("terminal_number"), v); }
@@ -301,9 +291,6 @@ public:
     void SetResultCode(std::int32_t v) { set_int(f("result_code"), v); }
     std::string Message() const { return text_at(f("message")); }
     void SetMessage(std::string_view v) { set_text(f("message"), v); }
-
-private:
-    static const platform::BinaryField& f(std::string_view name) { return layout().field(name); }
 };
 
 // The main form's cheque fields of the open sale, filled by the cheque reader and the tender

@@ -8,6 +8,7 @@
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "register/core/customer_files.h"
+#include "register/core/diagnostic_log.h"
 #include "register/core/file_bindings.h"
 #include "register/core/form_predicates.h"
 #include "register/core/main_form_tables.h"
@@ -71,22 +72,8 @@ void open_customer_list(RegisterContext& context) {
     context.layer().bp_select_tag(list.handle, "CODE");
 }
 
-// Runs one step; an exception is logged as `label` followed by its message. False when it
-// raised.
-template <class Step> bool logged(RegisterContext& context, std::string_view label, Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (const platform::FatalExitRequested&) {
-        throw;
-    } catch (const std::exception& e) {
-        context.LogDiagnostic(std::string(label) + e.what());
-        return false;
-    }
-}
-
 void show_cannot_open(RegisterContext& context) {
-    logged(context, "Open customer except a: ", [&] { ReportFileError(context, "CUSTOMER"); });
+    LoggedStep(context, "Open customer except a: ", [&] { ReportFileError(context, "CUSTOMER"); });
 }
 
 } // namespace
@@ -158,7 +145,7 @@ int OpenCustomerBpFile(RegisterContext& context, bool reopen) {
             select_shared(context);
         }
         if (special) {
-            logged(context, "open special Except: ", [&] {
+            LoggedStep(context, "open special Except: ", [&] {
                 if (open_record_file(context, h.special, "SPECIAL", &special_buffers)) {
                     context.SpecialBpOpen = true;
                 } else {
@@ -172,7 +159,7 @@ int OpenCustomerBpFile(RegisterContext& context, bool reopen) {
             });
         }
         if (layaway) {
-            logged(context, "open layaway Except: ", [&] {
+            LoggedStep(context, "open layaway Except: ", [&] {
                 if (open_record_file(context, h.layaway, "LAYAWAY")) {
                     context.LayawayBpOpen = true;
                 } else {
@@ -185,7 +172,7 @@ int OpenCustomerBpFile(RegisterContext& context, bool reopen) {
                 }
             });
         }
-        logged(context, "Open unknown Except: ", [&] { open_customer_list(context); });
+        LoggedStep(context, "Open unknown Except: ", [&] { open_customer_list(context); });
         layer.bp_set_messages(true);
         select_table_directory(context);
     }
@@ -198,17 +185,17 @@ int OpenCustomerBpFile(RegisterContext& context, bool reopen) {
 
     if (customer_buffer) BindCustomerFields(context);
     if (special_buffers && h.special.open() && h.specialDetails.open()) BindSpecialOrderFields(context);
-    logged(context, "customer index code Except: ", [&] {
+    LoggedStep(context, "customer index code Except: ", [&] {
         if (h.customer.open()) layer.bp_select_tag(h.customer.handle, "CODE");
     });
     if (special) {
-        logged(context, "Special posnum Except: ", [&] {
+        LoggedStep(context, "Special posnum Except: ", [&] {
             if (h.special.open()) layer.bp_select_tag(h.special.handle, "POSNUM");
             if (h.specialDetails.open()) layer.bp_select_tag(h.specialDetails.handle, "POSNUM");
         });
     }
     if (layaway) {
-        logged(context, "Layaway posnum Except: ", [&] {
+        LoggedStep(context, "Layaway posnum Except: ", [&] {
             if (h.layaway.open()) layer.bp_select_tag(h.layaway.handle, "POSNUM");
             if (h.layawayDetails.open()) layer.bp_select_tag(h.layawayDetails.handle, "POSNUM");
         });
@@ -227,28 +214,28 @@ int OpenCustomerTables(RegisterContext& context, CustomerTableSet& t, bool reope
 
     select_shared(context);
     if (mode == kLinkShared) {
-        if (logged(context, "Open customer Except c: ", [&] { customers.Open(); }))
+        if (LoggedStep(context, "Open customer Except c: ", [&] { customers.Open(); }))
             context.CustomerBpOpen = true;
         else
             result = -1;
         if (special) {
-            if (logged(context, "Open Special Except: ", [&] { t.Special.Open(); }))
+            if (LoggedStep(context, "Open Special Except: ", [&] { t.Special.Open(); }))
                 context.SpecialBpOpen = true;
             else
                 result = -1;
-            if (!logged(context, "Open SpecDets Except: ", [&] { t.SpecialDetails.Open(); })) {
+            if (!LoggedStep(context, "Open SpecDets Except: ", [&] { t.SpecialDetails.Open(); })) {
                 context.SpecialBpOpen = false;
                 result = -1;
             }
         }
         if (layaway) {
-            if (logged(context, "Open Layaway Except: ", [&] { t.Layaways.Open(); })) {
+            if (LoggedStep(context, "Open Layaway Except: ", [&] { t.Layaways.Open(); })) {
                 context.LayawayBpOpen = true;
             } else {
                 context.LayawayBpOpen = false;
                 result = -1;
             }
-            if (!logged(context, "Open layDets Except: ", [&] { t.LayawayDetails.Open(); })) {
+            if (!LoggedStep(context, "Open layDets Except: ", [&] { t.LayawayDetails.Open(); })) {
                 context.LayawayBpOpen = false;
                 result = -1;
             }
@@ -256,7 +243,7 @@ int OpenCustomerTables(RegisterContext& context, CustomerTableSet& t, bool reope
         // The bookings table is the store's shared one in this mode as well, so that the
         // appointments key finds it open (the other modes open it below).
         if (BookingsSearchOptions(context).Enabled && !t.BookingsTableOpen)
-            t.BookingsTableOpen = logged(context, "Open BOOKINGS Except: ", [&] { t.Bookings.Open(); });
+            t.BookingsTableOpen = LoggedStep(context, "Open BOOKINGS Except: ", [&] { t.Bookings.Open(); });
         open_customer_list(context);
         select_table_directory(context);
     } else {
@@ -265,7 +252,7 @@ int OpenCustomerTables(RegisterContext& context, CustomerTableSet& t, bool reope
                 select_table_directory(context);
                 if (customers.Active()) customers.Close();
                 customers.SetDatabaseName(customers.HomeDatabaseName());
-                if (!logged(context, "Open customer: ", [&] { customers.Open(); })) {
+                if (!LoggedStep(context, "Open customer: ", [&] { customers.Open(); })) {
                     show_cannot_open(context);
                     return -1;
                 }
@@ -276,34 +263,34 @@ int OpenCustomerTables(RegisterContext& context, CustomerTableSet& t, bool reope
         } else {
             select_local(context);
             layer.bp_set_messages(false);
-            if (logged(context, "Open customer Except b: ", [&] { customers.Open(); }))
+            if (LoggedStep(context, "Open customer Except b: ", [&] { customers.Open(); }))
                 context.CustomerBpOpen = true;
             else
                 result = 1;
             select_shared(context);
         }
         if (BookingsSearchOptions(context).Enabled)
-            t.BookingsTableOpen = logged(context, "Open BOOKINGS Except: ", [&] { t.Bookings.Open(); });
+            t.BookingsTableOpen = LoggedStep(context, "Open BOOKINGS Except: ", [&] { t.Bookings.Open(); });
         t.PromoDetTableOpen =
-            logged(context, "Open PROMODET Except: ", [&] { sale_tables.PromoDetails.Open(); });
+            LoggedStep(context, "Open PROMODET Except: ", [&] { sale_tables.PromoDetails.Open(); });
         if (special) {
-            if (logged(context, "Open Special Except: ", [&] { t.Special.Open(); })) {
+            if (LoggedStep(context, "Open Special Except: ", [&] { t.Special.Open(); })) {
                 context.SpecialBpOpen = true;
             } else {
                 context.SpecialBpOpen = false;
                 result = 1;
             }
-            if (!logged(context, "Open SpecDets Except: ", [&] { t.SpecialDetails.Open(); })) {
+            if (!LoggedStep(context, "Open SpecDets Except: ", [&] { t.SpecialDetails.Open(); })) {
                 context.SpecialBpOpen = false;
                 result = 1;
             }
         }
         if (layaway) {
-            if (logged(context, "Open Laway Except: ", [&] { t.Layaways.Open(); }))
+            if (LoggedStep(context, "Open Laway Except: ", [&] { t.Layaways.Open(); }))
                 context.LayawayBpOpen = true;
             else
                 result = 1;
-            if (!logged(context, "Open LayDets Except: ", [&] { t.LayawayDetails.Open(); })) {
+            if (!LoggedStep(context, "Open LayDets Except: ", [&] { t.LayawayDetails.Open(); })) {
                 context.LayawayBpOpen = false;
                 result = 1;
             }
@@ -317,7 +304,7 @@ int OpenCustomerTables(RegisterContext& context, CustomerTableSet& t, bool reope
         show_cannot_open(context);
         return -1;
     }
-    logged(context, "open: ", [&] {
+    LoggedStep(context, "open: ", [&] {
         if (customers.Active()) customers.SetIndexName("CODE");
         if (special) {
             if (t.Special.Active()) t.Special.SetIndexName("POSNUM");
@@ -333,7 +320,7 @@ int OpenCustomerTables(RegisterContext& context, CustomerTableSet& t, bool reope
 }
 
 int CloseCustomerTables(RegisterContext& context, CustomerTableSet& t) {
-    logged(context, "Close customer table except: ", [&] {
+    LoggedStep(context, "Close customer table except: ", [&] {
         TTableCustomer& customers = main_form_tables(context).Customers;
         if (link_mode(context) != kLinkLocalCustomer && customers.Active()) {
             customers.Close();
@@ -366,7 +353,7 @@ int CloseCustomerTables(RegisterContext& context, CustomerTableSet& t) {
 
 bool OpenShipAddrTable(RegisterContext& context, TTableShipAddr& addresses) {
     bool open = false;
-    logged(context, "Open Table ShipAddr except: ", [&] {
+    LoggedStep(context, "Open Table ShipAddr except: ", [&] {
         if (!platform::fs::file_exists(addresses.FullPathToTable())) return;
         if (!addresses.Active()) addresses.Open();
         open = true;

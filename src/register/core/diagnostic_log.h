@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/error.h"
+
 class QObject;
 
 namespace reg {
@@ -21,6 +23,21 @@ class RegisterContext;
 
 // One line of the diagnostic log (nothing while the switch is off).
 void LogDiagnostic(RegisterContext& context, std::string_view text) noexcept;
+
+// Runs one step: an exception of the standard family is logged as `label` followed by its
+// message and the step answers false; the request for a fatal exit passes. True when the step
+// ended normally.
+template <class Step> bool LoggedStep(RegisterContext& context, std::string_view label, Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        LogDiagnostic(context, std::string(label) + e.what());
+        return false;
+    }
+}
 
 // A line found before the switch is read (an option reader's note on a bad value): written at
 // once when the switch is on, else kept and written, in order, as soon as the switch is turned

@@ -160,9 +160,8 @@ void CardAuthorizationFormClosed(RegisterContext& context) {
     --context.OpenCardAuthorizationForms;
 }
 
-bool ReadyForNewSale(const RegisterContext& context) {
-    if (!context.Transaction || context.Transaction->line_count() == 0) return true;
-    switch (context.Transaction->header().integer("status")) {
+bool SaleStatusClosed(std::int64_t status) {
+    switch (status) {
     case 1:
     case 2:
     case 6:
@@ -171,6 +170,11 @@ bool ReadyForNewSale(const RegisterContext& context) {
     default:
         return false;
     }
+}
+
+bool ReadyForNewSale(const RegisterContext& context) {
+    if (!context.Transaction || context.Transaction->line_count() == 0) return true;
+    return SaleStatusClosed(context.Transaction->header().integer("status"));
 }
 
 bool item_lookup_must_yield(RegisterContext& context, bool bypass) {

@@ -50,6 +50,8 @@ void SetInputBusy(RegisterContext& context, bool busy);
 void CardAuthorizationFormOpened(RegisterContext& context);
 void CardAuthorizationFormClosed(RegisterContext& context);
 
+// A sale status that closes the sale: 1, 2, 6 or 7.
+bool SaleStatusClosed(std::int64_t status);
 // No sale is open, or the open sale's status is 1, 2, 6 or 7.
 bool ReadyForNewSale(const RegisterContext& context);
 // Item look-up's guard, skipped with `bypass`: with mandatory_clerk_login off and the register

@@ -3,6 +3,7 @@
 
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
+#include "register/core/register_context.h"
 #include "register/data/data_context.h"
 #include "register/data/record_file.h"
 #include "register/data/settings_files.h"
@@ -109,6 +110,17 @@ int add_sales_dat(SalesFileForm& form, shared::TransactionBuffer& sale) {
     // The stored record is the start of the buffer, which the header's image begins.
     const std::size_t length = sale.stored_record().size();
     return add_sales_dat(form, sale.header().bytes().data(), length);
+}
+
+SalesFileForm RegisterSalesFileForm(RegisterContext& context, int& sales_slot) {
+    return SalesFileForm{.files = context.recordFiles(),
+                         .settings = context.settings(),
+                         .backup_posnum_text = context.Sale.posnumText,
+                         .backup_posnum = context.Sale.posnum,
+                         .log = [&context](std::string_view text) { context.LogDiagnostic(text); },
+                         .report_file_error = {},
+                         .browse_position = context.BrowsePosition,
+                         .sales_slot = sales_slot};
 }
 
 } // namespace reg

@@ -32,6 +32,7 @@ class TransactionBuffer;
 namespace reg {
 
 class RecordFiles;
+class RegisterContext;
 class RegisterSettings;
 
 inline constexpr const char* kSalesFileName = "SALES.DAT";
@@ -58,6 +59,11 @@ struct SalesFileForm {
     // The record-file slot of the open SALES.DAT, -1 while it is closed.
     int& sales_slot;
 };
+
+// The form of the register's own SALES.DAT work: the context's record files and settings, the
+// open sale's backup number (its posnum text and number), the context's diagnostic log, no
+// file-error report, the context's browse position and `sales_slot` as the file's slot.
+SalesFileForm RegisterSalesFileForm(RegisterContext& context, int& sales_slot);
 
 // The path of SALES.DAT by the rules above; empty when the terminal's list entry is unset.
 std::string sales_file_path(const RegisterSettings& settings);

@@ -39,8 +39,6 @@ namespace ui = platform::ui;
 
 constexpr int kFormWidth = 828;
 constexpr int kFormHeight = 398;
-constexpr int kButtonPanelHeight = 41;
-constexpr int kStatusBarHeight = 19;
 
 // The replaceable captions, kept for every later opening.
 struct Captions {
@@ -152,32 +150,20 @@ TJ_cuschkForm::~TJ_cuschkForm() {
     FormDestroy();
 }
 
+LookupFrame TJ_cuschkForm::frame() {
+    return {*this, *Panel1, *Label1, *Edit1, *DBGrid1, *Panel2, *PanelTouchScr, *StatusBar1};
+}
+
 void TJ_cuschkForm::lay_out() {
-    const QFontMetrics metrics(font());
-    const int label_height = metrics.height() + 4;
-    Panel1->setGeometry(0, 0, width(), label_height + 8);
-    Label1->move(4, 4);
-    Label1->resize(Label1->width(), label_height);
+    const int label_height = LayOutLookupFrame(frame());
     Edit1->move(Label1->x() + Label1->width() + 5, 4);
     Edit1->resize(Edit1->width(), label_height);
-    const int touch = PanelTouchScr->isHidden() ? 0 : PanelTouchScr->height();
-    const int buttons_top = height() - kStatusBarHeight - kButtonPanelHeight - touch;
-    DBGrid1->setGeometry(0, Panel1->height(), width(), std::max(40, buttons_top - Panel1->height()));
-    Panel2->setGeometry(0, buttons_top, width(), kButtonPanelHeight + touch);
     BitBtn1->setGeometry(width() / 2 - 110, 8, 100, 25);
     BitBtn2->setGeometry(width() / 2 + 10, 8, 100, 25);
-    if (touch > 0) PanelTouchScr->setGeometry(0, 41, Panel2->width(), touch);
-    StatusBar1->setGeometry(0, Panel2->y() + Panel2->height() + 1, width(), kStatusBarHeight);
 }
 
 void TJ_cuschkForm::ApplyFont() {
-    MainFormServices& main = context_.form();
-    TakeMainFormColourAndFont(context_, *this);
-    const QFontMetrics metrics(font());
-    Label1->resize(metrics.horizontalAdvance(QString(20, QLatin1Char('_'))), metrics.height() + 4);
-    Edit1->move(Label1->x() + Label1->width() + 4, Edit1->y());
-    const ScreenRect rect = main.FormRect();
-    if (rect.width > 20) setGeometry(rect.left + 10, y(), rect.width - 20, height());
+    FitLookupToMainForm(context_, frame());
     lay_out();
 }
 
@@ -245,9 +231,7 @@ bool TJ_cuschkForm::BP_DataSet1FilterRecord() const {
 
 void TJ_cuschkForm::Search(const std::string& text) {
     if (KeyField.empty() || !dataset_->Active()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    dataset_->DisableControls();
-    try {
+    RunLookupSearch(*dataset_, [&] {
         if (FilterMode) {
             SearchText = platform::upper_cp1252(text);
             try {
@@ -265,13 +249,7 @@ void TJ_cuschkForm::Search(const std::string& text) {
             if (platform::data::Field* key = dataset_->FindField(KeyField)) key->SetAsString(text);
             dataset_->GotoNearest();
         }
-    } catch (...) {
-        dataset_->EnableControls();
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    dataset_->EnableControls();
-    QApplication::restoreOverrideCursor();
+    });
 }
 
 int TJ_cuschkForm::Execute(int handle, BpRecord& record, const std::string& text, const std::string& search_name,
@@ -344,13 +322,8 @@ void TJ_cuschkForm::TimerBitBtn1ClickTimer() {
 }
 
 void TJ_cuschkForm::BitBtn1Click(const QObject* sender) {
-    if (Typed) {
-        timer_->Stop();
-        Typed = false;
-        Search(platform::utf8_to_cp1252(Edit1->Text()));
-        if (sender != Edit1) Edit1->selectAll();
+    if (SearchTypedEntry(Typed, *timer_, *Edit1, sender, [this](const std::string& text) { Search(text); }))
         return;
-    }
     const std::string code = current_value("CODE");
     if (code.empty() && dataset_->IsEmpty()) return;
     TTableCustomer& customers = main_form_tables(context_).Customers;
@@ -415,21 +388,9 @@ int customer_check(RegisterContext& context, int handle, BpRecord& record, const
                    const std::string& search_name, bool filter_mode) {
     TJ_cuschkForm form(context, context.prompts().host().MainForm());
     form.ApplyFont();
-    if (context.form().HasTouchPanel()) {
-        TouchKeyHandlers handlers;
-        handlers.click = [&form](QAbstractButton&, int tag) { form.SpeedButton0Click(tag); };
-        ui::Panel& touch = *form.PanelTouchScr;
-        if (BuildTouchKeypad(context, touch, kCustomerCheckTouchSection, handlers) > 0) {
-            const int grow = touch.height();
-            form.resize(form.width(), form.height() + grow);
-            touch.SetCaption("");
-            touch.show();
-            touch.resize(form.Panel2->width(), grow);
-            form.ApplyFont();
-        } else {
-            touch.hide();
-        }
-    }
+    AddLookupTouchKeypad(
+        context, form, *form.PanelTouchScr, *form.Panel2, kCustomerCheckTouchSection,
+        [&form](int tag) { form.SpeedButton0Click(tag); }, [&form] { form.ApplyFont(); });
     return form.Execute(handle, record, text, search_name, filter_mode);
 }
 

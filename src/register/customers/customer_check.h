@@ -35,6 +35,7 @@ class StatusBar;
 namespace reg {
 
 class LookupTypingTimer;
+struct LookupFrame;
 class RegisterContext;
 class TBP_DataSet;
 
@@ -111,6 +112,7 @@ public:
 
 private:
     std::string current_value(const char* field) const;
+    LookupFrame frame();
     void lay_out();
 
     RegisterContext& context_;

@@ -52,8 +52,6 @@ using Column = ui::DBGrid::Column;
 
 constexpr int kFormWidth = 627;
 constexpr int kFormHeight = 430;
-constexpr int kButtonPanelHeight = 41;
-constexpr int kStatusBarHeight = 19;
 
 // Language texts of the item-maintenance block.
 constexpr std::size_t kTextCode = 31, kTextDept = 44, kTextCost = 57, kTextOnHand = 70, kTextDesc = 92,
@@ -179,33 +177,21 @@ std::string TJ_invchkForm::ItemText(std::size_t offset) const {
     return std::string(start, strnlen(start, texts_.size() - offset));
 }
 
+LookupFrame TJ_invchkForm::frame() {
+    return {*this, *Panel1, *Label1, *Edit1, *DBGrid1, *Panel2, *PanelTouchScr, *StatusBar1};
+}
+
 void TJ_invchkForm::lay_out() {
-    const QFontMetrics metrics(font());
-    const int label_height = metrics.height() + 4;
-    Panel1->setGeometry(0, 0, width(), label_height + 8);
-    Label1->move(4, 4);
-    Label1->resize(Label1->width(), label_height);
+    const int label_height = LayOutLookupFrame(frame());
     Edit1->move(Label1->x() + Label1->width() + 4, 4);
     Edit1->resize(std::max(Edit1->width(), 200), label_height);
-    const int touch = PanelTouchScr->isHidden() ? 0 : PanelTouchScr->height();
-    const int buttons_top = height() - kStatusBarHeight - kButtonPanelHeight - touch;
-    DBGrid1->setGeometry(0, Panel1->height(), width(), std::max(40, buttons_top - Panel1->height()));
-    Panel2->setGeometry(0, buttons_top, width(), kButtonPanelHeight + touch);
     BitBtn1->setGeometry(width() / 2 - 165, 8, 100, 25);
     BitBtn2->setGeometry(width() / 2 - 50, 8, 100, 25);
     BitBtn3->setGeometry(width() / 2 + 65, 8, 100, 25);
-    if (touch > 0) PanelTouchScr->setGeometry(0, 41, Panel2->width(), touch);
-    StatusBar1->setGeometry(0, Panel2->y() + Panel2->height() + 1, width(), kStatusBarHeight);
 }
 
 void TJ_invchkForm::ApplyFont() {
-    MainFormServices& main = context_.form();
-    TakeMainFormColourAndFont(context_, *this);
-    const QFontMetrics metrics(font());
-    Label1->resize(metrics.horizontalAdvance(QString(20, QLatin1Char('_'))), metrics.height() + 4);
-    Edit1->move(Label1->x() + Label1->width() + 4, Edit1->y());
-    const ScreenRect rect = main.FormRect();
-    if (rect.width > 20) setGeometry(rect.left + 10, y(), rect.width - 20, height());
+    FitLookupToMainForm(context_, frame());
     lay_out();
 }
 
@@ -439,9 +425,7 @@ void TJ_invchkForm::Search(const std::string& typed) {
     if (SearchField.empty() || !dataset_->Active()) return;
     std::string text = typed;
     if (SearchField == "CODE") normalize_code(context_, text);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    dataset_->DisableControls();
-    try {
+    RunLookupSearch(*dataset_, [&] {
         if (Options.filterMode) {
             SearchText = platform::upper_cp1252(text);
             swallowed([this] {
@@ -467,13 +451,7 @@ void TJ_invchkForm::Search(const std::string& typed) {
                 }
             }
         }
-    } catch (...) {
-        dataset_->EnableControls();
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    dataset_->EnableControls();
-    QApplication::restoreOverrideCursor();
+    });
 }
 
 int TJ_invchkForm::Execute(int handle, BpRecord& record, const InventoryCheckOptions& options) {
@@ -554,13 +532,8 @@ void TJ_invchkForm::TimerBitBtn1ClickTimer() {
 }
 
 void TJ_invchkForm::BitBtn1Click(const QObject* sender) {
-    if (Typed) {
-        timer_->Stop();
-        Typed = false;
-        Search(platform::utf8_to_cp1252(Edit1->Text()));
-        if (sender != Edit1) Edit1->selectAll();
+    if (SearchTypedEntry(Typed, *timer_, *Edit1, sender, [this](const std::string& text) { Search(text); }))
         return;
-    }
     SetModalResult(ui::ModalResult::OK);
 }
 
@@ -621,21 +594,9 @@ int inventory_check(RegisterContext& context, int handle, BpRecord& record, cons
         form.ApplyFont();
         form.BitBtn3->setHidden(!options.info);
         context.form().SetDialogKeyHandler(&form.PromptField());
-        if (context.form().HasTouchPanel()) {
-            TouchKeyHandlers handlers;
-            handlers.click = [&form](QAbstractButton&, int tag) { form.SpeedButton0Click(tag); };
-            ui::Panel& touch = *form.PanelTouchScr;
-            if (BuildTouchKeypad(context, touch, kInventoryCheckTouchSection, handlers) > 0) {
-                const int grow = touch.height();
-                form.resize(form.width(), form.height() + grow);
-                touch.SetCaption("");
-                touch.show();
-                touch.resize(form.Panel2->width(), grow);
-                form.ApplyFont();
-            } else {
-                touch.hide();
-            }
-        }
+        AddLookupTouchKeypad(
+            context, form, *form.PanelTouchScr, *form.Panel2, kInventoryCheckTouchSection,
+            [&form](int tag) { form.SpeedButton0Click(tag); }, [&form] { form.ApplyFont(); });
         host.SetDialogOpen(true);
         try {
             result = form.Execute(handle, record, options);

@@ -39,6 +39,7 @@ class StatusBar;
 namespace reg {
 
 class LookupTypingTimer;
+struct LookupFrame;
 class RegisterContext;
 class T_atget_field;
 class TBP_DataSet;
@@ -142,6 +143,7 @@ private:
     void move_grid_to_code(const std::string& code);
     // Casavel: the item nearest the text in code order is inactive (STATUS above 0).
     bool nearest_code_inactive(const std::string& text);
+    LookupFrame frame();
     void lay_out();
 
     RegisterContext& context_;

@@ -58,15 +58,7 @@ template <class Work> void guarded(RegisterContext& context, const QObject* send
 // Runs a step of a card's run; its exception is logged "Product Inquiry Except: " and the
 // message. Answers whether the step ended normally.
 template <class Step> bool logged_step(RegisterContext& context, Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (const platform::FatalExitRequested&) {
-        throw;
-    } catch (const std::exception& e) {
-        context.LogDiagnostic(std::string("Product Inquiry Except: ") + e.what());
-        return false;
-    }
+    return LoggedStep(context, "Product Inquiry Except: ", std::forward<Step>(step));
 }
 
 } // namespace

@@ -111,21 +111,6 @@ bool current_item_serialized(RegisterContext& context) {
     }
 }
 
-// The sale date: the header's second date when set, else its first.
-std::optional<TDateTime> sale_date(const shared::TransactionBuffer& sale) {
-    const shared::ConstSaleFields header = sale.header();
-    std::int64_t day = header.integer("paydate");
-    if (day == 0) day = header.integer("date");
-    return shared::sale_day_date(static_cast<std::uint16_t>(day));
-}
-
-void set_date(Field& field, const std::optional<TDateTime>& date) {
-    if (date)
-        field.SetAsDateTime(*date);
-    else
-        field.Clear();
-}
-
 // A field the table may lack (null when it does).
 Field* optional_field(platform::data::Table& table, std::string_view name) {
     return table.FindField(name);
@@ -141,13 +126,13 @@ struct SaleFacts {
 
 SaleFacts sale_facts(RegisterContext& context, const shared::TransactionBuffer& sale) {
     const shared::ConstSaleFields header = sale.header();
-    return {sale_date(sale), header.text("posnum"), header.text("custcode"),
+    return {SerialSaleDate(sale), header.text("posnum"), header.text("custcode"),
             StoreNumber(context, StoreTagField::store_num)};
 }
 
 void set_sold(platform::data::Table& master, const SaleFacts& facts) {
     master.FieldByName("status").SetAsInteger(kSerialStatusSold);
-    set_date(master.FieldByName("date_sold"), facts.date);
+    SetDateOrClear(master.FieldByName("date_sold"), facts.date);
     master.FieldByName("trans_sold").SetAsString(facts.posnum);
     master.FieldByName("cust_sold").SetAsString(facts.customer);
     master.FieldByName("store_sold").SetAsInteger(facts.store);
@@ -334,7 +319,7 @@ int UpdateSerialMaster(RegisterContext& context, TTableSnMasterAncester& master,
                                         : StoreNumber(context, StoreTagField::serialized_status_upon_return);
         const auto restock = [&] {
             master.FieldByName("status").SetAsInteger(status);
-            set_date(master.FieldByName("date_rcvd"), facts.date);
+            SetDateOrClear(master.FieldByName("date_rcvd"), facts.date);
         };
         update_or_append(master, by_code, restock, [&] {
             master.FieldByName("code").SetAsString(code);
@@ -348,7 +333,7 @@ int UpdateSerialMaster(RegisterContext& context, TTableSnMasterAncester& master,
         update_or_append(master, by_serial,
                          [&] {
                              master.FieldByName("status").SetAsInteger(kSerialStatusRedeemed);
-                             set_date(master.FieldByName("date_redm"), facts.date);
+                             SetDateOrClear(master.FieldByName("date_redm"), facts.date);
                              master.FieldByName("trans_redm").SetAsString(facts.posnum);
                              master.FieldByName("cust_redm").SetAsString(facts.customer);
                              master.FieldByName("store_redm").SetAsInteger(facts.store);
@@ -488,6 +473,20 @@ void RecordCreditNote(RegisterContext& context, TTableSnMasterAncester& master, 
         set_sold(master, facts);
     });
     if (platform::xbase::DbfTable* engine = master.engine()) engine->flush();
+}
+
+std::optional<TDateTime> SerialSaleDate(const shared::TransactionBuffer& sale) {
+    const shared::ConstSaleFields header = sale.header();
+    std::int64_t day = header.integer("paydate");
+    if (day == 0) day = header.integer("date");
+    return shared::sale_day_date(static_cast<std::uint16_t>(day));
+}
+
+void SetDateOrClear(Field& field, const std::optional<TDateTime>& date) {
+    if (date)
+        field.SetAsDateTime(*date);
+    else
+        field.Clear();
 }
 
 } // namespace reg

@@ -21,11 +21,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/time/datetime.h"
 #include "register/tables/table_classes.h"
 
+namespace platform::data {
+class Field;
+}
 namespace shared {
 class TransactionBuffer;
 }
@@ -33,6 +38,12 @@ class TransactionBuffer;
 namespace reg {
 
 class RegisterContext;
+
+// The sale's date for the serial and index records: the header's paydate, or its date when
+// paydate is 0; none for day 0.
+std::optional<platform::TDateTime> SerialSaleDate(const shared::TransactionBuffer& sale);
+// Sets a date field to the date, or clears it when there is none.
+void SetDateOrClear(platform::data::Field& field, const std::optional<platform::TDateTime>& date);
 
 // Edits the current record under its lock and posts the change (cancelled when it raises).
 void edit_and_post(TOrvantaTable& table, const std::function<void()>& change);

@@ -2,6 +2,7 @@
 #include "register/data/settings_files.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/error.h"
 #include "platform/fs/paths.h"
@@ -217,6 +218,13 @@ std::vector<std::uint8_t> RegisterSettings::load_language_block(std::size_t size
     const std::string path = lang_file_path(name, language);
     if (fs::file_exists(path)) load_tag_file(path, block);
     return block;
+}
+
+std::string stored_block_text(std::span<const std::uint8_t> block, const platform::BinaryField& field,
+                              std::size_t index) {
+    if (block.size() < field.offset + (index + 1) * field.width) return {};
+    const char* s = reinterpret_cast<const char*>(block.data() + field.offset + index * field.width);
+    return std::string(s, strnlen(s, field.width));
 }
 
 } // namespace reg

@@ -129,4 +129,9 @@ private:
     std::vector<std::uint8_t> keyboard_;
 };
 
+// A text field of a settings block (element `index`) as its stored bytes up to the first zero,
+// whatever the field's kind; empty when the block is too short for the element.
+std::string stored_block_text(std::span<const std::uint8_t> block, const platform::BinaryField& field,
+                              std::size_t index = 0);
+
 } // namespace reg

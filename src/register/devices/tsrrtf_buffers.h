@@ -59,7 +59,7 @@ namespace reg {
 inline constexpr std::int32_t kDriverTotalsRequestType = 4;
 inline constexpr std::int32_t kCardPlanQueryRequestType = 5;
 
-class TsrrtfResponse : public FixedBlock<329> {
+class TsrrtfResponse : public LaidOutBlock<329, TsrrtfResponse> {
 public:
     static const platform::BinaryLayout& layout();
 
@@ -82,12 +82,9 @@ public:
 
     // The buffer as the driver's "resp" argument.
     char* driver_buffer() { return reinterpret_cast<char*>(bytes_.data()); }
-
-private:
-    static const platform::BinaryField& f(std::string_view name) { return layout().field(name); }
 };
 
-class TsrrtfTotals : public FixedBlock<260> {
+class TsrrtfTotals : public LaidOutBlock<260, TsrrtfTotals> {
 public:
     static constexpr int kPositions = 12;
     static const platform::BinaryLayout& layout();
@@ -99,20 +96,13 @@ public:
     std::string Text2() const { return text_at(f("text_2")); }
 
     char* driver_buffer() { return reinterpret_cast<char*>(bytes_.data()); }
-
-private:
-    static const platform::BinaryField& f(std::string_view name) { return layout().field(name); }
 };
 
-class DriverTotalsRequest : public FixedBlock<268> {
+class DriverTotalsRequest : public DriverRequestBlock<268, DriverTotalsRequest> {
 public:
     static constexpr int kPlans = 12;
     static const platform::BinaryLayout& layout();
 
-    std::int32_t RequestType() const { return int_at(f("request_type")); }
-    void SetRequestType(std::int32_t v) { set_int(f("request_type"), v); }
-    std::int32_t Function() const { return int_at(f("function")); }
-    void SetFunction(std::int32_t v) { set_int(f("function"), v); }
     std::string TotalsText1() const { return text_at(f("totals_text_1")); }
     void SetTotalsText1(std::string_view v) { set_text(f("totals_text_1"), v); }
     // Register card plan 1..12; other plans read 0 and are not written.
@@ -124,19 +114,12 @@ public:
     void SetResult(std::int32_t v) { set_int(f("result"), v); }
     std::string TotalsText2() const { return text_at(f("totals_text_2")); }
     void SetTotalsText2(std::string_view v) { set_text(f("totals_text_2"), v); }
-
-private:
-    static const platform::BinaryField& f(std::string_view name) { return layout().field(name); }
 };
 
-class CardPlanQuery : public FixedBlock<177> {
+class CardPlanQuery : public DriverRequestBlock<177, CardPlanQuery> {
 public:
     static const platform::BinaryLayout& layout();
 
-    std::int32_t RequestType() const { return int_at(f("request_type")); }
-    void SetRequestType(std::int32_t v) { set_int(f("request_type"), v); }
-    std::int32_t Function() const { return int_at(f("function")); }
-    void SetFunction(std::int32_t v) { set_int(f("function"), v); }
     std::uint8_t CardPlan() const { return static_cast<std::uint8_t>(int_at(f("card_plan"))); }
     void SetCardPlan(std::uint8_t v) { set_int(f("card_plan"), v); }
     std::string QueryText(int number) const { return text_at(text_field(number)); }
@@ -150,7 +133,6 @@ public:
     void TerminateTexts();
 
 private:
-    static const platform::BinaryField& f(std::string_view name) { return layout().field(name); }
     static const platform::BinaryField& text_field(int number);
 };
 

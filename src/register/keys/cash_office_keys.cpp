@@ -203,14 +203,7 @@ void ZReportKey(RegisterContext& context, FunctionCall&) {
     RunFunctionJob(context, kPrintSummaryFunction);
 
     // SALES.DAT closed before the store-close program takes the day's sales.
-    SalesFileForm sales{.files = context.recordFiles(),
-                        .settings = context.settings(),
-                        .backup_posnum_text = context.Sale.posnumText,
-                        .backup_posnum = context.Sale.posnum,
-                        .log = [&context](std::string_view text) { context.LogDiagnostic(text); },
-                        .report_file_error = {},
-                        .browse_position = context.BrowsePosition,
-                        .sales_slot = context.Handles.sales.handle};
+    SalesFileForm sales = RegisterSalesFileForm(context, context.Handles.sales.handle);
     CloseSalesFile(sales);
     // A program that cannot be started is reported by the launcher's caller; the register
     // closes all the same.

@@ -37,15 +37,7 @@ template <typename Step> void guarded(RegisterContext& context, const char* fail
 
 // The form's SALES.DAT fields for one posting: the slot lives as long as the posting does.
 struct SalesFileForPosting {
-    explicit SalesFileForPosting(RegisterContext& context)
-        : form{.files = context.recordFiles(),
-               .settings = context.settings(),
-               .backup_posnum_text = context.Sale.posnumText,
-               .backup_posnum = context.Sale.posnum,
-               .log = [&context](std::string_view text) { context.LogDiagnostic(text); },
-               .report_file_error = {},
-               .browse_position = context.BrowsePosition,
-               .sales_slot = slot} {}
+    explicit SalesFileForPosting(RegisterContext& context) : form(RegisterSalesFileForm(context, slot)) {}
     int slot = -1;
     SalesFileForm form;
 };

@@ -10,6 +10,7 @@
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
+#include "register/core/form_predicates.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
@@ -135,15 +136,7 @@ void EnsureSaleStarted(RegisterContext& context) {
 
 bool IsSaleClosed(const RegisterContext& context) {
     if (!context.Sale.open || !context.Transaction) return true;
-    switch (std::as_const(*context.Transaction).header().integer("status")) {
-    case 1:
-    case 2:
-    case 6:
-    case 7:
-        return true;
-    default:
-        return false;
-    }
+    return SaleStatusClosed(std::as_const(*context.Transaction).header().integer("status"));
 }
 
 int ClearSale(RegisterContext& context) {

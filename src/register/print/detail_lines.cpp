@@ -58,11 +58,7 @@ private:
 
 // A store text as its bytes, up to the first zero.
 std::string store_bytes(const RegisterContext& context, StoreTagField id) {
-    const std::span<const std::uint8_t> store = context.settings().store_block();
-    const platform::BinaryField& f = shared::storetag_field(id);
-    if (store.size() < f.offset + f.width) return {};
-    const char* s = reinterpret_cast<const char*>(store.data() + f.offset);
-    return std::string(s, strnlen(s, f.width));
+    return stored_block_text(context.settings().store_block(), shared::storetag_field(id));
 }
 
 // A text field of a sale line as its stored bytes, up to the first zero.
@@ -632,6 +628,10 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
 }
 
 } // namespace
+
+std::string SaleLineTaxMark(const RegisterContext& context, const shared::ConstSaleFields& line) {
+    return tax_column(context, line);
+}
 
 int print_detail_(RegisterContext& context, int line, std::optional<std::string_view> quantity_text,
                   const DetailSink& sink, std::optional<std::string_view> amount_text) {

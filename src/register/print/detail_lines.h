@@ -18,9 +18,18 @@
 #include <string_view>
 #include <vector>
 
+namespace shared {
+class ConstSaleFields;
+}
+
 namespace reg {
 
 class RegisterContext;
+
+// The tax mark of a sale line: "1", "2", "B" (both) or empty, as language texts 2918, 2921 and
+// 2924 give them; a tax applies when its rate for the line's tax code (1 to the last code) is not
+// 0, the shifted rate when the line's shift flag of that tax is set.
+std::string SaleLineTaxMark(const RegisterContext& context, const shared::ConstSaleFields& line);
 
 // Where the formatted lines go. The rules that keep lines off the paper (tips, card-slip
 // text lines, tags) apply to the printer sink on any slot but 0.

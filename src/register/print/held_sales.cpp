@@ -133,14 +133,7 @@ int CopyHeldSalesToSalesFile(RegisterContext& context) {
     RecordFiles& files = context.recordFiles();
     shared::TransactionBuffer sale = shared::TransactionBuffer::for_reading();
     int sales_slot = -1;
-    SalesFileForm form{.files = files,
-                       .settings = context.settings(),
-                       .backup_posnum_text = context.Sale.posnumText,
-                       .backup_posnum = context.Sale.posnum,
-                       .log = [&context](std::string_view text) { context.LogDiagnostic(text); },
-                       .report_file_error = {},
-                       .browse_position = context.BrowsePosition,
-                       .sales_slot = sales_slot};
+    SalesFileForm form = RegisterSalesFileForm(context, sales_slot);
     int copied = 0;
     std::vector<std::uint8_t> record;
     for (int number = 1; number <= held_count(context); ++number) {

@@ -223,18 +223,7 @@ std::string OverlayRight(std::string_view text, std::string_view mark) {
 
 std::string TaxMarkOfLine(RegisterContext& context, int index) {
     if (!context.Transaction) return {};
-    const auto line = std::as_const(*context.Transaction).line(index);
-    const auto code = static_cast<std::size_t>(tax_code_of(line));
-    auto applies = [&](int tax, std::string_view flag) {
-        const TaxColumn& column = context.Taxes.taxes[static_cast<std::size_t>(tax)];
-        return (line.integer(flag) != 0 ? column.shiftRate[code] : column.rate[code]) != 0.0;
-    };
-    const bool tax1 = applies(0, "tax1shift");
-    const bool tax2 = applies(1, "tax2shift");
-    if (tax1 && tax2) return lang_or(context, detail_text::TaxMarkBoth, "B");
-    if (tax1) return lang_or(context, detail_text::TaxMark1, "1");
-    if (tax2) return lang_or(context, detail_text::TaxMark2, "2");
-    return {};
+    return SaleLineTaxMark(context, std::as_const(*context.Transaction).line(index));
 }
 
 int InvoicePageCheck(RegisterContext& context, int counter, int mode) {

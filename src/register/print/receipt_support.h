@@ -43,6 +43,10 @@ inline std::string store_text(const RegisterContext& context, S field, int index
     RegisterSettings& settings = context.settings();
     return settings.text(settings.store_block(), shared::storetag_field(field), index);
 }
+// A store text field as its stored bytes, up to the first zero.
+inline std::string store_bytes(const RegisterContext& context, S field, std::size_t index = 0) {
+    return stored_block_text(context.settings().store_block(), shared::storetag_field(field), index);
+}
 inline std::string system_text(const RegisterContext& context, shared::SysTagField field) {
     RegisterSettings& settings = context.settings();
     return settings.text(settings.system_block(), shared::systag_field(field));

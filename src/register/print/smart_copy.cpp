@@ -16,6 +16,7 @@
 #include "register/core/register_context.h"
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
+#include "register/print/grouped_rows.h"
 #include "register/print/print_host.h"
 #include "register/print/printer_detail.h"
 #include "register/print/printer_output.h"
@@ -29,38 +30,8 @@ namespace {
 
 enum Field : std::size_t { Dept, Family, Code, Index, Type, Quantity, Amount, Discount, FieldCount };
 
-std::string line_bytes(const shared::ConstSaleFields& line, std::string_view name) {
-    const shared::SaleField& f = line.field(name);
-    const char* s = reinterpret_cast<const char*>(line.bytes().data() + f.offset);
-    return std::string(s, strnlen(s, f.width));
-}
-
-std::array<std::string, FieldCount> split_row(const std::string& row) {
-    std::array<std::string, FieldCount> fields;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < FieldCount; ++i) {
-        const std::size_t tab = i + 1 < FieldCount ? row.find('\t', start) : std::string::npos;
-        fields[i] = row.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-        if (tab == std::string::npos) break;
-        start = tab + 1;
-    }
-    return fields;
-}
-
 bool is_item_type(int type) {
     return type < 4 || type > 8;
-}
-
-bool row_before(const std::string& a, const std::string& b) {
-    // Case-blind over cp1252 letters.
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return platform::upper_cp1252(static_cast<unsigned char>(x)) <
-               platform::upper_cp1252(static_cast<unsigned char>(y));
-    });
-}
-
-double number_of(const std::string& text) {
-    return std::strtod(text.c_str(), nullptr);
 }
 
 std::string amount_text(double amount, double discount) {
@@ -96,13 +67,13 @@ std::vector<std::string> BuildSmartCopyRows(RegisterContext& context) {
         const int type = static_cast<int>(line.integer("type"));
         const double discount = line.real("discount");
         if (!is_item_type(type)) {
-            if (type == 5 && line_bytes(line, "dept").starts_with('X')) continue;
+            if (type == 5 && line.stored_text("dept").starts_with('X')) continue;
             rows.push_back(platform::format_c("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%s\t%s\t%.03f", dept.c_str(),
                                      family.c_str(), code.c_str(), i, type, "", "", discount));
             continue;
         }
         LogDiagnostic(context, "print smart copy LP");
-        const std::string line_code = line_bytes(line, "code");
+        const std::string line_code = line.stored_text("code");
         const std::string utf8_code = platform::cp1252_to_utf8(line_code);
         RecordHandle& items = context.Handles.items;
         if (!line_code.empty() && host.load_product(utf8_code) == 1 && items.open() &&
@@ -113,7 +84,7 @@ std::vector<std::string> BuildSmartCopyRows(RegisterContext& context) {
                 item.has_field("FAMILY") ? platform::utf8_to_cp1252(platform::trim(item.text("FAMILY"))) : "";
             code = platform::utf8_to_cp1252(platform::trim(item.text("CODE")));
         } else {
-            dept = platform::trim(line_bytes(line, "dept"));
+            dept = platform::trim(line.stored_text("dept"));
             family.clear();
             code = line_code;
         }
@@ -135,22 +106,22 @@ std::vector<std::string> BuildSmartCopyRows(RegisterContext& context) {
 }
 
 void SortAndMergeSmartCopyRows(std::vector<std::string>& rows) {
-    std::stable_sort(rows.begin(), rows.end(), row_before);
+    std::stable_sort(rows.begin(), rows.end(), GroupedRowBefore);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto first = split_row(rows[i]);
+        auto first = SplitGroupedRow<FieldCount>(rows[i]);
         if (!is_item_type(std::atoi(first[Type].c_str()))) continue;
         const std::string code = platform::trim(first[Code]);
         if (code.empty()) continue;
-        double quantity = number_of(first[Quantity]);
-        double amount = number_of(first[Amount]);
-        double discount = number_of(first[Discount]);
+        double quantity = GroupedRowNumber(first[Quantity]);
+        double amount = GroupedRowNumber(first[Amount]);
+        double discount = GroupedRowNumber(first[Discount]);
         bool merged = false;
         for (std::size_t j = i + 1; j < rows.size();) {
-            const auto later = split_row(rows[j]);
+            const auto later = SplitGroupedRow<FieldCount>(rows[j]);
             if (is_item_type(std::atoi(later[Type].c_str())) && platform::trim(later[Code]) == code) {
-                quantity += number_of(later[Quantity]);
-                amount += number_of(later[Amount]);
-                discount += number_of(later[Discount]);
+                quantity += GroupedRowNumber(later[Quantity]);
+                amount += GroupedRowNumber(later[Amount]);
+                discount += GroupedRowNumber(later[Discount]);
                 rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(j));
                 merged = true;
             } else {
@@ -182,7 +153,7 @@ void print_smart_copy(RegisterContext& context, bool copy) {
     std::string previous_dept;
     bool first_item = true;
     for (const std::string& row : rows) {
-        const auto fields = split_row(row);
+        const auto fields = SplitGroupedRow<FieldCount>(row);
         const int index = std::atoi(fields[Index].c_str());
         if (!is_item_type(std::atoi(fields[Type].c_str()))) {
             LogDiagnostic(context, "print smart copy print_detail()");
@@ -199,8 +170,9 @@ void print_smart_copy(RegisterContext& context, bool copy) {
         }
         first_item = false;
         previous_dept = fields[Dept];
-        const std::string quantity = platform::format_c("%g", number_of(fields[Quantity]));
-        const std::string amount = amount_text(number_of(fields[Amount]), number_of(fields[Discount]));
+        const std::string quantity = platform::format_c("%g", GroupedRowNumber(fields[Quantity]));
+        const std::string amount =
+            amount_text(GroupedRowNumber(fields[Amount]), GroupedRowNumber(fields[Discount]));
         LogDiagnostic(context, "print smart copy print_detail()");
         printer_detail(context, index, quantity, amount);
     }

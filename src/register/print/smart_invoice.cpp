@@ -13,6 +13,7 @@
 #include "register/core/register_context.h"
 #include "register/data/record_view.h"
 #include "register/print/card_slip.h"
+#include "register/print/grouped_rows.h"
 #include "register/print/packing_slips.h"
 #include "register/print/page_invoice.h"
 #include "register/print/print_host.h"
@@ -26,36 +27,6 @@ using namespace receipt;
 namespace {
 
 enum Field : std::size_t { Dept, Family, Code, Index, Type, Quantity, Amount, FieldCount };
-
-std::string line_bytes(const shared::ConstSaleFields& line, std::string_view name) {
-    const shared::SaleField& f = line.field(name);
-    const char* s = reinterpret_cast<const char*>(line.bytes().data() + f.offset);
-    return std::string(s, strnlen(s, f.width));
-}
-
-std::array<std::string, FieldCount> split_row(const std::string& row) {
-    std::array<std::string, FieldCount> fields;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < FieldCount; ++i) {
-        const std::size_t tab = i + 1 < FieldCount ? row.find('\t', start) : std::string::npos;
-        fields[i] = row.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-        if (tab == std::string::npos) break;
-        start = tab + 1;
-    }
-    return fields;
-}
-
-bool row_before(const std::string& a, const std::string& b) {
-    // Case-blind over cp1252 letters.
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return platform::upper_cp1252(static_cast<unsigned char>(x)) <
-               platform::upper_cp1252(static_cast<unsigned char>(y));
-    });
-}
-
-double number_of(const std::string& text) {
-    return std::strtod(text.c_str(), nullptr);
-}
 
 } // namespace
 
@@ -72,7 +43,7 @@ std::vector<std::string> BuildSmartInvoiceRows(RegisterContext& context) {
         std::string quantity, amount;
         if (IsItemLineType(type)) {
             LogDiagnostic(context, "smart invoice LP");
-            const std::string line_code = line_bytes(line, "code");
+            const std::string line_code = line.stored_text("code");
             RecordHandle& items = context.Handles.items;
             if (!line_code.empty() && host.load_product(platform::cp1252_to_utf8(line_code)) == 1 && items.open() &&
                 !items.buffer.empty()) {
@@ -82,14 +53,14 @@ std::vector<std::string> BuildSmartInvoiceRows(RegisterContext& context) {
                     item.has_field("FAMILY") ? platform::utf8_to_cp1252(platform::trim(item.text("FAMILY"))) : "";
                 code = platform::utf8_to_cp1252(platform::trim(item.text("CODE")));
             } else {
-                dept = line_bytes(line, "dept");
+                dept = line.stored_text("dept");
                 family.clear();
                 code = line_code;
             }
             quantity = fmt("%.03f", line.real("qty"));
             amount = fmt("%.03f", line.real("amount"));
         }
-        if (type == 5 && line_bytes(line, "dept").starts_with('X')) continue;
+        if (type == 5 && line.stored_text("dept").starts_with('X')) continue;
         rows.push_back(fmt("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%s\t%s", dept.c_str(), family.c_str(), code.c_str(), i,
                            type, quantity.c_str(), amount.c_str()));
     }
@@ -97,20 +68,20 @@ std::vector<std::string> BuildSmartInvoiceRows(RegisterContext& context) {
 }
 
 void SortAndMergeSmartInvoiceRows(std::vector<std::string>& rows) {
-    std::stable_sort(rows.begin(), rows.end(), row_before);
+    std::stable_sort(rows.begin(), rows.end(), GroupedRowBefore);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto first = split_row(rows[i]);
+        const auto first = SplitGroupedRow<FieldCount>(rows[i]);
         if (!IsItemLineType(std::atoi(first[Type].c_str()))) continue;
         const std::string code = platform::trim_left(first[Code]);
         if (code.empty()) continue;
-        double quantity = number_of(first[Quantity]);
-        double amount = number_of(first[Amount]);
+        double quantity = GroupedRowNumber(first[Quantity]);
+        double amount = GroupedRowNumber(first[Amount]);
         bool merged = false;
         for (std::size_t j = i + 1; j < rows.size();) {
-            const auto later = split_row(rows[j]);
+            const auto later = SplitGroupedRow<FieldCount>(rows[j]);
             if (IsItemLineType(std::atoi(later[Type].c_str())) && platform::trim_left(later[Code]) == code) {
-                quantity += number_of(later[Quantity]);
-                amount += number_of(later[Amount]);
+                quantity += GroupedRowNumber(later[Quantity]);
+                amount += GroupedRowNumber(later[Amount]);
                 rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(j));
                 merged = true;
             } else {
@@ -150,7 +121,7 @@ int PrintSmartInvoice(RegisterContext& context, int mode, int counter) {
     std::string current;     // the department key as decimal digits
     std::string current_raw; // the key as the record holds it, trimmed
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const auto fields = split_row(rows[r]);
+        const auto fields = SplitGroupedRow<FieldCount>(rows[r]);
         const int index = std::atoi(fields[Index].c_str());
         const int type = std::atoi(fields[Type].c_str());
         const bool item = IsItemLineType(type);
@@ -177,8 +148,8 @@ int PrintSmartInvoice(RegisterContext& context, int mode, int counter) {
                     send_pitch_setup(context);
                 }
             }
-            quantity_text = fmt("%g", number_of(fields[Quantity]));
-            amount_text = fmt("%8.2f", number_of(fields[Amount]));
+            quantity_text = fmt("%g", GroupedRowNumber(fields[Quantity]));
+            amount_text = fmt("%8.2f", GroupedRowNumber(fields[Amount]));
         }
         if (type == 5 && current_raw == "X") continue;
         if (details) {

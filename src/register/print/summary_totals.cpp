@@ -53,14 +53,6 @@ std::string number_text(double value) {
     return format_c("%.15g", value);
 }
 
-std::string raw_store_text(const RegisterContext& context, S id) {
-    const std::span<const std::uint8_t> block = context.settings().store_block();
-    const platform::BinaryField& f = shared::storetag_field(id);
-    if (block.size() < f.offset + f.width) return {};
-    const char* s = reinterpret_cast<const char*>(block.data() + f.offset);
-    return std::string(s, strnlen(s, f.width));
-}
-
 bool valid_code(int code) {
     return code >= 1 && code <= kTaxCodes;
 }
@@ -161,9 +153,9 @@ void SummaryTotals::ApplySale(shared::TransactionBuffer& sale, int clerk_filter)
     // 1. Amounts without included taxes.
     if (context_.Taxes.AnyTaxIncludedPricing) RemoveIncludedTax(sale);
 
-    const std::string tips = raw_store_text(context_, S::tips_product_code);
-    const std::string cash_back = raw_store_text(context_, S::cashback_product_code);
-    const std::string surcharge = raw_store_text(context_, S::surcharge_product_code);
+    const std::string tips = receipt::store_bytes(context_, S::tips_product_code);
+    const std::string cash_back = receipt::store_bytes(context_, S::cashback_product_code);
+    const std::string surcharge = receipt::store_bytes(context_, S::surcharge_product_code);
     const std::string discount_dept =
         format_c("%i", static_cast<int>(store(context_, S::subtotal_discount_dept_regular)));
     const std::string coupon1_dept = platform::trim(receipt::store_text(context_, S::coupon1_dept));

@@ -241,14 +241,6 @@ struct Counted {
     double amount = 0;
 };
 
-std::string raw_store_text(const RegisterContext& context, S id) {
-    const std::span<const std::uint8_t> block = context.settings().store_block();
-    const platform::BinaryField& f = shared::storetag_field(id);
-    if (block.size() < f.offset + f.width) return {};
-    const char* s = reinterpret_cast<const char*>(block.data() + f.offset);
-    return std::string(s, strnlen(s, f.width));
-}
-
 // The record's time of day in seconds (hundredths ignored).
 std::int32_t record_seconds(const ConstSaleFields& header) {
     const std::uint8_t* t = header.bytes().data() + header.field("time").offset;
@@ -486,15 +478,7 @@ bool TerminalSummary::BuildReport(bool print) {
 
 void TerminalSummary::record_pass(Totals& t) {
     int slot = -1;
-    std::string backup = context_.Sale.posnumText;
-    SalesFileForm form{.files = context_.recordFiles(),
-                       .settings = context_.settings(),
-                       .backup_posnum_text = backup,
-                       .backup_posnum = context_.Sale.posnum,
-                       .log = [this](std::string_view text) { context_.LogDiagnostic(text); },
-                       .report_file_error = {},
-                       .browse_position = context_.BrowsePosition,
-                       .sales_slot = slot};
+    SalesFileForm form = RegisterSalesFileForm(context_, slot);
     if (OpenSalesFile(form) != 0) return;
     RecordFiles& files = context_.recordFiles();
     shared::TransactionBuffer sale = shared::TransactionBuffer::for_reading();
@@ -579,26 +563,9 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
     }
 
     // 3. The department and item totals.
-    switch (type) {
-    case 2:
-    case 3:
-    case 7:
-    case 8:
-    case 9:
-    case 15:
-    case 16:
-    case 19:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-        break;
-    default:
-        if (state != 0) {
-            if (applySale) applySale(sale);
-            saleApplied_ = true;
-        }
-        break;
+    if (SummaryTypeAccepted(static_cast<std::uint8_t>(type)) && state != 0) {
+        if (applySale) applySale(sale);
+        saleApplied_ = true;
     }
 
     // 4. The operator filter.
@@ -725,9 +692,9 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
         }
 
         // The line pass.
-        const std::string tips = raw_store_text(context_, S::tips_product_code);
-        const std::string cash_back = raw_store_text(context_, S::cashback_product_code);
-        const std::string surcharge = raw_store_text(context_, S::surcharge_product_code);
+        const std::string tips = receipt::store_bytes(context_, S::tips_product_code);
+        const std::string cash_back = receipt::store_bytes(context_, S::cashback_product_code);
+        const std::string surcharge = receipt::store_bytes(context_, S::surcharge_product_code);
         const bool exempt = !platform::trim(header.stored_text("gstexmpt")).empty() &&
                             !platform::trim(header.stored_text("pstexmpt")).empty() &&
                             !platform::trim(header.stored_text("tax3exmpt")).empty() &&

@@ -104,14 +104,7 @@ void print_copies(RegisterContext& context, int kind) {
 
 int append_record(RegisterContext& context, std::uint8_t* record, std::size_t size) {
     int sales_slot = -1;
-    SalesFileForm form{.files = context.recordFiles(),
-                       .settings = context.settings(),
-                       .backup_posnum_text = context.Sale.posnumText,
-                       .backup_posnum = context.Sale.posnum,
-                       .log = [&context](std::string_view text) { context.LogDiagnostic(text); },
-                       .report_file_error = {},
-                       .browse_position = context.BrowsePosition,
-                       .sales_slot = sales_slot};
+    SalesFileForm form = RegisterSalesFileForm(context, sales_slot);
     return add_sales_dat(form, record, size);
 }
 

@@ -327,14 +327,7 @@ void count_created_order(RegisterContext& context, int kind, double total) {
 
 int append_to_sales_file(RegisterContext& context) {
     int sales_slot = -1;
-    SalesFileForm form{.files = context.recordFiles(),
-                       .settings = context.settings(),
-                       .backup_posnum_text = context.Sale.posnumText,
-                       .backup_posnum = context.Sale.posnum,
-                       .log = [&context](std::string_view text) { context.LogDiagnostic(text); },
-                       .report_file_error = {},
-                       .browse_position = context.BrowsePosition,
-                       .sales_slot = sales_slot};
+    SalesFileForm form = RegisterSalesFileForm(context, sales_slot);
     return add_sales_dat(form, *context.Transaction);
 }
 

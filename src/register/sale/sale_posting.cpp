@@ -458,14 +458,7 @@ std::string append_sale(RegisterContext& context, bool write_key_data, PostingJo
     header.set_integer("flag1", context.OfflineFlag == 0 ? 1 : 0);
 
     int sales_slot = -1;
-    SalesFileForm form{.files = context.recordFiles(),
-                       .settings = context.settings(),
-                       .backup_posnum_text = context.Sale.posnumText,
-                       .backup_posnum = context.Sale.posnum,
-                       .log = [&context](std::string_view text) { context.LogDiagnostic(text); },
-                       .report_file_error = {},
-                       .browse_position = context.BrowsePosition,
-                       .sales_slot = sales_slot};
+    SalesFileForm form = RegisterSalesFileForm(context, sales_slot);
     // The written copy: on a Mercury terminal it carries the masked card fields; the buffer
     // keeps its own.
     const std::span<const std::uint8_t> stored = sale.stored_record();

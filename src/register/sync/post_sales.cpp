@@ -69,20 +69,6 @@ std::string trimmed(const shared::ConstSaleFields& fields, std::string_view name
     return platform::trim(fields.text(name));
 }
 
-// The sale's date for the serial and index records: paydate, or date when paydate is zero.
-std::optional<TDateTime> serial_date(const shared::TransactionBuffer& sale) {
-    std::int64_t day = sale.header().integer("paydate");
-    if (day == 0) day = sale.header().integer("date");
-    return shared::sale_day_date(static_cast<std::uint16_t>(day));
-}
-
-void set_date(Field& field, const std::optional<TDateTime>& date) {
-    if (date)
-        field.SetAsDateTime(*date);
-    else
-        field.Clear();
-}
-
 // The next number of an allocation record's hand-overs (AMOUNT holds 8 whole digits).
 double next_stamp(double stamp) {
     return stamp >= 99999999.0 || stamp < 0.0 ? 1.0 : std::floor(stamp) + 1.0;
@@ -643,7 +629,7 @@ void PostingPass::post_line_stock(std::int64_t position, int line) {
                         on_hand.SetAsFloat(
                             round_decimals_n(on_hand.AsFloat() - quantity, item_decimals(items)));
                     }
-                    if (Field* last_sold = items.FindField("ls_date")) set_date(*last_sold, sold);
+                    if (Field* last_sold = items.FindField("ls_date")) SetDateOrClear(*last_sold, sold);
                 });
                 if (!queued) post_store_stock(code, quantity, item_decimals(items));
                 const double on_hand = items.FieldByName("oh_qty").AsFloat();
@@ -800,7 +786,7 @@ void PostingPass::post_serial(int line, const std::string& kind, const std::stri
         serial_state(static_cast<int>(sale_.header().integer("type")), goods_quantity);
     if (!state) return;
     const double amount = sale_.line(line).real("amount");
-    const std::optional<TDateTime> date = serial_date(sale_);
+    const std::optional<TDateTime> date = SerialSaleDate(sale_);
     const std::string customer = trimmed(sale_.header(), "custcode");
     const std::int64_t store = StoreNumber(context_, StoreTagField::store_num);
     TTableSnMasterQvm& master = engine_.SnMasterQvm();
@@ -808,7 +794,7 @@ void PostingPass::post_serial(int line, const std::string& kind, const std::stri
     const auto by_serial = [&] { return master.FindEsn(serial); };
     const auto sold = [&] {
         master.FieldByName("status").SetAsInteger(kSerialStatusSold);
-        set_date(master.FieldByName("date_sold"), date);
+        SetDateOrClear(master.FieldByName("date_sold"), date);
         master.FieldByName("trans_sold").SetAsString(posnum());
         master.FieldByName("cust_sold").SetAsString(customer);
         master.FieldByName("store_sold").SetAsInteger(store);
@@ -838,7 +824,7 @@ void PostingPass::post_serial(int line, const std::string& kind, const std::stri
             if (changed)
                 edit_and_post(master, [&] {
                     master.FieldByName("status").SetAsInteger(kSerialStatusRedeemed);
-                    set_date(master.FieldByName("date_redm"), date);
+                    SetDateOrClear(master.FieldByName("date_redm"), date);
                     master.FieldByName("trans_redm").SetAsString(posnum());
                     master.FieldByName("cust_redm").SetAsString(customer);
                     master.FieldByName("store_redm").SetAsInteger(store);
@@ -890,7 +876,7 @@ void PostingPass::post_serial(int line, const std::string& kind, const std::stri
                                         : StoreNumber(context_, StoreTagField::serialized_status_upon_return);
         const auto restock = [&] {
             master.FieldByName("status").SetAsInteger(status);
-            set_date(master.FieldByName("date_rcvd"), date);
+            SetDateOrClear(master.FieldByName("date_rcvd"), date);
             master.FieldByName("update").SetAsBoolean(true);
         };
         update_or_append(master, by_code, restock, [&] {
@@ -939,7 +925,7 @@ void PostingPass::post_change_as_credit() {
         master.FieldByName("type").SetAsInteger(kSerialTypeCreditNote);
         master.FieldByName("price").SetAsFloat(credit);
         master.FieldByName("status").SetAsInteger(kSerialStatusSold);
-        set_date(master.FieldByName("date_sold"), serial_date(sale_));
+        SetDateOrClear(master.FieldByName("date_sold"), SerialSaleDate(sale_));
         master.FieldByName("trans_sold").SetAsString(posnum());
         master.FieldByName("cust_sold").SetAsString(trimmed(sale_.header(), "custcode"));
         master.FieldByName("store_sold").SetAsInteger(StoreNumber(context_, StoreTagField::store_num));
@@ -993,7 +979,7 @@ void PostingPass::index_transaction() {
         // another sale of the same date and number gets one of its own.
         if (!date || !index.FindSale(*date, posnum(), clerk, customer, total)) {
             append_and_post(index, [&] {
-                set_date(index.FieldByName("jdate"), date);
+                SetDateOrClear(index.FieldByName("jdate"), date);
                 index.FieldByName("posnum").SetAsString(posnum());
                 index.FieldByName("clerk").SetAsString(clerk);
                 index.FieldByName("custcode").SetAsString(customer);
@@ -1033,7 +1019,7 @@ void PostingPass::list_prescriptions() {
                 append_and_post(list, [&] {
                     list.FieldByName("rxnum").SetAsString(number);
                     list.FieldByName("rxamount").SetAsFloat(goods.real("amount"));
-                    set_date(list.FieldByName("jdate"), date);
+                    SetDateOrClear(list.FieldByName("jdate"), date);
                     list.FieldByName("posnum").SetAsString(posnum());
                     list.FieldByName("clerk").SetAsInteger(header.integer("clerk"));
                     list.FieldByName("custcode").SetAsString(trimmed(header, "custcode"));

@@ -25,15 +25,6 @@ TableDirectory table_kind(QueryDirectory directory) {
     }
 }
 
-std::string trimmed(std::string_view text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && text[begin] == ' ')
-        ++begin;
-    while (end > begin && text[end - 1] == ' ')
-        --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 } // namespace
 
 // --- TOrvantaQry ---
@@ -345,8 +336,8 @@ std::int64_t TQrySerialNumberAlreadySelected::Delete(std::string_view code, std:
     begin();
     line(" delete from " + QuotedPath());
     line(" where pcode = :PCode and ESN = :ESN ");
-    ParamByName("PCode").SetAsString(trimmed(code));
-    ParamByName("ESN").SetAsString(trimmed(esn));
+    ParamByName("PCode").SetAsString(trim_spaces(code));
+    ParamByName("ESN").SetAsString(trim_spaces(esn));
     return exec();
 }
 

@@ -170,4 +170,13 @@ void TOrvantaTable::add_expression_tag(const std::string& tag, const std::string
     }
 }
 
+std::string trim_spaces(std::string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    while (end > begin && text[end - 1] == ' ')
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
 } // namespace reg

@@ -35,6 +35,9 @@ void run_with_retries(platform::Clock& clock, int tries, int delay_ms,
 // keep no saved position.
 enum class RetryMode { Retried, Once };
 
+// The text without the spaces (only ' ') at its ends.
+std::string trim_spaces(std::string_view text);
+
 // TOrvantaTable. Construction switches the record layer to its alternate directories,
 // reloads the system settings record and points the table at alternate_data_directory
 // (HomeDatabaseName); a subclass may point DatabaseName elsewhere. Nothing is opened.

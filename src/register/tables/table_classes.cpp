@@ -17,15 +17,6 @@ using platform::data::Field;
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && text[begin] == ' ')
-        ++begin;
-    while (end > begin && text[end - 1] == ' ')
-        --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -73,7 +64,7 @@ bool TTableSpecial::FindPosnum(std::string_view posnum) {
 
 int TTableSpecial::FirstFreeRoaSlot() {
     for (int n = 0; n < 12; ++n)
-        if (trimmed(FieldByName("ROATRANS" + two_digits(n)).AsString()).empty()) return n;
+        if (trim_spaces(FieldByName("ROATRANS" + two_digits(n)).AsString()).empty()) return n;
     return -1;
 }
 
@@ -248,19 +239,21 @@ bool TTableTransNum::FindSale(platform::TDateTime date, std::string_view posnum,
     Field& number = FieldByName("posnum");
     // A value as the row would hold it: cut to the field's width, blanks trimmed.
     const auto stored = [](const Field& field, std::string_view text) {
-        return trimmed(text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(field.Size()))));
+        return trim_spaces(
+            text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(field.Size()))));
     };
     const std::string wanted_number = stored(number, posnum);
     const double wanted_day = std::floor(date);
     for (; !Eof(); Next()) {
-        if (day.IsNull() || std::floor(day.AsDateTime()) != wanted_day || trimmed(number.AsString()) != wanted_number)
+        if (day.IsNull() || std::floor(day.AsDateTime()) != wanted_day ||
+            trim_spaces(number.AsString()) != wanted_number)
             break;
         const Field& clerk_field = FieldByName("clerk");
         const Field& customer = FieldByName("custcode");
         const Field& total = FieldByName("amount");
-        if (trimmed(clerk_field.AsString()) == stored(clerk_field, clerk) &&
-            trimmed(customer.AsString()) == stored(customer, custcode) &&
-            trimmed(total.AsString()) == stored(total, amount))
+        if (trim_spaces(clerk_field.AsString()) == stored(clerk_field, clerk) &&
+            trim_spaces(customer.AsString()) == stored(customer, custcode) &&
+            trim_spaces(total.AsString()) == stored(total, amount))
             return true;
     }
     return false;
@@ -474,7 +467,7 @@ bool TTablePluStore::FindCodeStore(std::string_view code, int store) {
 // --- sales profile ---
 
 std::int64_t TTableProfile::FilterPosnum(std::string_view posnum) {
-    const std::string number = trimmed(posnum);
+    const std::string number = trim_spaces(posnum);
     bool digits = !number.empty();
     for (char c : number)
         digits = digits && c >= '0' && c <= '9';

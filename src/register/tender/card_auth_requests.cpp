@@ -81,11 +81,7 @@ private:
 
 // A store text field read up to its first NUL (some of them are byte fields).
 std::string store_raw_text(const RegisterContext& context, StoreTagField id, std::size_t index = 0) {
-    const platform::BinaryField& f = shared::storetag_field(id);
-    const auto block = context.settings().store_block();
-    if (block.size() < f.offset + (index + 1) * f.width) return {};
-    const char* s = reinterpret_cast<const char*>(block.data() + f.offset + index * f.width);
-    return std::string(s, strnlen(s, f.width));
+    return stored_block_text(context.settings().store_block(), shared::storetag_field(id), index);
 }
 
 int store_pay_type(const RegisterContext& context, StoreTagField id) {
