@@ -10,9 +10,7 @@
 #include "register/core/register_context.h"
 #include "register/core/setting_numbers.h"
 #include "register/devices/moneris_pospad.h"
-#include "register/keys/keys_host.h"
 #include "register/keys/preset_keys.h"
-#include "register/print/kitchen_copies.h"
 #include "register/tender/tender_features.h"
 #include "shared/settings/storetag_layout.h"
 
@@ -40,10 +38,6 @@ int AppSaleFeatures::CheckFunctionLimit(RegisterContext& context, double amount,
 bool AppSaleFeatures::DepartmentAutoPrice(RegisterContext& context, double& total,
                                           std::string_view department) {
     return ApplyLevelPercent(context, total, department);
-}
-
-void AppSaleFeatures::PrintOrderKitchenCopy(RegisterContext& context) {
-    PrintSpecialOrderKitchenCopy(context);
 }
 
 std::string AppSaleFeatures::MercuryCardRead(RegisterContext& context) {
@@ -82,10 +76,6 @@ int AppSaleFeatures::CardRedeemOperation(RegisterContext& context, const std::st
 
 void InstallAppSaleFeatures(TForm1& form) {
     form.Context().SaleFeatureHost = std::make_shared<AppSaleFeatures>(form);
-}
-
-void AppSaleFeatures::QuickAddProduct(RegisterContext& context, std::string_view code) {
-    keys_host(context).QuickAddProduct(context, code);
 }
 
 } // namespace reg

@@ -30,13 +30,6 @@ public:
     // ApplyLevelPercent of the department at the sale's price level.
     bool DepartmentAutoPrice(RegisterContext& context, double& total, std::string_view department) override;
 
-    // The item quick add form for a code that was not found (the keys' host's quick add, which
-    // reaches the form the program handed in).
-    void QuickAddProduct(RegisterContext& context, std::string_view code) override;
-
-    // The kitchen copy of a saved special order (PrintSpecialOrderKitchenCopy of register/print).
-    void PrintOrderKitchenCopy(RegisterContext& context) override;
-
     // The card number read at the Mercury pinpad: the tender's read (TenderFeatures).
     std::string MercuryCardRead(RegisterContext& context) override;
 

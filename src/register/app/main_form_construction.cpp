@@ -3,9 +3,6 @@
 // message 1124, the show event, and the small helpers the start-up and the sale code share:
 // the status text, the entry line's echo on the pole display, the serial-number work tables,
 // the data-file probe, the "]" network-service test and the account cells.
-//
-// Objects of the register that no code builds yet are left out at their step with one
-// diagnostic line "<name> not available".
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>

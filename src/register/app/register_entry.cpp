@@ -110,7 +110,7 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
 } // namespace
 
 void InstallRegisterHosts(TForm1& form, RegisterContext& context) {
-    // The hosts of the folders below that exist so far.
+    // The hosts of the folders below.
     InstallAppSaleFeatures(form);
     InstallAppKeysHost(form);
     InstallAppTenderFeatures(form);

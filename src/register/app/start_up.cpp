@@ -11,9 +11,6 @@
 // are reported and the start-up goes on. The guarded steps show "code <n>: " and the
 // exception's message and go on; an exception in any other step leaves the start-up and
 // reaches the application's exception handler.
-//
-// Services of the register that no code provides yet are left out at their step with one
-// diagnostic line "<name> not available".
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>

@@ -209,13 +209,6 @@ void TForm3::EndScreen() {
     normal_cursor();
 }
 
-void TForm3::ScreenNotAvailable(std::string_view name) {
-    const std::string text = std::string(name) + " not available";
-    SetStatus(text);
-    AddResultLine(text);
-    LogDiagnostic(context_, text);
-}
-
 void TForm3::CloseHostSession() {
     if (!HostConnected) return;
     if (const auto& link = context_.GiftHost.Library) link->GcDisconnect();

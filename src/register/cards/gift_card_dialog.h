@@ -217,10 +217,6 @@ public Q_SLOTS:
     void bitbtnInfoOnReceiptClick();
 
 protected:
-    // A screen that is not part of this register: its name "not available" on the status
-    // line, in the result list and in the diagnostic log.
-    void ScreenNotAvailable(std::string_view name);
-
     RegisterContext& context_;
 };
 

@@ -111,8 +111,8 @@ class RegisterContext;
 // The item quick add and edit form's entry points, installed by the register's wiring
 // (InstallRegisterHosts; the form's folder lies above every folder that opens it): the add
 // form for a code (may be empty), the edit form on the sale's selected line, and the edit
-// form for an item code. Each answers the form's result (1 when it closed with OK, else 0);
-// unset, the keys' host logs the form as not available.
+// form for an item code. Each answers the form's result (1 when it closed with OK, else 0).
+// The keys' host calls them directly: every route is required.
 struct QuickAddRoutes {
     std::function<int(RegisterContext&, std::string_view)> addProduct;
     std::function<int(RegisterContext&)> editSaleLine;
@@ -651,8 +651,8 @@ public:
     int touchCellHeight = 0;
     int touchMargin = 0;
     std::vector<TouchShortcut> touchShortcutList; // "MENU:sckeyNNNN" and the key it clicks
-    // The section that FORCED_TENDER resolves to (set at start-up) and the key built for it
-    // (none until built; the key reads null once freed).
+    // The section that FORCED_TENDER resolves to (set at start-up) and the key the touch layout
+    // makes for it (null while the layout has made none, and again once it is freed).
     std::string forcedTenderSection;
     std::unique_ptr<TouchKeyRef> forcedTenderKey;
     // The off-menu table of the item keys, made and opened by the first item key that needs it.
@@ -670,7 +670,7 @@ public:
     // The custom job of the preset discount key that last raised LINE_DISCOUNT or
     // SUBTOTAL_DISCOUNT (0: none; nothing clears it), the open sale's header-printed mark, the
     // cash-rounding switch of the start-up, and the keys' host of the folders above (installed
-    // by register/app; while none is, the neutral one answers "not available").
+    // by register/app; keys_host() gives a context without one the keys folder's own host).
     std::int32_t DiscountKeyJob = 0;
     bool SaleHeaderPrinted = false;
     bool CashRoundingOn = false;

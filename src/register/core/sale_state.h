@@ -3,7 +3,8 @@
 // area, the pending promotion, the previous customer and the per-sale flags and lists. Plain
 // data: register/sale changes it, and lower folders (printing reads the working totals) read
 // it. Also the texts the sale shows (transaction type and status names, labels, unit texts),
-// filled from the register's language texts by register/app; until then the English words.
+// filled from the register's language texts by register/app at start-up; before that, the
+// English words.
 #pragma once
 
 #include <array>

@@ -136,7 +136,8 @@ public:
     // ---- The bookings search ----
     // The booking entry form on the bookings table: edit flag 1 edits the table's current
     // booking, 0 adds one for the associate on the date (today for the zero date). Its modal
-    // result as a number; -1 when the form is not available (the neutral host).
+    // result as a number (the sale's host, SaleCustomerHost, opens it); -1 from a host without
+    // the form.
     virtual int OpenBookingEntry(int /*edit_flag*/, TOrvantaTable& /*bookings*/, int /*associate*/,
                                  platform::TDateTime /*date*/) {
         return -1;

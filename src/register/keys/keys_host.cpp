@@ -1,4 +1,4 @@
-// The neutral host of the register functions.
+// The register functions' host: each member runs the routine of the folder that owns it.
 #include "register/keys/keys_host.h"
 
 #include <QApplication>
@@ -444,21 +444,15 @@ std::shared_ptr<PartSyncDialog> KeysHost::CreatePartSyncDialog(RegisterContext& 
 }
 
 int KeysHost::QuickAddProduct(RegisterContext& context, std::string_view code) {
-    if (context.QuickAdd.addProduct) return context.QuickAdd.addProduct(context, code);
-    LogNotAvailable(context, "TFormQuickAdd");
-    return 0;
+    return context.QuickAdd.addProduct(context, code);
 }
 
 int KeysHost::QuickEditSaleLine(RegisterContext& context) {
-    if (context.QuickAdd.editSaleLine) return context.QuickAdd.editSaleLine(context);
-    LogNotAvailable(context, "TFormQuickAdd");
-    return 0;
+    return context.QuickAdd.editSaleLine(context);
 }
 
 int KeysHost::QuickEditItem(RegisterContext& context, std::string_view code) {
-    if (context.QuickAdd.editItem) return context.QuickAdd.editItem(context, code);
-    LogNotAvailable(context, "TFormQuickAdd");
-    return 0;
+    return context.QuickAdd.editItem(context, code);
 }
 
 void KeysHost::BindGiftHostLibrary(RegisterContext& context) {

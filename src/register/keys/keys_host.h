@@ -2,10 +2,11 @@
 // list, the held-sale list, the postal-code entry, cash rounding, the pinpad card read and the
 // per-sale resets, most of which forward to the folder that owns the data, and the few calls
 // into lower folders that the functions make through one place (custom jobs, printing and
-// logging a transaction, the supervisor approval). register/app installs its own host on the
-// context (KeyFunctionHost); until it does, the neutral one answers: a step that is not there
-// logs "<name> not available" to the diagnostic log and gives the answer noted beside it, and
-// the calls into lower folders run them.
+// logging a transaction, the supervisor approval). Each member runs the built routine of the
+// folder that owns it; register/app installs a host derived from this one on the context
+// (KeyFunctionHost) for the few calls that need the main window's own objects. A context with no
+// host installed (the key path's own tests) gets this one, whose window calls answer as noted
+// beside them.
 #pragma once
 
 #include <memory>
@@ -53,7 +54,7 @@ struct GiftCardResult {
     std::string amountCents;
 };
 
-// Marks of the register functions that the lower folders do not keep yet: the no-repeat mark
+// Marks that the register functions keep for themselves: the no-repeat mark
 // (set by the item entry for an item that REPEAT may not enter again); the clerk-change and
 // cashier-change marks (set while CHANGE_CLERK and CHANGE_CASHIER run their sign-in), the
 // reprint mark (set while REPRINT_PRIMARY prints) and the paid-out record that PAID_OUT and
@@ -86,7 +87,7 @@ public:
     // deletes that order (DeletePendingOrder).
     std::string pendingOrderKey;
 
-    // ---- Not built here (neutral answer in brackets) ----
+    // ---- Tender, cards, held sales and per-sale resets (the routine run in brackets) ----
     // The tender step (-1: nothing tendered).
     virtual int StartPayment(RegisterContext& context, const PaymentRequest& request);
     // The hosted gift-card control is flagged as tendering, or not (the SoftPay terminal's
@@ -111,7 +112,7 @@ public:
     // register/sale's ResetSaleState).
     virtual void ResetSaleState(RegisterContext& context);
 
-    // ---- Item entry (return_key_operation.h; neutral answer in brackets) ----
+    // ---- Item entry (return_key_operation.h; the routine or answer in brackets) ----
     // input_detail: prepares the work line from the code (-1 not an item, 0 nothing to add,
     // above 0 ready); by default the sale's item input.
     virtual int InputDetail(RegisterContext& context, std::string& code, const std::string& department,
@@ -146,7 +147,7 @@ public:
     // key path's void mode).
     virtual void AddPendingLine(RegisterContext& context);
 
-    // ---- Quantity, discount, tax and entry-line keys (neutral answer in brackets) ----
+    // ---- Quantity, discount, tax and entry-line keys (the routine or answer in brackets) ----
     // The discounts of the selected line and of the sale: amount (text after "$") and
     // percent (-1: refused).
     virtual int LineAmountDiscount(RegisterContext& context, std::string_view amount, int mode);
@@ -164,7 +165,7 @@ public:
     // The product inquiry on the entry's code (register/customers' ProductInquiry).
     virtual void ProductInquiry(RegisterContext& context, std::string_view entry, int mode);
 
-    // ---- Register functions 56 to 255 (function_patterns.h; neutral answer in brackets) ----
+    // ---- Register functions 56 to 255 (function_patterns.h; the routine or answer in brackets) ----
     // The product search of an item-file field with the search text and the match flag; true
     // with the chosen item's code (the register's product search, ProductSearchList).
     virtual bool ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry,
@@ -174,7 +175,7 @@ public:
     virtual int SpecialAmountEntry(RegisterContext& context, int type, bool negative);
 
     // ---- Sale modes, card and loyalty functions (sale_mode_keys.h, card_menu_keys.h;
-    // neutral answer in brackets) ----
+    // the routine or answer in brackets) ----
     // The Moneris pinpad's initialisation and its batch close with the report
     // (TForm1::MonerisPospadInit, TForm1::MonerisBatchClose; by default register/features'
     // InitializePospad and MonerisBatchClose).
@@ -184,7 +185,7 @@ public:
     // register/features' ShowQuickPoints).
     virtual void QuickPoints(RegisterContext& context);
     // The points partner's award form (TFormPontelPoints) with the transaction number and an
-    // amount (by default register/features' dialog hook, which beeps until the dialog exists).
+    // amount (register/features' PontelPointsDialog).
     virtual void PontelAwardPoints(RegisterContext& context, std::string_view transaction, double amount);
     // The transaction validation form (register/sale's TFormValidateTransaction); returns at
     // once without TRANSNUM.DBF in the store's shared data directory.
@@ -195,11 +196,12 @@ public:
     // The iPP320 configuration dialog, modal (register/tender).
     virtual void PinpadConfigure(RegisterContext& context);
 
-    // ---- Clerk, account, search, recall and cash-office functions (neutral answer in
+    // ---- Clerk, account, search, recall and cash-office functions (the routine or answer in
     // brackets) ----
     // The search of the stored transactions and special orders by the function's key (38 order
     // number, 39 customer code, 40 customer name) with the entry text: the order functions over
-    // the main form's customer tables (nothing here: register/app's host runs them).
+    // the main form's customer tables, which register/app's host runs (without the window:
+    // logged as "SearchTransactions not available").
     virtual void SearchTransactions(RegisterContext& context, int function, std::string_view entry);
     // The terminal summary shown (print false) or printed on the current printer, and the
     // signed-in clerk's (cashier false) or cashier's report (by default the summary window's
@@ -213,8 +215,9 @@ public:
     // The customer statement of the sale's customer (customer_statement_run.h's
     // CustomerStatement, over a statement state the host keeps).
     virtual void CustomerStatement(RegisterContext& context);
-    // The layaway menu (layaway set) or the special-order menu with the entry text (the
-    // window's customer table set: nothing here, register/app's host runs it).
+    // The layaway menu (layaway set) or the special-order menu with the entry text over the
+    // window's customer table set, which register/app's host runs (without the window: logged
+    // as "LayawaySpecialMenu not available").
     virtual void LayawaySpecialMenu(RegisterContext& context, bool layaway, std::string_view entry);
     // The bookings table when it is open (null: not open; register/app's host answers the
     // window's table).
@@ -226,7 +229,7 @@ public:
                                 const std::vector<std::string>& arguments);
 
     // ---- Sign-in, exit and pre-prompt services (sign_in.h, escape_exit.h, input_info.h;
-    // neutral answer in brackets) ----
+    // the routine or answer in brackets) ----
     // The float out of `cents` (whole cents as text), proposed to the cashier (FloatInOut).
     virtual void FloatOut(RegisterContext& context, const std::string& cents);
     // The cashier (cell 2) or clerk (cell 3) information cell with its caption and value (the
@@ -256,11 +259,11 @@ public:
     // The synchronisation dialog, made by the context's PartSyncFactory (null: none is wired,
     // which the synchronisation trigger takes as a failed preparation).
     virtual std::shared_ptr<PartSyncDialog> CreatePartSyncDialog(RegisterContext& context);
-    // The item quick add and edit form, through the context's QuickAdd routes that the
-    // register's wiring installs (0, with "TFormQuickAdd not available", while none is): the
-    // add form for a code (TForm1::QuickAddProduct), the edit form on the sale's selected
-    // line (TForm1::QuickEditSaleLine) and the edit form for an item code (the product
-    // inquiry's Quick Edit). Each answers 1 when the form closed with OK.
+    // The item quick add and edit form, through the context's QuickAdd routes, which the
+    // register's wiring always installs (InstallRegisterHosts): the add form for a code
+    // (TForm1::QuickAddProduct), the edit form on the sale's selected line
+    // (TForm1::QuickEditSaleLine) and the edit form for an item code (the product inquiry's
+    // Quick Edit). Each answers 1 when the form closed with OK.
     virtual int QuickAddProduct(RegisterContext& context, std::string_view code);
     virtual int QuickEditSaleLine(RegisterContext& context);
     virtual int QuickEditItem(RegisterContext& context, std::string_view code);
@@ -278,7 +281,7 @@ public:
                                 std::string& answer);
 
     // ---- The key input path and the idle prompt (key_input_path.h, select_operation.h;
-    // neutral answer in brackets) ----
+    // the routine or answer in brackets) ----
     // The rows of the table of serial numbers the open sale has reserved (0 when it cannot be
     // counted).
     virtual int ReservedSerialCount(RegisterContext& context);
@@ -296,14 +299,15 @@ public:
     virtual void ShiftScanPriceLevel(RegisterContext& context);
     // The cash drawer close watch (CompulsoryDrawerClose): the register waits behind the drawer
     // window while the printer reports the drawer open. The window's looks belong to the main
-    // window, so register/app's host runs it (nothing).
+    // window, so register/app's host runs it (without the window: logged as "cash drawer state
+    // not available").
     virtual void ShowDrawerState(RegisterContext& context);
 
     // ---- Void sale and void line, park sale and subtotal, tender and authorize keys
-    // (void_sale_keys.h, park_subtotal_keys.h, tender_keys.h; neutral answer in brackets,
-    // "runs" where the neutral host runs a lower folder's routine) ----
-    // The hosted gift-card service of GC_host 6 or 7 is there (the neutral host: GC_host 6,
-    // or 7 with the terminal's network_service the letter b).
+    // (void_sale_keys.h, park_subtotal_keys.h, tender_keys.h; the routine or answer in brackets,
+    // "runs" where the host runs a lower folder's routine) ----
+    // The hosted gift-card service of GC_host 6 or 7 is there (GC_host 6, or 7 with the
+    // terminal's network_service the letter b).
     virtual bool IsHostedGiftHost(RegisterContext& context);
     // The rental fines rows of a transaction and customer deleted (runs RemoveCustomerFines).
     virtual void DeleteTransactionFines(RegisterContext& context, std::string_view posnum,
@@ -412,7 +416,7 @@ public:
     virtual void UpdateCustomerAccount(RegisterContext& context);
     virtual void AllocateOrderStock(RegisterContext& context);
 
-    // ---- Lower folders, run by the neutral host ----
+    // ---- Lower folders ----
     // The custom job that the keyboard layout keeps for function f (register/core).
     virtual int RunKeyCustomJob(RegisterContext& context, int f);
     // Custom job `job` with no further arguments (register/core).
@@ -426,7 +430,7 @@ public:
     virtual int SupervisorApproval(RegisterContext& context, int slot, int level, bool force);
 };
 
-// The installed host, or the neutral one.
+// The installed host; a context without one gets a KeysHost.
 KeysHost& keys_host(RegisterContext& context);
 
 // The pending order `key` deleted from the special-order table `header` and its details

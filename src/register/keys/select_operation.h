@@ -54,8 +54,8 @@ void PadExitQuestion(RegisterContext& context);
 // text, or "%s @  " when the second factor is 0.
 std::string MultiplyCaption(double quantity, double second_factor, const std::string& unit);
 
-// The idle prompt's caption: written into the prompt field (when built) and the main form's
-// entry prompt; read back from the prompt field (empty when none).
+// The idle prompt's caption: written into the prompt field (when it has its label) and the
+// main form's entry prompt; read back from the prompt field (empty when none).
 void SetInfoLineCaption(RegisterContext& context, const std::string& text);
 std::string InfoLineCaption(const RegisterContext& context);
 

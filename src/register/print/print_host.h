@@ -62,9 +62,9 @@ public:
     // The receipt being printed is a copy the tender step made by itself (a signature copy).
     virtual bool AutomaticCopy() { return false; }
 
-    // Receipts. The screen copy reload belongs to a folder above printing (a host without it
-    // logs "<name> not available" and does nothing); the closing text, the department files
-    // and the additional messages print by default.
+    // Receipts. The screen copy reload and the header reload belong to the sale, whose host
+    // (SalePrintHost) register/app installs; without it they log "<name> not available" and do
+    // nothing. The closing text, the department files and the additional messages print here.
     // Reads the card-slip lines of the screen copy back into the sale.
     virtual void LoadScreenCopyIntoSale(RegisterContext& context);
     // Prints the closing text of a finished transaction (language offset 2201 or 2217); by

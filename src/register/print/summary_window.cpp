@@ -159,10 +159,7 @@ bool ShowTerminalSummary(RegisterContext& context, bool print) {
     form.EmitLine(PadCaption(form.summary.caption));
     const bool built = form.BuildReport(true);
     if (built) {
-        if (form.summary.pagePrint)
-            form.summary.pagePrint(form.summary);
-        else
-            context.LogDiagnostic("summary page print not available");
+        if (form.summary.pagePrint) form.summary.pagePrint(form.summary);
     }
     form.summary.CloseReportLines();
     return built;

@@ -995,10 +995,7 @@ void TerminalSummary::emit_report(Totals& t) {
     if (clerk_report == 1 || clerk_report == 3) operator_table(summary_text::ClerkSales, t.clerks);
     if (clerk_report == 2 || clerk_report == 3) operator_table(summary_text::CashierSales, t.cashiers);
     if (saleApplied_) {
-        if (departmentSections)
-            departmentSections(*this);
-        else
-            context_.LogDiagnostic("summary department sections not available");
+        if (departmentSections) departmentSections(*this);
     }
 }
 

@@ -134,7 +134,8 @@ public:
     std::function<std::optional<SummaryDateRange>()> askDateRange;
     std::function<void()> showWindow;
     // The later sections: the department and product totals (step 15, given whether a sale
-    // was applied) and the page print of paper types 4 and 5. Unset: logged as not available.
+    // was applied) and the page print of paper types 4 and 5. The summary window sets both
+    // (AttachSummaryTotals and its page printer); a report made without them leaves them out.
     std::function<void(TerminalSummary&)> departmentSections;
     std::function<void(TerminalSummary&)> pagePrint;
     // The department and item totals behind those sections: emptied before the record pass

@@ -27,6 +27,7 @@
 #include "register/data/settings_files.h"
 #include "register/devices/serial_devices.h"
 #include "register/devices/unified_pos.h"
+#include "register/print/kitchen_copies.h"
 #include "register/print/printer_detail.h"
 #include "register/print/special_order_label.h"
 #include "register/sale/coupon_entry.h"
@@ -190,7 +191,7 @@ void SaleFeatures::PrintTotalsToScreenFile(RegisterContext& context) {
 }
 
 void SaleFeatures::PrintOrderKitchenCopy(RegisterContext& context) {
-    LogNotAvailable(context, "special order kitchen copy");
+    PrintSpecialOrderKitchenCopy(context);
 }
 
 void SaleFeatures::PrintSpecialOrderLabels(RegisterContext& context) {
@@ -222,8 +223,8 @@ void SaleFeatures::RefreshItemPanel(RegisterContext& context) {
 }
 void SaleFeatures::RefreshScreen(RegisterContext&) {}
 
-void SaleFeatures::QuickAddProduct(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "quick add");
+void SaleFeatures::QuickAddProduct(RegisterContext& context, std::string_view code) {
+    context.QuickAdd.addProduct(context, code);
 }
 
 int SaleFeatures::CheckFunctionLimit(RegisterContext& context, double, int, int) {

@@ -1,8 +1,9 @@
 // What the sale calls above itself (SaleFeatures, the sale's one host): the features of the
 // receipt printing, pricing, customers, menus, synchronisation and gift-card hosts that other
-// folders provide. register/app installs its own on the context (SaleFeatureHost); until it
-// does, the neutral one below answers: it does nothing, and a step that is not there logs
-// "<name> not available" to the diagnostic log.
+// folders provide. register/app installs its own on the context (SaleFeatureHost), derived from
+// this one; a context without it (the sale's own tests) gets this one, which runs what lies in
+// the sale's folder or below and answers the calls into the folders above as noted beside them
+// (most log "<name> not available" to the diagnostic log).
 #pragma once
 
 #include <string>
@@ -120,8 +121,9 @@ public:
     // The totals block printed into the screen copy SCREEN.PRN (an order saved without its
     // automatic print), the kitchen copy of a saved special order (by the print location
     // "default_loc" for the Quillan edition, by each item's SoPrintLoc when the item table
-    // has it, else plain), and the special-order labels (printer slot 4). The first two are
-    // not available in the neutral host (nothing is printed); the labels print by default.
+    // has it, else plain), and the special-order labels (printer slot 4). Without register/app's
+    // host the totals block is not printed (logged as "PrintTotalsBlock not available"); the
+    // kitchen copy (PrintSpecialOrderKitchenCopy) and the labels print here.
     virtual void PrintTotalsToScreenFile(RegisterContext& context);
     virtual void PrintOrderKitchenCopy(RegisterContext& context);
     virtual void PrintSpecialOrderLabels(RegisterContext& context);
@@ -143,7 +145,8 @@ public:
     virtual void RefreshItemPanel(RegisterContext& context);
     // The screen repainted after a line.
     virtual void RefreshScreen(RegisterContext& context);
-    // The item quick add for a code that was not found.
+    // The item quick add for a code that was not found: the add form through the context's
+    // QuickAdd route, which the register's wiring installs.
     virtual void QuickAddProduct(RegisterContext& context, std::string_view code);
     // The limit check of a register function (1 allowed, -1 refused); the neutral answer
     // allows. register/app answers with the keyboard's amount limits (CheckKeyAmountLimit).
@@ -254,7 +257,7 @@ public:
                                     const std::string& kind, double amount);
 };
 
-// The installed host, or the neutral one.
+// The installed host; a context without one gets a SaleFeatures.
 SaleFeatures& sale_features(RegisterContext& context);
 
 // The prompt-line question a sale prompt asks: its prompt after its caption (when the two

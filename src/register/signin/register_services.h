@@ -1,5 +1,6 @@
 // What prompt fields and the sign-in use of the register's main form and devices, as small
-// interfaces: the register core implements them; until then the defaults do nothing.
+// interfaces: the register core implements them; a field or dialog run without them (their own
+// tests) gets these defaults, which do nothing.
 #pragma once
 
 #include <string>

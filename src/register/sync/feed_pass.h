@@ -111,8 +111,8 @@ public:
         std::function<int(FeedPass&)> apply;
     };
     std::vector<Handler>& Handlers() { return handlers_; }
-    // "<name> not available" in the diagnostic log, once per pass for each name (the entries
-    // whose records are applied elsewhere for now).
+    // "<name> not available" in the diagnostic log, once per pass for each name: for a handler
+    // that reads its records but does not apply them.
     void LogNotAvailableOnce(const std::string& name);
 
     RegisterContext& context() { return context_; }

@@ -1,7 +1,8 @@
 // What the tender step asks of the store features above it (register/app wires them): the
 // pinpad naming of a pay type, the journal line of a pre-authorized tender, the receipt panel
 // entry of a credit note, the detail line's amount, the Moneris pinpad's last replies and the
-// post-transaction flags. The neutral host answers as a register without those features.
+// post-transaction flags. register/app installs a host derived from this one; a context without
+// it (the tender step's own tests) gets this one, which answers as noted beside each member.
 #pragma once
 
 #include <array>
@@ -147,7 +148,7 @@ public:
     MercuryState mercury;
 };
 
-// The installed host, or the neutral one.
+// The installed host; a context without one gets a TenderFeatures.
 TenderFeatures& tender_features(RegisterContext& context);
 // The finishing's state of the installed host.
 SaleFinishState& sale_finish(RegisterContext& context);
