@@ -3,6 +3,8 @@
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -10,6 +12,7 @@
 
 #include "backoffice/config/split_control.h"
 #include "backoffice/config/tree_node.h"
+#include "platform/ui/ui_service.h"
 
 namespace bo {
 
@@ -27,6 +30,24 @@ SettingsTreeWidgets MakeSettingsTree(QWidget* owner) {
     w.split_panel->setObjectName(QStringLiteral("SplitPanel"));
     w.split_panel->setFixedWidth(4);
     return w;
+}
+
+SettingsPrint OpenSettingsPrint(platform::report::TPrinter* printer, platform::ui::UiService& ui,
+                                const QString& doc_name) {
+    SettingsPrint print;
+    if (!printer) {
+        print.desktop = std::make_unique<platform::report::TPrinter>();
+        printer = print.desktop.get();
+    }
+    try {
+        print.page = printer->open();
+    } catch (const std::exception& e) {
+        ui.error("Error", e.what());
+        return print;
+    }
+    print.page->setDocName(doc_name);
+    print.page->setPageOrientation(QPageLayout::Portrait);
+    return print;
 }
 
 SettingsFrameWiring::SettingsFrameWiring(QWidget* form, QTreeWidget* tree, QMenu* popup, QWidget* splitter,

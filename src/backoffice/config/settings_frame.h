@@ -13,12 +13,20 @@
 #include <QPoint>
 
 #include <functional>
-
+#include <memory>
 #include <vector>
 
+#include "platform/report/printer.h"
+
 class QMenu;
+class QPrinter;
+class QString;
 class QTreeWidget;
 class QWidget;
+
+namespace platform::ui {
+class UiService;
+}
 
 namespace bo {
 
@@ -32,6 +40,16 @@ struct SettingsTreeWidgets {
     QWidget* split_panel = nullptr;
 };
 SettingsTreeWidgets MakeSettingsTree(QWidget* owner);
+
+// The page a settings editor prints its configuration on: from `printer`, or from the
+// desktop's printer when it is null; portrait, named `doc_name`. When the printer does not
+// open, an "Error" message tells why and there is no page.
+struct SettingsPrint {
+    std::unique_ptr<platform::report::TPrinter> desktop; // the desktop's printer, when used
+    std::unique_ptr<QPrinter> page;
+};
+SettingsPrint OpenSettingsPrint(platform::report::TPrinter* printer, platform::ui::UiService& ui,
+                                const QString& doc_name);
 
 class SettingsFrameWiring : public QObject {
     Q_OBJECT

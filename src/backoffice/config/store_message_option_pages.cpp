@@ -910,26 +910,12 @@ void TStrRowsPageData::application_rows_to_controls(std::vector<TermBinding>& ro
     shared::TInventTag* record = form_.Application();
     if (!record) return;
     const std::span<std::uint8_t> image = record->image();
-    for (TermBinding& row : rows) {
-        if (row.offset + row.size > image.size()) continue;
-        const std::uint8_t* bytes = image.data() + row.offset;
-        row.raw.assign(bytes, bytes + row.size);
-        if (row.show) row.show(bytes);
-        row.changed = false;
-    }
+    ShowBindings(rows, image, true);
 }
 
 void TStrRowsPageData::application_rows_to_record(std::vector<TermBinding>& rows, shared::TInventTag& record) {
     const std::span<std::uint8_t> image = record.image();
-    for (TermBinding& row : rows) {
-        if (row.offset + row.size > image.size()) continue;
-        std::uint8_t* bytes = image.data() + row.offset;
-        if (row.changed || row.raw.size() != row.size) {
-            if (row.take) row.take(bytes);
-        } else {
-            std::memcpy(bytes, row.raw.data(), row.size);
-        }
-    }
+    TakeBindings(rows, image, true);
 }
 
 void TStrPage5Data::Populate() {
