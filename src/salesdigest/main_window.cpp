@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "backoffice/reporting/breakout_form.h"
 #include "backoffice/reporting/qr_common.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"
@@ -112,18 +113,11 @@ const std::string& TForm1::ShortDateFormat() const {
 }
 
 void TForm1::build_controls() {
-    PageControl1 = new QStackedWidget(this);
-    PageControl1->setObjectName("PageControl1");
-    PageControl1->setGeometry(0, 0, kClientWidth, kClientHeight);
-    Default = new QWidget;
-    Default->setObjectName("Default");
-    QViewPage = new QWidget;
-    QViewPage->setObjectName("QViewPage");
-    QReportPage = new QWidget;
-    QReportPage->setObjectName("QReportPage");
-    PageControl1->addWidget(Default);
-    PageControl1->addWidget(QViewPage);
-    PageControl1->addWidget(QReportPage);
+    const bo::ReportWindowPages pages = bo::MakeReportWindowPages(this, kClientWidth, kClientHeight);
+    PageControl1 = pages.stack;
+    Default = pages.choices;
+    QViewPage = pages.progress;
+    QReportPage = pages.report;
 
     LabelTitle = new QLabel(Default);
     LabelTitle->setObjectName("LabelTitle");

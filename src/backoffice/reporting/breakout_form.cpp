@@ -126,6 +126,23 @@ std::vector<std::string> ProgramArguments() {
     return args;
 }
 
+ReportWindowPages MakeReportWindowPages(QWidget* window, int width, int height) {
+    ReportWindowPages pages;
+    pages.stack = new QStackedWidget(window);
+    pages.stack->setObjectName("PageControl1");
+    pages.stack->setGeometry(0, 0, width, height);
+    pages.choices = new QWidget;
+    pages.choices->setObjectName("Default");
+    pages.progress = new QWidget;
+    pages.progress->setObjectName("QViewPage");
+    pages.report = new QWidget;
+    pages.report->setObjectName("QReportPage");
+    pages.stack->addWidget(pages.choices);
+    pages.stack->addWidget(pages.progress);
+    pages.stack->addWidget(pages.report);
+    return pages;
+}
+
 bool HasBatchSwitch(const std::vector<std::string>& args) {
     return std::any_of(args.begin(), args.end(), [](const std::string& a) { return upper(a) == "/RB"; });
 }
@@ -144,18 +161,11 @@ BreakoutReportForm::~BreakoutReportForm() {
 }
 
 void BreakoutReportForm::build_controls() {
-    PageControl1 = new QStackedWidget(this);
-    PageControl1->setObjectName("PageControl1");
-    PageControl1->setGeometry(0, 0, kClientWidth, kClientHeight);
-    Default = new QWidget;
-    Default->setObjectName("Default");
-    QViewPage = new QWidget;
-    QViewPage->setObjectName("QViewPage");
-    QReportPage = new QWidget;
-    QReportPage->setObjectName("QReportPage");
-    PageControl1->addWidget(Default);
-    PageControl1->addWidget(QViewPage);
-    PageControl1->addWidget(QReportPage);
+    const ReportWindowPages pages = MakeReportWindowPages(this, kClientWidth, kClientHeight);
+    PageControl1 = pages.stack;
+    Default = pages.choices;
+    QViewPage = pages.progress;
+    QReportPage = pages.report;
 
     Panel1Label3 = new QLabel(Default);
     Panel1Label3->setObjectName("Panel1Label3");

@@ -79,6 +79,16 @@ bool HasBatchSwitch(const std::vector<std::string>& args);
 // The query parameter type for a master field's data type code (text for a code it does not know).
 platform::data::ParamType FilterParamType(std::uint8_t code);
 
+// The three pages of a report window, stacked over its whole client area: "Default" (the
+// choices), "QViewPage" (the run's progress) and "QReportPage", in that order.
+struct ReportWindowPages {
+    QStackedWidget* stack = nullptr; // "PageControl1", a child of the window
+    QWidget* choices = nullptr;
+    QWidget* progress = nullptr;
+    QWidget* report = nullptr;
+};
+ReportWindowPages MakeReportWindowPages(QWidget* window, int width, int height);
+
 // One transaction-type box of a report: its number (TransCheckBoxN), design caption and code.
 struct TransTypeBoxInfo {
     int number;
