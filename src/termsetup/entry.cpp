@@ -37,18 +37,8 @@ void TermSetupProgram::Report(const std::string& text) {
 }
 
 bool TermSetupProgram::sign_in() {
-    bo::TTableUser users(setup_, clock_);
-    bo::BackOfficeCompanionUsers companion(users, kSignInPosition, kSignInLevel);
-    shared::CompanionSignInRequest request;
-    request.record_path = shared::SysAddBackSlash(setup_.current_dir()) + shared::kLRUNFileName;
-    request.program_directory = setup_.winprog;
-    request.clock = &clock_;
-    request.users = &companion;
-    request.ui = &ui_;
-    request.title = kTermSetupTitle;
-    request.unattended = unattended_;
-    request.report = &Report;
-    const shared::CompanionSignInResult result = shared::companion_sign_in(request);
+    const shared::CompanionSignInResult result = bo::SignInCompanionUser(
+        setup_, clock_, ui_, kSignInPosition, kSignInLevel, kTermSetupTitle, unattended_, &Report);
     if (result.unattended_refusal) exit_code_ = 1;
     return result.user != 0 && !result.cancelled && !result.unattended_refusal;
 }

@@ -42,18 +42,9 @@ void OrderDeskProgram::Report(const std::string& text) {
 }
 
 SignInAnswer OrderDeskProgram::SignIn(shared::SetupContext& setup) {
-    bo::TTableUser users(setup, clock_);
-    bo::BackOfficeCompanionUsers companion(users, kSignInPosition, kSignInLevel);
-    shared::CompanionSignInRequest request;
-    request.record_path = shared::SysAddBackSlash(setup.current_dir()) + shared::kLRUNFileName;
-    request.program_directory = setup.winprog;
-    request.clock = &clock_;
-    request.users = &companion;
-    request.ui = &desktop_;
-    request.title = kOrderTitle;
-    request.unattended = unattended_;
-    request.report = [this](const std::string& text) { Report(text); };
-    const shared::CompanionSignInResult result = shared::companion_sign_in(request);
+    const shared::CompanionSignInResult result =
+        bo::SignInCompanionUser(setup, clock_, desktop_, kSignInPosition, kSignInLevel, kOrderTitle,
+                                unattended_, [this](const std::string& text) { Report(text); });
     SignInAnswer answer;
     answer.user = result.user;
     if (result.unattended_refusal)
