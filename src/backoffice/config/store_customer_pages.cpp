@@ -42,7 +42,6 @@ std::size_t cust_aoffset(shared::ApplTagField id) {
     return shared::appltag_field(id).offset;
 }
 
-
 // Lays out one page's controls in columns of caption rows and titled groups, in a scrolling
 // panel, and makes the binding row of each control that moves a field.
 class CustPageLayout : public StorePageControls<StoreCustomerPages> {

@@ -53,7 +53,9 @@ TFrmStoreman::TFrmStoreman(const ConfigWindowEnv& env, QWidget* parent)
     if (!called_from_menu) shared::TestSetup(setup, ui());
     head_office_ = setup.SysHeadOffice;
 
-    auto make = [&](const char* name, const char* index) { return MakeOrvantaTable(setup, clock, name, index); };
+    auto make = [&](const char* name, const char* index) {
+        return MakeOrvantaTable(setup, clock, name, index);
+    };
     table_ = make("STORES.DBF", "STORE#");
     check_table_ = make("STORES.DBF", "STORE#");
     check_table_->SetReadOnly(true);

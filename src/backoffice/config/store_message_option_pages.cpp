@@ -158,7 +158,7 @@ public:
                 for (int i = 0; i < lines; ++i) {
                     const std::size_t at = static_cast<std::size_t>(first + i);
                     PutFieldText(b + static_cast<std::size_t>(i) * width, width, width - 1,
-                             at < typed.size() ? typed[at] : std::string());
+                                 at < typed.size() ? typed[at] : std::string());
                 }
             });
     }
@@ -310,7 +310,8 @@ void StoreMessagePages::build_prefix_pages() {
             for (const Prefix& p : columns) {
                 const int col = p.column;
                 page.field_row(
-                    grid, p.field, r - 1, [grid, r, col](const std::uint8_t* b) { grid->SetCells(col, r, FieldTextAt(b, 17)); },
+                    grid, p.field, r - 1,
+                    [grid, r, col](const std::uint8_t* b) { grid->SetCells(col, r, FieldTextAt(b, 17)); },
                     [grid, r, col](std::uint8_t* b) { PutFieldText(b, 17, 16, grid->Cells(col, r)); });
             }
         }
@@ -738,7 +739,8 @@ void StoreMessagePages::build_option_page3() {
     code->setMaxLength(15);
     page.wire(code, nullptr, &QLineEdit::textChanged);
     page.field_row(
-        code, StoreTagField::cash_rounding_product_code, -1, [code](const std::uint8_t* b) { code->SetText(FieldTextAt(b, 16)); },
+        code, StoreTagField::cash_rounding_product_code, -1,
+        [code](const std::uint8_t* b) { code->SetText(FieldTextAt(b, 16)); },
         [code](std::uint8_t* b) { PutFieldText(b, 16, 15, code->Text()); });
     page.group("Prescription");
     page.text("edPrescriptionProductCode", "Product Code", StoreTagField::prescription_product_code, 16);

@@ -54,7 +54,8 @@ public:
         wire(box, change, QOverload<int>::of(&QComboBox::currentIndexChanged));
         return box;
     }
-    platform::ui::Edit* edit(const char* name, const char* caption, int max_length = 0, Change change = nullptr) {
+    platform::ui::Edit* edit(const char* name, const char* caption, int max_length = 0,
+                             Change change = nullptr) {
         auto* box = new platform::ui::Edit(nullptr, name);
         if (max_length > 0) box->setMaxLength(max_length);
         place(caption, box);
@@ -85,7 +86,8 @@ public:
     }
     // One element of a store field (entry -1: the whole field).
     TermBinding& field_row(QWidget* control, shared::StoreTagField id, int entry,
-                           std::function<void(const std::uint8_t*)> show, std::function<void(std::uint8_t*)> take) {
+                           std::function<void(const std::uint8_t*)> show,
+                           std::function<void(std::uint8_t*)> take) {
         const platform::BinaryField& f = shared::storetag_field(id);
         const std::size_t offset = f.offset + (entry > 0 ? static_cast<std::size_t>(entry) * f.width : 0);
         return row(control, offset, entry >= 0 ? f.width : f.size(), std::move(show), std::move(take));
@@ -97,7 +99,9 @@ public:
         if (shared::storetag_field(id).width == 4)
             field_row(
                 box, id, -1,
-                [box, shown, decimals](const std::uint8_t* b) { SetEditFloat(*box, shown, decimals, FloatAt(b)); },
+                [box, shown, decimals](const std::uint8_t* b) {
+                    SetEditFloat(*box, shown, decimals, FloatAt(b));
+                },
                 [box](std::uint8_t* b) {
                     const float v = static_cast<float>(GetEditFloat(*box));
                     std::memcpy(b, &v, sizeof v);
@@ -105,7 +109,9 @@ public:
         else
             field_row(
                 box, id, -1,
-                [box, shown, decimals](const std::uint8_t* b) { SetEditFloat(*box, shown, decimals, DoubleAt(b)); },
+                [box, shown, decimals](const std::uint8_t* b) {
+                    SetEditFloat(*box, shown, decimals, DoubleAt(b));
+                },
                 [box](std::uint8_t* b) {
                     const double v = GetEditFloat(*box);
                     std::memcpy(b, &v, sizeof v);
@@ -113,8 +119,8 @@ public:
         return box;
     }
     // A text of at most `chars` characters (the box takes at most `max_length`, 0: chars).
-    platform::ui::Edit* text(const char* name, const char* caption, shared::StoreTagField id, std::size_t chars,
-                             int max_length = 0) {
+    platform::ui::Edit* text(const char* name, const char* caption, shared::StoreTagField id,
+                             std::size_t chars, int max_length = 0) {
         const std::size_t size = shared::storetag_field(id).size();
         platform::ui::Edit* box = edit(name, caption, max_length > 0 ? max_length : static_cast<int>(chars));
         field_row(
