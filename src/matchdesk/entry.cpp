@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/time/clock.h"
+#include "platform/ui/desktop_program.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/terminate_close.h"
 #include "shared/settings/lruntag.h"
@@ -48,28 +49,20 @@ std::unique_ptr<TForm1> MatchDeskProgram::Start() {
 }
 
 int MatchDeskMain(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kMatchDeskTitle);
-    QApplication::setApplicationDisplayName(kMatchDeskTitle);
-    platform::SystemClock clock;
-    ui::DesktopUi desktop;
-    ui::ScopedUi scoped(desktop);
-    try {
-        shared::SetupContext setup;
-        setup.current_directory = QDir::currentPath().toStdString();
-        MatchDeskProgram program(clock, desktop, setup, shared::running_unattended());
-        std::unique_ptr<TForm1> form = program.Start();
-        if (!form) return program.ExitCode();
-        form->setAttribute(Qt::WA_QuitOnClose, true);
-        ui::CloseOnTerminate terminate(*form);
-        form->Show();
-        app.exec();
-        form.reset();
-        return 0;
-    } catch (const std::exception& error) {
-        ui::report_error(error);
-    }
-    return 1;
+    return ui::RunDesktopProgram(
+        argc, argv, kMatchDeskTitle, 1, [](platform::Clock& clock, ui::DesktopUi& desktop) {
+            shared::SetupContext setup;
+            setup.current_directory = QDir::currentPath().toStdString();
+            MatchDeskProgram program(clock, desktop, setup, shared::running_unattended());
+            std::unique_ptr<TForm1> form = program.Start();
+            if (!form) return program.ExitCode();
+            form->setAttribute(Qt::WA_QuitOnClose, true);
+            ui::CloseOnTerminate terminate(*form);
+            form->Show();
+            QApplication::exec();
+            form.reset();
+            return 0;
+        });
 }
 
 } // namespace matchdesk

@@ -10,6 +10,7 @@
 #include "platform/data/field.h"
 #include "platform/report/printer.h"
 #include "platform/time/clock.h"
+#include "platform/ui/desktop_program.h"
 #include "platform/ui/desktop_ui.h"
 #include "shared/settings/log_file.h"
 #include "shared/settings/lruntag.h"
@@ -108,36 +109,28 @@ int SalesDigestProgram::ExitCode(const TForm1& window) const {
 }
 
 int SalesDigestMain(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kDesignCaption);
-    QApplication::setApplicationDisplayName(kDesignCaption);
-    platform::SystemClock clock;
-    ui::DesktopUi desktop;
-    ui::ScopedUi scoped(desktop);
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
-    try {
-        shared::SetupContext setup;
-        setup.current_directory = QDir::currentPath().toStdString();
-        bo::ReportingContext reporting(setup);
-        bo::register_report_preview(reporting);
-        SalesDigestProgram program(clock, desktop, setup, std::move(args), shared::running_unattended());
-        QPointer<TForm1> window = program.CreateMainWindow();
-        reporting.main_window = window.data();
-        int code = 0;
-        if (!window->EndRequested()) {
-            window->Show();
-            app.exec();
-        }
-        if (window) code = program.ExitCode(*window);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete window.data();
-        return code;
-    } catch (const std::exception& error) {
-        ui::report_error(error);
-    }
-    return 1;
+    return ui::RunDesktopProgram(
+        argc, argv, kDesignCaption, 1, [&argc, argv](platform::Clock& clock, ui::DesktopUi& desktop) {
+            std::vector<std::string> args;
+            for (int i = 1; i < argc; ++i)
+                args.emplace_back(argv[i]);
+            shared::SetupContext setup;
+            setup.current_directory = QDir::currentPath().toStdString();
+            bo::ReportingContext reporting(setup);
+            bo::register_report_preview(reporting);
+            SalesDigestProgram program(clock, desktop, setup, std::move(args), shared::running_unattended());
+            QPointer<TForm1> window = program.CreateMainWindow();
+            reporting.main_window = window.data();
+            int code = 0;
+            if (!window->EndRequested()) {
+                window->Show();
+                QApplication::exec();
+            }
+            if (window) code = program.ExitCode(*window);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete window.data();
+            return code;
+        });
 }
 
 } // namespace salesdigest

@@ -9,6 +9,7 @@
 
 #include "backoffice/config/tree_node.h"
 #include "platform/time/clock.h"
+#include "platform/ui/desktop_program.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/terminate_close.h"
 #include "shared/screen/screen_info.h"
@@ -68,34 +69,26 @@ void ShowMaximised(QWidget& form) {
 }
 
 int TermSetupMain(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kTermSetupTitle);
-    QApplication::setApplicationDisplayName(kTermSetupTitle);
-    platform::SystemClock clock;
-    ui::DesktopUi desktop;
-    ui::ScopedUi scoped(desktop);
-    try {
-        shared::SetupContext setup;
-        setup.current_directory = QDir::currentPath().toStdString();
-        const shared::DesktopScreenInfo screen;
-        std::vector<std::string> arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments.emplace_back(argv[i]);
-        TermSetupProgram program(clock, desktop, setup, screen, std::move(arguments),
-                                 shared::running_unattended());
-        std::unique_ptr<TMan_Term_frm> form = program.Start();
-        if (!form) return program.ExitCode();
-        bo::TTreeNodeData::SetApplicationMainForm(form.get());
-        form->setAttribute(Qt::WA_QuitOnClose, true);
-        ui::CloseOnTerminate terminate(*form);
-        ShowMaximised(*form);
-        app.exec();
-        bo::TTreeNodeData::SetApplicationMainForm(nullptr);
-        return 0;
-    } catch (const std::exception& error) {
-        ui::report_error(error);
-    }
-    return 1;
+    return ui::RunDesktopProgram(
+        argc, argv, kTermSetupTitle, 1, [&argc, argv](platform::Clock& clock, ui::DesktopUi& desktop) {
+            shared::SetupContext setup;
+            setup.current_directory = QDir::currentPath().toStdString();
+            const shared::DesktopScreenInfo screen;
+            std::vector<std::string> arguments;
+            for (int i = 1; i < argc; ++i)
+                arguments.emplace_back(argv[i]);
+            TermSetupProgram program(clock, desktop, setup, screen, std::move(arguments),
+                                     shared::running_unattended());
+            std::unique_ptr<TMan_Term_frm> form = program.Start();
+            if (!form) return program.ExitCode();
+            bo::TTreeNodeData::SetApplicationMainForm(form.get());
+            form->setAttribute(Qt::WA_QuitOnClose, true);
+            ui::CloseOnTerminate terminate(*form);
+            ShowMaximised(*form);
+            QApplication::exec();
+            bo::TTreeNodeData::SetApplicationMainForm(nullptr);
+            return 0;
+        });
 }
 
 } // namespace termsetup

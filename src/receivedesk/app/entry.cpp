@@ -8,10 +8,11 @@
 #include "backoffice/reporting/reporting_context.h"
 #include "platform/report/printer.h"
 #include "platform/time/clock.h"
+#include "platform/ui/desktop_program.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/terminate_close.h"
-#include "shared/settings/lruntag.h"
 #include "shared/devices/office_ports.h"
+#include "shared/settings/lruntag.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/sys_text.h"
 #include "shared/setup/test_setup.h"
@@ -74,37 +75,29 @@ TForm1* ReceiveDeskProgram::CreateMainWindow() {
 }
 
 int ReceiveDeskMain(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kReceiveTitle);
-    QApplication::setApplicationDisplayName(kReceiveTitle);
-    platform::SystemClock clock;
-    ui::DesktopUi desktop;
-    ui::ScopedUi scoped(desktop);
-    try {
-        shared::SetupContext setup;
-        setup.current_directory = QDir::currentPath().toStdString();
-        bo::ReportingContext reporting(setup);
-        bo::register_report_preview(reporting);
-        const shared::ScopedOfficePorts office_ports(setup);
-        ReceiveDeskProgram program(clock, desktop, setup, shared::running_unattended());
-        program.Reporting = &reporting;
-        std::unique_ptr<TForm1> window(program.CreateMainWindow());
-        reporting.main_window = window.get();
-        int code = 0;
-        if (window->EndRequested()) {
-            code = window->EndCode();
-        } else {
-            ui::CloseOnTerminate terminate(*window);
-            window->Show();
-            app.exec();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window.reset();
-        return code;
-    } catch (const std::exception& error) {
-        ui::report_error(error);
-    }
-    return 1;
+    return ui::RunDesktopProgram(
+        argc, argv, kReceiveTitle, 1, [](platform::Clock& clock, ui::DesktopUi& desktop) {
+            shared::SetupContext setup;
+            setup.current_directory = QDir::currentPath().toStdString();
+            bo::ReportingContext reporting(setup);
+            bo::register_report_preview(reporting);
+            const shared::ScopedOfficePorts office_ports(setup);
+            ReceiveDeskProgram program(clock, desktop, setup, shared::running_unattended());
+            program.Reporting = &reporting;
+            std::unique_ptr<TForm1> window(program.CreateMainWindow());
+            reporting.main_window = window.get();
+            int code = 0;
+            if (window->EndRequested()) {
+                code = window->EndCode();
+            } else {
+                ui::CloseOnTerminate terminate(*window);
+                window->Show();
+                QApplication::exec();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            window.reset();
+            return code;
+        });
 }
 
 } // namespace receivedesk
