@@ -216,6 +216,8 @@ void second_orders(StoreDay& day) {
         day.figure(std::string(what) + ": " + std::filesystem::path(file).filename().string() + ", names " + order +
                    " and the vendor " + named + (all ? "" : ": NOT ALL"));
     }
+    // The order is marked printed when the print has ended.
+    testsupport::wait_until([&] { return order_header(day, order).status == 1; }, 10000);
     OrderHeaderFigures header = order_header(day, order);
     EXPECT_EQ(header.vendor, kVendor);
     EXPECT_EQ(header.status, 1) << "a printed order has status 1";

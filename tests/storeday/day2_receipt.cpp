@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "build_paths.h"
@@ -287,18 +288,24 @@ void second_receipt(StoreDay& day) {
 
     // "Options", "Detail Options": "Unit Cost" shows the lines' cost on the receipt page (once
     // shown, the choice is kept in ITEMLIST.INI for the next time).
-    const bool cost_shown =
-        platform::IniFile(day.data() + "/ITEMLIST.INI").ReadString("VisibleFields", "UNIT_COST", "0") == "1";
-    if (!cost_shown) {
+    const auto cost_shown = [&] {
+        return platform::IniFile(day.data() + "/ITEMLIST.INI").ReadString("VisibleFields", "UNIT_COST", "0") == "1";
+    };
+    // A click on the box before its tab's page is up misses it: the manager opens the options
+    // again and ticks it.
+    for (int attempt = 0; attempt < 3 && !cost_shown(); ++attempt) {
         desk.click(list, kListOptionsX, kListOptionsY);
         const std::string options = desk.window("Stock Receipts Options", false, 10000);
         ASSERT_FALSE(options.empty()) << "Options showed no options";
         desk.click(options, kOptionsDetailX, kOptionsDetailY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 * (attempt + 1)));
         desk.click(options, kOptionsUnitCostX, kOptionsUnitCostY);
         desk.click(options, kOptionsOkX, kOptionsOkY);
         EXPECT_TRUE(testsupport::wait_until([&] { return desk.gone(options); }, 5000)) << "the options stayed open";
-        EXPECT_EQ(platform::IniFile(day.data() + "/ITEMLIST.INI").ReadString("VisibleFields", "UNIT_COST", "0"), "1");
+        if (testsupport::wait_until(cost_shown, 3000)) break;
+        day.figure("  the \"Unit Cost\" box was not ticked: Options again");
     }
+    ASSERT_TRUE(cost_shown()) << "\"Unit Cost\" is not on in ITEMLIST.INI";
 
     // "Add": the new receipt, DIRECT FROM VENDOR as offered, the vendor picked from its list, OK.
     desk.click(list, kListAddX, kListAddY);

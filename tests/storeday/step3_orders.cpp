@@ -124,6 +124,8 @@ std::string step3_raise_order(StoreDay& day) {
         day.figure(std::string(what) + ": " + std::filesystem::path(file).filename().string() + ", names " +
                    kVendor + ", " + kStep3Lines[0].code + " and " + kStep3Lines[1].code + (all ? "" : ": NOT ALL"));
     }
+    // The order is marked printed when the print has ended.
+    testsupport::wait_until([&] { return order_header(day, number).status == 1; }, 10000);
     const OrderHeaderFigures header = order_header(day, number);
     EXPECT_TRUE(header.found);
     EXPECT_EQ(header.vendor, kVendor);

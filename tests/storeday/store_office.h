@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -74,14 +75,27 @@ inline std::map<std::string, std::filesystem::file_time_type> office_pdfs(const 
     return out;
 }
 
-// A PDF of the folder written since `before` was taken (new, or written again), not empty.
+// Whether a PDF file is written to its end (its last lines hold the end-of-file mark): a
+// program still writing it leaves a file that is empty or cut short.
+inline bool office_pdf_whole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    const std::streamoff tail = size < 1024 ? size : 1024;
+    in.seekg(size - tail);
+    std::string last(static_cast<std::size_t>(tail), '\0');
+    in.read(last.data(), tail);
+    return last.find("%%EOF") != std::string::npos;
+}
+
+// A PDF of the folder written since `before` was taken (new, or written again), written whole.
 inline std::string office_new_pdf(const std::string& folder,
                                   const std::map<std::string, std::filesystem::file_time_type>& before) {
     for (const auto& [file, written] : office_pdfs(folder)) {
         const auto was = before.find(file);
-        std::error_code error;
-        if ((was == before.end() || was->second != written) && std::filesystem::file_size(file, error) > 0 && !error)
-            return file;
+        if ((was == before.end() || was->second != written) && office_pdf_whole(file)) return file;
     }
     return {};
 }
