@@ -655,16 +655,7 @@ bool BreakoutReportForm::BuildSelection(platform::data::Query& query, const Sele
         sql.Add(join);
 
     std::vector<std::string> conditions;
-    std::vector<TFilterGroupInfo*> bound;
-    for (const auto& row : FilterGroupList) {
-        if (!row->readChecked() || row->myAlias.empty()) continue;
-        row->writeLoText(rtrim(row->readLoText()));
-        row->writeHiText(rtrim(row->readHiText()));
-        const std::string column = row->myAlias + ".\"" + row->myFieldName + "\"";
-        if (!row->readLoText().empty()) conditions.push_back(column + " >= :LO" + row->myFieldName);
-        if (!row->readHiText().empty()) conditions.push_back(column + " <= :HI" + row->myFieldName);
-        bound.push_back(row.get());
-    }
+    const std::vector<TFilterGroupInfo*> bound = CheckedFilterConditions(conditions);
     if (!GroupBox2CheckBox1->isChecked()) {
         std::string types;
         for (const TypeBoxEntry& t : type_boxes_)
@@ -726,6 +717,21 @@ bool BreakoutReportForm::BuildSelection(platform::data::Query& query, const Sele
         if (!row->readHiText().empty()) bind(*row, "HI" + row->myFieldName, row->readHiText(), false);
     }
     return ok;
+}
+
+std::vector<TFilterGroupInfo*>
+BreakoutReportForm::CheckedFilterConditions(std::vector<std::string>& conditions) {
+    std::vector<TFilterGroupInfo*> checked;
+    for (const auto& row : FilterGroupList) {
+        if (!row->readChecked() || row->myAlias.empty()) continue;
+        row->writeLoText(rtrim(row->readLoText()));
+        row->writeHiText(rtrim(row->readHiText()));
+        const std::string column = row->myAlias + ".\"" + row->myFieldName + "\"";
+        if (!row->readLoText().empty()) conditions.push_back(column + " >= :LO" + row->myFieldName);
+        if (!row->readHiText().empty()) conditions.push_back(column + " <= :HI" + row->myFieldName);
+        checked.push_back(row.get());
+    }
+    return checked;
 }
 
 // --- the run ---

@@ -282,6 +282,10 @@ protected:
     virtual void PreviewReport(platform::report::Report& report);
     // The preview, the text file FileOutput or the printer, as the run asks.
     void OutputReport(platform::report::Report& report, bool preview);
+    // The checked filter rows of a master field, their texts cut of trailing blanks: each one
+    // adds its conditions ("<alias>."<field>" >= :LO<field>", and "<= :HI<field>") for the
+    // texts it has; the rows, for binding their parameters.
+    std::vector<TFilterGroupInfo*> CheckedFilterConditions(std::vector<std::string>& conditions);
 
     // The common steps of creation: the short date format widened, the settings directory,
     // the placement over the LRUN.SYS caller, the caption "%-45s %s - [%s]".
