@@ -19,12 +19,15 @@
 #include "platform/report/printer.h"
 
 class QMenu;
+class QStackedWidget;
+class QVBoxLayout;
 class QPrinter;
 class QString;
 class QTreeWidget;
 class QWidget;
 
 namespace platform::ui {
+class Panel;
 class UiService;
 }
 
@@ -40,6 +43,18 @@ struct SettingsTreeWidgets {
     QWidget* split_panel = nullptr;
 };
 SettingsTreeWidgets MakeSettingsTree(QWidget* owner);
+
+// The body of a settings frame below its menu, added to `outer`: the settings tree on the
+// left, and on the right the title strip "TitlePanel", the page caption strip (named
+// `caption_name`) and the stacked pages (named `pages_name`) taking the rest.
+struct SettingsFrameBody {
+    SettingsTreeWidgets side;
+    platform::ui::Panel* title = nullptr;
+    platform::ui::Panel* caption = nullptr;
+    QStackedWidget* pages = nullptr;
+};
+SettingsFrameBody MakeSettingsFrameBody(QWidget* owner, QVBoxLayout& outer, const char* caption_name,
+                                        const char* pages_name);
 
 // The page a settings editor prints its configuration on: from `printer`, or from the
 // desktop's printer when it is null; portrait, named `doc_name`. When the printer does not

@@ -586,23 +586,13 @@ void TStor_frm::build_controls() {
     Pop1PasteAll1 = action(popup_paste, "Paste All", [this] { PasteAllPagesClick(); });
     Pop1Paste1->setEnabled(false);
 
-    auto* body = new QHBoxLayout;
-    const SettingsTreeWidgets side = MakeSettingsTree(this);
-    Panel2 = side.tree_panel;
-    TreeView = side.tree;
-    SplitPanel = side.split_panel;
-    auto* right = new QVBoxLayout;
-    TitlePanel = new platform::ui::Panel(this, "TitlePanel");
-    Panel5 = new platform::ui::Panel(this, "Panel5");
-    NotebookView = new QStackedWidget(this);
-    NotebookView->setObjectName(QStringLiteral("NotebookView"));
-    right->addWidget(TitlePanel);
-    right->addWidget(Panel5);
-    right->addWidget(NotebookView, 1);
-    body->addWidget(Panel2);
-    body->addWidget(SplitPanel);
-    body->addLayout(right, 1);
-    outer->addLayout(body, 1);
+    const SettingsFrameBody body = MakeSettingsFrameBody(this, *outer, "Panel5", "NotebookView");
+    Panel2 = body.side.tree_panel;
+    TreeView = body.side.tree;
+    SplitPanel = body.side.split_panel;
+    TitlePanel = body.title;
+    Panel5 = body.caption;
+    NotebookView = body.pages;
 
     std::map<std::string, QFormLayout*> layouts;
     for (const char* name :

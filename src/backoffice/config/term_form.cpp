@@ -860,23 +860,13 @@ void TTerm_frm::build_controls() {
     Mnu1Paste1->setEnabled(false);
     Pop1Paste1->setEnabled(false);
 
-    auto* body = new QHBoxLayout;
-    const SettingsTreeWidgets side = MakeSettingsTree(this);
-    TreePanel = side.tree_panel;
-    TreeView1 = side.tree;
-    SplitPanel = side.split_panel;
-    auto* right = new QVBoxLayout;
-    TitlePanel = new platform::ui::Panel(this, "TitlePanel");
-    PageCaption = new platform::ui::Panel(this, "PageCaption");
-    Notebook1 = new QStackedWidget(this);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    right->addWidget(TitlePanel);
-    right->addWidget(PageCaption);
-    right->addWidget(Notebook1, 1);
-    body->addWidget(TreePanel);
-    body->addWidget(SplitPanel);
-    body->addLayout(right, 1);
-    outer->addLayout(body, 1);
+    const SettingsFrameBody body = MakeSettingsFrameBody(this, *outer, "PageCaption", "Notebook1");
+    TreePanel = body.side.tree_panel;
+    TreeView1 = body.side.tree;
+    SplitPanel = body.side.split_panel;
+    TitlePanel = body.title;
+    PageCaption = body.caption;
+    Notebook1 = body.pages;
 
     auto page = [this](const char* name) {
         auto* w = new QWidget(Notebook1);
