@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/time/clock.h"
+#include "platform/ui/desktop_program.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/terminate_close.h"
 #include "shared/settings/lruntag.h"
@@ -29,18 +30,8 @@ void MatchDeskProgram::Report(const std::string& text) {
 }
 
 bool MatchDeskProgram::sign_in() {
-    bo::TTableUser users(setup_, clock_);
-    bo::BackOfficeCompanionUsers companion(users, kSignInPosition, kSignInLevel);
-    shared::CompanionSignInRequest request;
-    request.record_path = shared::SysAddBackSlash(setup_.current_dir()) + shared::kLRUNFileName;
-    request.program_directory = setup_.winprog;
-    request.clock = &clock_;
-    request.users = &companion;
-    request.ui = &ui_;
-    request.title = kMatchDeskTitle;
-    request.unattended = unattended_;
-    request.report = &Report;
-    const shared::CompanionSignInResult result = shared::companion_sign_in(request);
+    const shared::CompanionSignInResult result = bo::SignInCompanionUser(
+        setup_, clock_, ui_, kSignInPosition, kSignInLevel, kMatchDeskTitle, unattended_, &Report);
     if (result.unattended_refusal) exit_code_ = 1;
     user_ = result.user;
     return result.user != 0 && !result.cancelled && !result.unattended_refusal;
@@ -58,28 +49,20 @@ std::unique_ptr<TForm1> MatchDeskProgram::Start() {
 }
 
 int MatchDeskMain(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kMatchDeskTitle);
-    QApplication::setApplicationDisplayName(kMatchDeskTitle);
-    platform::SystemClock clock;
-    ui::DesktopUi desktop;
-    ui::ScopedUi scoped(desktop);
-    try {
-        shared::SetupContext setup;
-        setup.current_directory = QDir::currentPath().toStdString();
-        MatchDeskProgram program(clock, desktop, setup, shared::running_unattended());
-        std::unique_ptr<TForm1> form = program.Start();
-        if (!form) return program.ExitCode();
-        form->setAttribute(Qt::WA_QuitOnClose, true);
-        ui::CloseOnTerminate terminate(*form);
-        form->Show();
-        app.exec();
-        form.reset();
-        return 0;
-    } catch (const std::exception& error) {
-        ui::report_error(error);
-    }
-    return 1;
+    return ui::RunDesktopProgram(
+        argc, argv, kMatchDeskTitle, 1, [](platform::Clock& clock, ui::DesktopUi& desktop) {
+            shared::SetupContext setup;
+            setup.current_directory = QDir::currentPath().toStdString();
+            MatchDeskProgram program(clock, desktop, setup, shared::running_unattended());
+            std::unique_ptr<TForm1> form = program.Start();
+            if (!form) return program.ExitCode();
+            form->setAttribute(Qt::WA_QuitOnClose, true);
+            ui::CloseOnTerminate terminate(*form);
+            form->Show();
+            QApplication::exec();
+            form.reset();
+            return 0;
+        });
 }
 
 } // namespace matchdesk

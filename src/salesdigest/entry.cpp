@@ -10,6 +10,7 @@
 #include "platform/data/field.h"
 #include "platform/report/printer.h"
 #include "platform/time/clock.h"
+#include "platform/ui/desktop_program.h"
 #include "platform/ui/desktop_ui.h"
 #include "shared/settings/log_file.h"
 #include "shared/settings/lruntag.h"
@@ -65,18 +66,9 @@ void SalesDigestProgram::Report(const std::string& text) {
 }
 
 SignInAnswer SalesDigestProgram::SignIn(shared::SetupContext& setup) {
-    bo::TTableUser users(setup, clock_);
-    bo::BackOfficeCompanionUsers companion(users, kSignInPosition, kSignInLevel);
-    shared::CompanionSignInRequest request;
-    request.record_path = shared::SysAddBackSlash(setup.current_dir()) + shared::kLRUNFileName;
-    request.program_directory = setup.winprog;
-    request.clock = &clock_;
-    request.users = &companion;
-    request.ui = &desktop_;
-    request.title = kDesignCaption;
-    request.unattended = unattended_;
-    request.report = [this](const std::string& text) { Report(text); };
-    const shared::CompanionSignInResult result = shared::companion_sign_in(request);
+    const shared::CompanionSignInResult result =
+        bo::SignInCompanionUser(setup, clock_, desktop_, kSignInPosition, kSignInLevel, kDesignCaption,
+                                unattended_, [this](const std::string& text) { Report(text); });
     SignInAnswer answer;
     answer.user = result.user;
     if (result.unattended_refusal) {
@@ -117,36 +109,28 @@ int SalesDigestProgram::ExitCode(const TForm1& window) const {
 }
 
 int SalesDigestMain(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kDesignCaption);
-    QApplication::setApplicationDisplayName(kDesignCaption);
-    platform::SystemClock clock;
-    ui::DesktopUi desktop;
-    ui::ScopedUi scoped(desktop);
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
-    try {
-        shared::SetupContext setup;
-        setup.current_directory = QDir::currentPath().toStdString();
-        bo::ReportingContext reporting(setup);
-        bo::register_report_preview(reporting);
-        SalesDigestProgram program(clock, desktop, setup, std::move(args), shared::running_unattended());
-        QPointer<TForm1> window = program.CreateMainWindow();
-        reporting.main_window = window.data();
-        int code = 0;
-        if (!window->EndRequested()) {
-            window->Show();
-            app.exec();
-        }
-        if (window) code = program.ExitCode(*window);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete window.data();
-        return code;
-    } catch (const std::exception& error) {
-        ui::report_error(error);
-    }
-    return 1;
+    return ui::RunDesktopProgram(
+        argc, argv, kDesignCaption, 1, [&argc, argv](platform::Clock& clock, ui::DesktopUi& desktop) {
+            std::vector<std::string> args;
+            for (int i = 1; i < argc; ++i)
+                args.emplace_back(argv[i]);
+            shared::SetupContext setup;
+            setup.current_directory = QDir::currentPath().toStdString();
+            bo::ReportingContext reporting(setup);
+            bo::register_report_preview(reporting);
+            SalesDigestProgram program(clock, desktop, setup, std::move(args), shared::running_unattended());
+            QPointer<TForm1> window = program.CreateMainWindow();
+            reporting.main_window = window.data();
+            int code = 0;
+            if (!window->EndRequested()) {
+                window->Show();
+                QApplication::exec();
+            }
+            if (window) code = program.ExitCode(*window);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete window.data();
+            return code;
+        });
 }
 
 } // namespace salesdigest

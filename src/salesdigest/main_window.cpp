@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "backoffice/reporting/analysis_common.h"
+#include "backoffice/reporting/breakout_form.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -108,18 +109,11 @@ const std::string& TForm1::ShortDateFormat() const {
 }
 
 void TForm1::build_controls() {
-    PageControl1 = new QStackedWidget(this);
-    PageControl1->setObjectName("PageControl1");
-    PageControl1->setGeometry(0, 0, kClientWidth, kClientHeight);
-    Default = new QWidget;
-    Default->setObjectName("Default");
-    QViewPage = new QWidget;
-    QViewPage->setObjectName("QViewPage");
-    QReportPage = new QWidget;
-    QReportPage->setObjectName("QReportPage");
-    PageControl1->addWidget(Default);
-    PageControl1->addWidget(QViewPage);
-    PageControl1->addWidget(QReportPage);
+    const bo::ReportWindowPages pages = bo::MakeReportWindowPages(this, kClientWidth, kClientHeight);
+    PageControl1 = pages.stack;
+    Default = pages.choices;
+    QViewPage = pages.progress;
+    QReportPage = pages.report;
 
     LabelTitle = new QLabel(Default);
     LabelTitle->setObjectName("LabelTitle");

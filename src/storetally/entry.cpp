@@ -8,6 +8,7 @@
 
 #include "platform/report/printer.h"
 #include "platform/time/clock.h"
+#include "platform/ui/desktop_program.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/form.h"
 #include "register/data/data_context.h"
@@ -79,26 +80,18 @@ TForm1* StoreTallyProgram::CreateMainWindow() {
 }
 
 int StoreTallyMain(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kTitle);
-    QApplication::setApplicationDisplayName(kTitle);
-    platform::SystemClock clock;
-    platform::ui::DesktopUi desktop;
-    platform::ui::ScopedUi scoped(desktop);
-    try {
-        StoreTallyProgram program(clock, desktop, QDir::currentPath().toStdString(),
-                                  shared::running_unattended());
-        QPointer<TForm1> window = program.CreateMainWindow();
-        window->Show();
-        app.exec();
-        // The window logs through the program's parts: it goes before them.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete window.data();
-        return program.ExitCode();
-    } catch (const std::exception& error) {
-        platform::ui::report_error(error);
-    }
-    return 0;
+    return platform::ui::RunDesktopProgram(
+        argc, argv, kTitle, 0, [](platform::Clock& clock, platform::ui::DesktopUi& desktop) {
+            StoreTallyProgram program(clock, desktop, QDir::currentPath().toStdString(),
+                                      shared::running_unattended());
+            QPointer<TForm1> window = program.CreateMainWindow();
+            window->Show();
+            QApplication::exec();
+            // The window logs through the program's parts: it goes before them.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete window.data();
+            return program.ExitCode();
+        });
 }
 
 } // namespace storetally

@@ -9,6 +9,7 @@
 
 #include "backoffice/config/tree_node.h"
 #include "platform/time/clock.h"
+#include "platform/ui/desktop_program.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/terminate_close.h"
 #include "shared/screen/screen_info.h"
@@ -37,18 +38,8 @@ void TermSetupProgram::Report(const std::string& text) {
 }
 
 bool TermSetupProgram::sign_in() {
-    bo::TTableUser users(setup_, clock_);
-    bo::BackOfficeCompanionUsers companion(users, kSignInPosition, kSignInLevel);
-    shared::CompanionSignInRequest request;
-    request.record_path = shared::SysAddBackSlash(setup_.current_dir()) + shared::kLRUNFileName;
-    request.program_directory = setup_.winprog;
-    request.clock = &clock_;
-    request.users = &companion;
-    request.ui = &ui_;
-    request.title = kTermSetupTitle;
-    request.unattended = unattended_;
-    request.report = &Report;
-    const shared::CompanionSignInResult result = shared::companion_sign_in(request);
+    const shared::CompanionSignInResult result = bo::SignInCompanionUser(
+        setup_, clock_, ui_, kSignInPosition, kSignInLevel, kTermSetupTitle, unattended_, &Report);
     if (result.unattended_refusal) exit_code_ = 1;
     return result.user != 0 && !result.cancelled && !result.unattended_refusal;
 }
@@ -78,34 +69,26 @@ void ShowMaximised(QWidget& form) {
 }
 
 int TermSetupMain(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kTermSetupTitle);
-    QApplication::setApplicationDisplayName(kTermSetupTitle);
-    platform::SystemClock clock;
-    ui::DesktopUi desktop;
-    ui::ScopedUi scoped(desktop);
-    try {
-        shared::SetupContext setup;
-        setup.current_directory = QDir::currentPath().toStdString();
-        const shared::DesktopScreenInfo screen;
-        std::vector<std::string> arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments.emplace_back(argv[i]);
-        TermSetupProgram program(clock, desktop, setup, screen, std::move(arguments),
-                                 shared::running_unattended());
-        std::unique_ptr<TMan_Term_frm> form = program.Start();
-        if (!form) return program.ExitCode();
-        bo::TTreeNodeData::SetApplicationMainForm(form.get());
-        form->setAttribute(Qt::WA_QuitOnClose, true);
-        ui::CloseOnTerminate terminate(*form);
-        ShowMaximised(*form);
-        app.exec();
-        bo::TTreeNodeData::SetApplicationMainForm(nullptr);
-        return 0;
-    } catch (const std::exception& error) {
-        ui::report_error(error);
-    }
-    return 1;
+    return ui::RunDesktopProgram(
+        argc, argv, kTermSetupTitle, 1, [&argc, argv](platform::Clock& clock, ui::DesktopUi& desktop) {
+            shared::SetupContext setup;
+            setup.current_directory = QDir::currentPath().toStdString();
+            const shared::DesktopScreenInfo screen;
+            std::vector<std::string> arguments;
+            for (int i = 1; i < argc; ++i)
+                arguments.emplace_back(argv[i]);
+            TermSetupProgram program(clock, desktop, setup, screen, std::move(arguments),
+                                     shared::running_unattended());
+            std::unique_ptr<TMan_Term_frm> form = program.Start();
+            if (!form) return program.ExitCode();
+            bo::TTreeNodeData::SetApplicationMainForm(form.get());
+            form->setAttribute(Qt::WA_QuitOnClose, true);
+            ui::CloseOnTerminate terminate(*form);
+            ShowMaximised(*form);
+            QApplication::exec();
+            bo::TTreeNodeData::SetApplicationMainForm(nullptr);
+            return 0;
+        });
 }
 
 } // namespace termsetup

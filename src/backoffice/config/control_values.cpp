@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <span>
+#include <vector>
 
+#include "platform/text/fixed_text.h"
 #include "platform/text/strings.h"
 
 namespace bo {
@@ -182,6 +187,36 @@ void ByteListFromText(std::uint8_t* list, std::size_t capacity, std::string_view
 
 void GetEditByteList(std::uint8_t* list, std::size_t capacity, const QLineEdit& edit) {
     ByteListFromText(list, capacity, text_of(edit));
+}
+
+float FloatAt(const std::uint8_t* b) {
+    float v;
+    std::memcpy(&v, b, sizeof v);
+    return v;
+}
+
+double DoubleAt(const std::uint8_t* b) {
+    double v;
+    std::memcpy(&v, b, sizeof v);
+    return v;
+}
+
+std::string FieldTextAt(const std::uint8_t* b, std::size_t size) {
+    return platform::read_fixed_text(std::span<const std::uint8_t>(b, size));
+}
+
+void PutFieldText(std::uint8_t* b, std::size_t size, std::size_t chars, const std::string& text) {
+    std::vector<std::uint8_t> buffer(chars + 1, 0);
+    const std::size_t kept = std::min(size, chars + 1);
+    std::memcpy(buffer.data(), b, kept);
+    platform::write_fixed_text(std::span<std::uint8_t>(buffer.data(), buffer.size()), text);
+    std::memcpy(b, buffer.data(), kept);
+}
+
+std::string ShortestNumberText(double value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 } // namespace bo

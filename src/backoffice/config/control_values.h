@@ -61,4 +61,15 @@ std::string ByteListText(const std::uint8_t* list);
 void GetEditByteList(std::uint8_t* list, std::size_t capacity, const QLineEdit& edit);
 void ByteListFromText(std::uint8_t* list, std::size_t capacity, std::string_view text);
 
+// The single or double whose bytes start at `b`.
+float FloatAt(const std::uint8_t* b);
+double DoubleAt(const std::uint8_t* b);
+// The text of a field of `size` bytes (up to its first zero).
+std::string FieldTextAt(const std::uint8_t* b, std::size_t size);
+// At most `chars` characters into a field of `size` bytes, with a terminating zero when there
+// is room for one: nothing is written beyond the field.
+void PutFieldText(std::uint8_t* b, std::size_t size, std::size_t chars, const std::string& text);
+// The shortest decimal text that reads back as the number ("250", "0", "12.5").
+std::string ShortestNumberText(double value);
+
 } // namespace bo

@@ -46,9 +46,7 @@ TInvFixRun::TInvFixRun(shared::SetupContext& setup, platform::Clock& clock, plat
     : setup_(setup), clock_(clock), ui_(ui) {
     head_office_ = setup.SysHeadOffice;
     auto make = [&](const char* name, const char* index) {
-        auto table = std::make_unique<TOrvantaTable>(setup, clock);
-        table->SetTableName(name);
-        table->SetIndexName(index);
+        auto table = MakeOrvantaTable(setup, clock, name, index);
         table->Retries = 1; // a record another program holds is refused at once
         return table;
     };

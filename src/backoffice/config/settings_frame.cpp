@@ -1,8 +1,12 @@
 // The frame wiring of the set-up editors.
 #include "backoffice/config/settings_frame.h"
 
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -10,6 +14,8 @@
 
 #include "backoffice/config/split_control.h"
 #include "backoffice/config/tree_node.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/ui_service.h"
 
 namespace bo {
 
@@ -27,6 +33,44 @@ SettingsTreeWidgets MakeSettingsTree(QWidget* owner) {
     w.split_panel->setObjectName(QStringLiteral("SplitPanel"));
     w.split_panel->setFixedWidth(4);
     return w;
+}
+
+SettingsFrameBody MakeSettingsFrameBody(QWidget* owner, QVBoxLayout& outer, const char* caption_name,
+                                        const char* pages_name) {
+    SettingsFrameBody b;
+    auto* body = new QHBoxLayout;
+    b.side = MakeSettingsTree(owner);
+    auto* right = new QVBoxLayout;
+    b.title = new platform::ui::Panel(owner, "TitlePanel");
+    b.caption = new platform::ui::Panel(owner, caption_name);
+    b.pages = new QStackedWidget(owner);
+    b.pages->setObjectName(QString::fromLatin1(pages_name));
+    right->addWidget(b.title);
+    right->addWidget(b.caption);
+    right->addWidget(b.pages, 1);
+    body->addWidget(b.side.tree_panel);
+    body->addWidget(b.side.split_panel);
+    body->addLayout(right, 1);
+    outer.addLayout(body, 1);
+    return b;
+}
+
+SettingsPrint OpenSettingsPrint(platform::report::TPrinter* printer, platform::ui::UiService& ui,
+                                const QString& doc_name) {
+    SettingsPrint print;
+    if (!printer) {
+        print.desktop = std::make_unique<platform::report::TPrinter>();
+        printer = print.desktop.get();
+    }
+    try {
+        print.page = printer->open();
+    } catch (const std::exception& e) {
+        ui.error("Error", e.what());
+        return print;
+    }
+    print.page->setDocName(doc_name);
+    print.page->setPageOrientation(QPageLayout::Portrait);
+    return print;
 }
 
 SettingsFrameWiring::SettingsFrameWiring(QWidget* form, QTreeWidget* tree, QMenu* popup, QWidget* splitter,

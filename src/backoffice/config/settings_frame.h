@@ -13,12 +13,23 @@
 #include <QPoint>
 
 #include <functional>
-
+#include <memory>
 #include <vector>
 
+#include "platform/report/printer.h"
+
 class QMenu;
+class QStackedWidget;
+class QVBoxLayout;
+class QPrinter;
+class QString;
 class QTreeWidget;
 class QWidget;
+
+namespace platform::ui {
+class Panel;
+class UiService;
+}
 
 namespace bo {
 
@@ -32,6 +43,28 @@ struct SettingsTreeWidgets {
     QWidget* split_panel = nullptr;
 };
 SettingsTreeWidgets MakeSettingsTree(QWidget* owner);
+
+// The body of a settings frame below its menu, added to `outer`: the settings tree on the
+// left, and on the right the title strip "TitlePanel", the page caption strip (named
+// `caption_name`) and the stacked pages (named `pages_name`) taking the rest.
+struct SettingsFrameBody {
+    SettingsTreeWidgets side;
+    platform::ui::Panel* title = nullptr;
+    platform::ui::Panel* caption = nullptr;
+    QStackedWidget* pages = nullptr;
+};
+SettingsFrameBody MakeSettingsFrameBody(QWidget* owner, QVBoxLayout& outer, const char* caption_name,
+                                        const char* pages_name);
+
+// The page a settings editor prints its configuration on: from `printer`, or from the
+// desktop's printer when it is null; portrait, named `doc_name`. When the printer does not
+// open, an "Error" message tells why and there is no page.
+struct SettingsPrint {
+    std::unique_ptr<platform::report::TPrinter> desktop; // the desktop's printer, when used
+    std::unique_ptr<QPrinter> page;
+};
+SettingsPrint OpenSettingsPrint(platform::report::TPrinter* printer, platform::ui::UiService& ui,
+                                const QString& doc_name);
 
 class SettingsFrameWiring : public QObject {
     Q_OBJECT

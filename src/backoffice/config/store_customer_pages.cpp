@@ -1,6 +1,6 @@
 // The receivables, customer, head-office transfer, gift card and staff pages of the store form.
 #include "backoffice/config/store_customer_pages.h"
-#include "backoffice/config/store_page_columns.h"
+#include "backoffice/config/store_page_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,83 +42,15 @@ std::size_t cust_aoffset(shared::ApplTagField id) {
     return shared::appltag_field(id).offset;
 }
 
-double cust_double_at(const std::uint8_t* b) {
-    double v;
-    std::memcpy(&v, b, sizeof v);
-    return v;
-}
-float cust_float_at(const std::uint8_t* b) {
-    float v;
-    std::memcpy(&v, b, sizeof v);
-    return v;
-}
-// At most `chars` characters into a field of `size` bytes, with a terminating zero when there
-// is room for one: nothing is written beyond the field.
-void cust_put_text(std::uint8_t* b, std::size_t size, std::size_t chars, const std::string& text) {
-    std::vector<std::uint8_t> buffer(chars + 1, 0);
-    const std::size_t kept = std::min(size, chars + 1);
-    std::memcpy(buffer.data(), b, kept);
-    platform::write_fixed_text(std::span<std::uint8_t>(buffer.data(), buffer.size()), text);
-    std::memcpy(b, buffer.data(), kept);
-}
-std::string cust_text_of(const std::uint8_t* b, std::size_t size) {
-    return platform::read_fixed_text(std::span<const std::uint8_t>(b, size));
-}
-
 // Lays out one page's controls in columns of caption rows and titled groups, in a scrolling
 // panel, and makes the binding row of each control that moves a field.
-class CustPageLayout : public StorePageColumns {
+class CustPageLayout : public StorePageControls<StoreCustomerPages> {
 public:
     CustPageLayout(TStor_frm& form, StoreCustomerPages& pages, QWidget* page, std::vector<TermBinding>& rows)
-        : StorePageColumns(page, {.box_width = 180, .narrow_lists = false}), form_(form), pages_(pages),
-          rows_(rows) {}
+        : StorePageControls(form, pages, page, {.box_width = 180, .narrow_lists = false}, rows) {}
+    using StorePageControls::check;
+    using StorePageControls::choice;
 
-    // Controls wired to a change handler of the form (store settings unless told).
-    QCheckBox* check(const char* name, const char* caption, void (TStor_frm::*change)(QWidget*) = nullptr) {
-        auto* box = new QCheckBox(QString::fromUtf8(caption));
-        box->setObjectName(QString::fromLatin1(name));
-        place(nullptr, box);
-        wire(box, change, &QCheckBox::toggled);
-        return box;
-    }
-    QComboBox* choice(const char* name, const char* caption, std::initializer_list<const char*> items,
-                      void (TStor_frm::*change)(QWidget*) = nullptr) {
-        auto* box = new platform::ui::ComboBox(nullptr, name);
-        for (const char* item : items)
-            box->addItem(QString::fromUtf8(item));
-        place(caption, box);
-        wire(box, change, QOverload<int>::of(&QComboBox::currentIndexChanged));
-        return box;
-    }
-    platform::ui::Edit* edit(const char* name, const char* caption, int max_length = 0,
-                             void (TStor_frm::*change)(QWidget*) = nullptr) {
-        auto* box = new platform::ui::Edit(nullptr, name);
-        if (max_length > 0) box->setMaxLength(max_length);
-        place(caption, box);
-        wire(box, change, &QLineEdit::textChanged);
-        return box;
-    }
-    template <class W, class Signal> void wire(W* box, void (TStor_frm::*change)(QWidget*), Signal signal) {
-        if (!change) change = &TStor_frm::Edit3Change;
-        QObject::connect(box, signal, &form_, [form = &form_, pages = &pages_, box, change] {
-            if (pages->Filling) return;
-            (form->*change)(box);
-        });
-    }
-
-    // Rows over the store record.
-    TermBinding& field_row(QWidget* control, StoreTagField id, int entry, std::function<void(const std::uint8_t*)> show,
-                           std::function<void(std::uint8_t*)> take) {
-        const platform::BinaryField& f = cust_sfield(id);
-        TermBinding binding;
-        binding.control = control;
-        binding.offset = f.offset + (entry > 0 ? static_cast<std::size_t>(entry) * f.width : 0);
-        binding.size = entry >= 0 ? f.width : f.size();
-        binding.show = std::move(show);
-        binding.take = std::move(take);
-        rows_.push_back(std::move(binding));
-        return rows_.back();
-    }
     QCheckBox* check(const char* name, const char* caption, StoreTagField id,
                      void (TStor_frm::*change)(QWidget*) = nullptr) {
         QCheckBox* box = check(name, caption, change);
@@ -144,43 +76,6 @@ public:
             [box](std::uint8_t* b) { platform::put_u16le(b, static_cast<std::uint16_t>(GetEditInt(*box))); });
         return box;
     }
-    // A single or double shown with SetEditFloat (decimals 0: "%g"), cut to `shown`.
-    platform::ui::Edit* real(const char* name, const char* caption, StoreTagField id, int shown, int decimals,
-                             int max_length = 0) {
-        platform::ui::Edit* box = edit(name, caption, max_length);
-        if (cust_sfield(id).width == 4)
-            field_row(
-                box, id, -1,
-                [box, shown, decimals](const std::uint8_t* b) { SetEditFloat(*box, shown, decimals, cust_float_at(b)); },
-                [box](std::uint8_t* b) {
-                    const float v = static_cast<float>(GetEditFloat(*box));
-                    std::memcpy(b, &v, sizeof v);
-                });
-        else
-            field_row(
-                box, id, -1,
-                [box, shown, decimals](const std::uint8_t* b) { SetEditFloat(*box, shown, decimals, cust_double_at(b)); },
-                [box](std::uint8_t* b) {
-                    const double v = GetEditFloat(*box);
-                    std::memcpy(b, &v, sizeof v);
-                });
-        return box;
-    }
-    // A text of at most `chars` characters (the box takes at most `max_length`, 0: chars).
-    platform::ui::Edit* text(const char* name, const char* caption, StoreTagField id, std::size_t chars,
-                             int max_length = 0) {
-        const std::size_t size = cust_sfield(id).size();
-        platform::ui::Edit* box = edit(name, caption, max_length > 0 ? max_length : static_cast<int>(chars));
-        field_row(
-            box, id, -1, [box, size](const std::uint8_t* b) { box->SetText(cust_text_of(b, size)); },
-            [box, size, chars](std::uint8_t* b) { cust_put_text(b, size, chars, box->Text()); });
-        return box;
-    }
-
-private:
-    TStor_frm& form_;
-    StoreCustomerPages& pages_;
-    std::vector<TermBinding>& rows_;
 };
 
 // The customer screen boxes: name, caption, and the element of cust_fieldpos (0 to 19) or of
@@ -514,9 +409,9 @@ void StoreCustomerPages::build_gift_card_page() {
         page.field_row(
             box, b.id, -1,
             [this, box, size](const std::uint8_t* bytes) {
-                box->SetText(ComboBoxGiftC2->currentIndex() == 1 ? cust_text_of(bytes, size) : std::string());
+                box->SetText(ComboBoxGiftC2->currentIndex() == 1 ? FieldTextAt(bytes, size) : std::string());
             },
-            [box, size, chars](std::uint8_t* bytes) { cust_put_text(bytes, size, chars, box->Text()); });
+            [box, size, chars](std::uint8_t* bytes) { PutFieldText(bytes, size, chars, box->Text()); });
     }
     // The PIN is shown and printed masked.
     EditGiftC6->setEchoMode(QLineEdit::Password);

@@ -221,28 +221,12 @@ bool TStoreRootData::Save() {
 
 void TStoreRootData::rows_to_record(shared::TStoreTag& record, int full) {
     const std::span<std::uint8_t> image = record.image();
-    for (TermBinding& row : Bindings) {
-        if (!full && !row.copy) continue;
-        if (row.offset + row.size > image.size()) continue;
-        std::uint8_t* bytes = image.data() + row.offset;
-        if (row.changed || row.raw.size() != row.size || (row.force_take && row.force_take())) {
-            if (row.take) row.take(bytes);
-        } else {
-            std::memcpy(bytes, row.raw.data(), row.size);
-        }
-    }
+    TakeBindings(Bindings, image, full);
 }
 
 void TStoreRootData::record_to_rows(shared::TStoreTag& record, int full) {
     const std::span<std::uint8_t> image = record.image();
-    for (TermBinding& row : Bindings) {
-        if (!full && !row.copy) continue;
-        if (row.offset + row.size > image.size()) continue;
-        const std::uint8_t* bytes = image.data() + row.offset;
-        row.raw.assign(bytes, bytes + row.size);
-        if (row.show) row.show(bytes);
-        row.changed = !full; // a pasted value counts as a change
-    }
+    ShowBindings(Bindings, image, full);
 }
 
 void TStoreRootData::ControlsToRecord(shared::TStoreTag& record, int full) {
@@ -434,8 +418,7 @@ bool TStoreRootData::SaveNextCustomerNumber(QLineEdit& box) {
 }
 
 void TStoreRootData::ControlChanged(QWidget* control) {
-    for (TermBinding& row : Bindings)
-        if (row.control == control) row.changed = true;
+    MarkBindingsChanged(Bindings, control);
 }
 
 } // namespace store
@@ -603,23 +586,13 @@ void TStor_frm::build_controls() {
     Pop1PasteAll1 = action(popup_paste, "Paste All", [this] { PasteAllPagesClick(); });
     Pop1Paste1->setEnabled(false);
 
-    auto* body = new QHBoxLayout;
-    const SettingsTreeWidgets side = MakeSettingsTree(this);
-    Panel2 = side.tree_panel;
-    TreeView = side.tree;
-    SplitPanel = side.split_panel;
-    auto* right = new QVBoxLayout;
-    TitlePanel = new platform::ui::Panel(this, "TitlePanel");
-    Panel5 = new platform::ui::Panel(this, "Panel5");
-    NotebookView = new QStackedWidget(this);
-    NotebookView->setObjectName(QStringLiteral("NotebookView"));
-    right->addWidget(TitlePanel);
-    right->addWidget(Panel5);
-    right->addWidget(NotebookView, 1);
-    body->addWidget(Panel2);
-    body->addWidget(SplitPanel);
-    body->addLayout(right, 1);
-    outer->addLayout(body, 1);
+    const SettingsFrameBody body = MakeSettingsFrameBody(this, *outer, "Panel5", "NotebookView");
+    Panel2 = body.side.tree_panel;
+    TreeView = body.side.tree;
+    SplitPanel = body.side.split_panel;
+    TitlePanel = body.title;
+    Panel5 = body.caption;
+    NotebookView = body.pages;
 
     std::map<std::string, QFormLayout*> layouts;
     for (const char* name :
@@ -919,23 +892,11 @@ bool TStor_frm::query_close() {
 
 void TStor_frm::PrintTerminal() {
     if (!ask("Print Store Configuration?")) return;
-    std::unique_ptr<platform::report::TPrinter> desktop;
-    platform::report::TPrinter* printer = printer_;
-    if (!printer) {
-        desktop = std::make_unique<platform::report::TPrinter>();
-        printer = desktop.get();
-    }
-    std::unique_ptr<QPrinter> page;
-    try {
-        page = printer->open();
-    } catch (const std::exception& e) {
-        ui_.error("Error", e.what());
-        return;
-    }
-    page->setDocName(QStringLiteral("Store Configuration"));
-    page->setPageOrientation(QPageLayout::Portrait);
+    const SettingsPrint print = OpenSettingsPrint(printer_, ui_, QStringLiteral("Store Configuration"));
+    if (!print.page) return;
+    QPrinter* page = print.page.get();
     LastPrint.clear();
-    QPainter canvas(page.get());
+    QPainter canvas(page);
     int line = 0;
     int sheet = 0;
     if (current_) current_->Print(line, *page, canvas, sheet);

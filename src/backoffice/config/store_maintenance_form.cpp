@@ -54,10 +54,7 @@ TFrmStoreman::TFrmStoreman(const ConfigWindowEnv& env, QWidget* parent)
     head_office_ = setup.SysHeadOffice;
 
     auto make = [&](const char* name, const char* index) {
-        auto table = std::make_unique<TOrvantaTable>(setup, clock);
-        table->SetTableName(name);
-        if (index) table->SetIndexName(index);
-        return table;
+        return MakeOrvantaTable(setup, clock, name, index);
     };
     table_ = make("STORES.DBF", "STORE#");
     check_table_ = make("STORES.DBF", "STORE#");

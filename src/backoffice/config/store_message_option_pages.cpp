@@ -1,6 +1,6 @@
 // The prefix, receipt message, terminal directory, security and option pages of the store form.
 #include "backoffice/config/store_message_option_pages.h"
-#include "backoffice/config/store_page_columns.h"
+#include "backoffice/config/store_page_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,38 +80,6 @@ const platform::BinaryField& msg_afield(shared::ApplTagField id) {
     return shared::appltag_field(id);
 }
 
-double msg_double_at(const std::uint8_t* b) {
-    double v;
-    std::memcpy(&v, b, sizeof v);
-    return v;
-}
-float msg_float_at(const std::uint8_t* b) {
-    float v;
-    std::memcpy(&v, b, sizeof v);
-    return v;
-}
-
-// The text of a field of `size` bytes (up to its first zero).
-std::string msg_text_of(const std::uint8_t* b, std::size_t size) {
-    return platform::read_fixed_text(std::span<const std::uint8_t>(b, size));
-}
-// At most `chars` characters into a field of `size` bytes, with a terminating zero when there
-// is room for one: nothing is written beyond the field.
-void msg_put_text(std::uint8_t* b, std::size_t size, std::size_t chars, const std::string& text) {
-    std::vector<std::uint8_t> buffer(chars + 1, 0);
-    const std::size_t kept = std::min(size, chars + 1);
-    std::memcpy(buffer.data(), b, kept);
-    platform::write_fixed_text(std::span<std::uint8_t>(buffer.data(), buffer.size()), text);
-    std::memcpy(b, buffer.data(), kept);
-}
-
-// The shortest decimal text that reads back as the number ("250", "0", "12.5").
-std::string msg_shortest_text(double value) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, end.ptr);
-}
-
 // A key filter for boxes of digits and a decimal point.
 void msg_digits_and_point(char& key) {
     if (key == '.') return;
@@ -120,64 +88,18 @@ void msg_digits_and_point(char& key) {
 
 // Lays the controls of one page out in columns of caption rows and titled groups, in a
 // scrolling panel, and makes the binding row of each control that moves a field.
-class MsgPageLayout : public StorePageColumns {
+class MsgPageLayout : public StorePageControls<StoreMessagePages> {
 public:
     MsgPageLayout(TStor_frm& form, StoreMessagePages& pages, QWidget* page, std::vector<TermBinding>& rows)
-        : StorePageColumns(page, {.box_width = 200, .wrap_captions = true}), form_(form), pages_(pages),
-          rows_(&rows) {}
-    void set_rows(std::vector<TermBinding>& rows) { rows_ = &rows; }
-
-    // Controls wired to a change handler of the form (store settings unless told).
-    QCheckBox* check(const char* name, const char* caption, void (TStor_frm::*change)(QWidget*) = nullptr) {
-        auto* box = new QCheckBox(QString::fromUtf8(caption));
-        box->setObjectName(QString::fromLatin1(name));
-        place(nullptr, box);
-        wire(box, change, &QCheckBox::toggled);
-        return box;
-    }
-    QComboBox* choice(const char* name, const char* caption, std::initializer_list<const char*> items) {
-        auto* box = new platform::ui::ComboBox(nullptr, name);
-        for (const char* item : items)
-            box->addItem(QString::fromUtf8(item));
-        place(caption, box);
-        wire(box, nullptr, QOverload<int>::of(&QComboBox::currentIndexChanged));
-        return box;
-    }
-    platform::ui::Edit* edit(const char* name, const char* caption, int max_length = 0,
-                             void (TStor_frm::*change)(QWidget*) = nullptr) {
-        auto* box = new platform::ui::Edit(nullptr, name);
-        if (max_length > 0) box->setMaxLength(max_length);
-        place(caption, box);
-        wire(box, change, &QLineEdit::textChanged);
-        return box;
-    }
-    template <class W, class Signal> void wire(W* box, void (TStor_frm::*change)(QWidget*), Signal signal) {
-        if (!change) change = &TStor_frm::Edit3Change;
-        QObject::connect(box, signal, &form_, [form = &form_, pages = &pages_, box, change] {
-            if (pages->Filling) return;
+        : StorePageControls(form, pages, page, {.box_width = 200, .wrap_captions = true}, rows) {
+        // A change of an application setting is noted as one before the form hears of it.
+        before_change_ = [form = &form, pages = &pages](Change change, QWidget* box) {
             if (change == &TStor_frm::Edit2Change && !form->Loading()) pages->ApplicationControlChanged(box);
-            (form->*change)(box);
-        });
+        };
     }
+    using StorePageControls::check;
+    using StorePageControls::choice;
 
-    // Rows.
-    TermBinding& row(QWidget* control, std::size_t offset, std::size_t size,
-                     std::function<void(const std::uint8_t*)> show, std::function<void(std::uint8_t*)> take) {
-        TermBinding binding;
-        binding.control = control;
-        binding.offset = offset;
-        binding.size = size;
-        binding.show = std::move(show);
-        binding.take = std::move(take);
-        rows_->push_back(std::move(binding));
-        return rows_->back();
-    }
-    TermBinding& field_row(QWidget* control, StoreTagField id, int entry, std::function<void(const std::uint8_t*)> show,
-                           std::function<void(std::uint8_t*)> take) {
-        const platform::BinaryField& f = msg_sfield(id);
-        const std::size_t offset = f.offset + (entry > 0 ? static_cast<std::size_t>(entry) * f.width : 0);
-        return row(control, offset, entry >= 0 ? f.width : f.size(), std::move(show), std::move(take));
-    }
     QCheckBox* check(const char* name, const char* caption, StoreTagField id, int entry = -1) {
         QCheckBox* box = check(name, caption);
         field_row(
@@ -217,40 +139,6 @@ public:
             [box](std::uint8_t* b) { b[0] = GetEditByte(*box); });
         return box;
     }
-    // A single or double shown with SetEditFloat.
-    platform::ui::Edit* real(const char* name, const char* caption, StoreTagField id, int shown, int decimals,
-                             int max_length = 0) {
-        platform::ui::Edit* box = edit(name, caption, max_length);
-        if (msg_sfield(id).width == 4)
-            field_row(
-                box, id, -1, [box, shown, decimals](const std::uint8_t* b) {
-                    SetEditFloat(*box, shown, decimals, msg_float_at(b));
-                },
-                [box](std::uint8_t* b) {
-                    const float v = static_cast<float>(GetEditFloat(*box));
-                    std::memcpy(b, &v, sizeof v);
-                });
-        else
-            field_row(
-                box, id, -1, [box, shown, decimals](const std::uint8_t* b) {
-                    SetEditFloat(*box, shown, decimals, msg_double_at(b));
-                },
-                [box](std::uint8_t* b) {
-                    const double v = GetEditFloat(*box);
-                    std::memcpy(b, &v, sizeof v);
-                });
-        return box;
-    }
-    // A text of at most `chars` characters (the box takes at most `max_length`, 0: chars).
-    platform::ui::Edit* text(const char* name, const char* caption, StoreTagField id, std::size_t chars,
-                             int max_length = 0) {
-        const std::size_t size = msg_sfield(id).size();
-        platform::ui::Edit* box = edit(name, caption, max_length > 0 ? max_length : static_cast<int>(chars));
-        field_row(
-            box, id, -1, [box, size](const std::uint8_t* b) { box->SetText(msg_text_of(b, size)); },
-            [box, size, chars](std::uint8_t* b) { msg_put_text(b, size, chars, box->Text()); });
-        return box;
-    }
     // A memo over `lines` elements of a text array, starting at element `first` of the memo.
     void memo_row(QPlainTextEdit* memo, StoreTagField id, int lines, int first = 0) {
         const platform::BinaryField& f = msg_sfield(id);
@@ -262,23 +150,18 @@ public:
                                                            : std::vector<std::string>{};
                 shown.resize(static_cast<std::size_t>(first));
                 for (int i = 0; i < lines; ++i)
-                    shown.push_back(msg_text_of(b + static_cast<std::size_t>(i) * width, width));
+                    shown.push_back(FieldTextAt(b + static_cast<std::size_t>(i) * width, width));
                 StoreMessagePages::SetMemoLines(*memo, shown);
             },
             [memo, width, lines, first](std::uint8_t* b) {
                 const std::vector<std::string> typed = StoreMessagePages::MemoLines(*memo);
                 for (int i = 0; i < lines; ++i) {
                     const std::size_t at = static_cast<std::size_t>(first + i);
-                    msg_put_text(b + static_cast<std::size_t>(i) * width, width, width - 1,
-                             at < typed.size() ? typed[at] : std::string());
+                    PutFieldText(b + static_cast<std::size_t>(i) * width, width, width - 1,
+                                 at < typed.size() ? typed[at] : std::string());
                 }
             });
     }
-
-private:
-    TStor_frm& form_;
-    StoreMessagePages& pages_;
-    std::vector<TermBinding>* rows_;
 };
 
 // A row over the application record (offsets of ApplTag.Dat).
@@ -307,8 +190,8 @@ TermBinding msg_app_flag(QCheckBox* box, shared::ApplTagField id) {
 TermBinding msg_app_text(platform::ui::Edit* box, shared::ApplTagField id, std::size_t chars) {
     const std::size_t size = msg_afield(id).size();
     return msg_app_row(
-        box, id, [box, size](const std::uint8_t* b) { box->SetText(msg_text_of(b, size)); },
-        [box, size, chars](std::uint8_t* b) { msg_put_text(b, size, chars, box->Text()); });
+        box, id, [box, size](const std::uint8_t* b) { box->SetText(FieldTextAt(b, size)); },
+        [box, size, chars](std::uint8_t* b) { PutFieldText(b, size, chars, box->Text()); });
 }
 
 // A grid with its titles in row 0.
@@ -427,8 +310,9 @@ void StoreMessagePages::build_prefix_pages() {
             for (const Prefix& p : columns) {
                 const int col = p.column;
                 page.field_row(
-                    grid, p.field, r - 1, [grid, r, col](const std::uint8_t* b) { grid->SetCells(col, r, msg_text_of(b, 17)); },
-                    [grid, r, col](std::uint8_t* b) { msg_put_text(b, 17, 16, grid->Cells(col, r)); });
+                    grid, p.field, r - 1,
+                    [grid, r, col](const std::uint8_t* b) { grid->SetCells(col, r, FieldTextAt(b, 17)); },
+                    [grid, r, col](std::uint8_t* b) { PutFieldText(b, 17, 16, grid->Cells(col, r)); });
             }
         }
     };
@@ -560,8 +444,8 @@ void StoreMessagePages::build_directory_security_pages() {
         platform::ui::StringGrid* grid = StringGrid1;
         page.row(
             grid, f.offset + static_cast<std::size_t>(more ? j - 16 : j) * width, width,
-            [grid, row, width](const std::uint8_t* b) { grid->SetCells(1, row, msg_text_of(b, width)); },
-            [grid, row, width](std::uint8_t* b) { msg_put_text(b, width, width - 1, grid->Cells(1, row)); });
+            [grid, row, width](const std::uint8_t* b) { grid->SetCells(1, row, FieldTextAt(b, width)); },
+            [grid, row, width](std::uint8_t* b) { PutFieldText(b, width, width - 1, grid->Cells(1, row)); });
     }
     QObject::connect(StringGrid1, &QTableWidget::itemChanged, &form_, [this](QTableWidgetItem* item) {
         if (Filling || !item) return;
@@ -695,7 +579,7 @@ void StoreMessagePages::build_option_page1() {
         percent, StoreTagField::actualcost_global_disc_perc, -1,
         [percent](const std::uint8_t* b) {
             char text[64];
-            std::snprintf(text, sizeof text, "%.2f", static_cast<double>(msg_float_at(b)));
+            std::snprintf(text, sizeof text, "%.2f", static_cast<double>(FloatAt(b)));
             percent->SetText(text);
         },
         [percent](std::uint8_t* b) {
@@ -745,7 +629,7 @@ void StoreMessagePages::build_option_page2() {
     page.field_row(
         deposit, StoreTagField::bottle_deposit_dept, -1,
         [deposit](const std::uint8_t* b) {
-            const std::string text = msg_text_of(b, 5);
+            const std::string text = FieldTextAt(b, 5);
             std::int16_t value = 0;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
             SetEditInt(*deposit, ec == std::errc() && end == text.data() + text.size() ? value : 0);
@@ -827,7 +711,7 @@ void StoreMessagePages::build_option_page3() {
     minimum->SetText("0.00");
     page.field_row(
         minimum, StoreTagField::transaction_minimum_eligible, -1,
-        [minimum](const std::uint8_t* b) { minimum->SetText(msg_shortest_text(msg_double_at(b))); },
+        [minimum](const std::uint8_t* b) { minimum->SetText(ShortestNumberText(DoubleAt(b))); },
         [minimum](std::uint8_t* b) {
             const double v = GetEditFloat(*minimum);
             std::memcpy(b, &v, sizeof v);
@@ -855,8 +739,9 @@ void StoreMessagePages::build_option_page3() {
     code->setMaxLength(15);
     page.wire(code, nullptr, &QLineEdit::textChanged);
     page.field_row(
-        code, StoreTagField::cash_rounding_product_code, -1, [code](const std::uint8_t* b) { code->SetText(msg_text_of(b, 16)); },
-        [code](std::uint8_t* b) { msg_put_text(b, 16, 15, code->Text()); });
+        code, StoreTagField::cash_rounding_product_code, -1,
+        [code](const std::uint8_t* b) { code->SetText(FieldTextAt(b, 16)); },
+        [code](std::uint8_t* b) { PutFieldText(b, 16, 15, code->Text()); });
     page.group("Prescription");
     page.text("edPrescriptionProductCode", "Product Code", StoreTagField::prescription_product_code, 16);
     page.end_group();
@@ -910,26 +795,12 @@ void TStrRowsPageData::application_rows_to_controls(std::vector<TermBinding>& ro
     shared::TInventTag* record = form_.Application();
     if (!record) return;
     const std::span<std::uint8_t> image = record->image();
-    for (TermBinding& row : rows) {
-        if (row.offset + row.size > image.size()) continue;
-        const std::uint8_t* bytes = image.data() + row.offset;
-        row.raw.assign(bytes, bytes + row.size);
-        if (row.show) row.show(bytes);
-        row.changed = false;
-    }
+    ShowBindings(rows, image, true);
 }
 
 void TStrRowsPageData::application_rows_to_record(std::vector<TermBinding>& rows, shared::TInventTag& record) {
     const std::span<std::uint8_t> image = record.image();
-    for (TermBinding& row : rows) {
-        if (row.offset + row.size > image.size()) continue;
-        std::uint8_t* bytes = image.data() + row.offset;
-        if (row.changed || row.raw.size() != row.size) {
-            if (row.take) row.take(bytes);
-        } else {
-            std::memcpy(bytes, row.raw.data(), row.size);
-        }
-    }
+    TakeBindings(rows, image, true);
 }
 
 void TStrPage5Data::Populate() {

@@ -64,25 +64,8 @@ std::string foreign_row_name(int n) {
     return "Foreign Cash #" + std::to_string(n);
 }
 
-// The shortest decimal text that reads back as the number ("250", "0", "12.5").
-std::string shortest_text(double value) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, end.ptr);
-}
-
-float float_at(const std::uint8_t* b) {
-    float v;
-    std::memcpy(&v, b, sizeof v);
-    return v;
-}
 void put_float_at(std::uint8_t* b, float v) {
     std::memcpy(b, &v, sizeof v);
-}
-double double_at(const std::uint8_t* b) {
-    double v;
-    std::memcpy(&v, b, sizeof v);
-    return v;
 }
 void put_double_at(std::uint8_t* b, double v) {
     std::memcpy(b, &v, sizeof v);
@@ -263,7 +246,7 @@ void StoreGeneralPages::build_store_page() {
     platform::ui::Edit* next_plu = page.edit("Edit11", "Next PLU #:", 16);
     page.field_row(
         next_plu, StoreTagField::next_plu_number, -1,
-        [next_plu](const std::uint8_t* b) { SetEditFloat(*next_plu, 16, 0, double_at(b)); },
+        [next_plu](const std::uint8_t* b) { SetEditFloat(*next_plu, 16, 0, DoubleAt(b)); },
         [next_plu](std::uint8_t* b) { put_double_at(b, GetEditFloat(*next_plu)); });
     page.number("Edit12", "Tag Along PLU Limit:", StoreTagField::tagalong_limit);
     page.choice("ComboBox7", "Support Network Off-Line Handling:", StoreTagField::support_network_offline,
@@ -353,7 +336,7 @@ void StoreGeneralPages::build_store_page() {
     platform::ui::Edit* refund = page.edit("edRefundTransactionLimit", "Refund Transaction Limit:");
     page.field_row(
         refund, StoreTagField::refund_transaction_limit, -1,
-        [refund](const std::uint8_t* b) { refund->SetText(shortest_text(double_at(b))); },
+        [refund](const std::uint8_t* b) { refund->SetText(ShortestNumberText(DoubleAt(b))); },
         [refund](std::uint8_t* b) { put_double_at(b, shared::StrToFloatDef(refund->Text(), 0)); });
     page.place("Next Customer #:", form_.edNextCustomerNum);
 }
@@ -839,7 +822,7 @@ void TStrPage3Data::RecordToControls(shared::TStoreTag& record, int full) {
     put_role(kTaxTenderRoles[0]);
     for (int n = 0; n < kForeignCashRows; ++n) {
         const std::uint8_t number = image[cash.offset + static_cast<std::size_t>(n)];
-        PutTenderRole(foreign_row_name(n + 1), number, float_at(image.data() + rates.offset + 4 * n));
+        PutTenderRole(foreign_row_name(n + 1), number, FloatAt(image.data() + rates.offset + 4 * n));
         // A number the table cannot hold is kept as stored until one is entered.
         StoreGeneralPages::LoadedCell& kept = pages->ForeignCells[static_cast<std::size_t>(n)];
         kept = {};

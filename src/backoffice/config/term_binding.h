@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 class QWidget;
@@ -29,5 +30,16 @@ struct TermBinding {
     std::vector<std::uint8_t> raw;
     bool changed = false;
 };
+
+// The record's bytes into the rows' controls; each row remembers the bytes it loaded. A full
+// load shows every row and leaves them unchanged; a paste (`full` false) shows only the rows
+// that take part in Copy and Paste and counts each as changed. A row beyond the image is passed over.
+void ShowBindings(std::vector<TermBinding>& rows, std::span<const std::uint8_t> image, bool full);
+// The rows' controls into the record: a row that changed, that has no loaded bytes of its size,
+// or whose force_take answers true, takes its control's state; any other writes back the bytes
+// it loaded. Without `full` only the rows that take part in Copy and Paste are stored.
+void TakeBindings(std::vector<TermBinding>& rows, std::span<std::uint8_t> image, bool full);
+// Marks the rows of `control` as changed.
+void MarkBindingsChanged(std::vector<TermBinding>& rows, const QWidget* control);
 
 } // namespace bo

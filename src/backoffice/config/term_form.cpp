@@ -350,12 +350,7 @@ void TTermSys1Data::ShowPage() {
         p.Boxes[i]->SetText(platform::read_fixed_text(image.subspan(f.offset, f.size())));
     }
     // The multi-user switch remembers the text it showed: untouched, it is written back as read.
-    for (TermBinding& row : Bindings) {
-        if (row.offset + row.size > image.size()) continue;
-        row.raw.assign(image.data() + row.offset, image.data() + row.offset + row.size);
-        if (row.show) row.show(image.data() + row.offset);
-        row.changed = false;
-    }
+    ShowBindings(Bindings, image, true);
     form_.Edit5Change();
     form_.SetLoading(was_loading);
 }
@@ -376,14 +371,7 @@ void TTermSys1Data::HidePage() {
     record->writealternate_program_directory(platform::trim(p.Boxes[3]->Text()));
     record->writealternate_data_directory(platform::trim(p.Boxes[4]->Text()));
     const std::span<std::uint8_t> image = record->image();
-    for (TermBinding& row : Bindings) {
-        if (row.offset + row.size > image.size()) continue;
-        if (row.changed || row.raw.size() != row.size) {
-            if (row.take) row.take(image.data() + row.offset);
-        } else {
-            std::memcpy(image.data() + row.offset, row.raw.data(), row.size);
-        }
-    }
+    TakeBindings(Bindings, image, true);
 }
 
 void TTermSys1Data::StoreToRecord(shared::TTess_Conf_readwrite& record, int full) {
@@ -515,16 +503,7 @@ shared::TTess_Conf_readwrite* TTermRootData::working_record() {
 void TTermRootData::StoreToRecord(shared::TTess_Conf_readwrite& record, int full) {
     if (!accepts(record)) return;
     const std::span<std::uint8_t> image = record.image();
-    for (TermBinding& row : Bindings) {
-        if (!full && !row.copy) continue;
-        if (row.offset + row.size > image.size()) continue;
-        std::uint8_t* bytes = image.data() + row.offset;
-        if (row.changed || row.raw.size() != row.size || (row.force_take && row.force_take())) {
-            if (row.take) row.take(bytes);
-        } else {
-            std::memcpy(bytes, row.raw.data(), row.size);
-        }
-    }
+    TakeBindings(Bindings, image, full);
     // The terminal node stores its number on every store, the clipboard's included.
     if (TerminalRoot == this)
         dynamic_cast<shared::TTermTag&>(record).writeterminal_num(static_cast<std::int16_t>(TerminalNumber));
@@ -537,14 +516,7 @@ void TTermRootData::LoadFromRecord(shared::TTess_Conf_readwrite& record, int ful
     const bool was_loading = form_.Loading();
     form_.SetLoading(true);
     const std::span<std::uint8_t> image = record.image();
-    for (TermBinding& row : Bindings) {
-        if (!full && !row.copy) continue;
-        if (row.offset + row.size > image.size()) continue;
-        const std::uint8_t* bytes = image.data() + row.offset;
-        row.raw.assign(bytes, bytes + row.size);
-        if (row.show) row.show(bytes);
-        row.changed = !full; // a pasted value counts as a change
-    }
+    ShowBindings(Bindings, image, full);
     if (TerminalRoot == this) {
         // The record's own number in the caption strip (a full load only), and this terminal's
         // receipt number, whatever was pasted.
@@ -558,8 +530,7 @@ void TTermRootData::LoadFromRecord(shared::TTess_Conf_readwrite& record, int ful
 }
 
 void TTermRootData::ControlChanged(QWidget* control) {
-    for (TermBinding& row : Bindings)
-        if (row.control == control) row.changed = true;
+    MarkBindingsChanged(Bindings, control);
 }
 
 void TTermRootData::LoadPages() {
@@ -889,23 +860,13 @@ void TTerm_frm::build_controls() {
     Mnu1Paste1->setEnabled(false);
     Pop1Paste1->setEnabled(false);
 
-    auto* body = new QHBoxLayout;
-    const SettingsTreeWidgets side = MakeSettingsTree(this);
-    TreePanel = side.tree_panel;
-    TreeView1 = side.tree;
-    SplitPanel = side.split_panel;
-    auto* right = new QVBoxLayout;
-    TitlePanel = new platform::ui::Panel(this, "TitlePanel");
-    PageCaption = new platform::ui::Panel(this, "PageCaption");
-    Notebook1 = new QStackedWidget(this);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    right->addWidget(TitlePanel);
-    right->addWidget(PageCaption);
-    right->addWidget(Notebook1, 1);
-    body->addWidget(TreePanel);
-    body->addWidget(SplitPanel);
-    body->addLayout(right, 1);
-    outer->addLayout(body, 1);
+    const SettingsFrameBody body = MakeSettingsFrameBody(this, *outer, "PageCaption", "Notebook1");
+    TreePanel = body.side.tree_panel;
+    TreeView1 = body.side.tree;
+    SplitPanel = body.side.split_panel;
+    TitlePanel = body.title;
+    PageCaption = body.caption;
+    Notebook1 = body.pages;
 
     auto page = [this](const char* name) {
         auto* w = new QWidget(Notebook1);
@@ -1201,22 +1162,10 @@ void TTerm_frm::PrintTerminal() {
         current_ ? platform::format_bo("POS Terminal # %d - %s",
                                        {std::int64_t{current_->TerminalNumber}, current_->Directory})
                  : std::string("POS Terminal");
-    std::unique_ptr<platform::report::TPrinter> desktop;
-    platform::report::TPrinter* printer = printer_;
-    if (!printer) {
-        desktop = std::make_unique<platform::report::TPrinter>();
-        printer = desktop.get();
-    }
-    std::unique_ptr<QPrinter> page;
-    try {
-        page = printer->open();
-    } catch (const std::exception& e) {
-        ui_.error("Error", e.what());
-        return;
-    }
-    page->setDocName(QString::fromStdString(title));
-    page->setPageOrientation(QPageLayout::Portrait);
-    QPainter canvas(page.get());
+    const SettingsPrint print = OpenSettingsPrint(printer_, ui_, QString::fromStdString(title));
+    if (!print.page) return;
+    QPrinter* page = print.page.get();
+    QPainter canvas(page);
     QFont font(QStringLiteral("System"), 10);
     font.setFixedPitch(true);
     canvas.setFont(font);

@@ -41,10 +41,7 @@ TFrmTerritoryman::TFrmTerritoryman(const ConfigWindowEnv& env, QWidget* parent)
     if (!called_from_menu) shared::TestSetup(setup, ui());
 
     auto make = [&](const char* name, const char* index) {
-        auto table = std::make_unique<TOrvantaTable>(setup, *env.maintenance.clock);
-        table->SetTableName(name);
-        if (index) table->SetIndexName(index);
-        return table;
+        return MakeOrvantaTable(setup, *env.maintenance.clock, name, index);
     };
     table_ = make("TERRITRY.DBF", "COMPCODE");
     check_table_ = make("TERRITRY.DBF", "COMPCODE");

@@ -214,20 +214,7 @@ void TFrmCustman::Edit2Change() {
     if (platform::same_text(entry->Index.IndexName, "CODE") && !CustomerLeadZeros && !text.empty() && text[0] == '0')
         text = DropLeadZeros(text);
     LastSearchText = text;
-    const bool saved = searching_;
-    searching_ = true;
-    Table1->DisableControls();
-    try {
-        Table1->SetKey();
-        entry->Index.Field->SetAsString(text);
-        Table1->GotoNearest();
-    } catch (...) {
-        Table1->EnableControls();
-        searching_ = saved;
-        throw;
-    }
-    Table1->EnableControls();
-    searching_ = saved;
+    GotoNearestKey(*Table1, *entry->Index.Field, text, searching_);
     PageControl1Change();
     NotifyMatchProgram("WinMsgCustCodeUpdate");
 }

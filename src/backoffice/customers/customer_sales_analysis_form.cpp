@@ -304,16 +304,7 @@ bool TFormCustsl1::BuildSQLScript(platform::data::Query& query) {
     }
 
     std::vector<std::string> conditions;
-    std::vector<TFilterGroupInfo*> bound;
-    for (const auto& row : FilterGroupList) {
-        if (!row->readChecked() || row->myAlias.empty()) continue;
-        row->writeLoText(cs_rtrim(row->readLoText()));
-        row->writeHiText(cs_rtrim(row->readHiText()));
-        const std::string column = row->myAlias + ".\"" + row->myFieldName + "\"";
-        if (!row->readLoText().empty()) conditions.push_back(column + " >= :LO" + row->myFieldName);
-        if (!row->readHiText().empty()) conditions.push_back(column + " <= :HI" + row->myFieldName);
-        bound.push_back(row.get());
-    }
+    const std::vector<TFilterGroupInfo*> bound = CheckedFilterConditions(conditions);
     if (!GroupBox2CheckBox1->isChecked()) {
         std::string types;
         for (const TransTypeBoxInfo& box : CustomerSalesTypeBoxes()) {

@@ -32,10 +32,7 @@ bool uom_from_menu = false;
 bool commission_from_menu = false;
 
 std::unique_ptr<TOrvantaTable> make_table(const MaintenanceEnv& env, const char* name, const char* index) {
-    auto table = std::make_unique<TOrvantaTable>(*env.setup, *env.clock);
-    table->SetTableName(name);
-    table->SetIndexName(index);
-    return table;
+    return MakeOrvantaTable(*env.setup, *env.clock, name, index);
 }
 
 // The two labelled edits of both windows.

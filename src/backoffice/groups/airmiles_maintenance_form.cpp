@@ -83,10 +83,7 @@ TFrmAirMilesman::TFrmAirMilesman(const MaintenanceEnv& env, QWidget* parent)
     SetCodeControl(DBEdit1, "CODE");
 
     auto make = [&env](const char* name, const char* index) {
-        auto table = std::make_unique<TOrvantaTable>(*env.setup, *env.clock);
-        table->SetTableName(name);
-        table->SetIndexName(index);
-        return table;
+        return MakeOrvantaTable(*env.setup, *env.clock, name, index);
     };
     AdoptTables(make("BONUSAIR.DBF", "CODE"), make("BONUSAIR.DBF", "CODE"), make("TERMHIST.DBF", "REC_ID"));
 

@@ -114,10 +114,7 @@ TFrmCateman::TFrmCateman(const MaintenanceEnv& env, QWidget* parent)
     GroupBoxColours->hide();
 
     auto make = [&env](const char* name, const char* index) {
-        auto table = std::make_unique<TOrvantaTable>(*env.setup, *env.clock);
-        table->SetTableName(name);
-        table->SetIndexName(index);
-        return table;
+        return MakeOrvantaTable(*env.setup, *env.clock, name, index);
     };
     AdoptTables(make("CATEGORY.DBF", "CODE"), make("CATEGORY.DBF", "CODE"), make("TERMHIST.DBF", "REC_ID"));
 

@@ -328,10 +328,7 @@ TFrmDeptman::TFrmDeptman(const MaintenanceEnv& env, QWidget* parent)
         control->setEnabled(false);
 
     auto make = [&env](const char* name, const char* index) {
-        auto table = std::make_unique<TOrvantaTable>(*env.setup, *env.clock);
-        table->SetTableName(name);
-        table->SetIndexName(index);
-        return table;
+        return MakeOrvantaTable(*env.setup, *env.clock, name, index);
     };
     AdoptTables(make("DEPT.DBF", "CODE"), make("DEPT.DBF", "CODE"), make("TERMHIST.DBF", "REC_ID"));
     // The pattern's own handlers run first.

@@ -259,10 +259,7 @@ TFrmFmlyman::TFrmFmlyman(const MaintenanceEnv& env, QWidget* parent)
     BitBtn2->hide();
 
     auto make = [&env](const char* name, const char* index) {
-        auto table = std::make_unique<TOrvantaTable>(*env.setup, *env.clock);
-        table->SetTableName(name);
-        table->SetIndexName(index);
-        return table;
+        return MakeOrvantaTable(*env.setup, *env.clock, name, index);
     };
     TablePluApply = make("PLU.DBF", "CODE");
     members_ = std::make_unique<GroupMemberList>(*env.setup, *env.clock, "FAMILY");

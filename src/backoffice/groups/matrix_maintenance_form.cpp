@@ -53,10 +53,7 @@ constexpr const char* kAxisFields[3][2] = {
 constexpr char kAxisLetter[3] = {'X', 'Y', 'Z'};
 
 std::unique_ptr<TOrvantaTable> make_table(const MaintenanceEnv& env, const char* name, const char* index) {
-    auto table = std::make_unique<TOrvantaTable>(*env.setup, *env.clock);
-    table->SetTableName(name);
-    if (index) table->SetIndexName(index);
-    return table;
+    return MakeOrvantaTable(*env.setup, *env.clock, name, index);
 }
 
 std::string combo_text(const pu::ComboBox& combo) {

@@ -223,10 +223,7 @@ TFrmMixnman::TFrmMixnman(const MaintenanceEnv& env, QWidget* parent)
     right->addLayout(member_buttons);
 
     auto make = [&env](const char* name, const char* index) {
-        auto table = std::make_unique<TOrvantaTable>(*env.setup, *env.clock);
-        table->SetTableName(name);
-        table->SetIndexName(index);
-        return table;
+        return MakeOrvantaTable(*env.setup, *env.clock, name, index);
     };
     members_ = std::make_unique<GroupMemberList>(*env.setup, *env.clock, "GROUP",
                                                  GroupMemberList::Match::WholeNumber);

@@ -97,10 +97,7 @@ TFrmSUBDman::TFrmSUBDman(const MaintenanceEnv& env, QWidget* parent)
     SetCodeControl(DBEdit1, "CODE");
 
     auto make = [&env](const char* name, const char* index) {
-        auto table = std::make_unique<TOrvantaTable>(*env.setup, *env.clock);
-        table->SetTableName(name);
-        table->SetIndexName(index);
-        return table;
+        return MakeOrvantaTable(*env.setup, *env.clock, name, index);
     };
     dept_table_ = make("DEPT.DBF", "CODE");
     Table2 = dept_table_.get();

@@ -323,10 +323,7 @@ TFrmVendman::TFrmVendman(const MaintenanceEnv& env, QWidget* parent)
     });
 
     auto make = [&env](const char* name, const char* index) {
-        auto table = std::make_unique<TOrvantaTable>(*env.setup, *env.clock);
-        table->SetTableName(name);
-        table->SetIndexName(index);
-        return table;
+        return MakeOrvantaTable(*env.setup, *env.clock, name, index);
     };
     AdoptTables(make("VENDOR.DBF", "CODE"), make("VENDOR.DBF", "CODE"), make("TERMHIST.DBF", "REC_ID"));
     Table1->AfterScroll = [this](pd::DataSet&) { Table1AfterScroll(); };

@@ -155,10 +155,7 @@ TFrmPLUman::~TFrmPLUman() {
 }
 
 std::unique_ptr<TOrvantaTable> TFrmPLUman::make_table(const char* name, const char* index) {
-    auto table = std::make_unique<TOrvantaTable>(setup(), *env_.clock);
-    table->SetTableName(name);
-    if (index) table->SetIndexName(index);
-    return table;
+    return MakeOrvantaTable(setup(), *env_.clock, name, index);
 }
 
 void TFrmPLUman::build_controls() {

@@ -197,20 +197,7 @@ void TFrmPLUman::TimerEdit2ChangeTimer(bool sender) {
     std::string text = Edit2->Text();
     if (zero_stripped_index(Table1->IndexName()) && !leading_zeros_ && !text.empty() && text.front() == '0')
         text = without_leading_zeros(text);
-    const bool saved = searching_;
-    searching_ = true;
-    Table1->DisableControls();
-    try {
-        Table1->SetKey();
-        entry->Index.Field->SetAsString(text);
-        Table1->GotoNearest();
-    } catch (...) {
-        Table1->EnableControls();
-        searching_ = saved;
-        throw;
-    }
-    Table1->EnableControls();
-    searching_ = saved;
+    GotoNearestKey(*Table1, *entry->Index.Field, text, searching_);
 }
 
 void TFrmPLUman::Edit2KeyPress(char& key) {

@@ -16,10 +16,7 @@ namespace {
 
 std::unique_ptr<TOrvantaTable> group_table(const shared::SetupContext& setup, platform::Clock& clock,
                                            const char* name) {
-    auto table = std::make_unique<TOrvantaTable>(setup, clock);
-    table->SetTableName(name);
-    table->SetIndexName("CODE");
-    return table;
+    return MakeOrvantaTable(setup, clock, name, "CODE");
 }
 
 } // namespace

@@ -456,6 +456,24 @@ void MaintenanceForm::ComboBox2Change() {
     Table1->EnableControls();
 }
 
+void GotoNearestKey(platform::data::Table& table, platform::data::Field& key, const std::string& text,
+                    bool& searching) {
+    const bool saved = searching;
+    searching = true;
+    table.DisableControls();
+    try {
+        table.SetKey();
+        key.SetAsString(text);
+        table.GotoNearest();
+    } catch (...) {
+        table.EnableControls();
+        searching = saved;
+        throw;
+    }
+    table.EnableControls();
+    searching = saved;
+}
+
 void MaintenanceForm::Edit2Change() {
     ActiveIndexItem* entry = selected_index();
     if (!entry || !entry->Index.Field || internal_update_ || !Table1 || !Table1->Active()) return;
@@ -467,22 +485,12 @@ void MaintenanceForm::Edit2Change() {
             Edit2->setCursorPosition(cursor);
         }
     }
-    const bool saved = searching_;
-    searching_ = true;
-    Table1->DisableControls();
     try {
-        Table1->SetKey();
-        entry->Index.Field->SetAsString(Edit2->Text());
-        Table1->GotoNearest();
+        GotoNearestKey(*Table1, *entry->Index.Field, Edit2->Text(), searching_);
     } catch (...) {
-        Table1->EnableControls();
-        searching_ = saved;
         if (!CancelOnSearchError()) throw;
         Table1->Cancel();
-        return;
     }
-    Table1->EnableControls();
-    searching_ = saved;
 }
 
 void MaintenanceForm::MoveInsertToEnd() {

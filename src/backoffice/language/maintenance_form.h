@@ -135,6 +135,12 @@ struct MaintenanceIndexEntry {
 // whose first field the table lacks is left out).
 std::vector<MaintenanceIndexEntry> IndexEntriesFromDefinitions(const platform::data::Table& table);
 
+// Goes to the row of `table` nearest `text` on `key`, the key field of its current index,
+// with the table's controls off and `searching` true meanwhile; both are put back also when
+// the search throws, and the error passes on.
+void GotoNearestKey(platform::data::Table& table, platform::data::Field& key, const std::string& text,
+                    bool& searching);
+
 class MaintenanceForm : public platform::ui::Form {
     Q_OBJECT
 public:

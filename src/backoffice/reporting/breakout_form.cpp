@@ -126,6 +126,23 @@ std::vector<std::string> ProgramArguments() {
     return args;
 }
 
+ReportWindowPages MakeReportWindowPages(QWidget* window, int width, int height) {
+    ReportWindowPages pages;
+    pages.stack = new QStackedWidget(window);
+    pages.stack->setObjectName("PageControl1");
+    pages.stack->setGeometry(0, 0, width, height);
+    pages.choices = new QWidget;
+    pages.choices->setObjectName("Default");
+    pages.progress = new QWidget;
+    pages.progress->setObjectName("QViewPage");
+    pages.report = new QWidget;
+    pages.report->setObjectName("QReportPage");
+    pages.stack->addWidget(pages.choices);
+    pages.stack->addWidget(pages.progress);
+    pages.stack->addWidget(pages.report);
+    return pages;
+}
+
 bool HasBatchSwitch(const std::vector<std::string>& args) {
     return std::any_of(args.begin(), args.end(), [](const std::string& a) { return upper(a) == "/RB"; });
 }
@@ -144,18 +161,11 @@ BreakoutReportForm::~BreakoutReportForm() {
 }
 
 void BreakoutReportForm::build_controls() {
-    PageControl1 = new QStackedWidget(this);
-    PageControl1->setObjectName("PageControl1");
-    PageControl1->setGeometry(0, 0, kClientWidth, kClientHeight);
-    Default = new QWidget;
-    Default->setObjectName("Default");
-    QViewPage = new QWidget;
-    QViewPage->setObjectName("QViewPage");
-    QReportPage = new QWidget;
-    QReportPage->setObjectName("QReportPage");
-    PageControl1->addWidget(Default);
-    PageControl1->addWidget(QViewPage);
-    PageControl1->addWidget(QReportPage);
+    const ReportWindowPages pages = MakeReportWindowPages(this, kClientWidth, kClientHeight);
+    PageControl1 = pages.stack;
+    Default = pages.choices;
+    QViewPage = pages.progress;
+    QReportPage = pages.report;
 
     Panel1Label3 = new QLabel(Default);
     Panel1Label3->setObjectName("Panel1Label3");
@@ -645,16 +655,7 @@ bool BreakoutReportForm::BuildSelection(platform::data::Query& query, const Sele
         sql.Add(join);
 
     std::vector<std::string> conditions;
-    std::vector<TFilterGroupInfo*> bound;
-    for (const auto& row : FilterGroupList) {
-        if (!row->readChecked() || row->myAlias.empty()) continue;
-        row->writeLoText(rtrim(row->readLoText()));
-        row->writeHiText(rtrim(row->readHiText()));
-        const std::string column = row->myAlias + ".\"" + row->myFieldName + "\"";
-        if (!row->readLoText().empty()) conditions.push_back(column + " >= :LO" + row->myFieldName);
-        if (!row->readHiText().empty()) conditions.push_back(column + " <= :HI" + row->myFieldName);
-        bound.push_back(row.get());
-    }
+    const std::vector<TFilterGroupInfo*> bound = CheckedFilterConditions(conditions);
     if (!GroupBox2CheckBox1->isChecked()) {
         std::string types;
         for (const TypeBoxEntry& t : type_boxes_)
@@ -716,6 +717,21 @@ bool BreakoutReportForm::BuildSelection(platform::data::Query& query, const Sele
         if (!row->readHiText().empty()) bind(*row, "HI" + row->myFieldName, row->readHiText(), false);
     }
     return ok;
+}
+
+std::vector<TFilterGroupInfo*>
+BreakoutReportForm::CheckedFilterConditions(std::vector<std::string>& conditions) {
+    std::vector<TFilterGroupInfo*> checked;
+    for (const auto& row : FilterGroupList) {
+        if (!row->readChecked() || row->myAlias.empty()) continue;
+        row->writeLoText(rtrim(row->readLoText()));
+        row->writeHiText(rtrim(row->readHiText()));
+        const std::string column = row->myAlias + ".\"" + row->myFieldName + "\"";
+        if (!row->readLoText().empty()) conditions.push_back(column + " >= :LO" + row->myFieldName);
+        if (!row->readHiText().empty()) conditions.push_back(column + " <= :HI" + row->myFieldName);
+        checked.push_back(row.get());
+    }
+    return checked;
 }
 
 // --- the run ---

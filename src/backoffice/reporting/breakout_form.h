@@ -79,6 +79,16 @@ bool HasBatchSwitch(const std::vector<std::string>& args);
 // The query parameter type for a master field's data type code (text for a code it does not know).
 platform::data::ParamType FilterParamType(std::uint8_t code);
 
+// The three pages of a report window, stacked over its whole client area: "Default" (the
+// choices), "QViewPage" (the run's progress) and "QReportPage", in that order.
+struct ReportWindowPages {
+    QStackedWidget* stack = nullptr; // "PageControl1", a child of the window
+    QWidget* choices = nullptr;
+    QWidget* progress = nullptr;
+    QWidget* report = nullptr;
+};
+ReportWindowPages MakeReportWindowPages(QWidget* window, int width, int height);
+
 // One transaction-type box of a report: its number (TransCheckBoxN), design caption and code.
 struct TransTypeBoxInfo {
     int number;
@@ -272,6 +282,10 @@ protected:
     virtual void PreviewReport(platform::report::Report& report);
     // The preview, the text file FileOutput or the printer, as the run asks.
     void OutputReport(platform::report::Report& report, bool preview);
+    // The checked filter rows of a master field, their texts cut of trailing blanks: each one
+    // adds its conditions ("<alias>."<field>" >= :LO<field>", and "<= :HI<field>") for the
+    // texts it has; the rows, for binding their parameters.
+    std::vector<TFilterGroupInfo*> CheckedFilterConditions(std::vector<std::string>& conditions);
 
     // The common steps of creation: the short date format widened, the settings directory,
     // the placement over the LRUN.SYS caller, the caption "%-45s %s - [%s]".

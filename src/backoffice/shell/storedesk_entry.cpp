@@ -25,6 +25,7 @@
 #include "backoffice/shell/single_copy.h"
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/desktop_program.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/ui_service.h"
 #include "shared/devices/office_ports.h"
@@ -111,19 +112,13 @@ int RunStoreDesk(StoreDeskRun& run) {
 }
 
 int StoreDeskMain(int argc, char** argv) {
-    QApplication app(argc, argv);
-    platform::SystemClock clock;
-    platform::ui::DesktopUi desktop;
-    platform::ui::ScopedUi scoped(desktop);
-    StoreDeskRun run;
-    run.clock = &clock;
-    run.ui = &desktop;
-    try {
-        return RunStoreDesk(run);
-    } catch (const std::exception& error) {
-        platform::ui::report_error(error);
-    }
-    return 0;
+    return platform::ui::RunDesktopProgram(argc, argv, nullptr, 0,
+                                           [](platform::Clock& clock, platform::ui::DesktopUi& desktop) {
+                                               StoreDeskRun run;
+                                               run.clock = &clock;
+                                               run.ui = &desktop;
+                                               return RunStoreDesk(run);
+                                           });
 }
 
 } // namespace bo

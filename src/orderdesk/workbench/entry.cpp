@@ -12,10 +12,11 @@
 #include "platform/data/field.h"
 #include "platform/report/printer.h"
 #include "platform/time/clock.h"
+#include "platform/ui/desktop_program.h"
 #include "platform/ui/desktop_ui.h"
+#include "shared/devices/office_ports.h"
 #include "shared/settings/log_file.h"
 #include "shared/settings/lruntag.h"
-#include "shared/devices/office_ports.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/sys_text.h"
 #include "shared/setup/test_setup.h"
@@ -42,18 +43,9 @@ void OrderDeskProgram::Report(const std::string& text) {
 }
 
 SignInAnswer OrderDeskProgram::SignIn(shared::SetupContext& setup) {
-    bo::TTableUser users(setup, clock_);
-    bo::BackOfficeCompanionUsers companion(users, kSignInPosition, kSignInLevel);
-    shared::CompanionSignInRequest request;
-    request.record_path = shared::SysAddBackSlash(setup.current_dir()) + shared::kLRUNFileName;
-    request.program_directory = setup.winprog;
-    request.clock = &clock_;
-    request.users = &companion;
-    request.ui = &desktop_;
-    request.title = kOrderTitle;
-    request.unattended = unattended_;
-    request.report = [this](const std::string& text) { Report(text); };
-    const shared::CompanionSignInResult result = shared::companion_sign_in(request);
+    const shared::CompanionSignInResult result =
+        bo::SignInCompanionUser(setup, clock_, desktop_, kSignInPosition, kSignInLevel, kOrderTitle,
+                                unattended_, [this](const std::string& text) { Report(text); });
     SignInAnswer answer;
     answer.user = result.user;
     if (result.unattended_refusal)
@@ -94,49 +86,41 @@ void on_terminate(int) {
 } // namespace
 
 int OrderDeskMain(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kOrderTitle);
-    QApplication::setApplicationDisplayName(kOrderTitle);
-    platform::SystemClock clock;
-    ui::DesktopUi desktop;
-    ui::ScopedUi scoped(desktop);
-    try {
-        shared::SetupContext setup;
-        setup.current_directory = QDir::currentPath().toStdString();
-        bo::ReportingContext reporting(setup);
-        bo::register_report_preview(reporting);
-        const shared::ScopedOfficePorts office_ports(setup);
-        OrderDeskProgram program(clock, desktop, setup, shared::running_unattended());
-        // A close request during start-up is kept for the running window, so the working
-        // table the window creates is always removed again.
-        std::signal(SIGTERM, on_terminate);
-        g_window = program.CreateMainWindow(&reporting);
-        reporting.main_window = g_window.data();
-        int code = 0;
-        if (g_window->EndRequested()) {
-            code = 1;
-        } else {
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [] {
-                if (!g_terminate) return;
-                g_terminate = 0;
-                if (!g_window) return;
-                // Back to the opening page first, so the close ends the program.
-                g_window->Workbench()->SetPage(WorkbenchPage::Opening);
-                g_window->Workbench()->SetBusy(false);
-                g_window->Close();
-            });
-            watch.start(100);
-            g_window->Show();
-            app.exec();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete g_window.data();
-        return code;
-    } catch (const std::exception& error) {
-        ui::report_error(error);
-    }
-    return 1;
+    return ui::RunDesktopProgram(
+        argc, argv, kOrderTitle, 1, [](platform::Clock& clock, ui::DesktopUi& desktop) {
+            shared::SetupContext setup;
+            setup.current_directory = QDir::currentPath().toStdString();
+            bo::ReportingContext reporting(setup);
+            bo::register_report_preview(reporting);
+            const shared::ScopedOfficePorts office_ports(setup);
+            OrderDeskProgram program(clock, desktop, setup, shared::running_unattended());
+            // A close request during start-up is kept for the running window, so the working
+            // table the window creates is always removed again.
+            std::signal(SIGTERM, on_terminate);
+            g_window = program.CreateMainWindow(&reporting);
+            reporting.main_window = g_window.data();
+            int code = 0;
+            if (g_window->EndRequested()) {
+                code = 1;
+            } else {
+                QTimer watch;
+                QObject::connect(&watch, &QTimer::timeout, [] {
+                    if (!g_terminate) return;
+                    g_terminate = 0;
+                    if (!g_window) return;
+                    // Back to the opening page first, so the close ends the program.
+                    g_window->Workbench()->SetPage(WorkbenchPage::Opening);
+                    g_window->Workbench()->SetBusy(false);
+                    g_window->Close();
+                });
+                watch.start(100);
+                g_window->Show();
+                QApplication::exec();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete g_window.data();
+            return code;
+        });
 }
 
 } // namespace orderdesk

@@ -8,10 +8,11 @@
 #include "backoffice/reporting/reporting_context.h"
 #include "platform/report/printer.h"
 #include "platform/time/clock.h"
+#include "platform/ui/desktop_program.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/terminate_close.h"
-#include "shared/settings/lruntag.h"
 #include "shared/devices/office_ports.h"
+#include "shared/settings/lruntag.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/sys_text.h"
 #include "shared/setup/test_setup.h"
@@ -34,18 +35,9 @@ void ReceiveDeskProgram::Report(const std::string& text) {
 }
 
 SignInAnswer ReceiveDeskProgram::SignIn(shared::SetupContext& setup) {
-    bo::TTableUser users(setup, clock_);
-    bo::BackOfficeCompanionUsers companion(users, kSignInPosition, kSignInLevel);
-    shared::CompanionSignInRequest request;
-    request.record_path = shared::SysAddBackSlash(setup.current_dir()) + shared::kLRUNFileName;
-    request.program_directory = setup.winprog;
-    request.clock = &clock_;
-    request.users = &companion;
-    request.ui = &desktop_;
-    request.title = kReceiveTitle;
-    request.unattended = unattended_;
-    request.report = [this](const std::string& text) { Report(text); };
-    const shared::CompanionSignInResult result = shared::companion_sign_in(request);
+    const shared::CompanionSignInResult result =
+        bo::SignInCompanionUser(setup, clock_, desktop_, kSignInPosition, kSignInLevel, kReceiveTitle,
+                                unattended_, [this](const std::string& text) { Report(text); });
     SignInAnswer answer;
     answer.user = result.user;
     if (result.unattended_refusal)
@@ -83,37 +75,29 @@ TForm1* ReceiveDeskProgram::CreateMainWindow() {
 }
 
 int ReceiveDeskMain(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kReceiveTitle);
-    QApplication::setApplicationDisplayName(kReceiveTitle);
-    platform::SystemClock clock;
-    ui::DesktopUi desktop;
-    ui::ScopedUi scoped(desktop);
-    try {
-        shared::SetupContext setup;
-        setup.current_directory = QDir::currentPath().toStdString();
-        bo::ReportingContext reporting(setup);
-        bo::register_report_preview(reporting);
-        const shared::ScopedOfficePorts office_ports(setup);
-        ReceiveDeskProgram program(clock, desktop, setup, shared::running_unattended());
-        program.Reporting = &reporting;
-        std::unique_ptr<TForm1> window(program.CreateMainWindow());
-        reporting.main_window = window.get();
-        int code = 0;
-        if (window->EndRequested()) {
-            code = window->EndCode();
-        } else {
-            ui::CloseOnTerminate terminate(*window);
-            window->Show();
-            app.exec();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window.reset();
-        return code;
-    } catch (const std::exception& error) {
-        ui::report_error(error);
-    }
-    return 1;
+    return ui::RunDesktopProgram(
+        argc, argv, kReceiveTitle, 1, [](platform::Clock& clock, ui::DesktopUi& desktop) {
+            shared::SetupContext setup;
+            setup.current_directory = QDir::currentPath().toStdString();
+            bo::ReportingContext reporting(setup);
+            bo::register_report_preview(reporting);
+            const shared::ScopedOfficePorts office_ports(setup);
+            ReceiveDeskProgram program(clock, desktop, setup, shared::running_unattended());
+            program.Reporting = &reporting;
+            std::unique_ptr<TForm1> window(program.CreateMainWindow());
+            reporting.main_window = window.get();
+            int code = 0;
+            if (window->EndRequested()) {
+                code = window->EndCode();
+            } else {
+                ui::CloseOnTerminate terminate(*window);
+                window->Show();
+                QApplication::exec();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            window.reset();
+            return code;
+        });
 }
 
 } // namespace receivedesk

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/text/strings.h"
+#include "platform/ui/tabbed_dialog.h"
 #include "shared/setup/xml_language.h"
 
 namespace receivedesk {
@@ -40,19 +41,10 @@ TList_OptionDlg::TList_OptionDlg(pui::UiService& ui, const shared::SetupContext&
     if (program_path_.empty() && QCoreApplication::instance())
         program_path_ = QCoreApplication::applicationFilePath().toStdString();
 
-    auto* layout = new QHBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName("PageControl1");
-    layout->addWidget(PageControl1);
-    auto* right = new QVBoxLayout;
-    OKBtn = new pui::Button(this, "OKBtn", "OK", pui::ModalResult::OK);
-    OKBtn->setDefault(true);
-    CancelBtn = new pui::Button(this, "CancelBtn", "Cancel", pui::ModalResult::Cancel);
-    CancelBtn->Cancel = true;
-    right->addWidget(OKBtn);
-    right->addWidget(CancelBtn);
-    right->addStretch();
-    layout->addLayout(right);
+    const pui::TabbedDialogFrame frame = pui::MakeTabbedDialogFrame(*this);
+    PageControl1 = frame.tabs;
+    OKBtn = frame.ok;
+    CancelBtn = frame.cancel;
 
     // ---- General Options ----
     TabSheetGeneral = page("TabSheetGeneral");

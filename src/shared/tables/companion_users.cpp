@@ -1,6 +1,11 @@
 #include "shared/tables/companion_users.h"
 
 #include <string>
+#include <utility>
+
+#include "shared/settings/lruntag.h"
+#include "shared/settings/setup_context.h"
+#include "shared/settings/sys_text.h"
 
 namespace bo {
 
@@ -16,6 +21,24 @@ shared::CompanionRefusal BackOfficeCompanionUsers::accepts(int user) {
 
 bool BackOfficeCompanionUsers::check_password(int user, const std::string& typed) {
     return users_.CheckPassword(user, typed) == 1;
+}
+
+shared::CompanionSignInResult SignInCompanionUser(const shared::SetupContext& setup, platform::Clock& clock,
+                                                  platform::ui::UiService& ui, int position, int level,
+                                                  const std::string& title, bool unattended,
+                                                  std::function<void(const std::string&)> report) {
+    TTableUser users(setup, clock);
+    BackOfficeCompanionUsers companion(users, position, level);
+    shared::CompanionSignInRequest request;
+    request.record_path = shared::SysAddBackSlash(setup.current_dir()) + shared::kLRUNFileName;
+    request.program_directory = setup.winprog;
+    request.clock = &clock;
+    request.users = &companion;
+    request.ui = &ui;
+    request.title = title;
+    request.unattended = unattended;
+    request.report = std::move(report);
+    return shared::companion_sign_in(request);
 }
 
 } // namespace bo

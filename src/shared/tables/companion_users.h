@@ -3,6 +3,9 @@
 // typed password with the table's CheckPassword, which stores an accepted legacy form again
 // in the modern form.
 #pragma once
+#include <functional>
+#include <string>
+
 #include "shared/signin/companion_sign_in.h"
 #include "shared/tables/user_table.h"
 
@@ -21,5 +24,14 @@ private:
     int position_;
     int level_;
 };
+
+// A companion program's sign-in over the back office's users: the launch record LRUN.SYS of
+// the set-up's current directory and the launch key of its program directory, the users'
+// level read at element `position` of SECURITY (at least `level`), and the dialog titled
+// `title` when the record signs nobody in. `report` gets what the sign-in reports.
+shared::CompanionSignInResult SignInCompanionUser(const shared::SetupContext& setup, platform::Clock& clock,
+                                                  platform::ui::UiService& ui, int position, int level,
+                                                  const std::string& title, bool unattended,
+                                                  std::function<void(const std::string&)> report);
 
 } // namespace bo

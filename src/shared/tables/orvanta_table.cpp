@@ -184,4 +184,12 @@ void TOrvantaTable::set_range_by(std::string_view index, std::initializer_list<K
     ApplyRange();
 }
 
+std::unique_ptr<TOrvantaTable> MakeOrvantaTable(const shared::SetupContext& setup, platform::Clock& clock,
+                                                const char* name, const char* index) {
+    auto table = std::make_unique<TOrvantaTable>(setup, clock);
+    table->SetTableName(name);
+    if (index) table->SetIndexName(index);
+    return table;
+}
+
 } // namespace bo

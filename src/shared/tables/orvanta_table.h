@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -124,5 +125,10 @@ private:
     bool editing_at_post() const;
     RecordLockWait* post_lock_wait_ = nullptr;
 };
+
+// A closed table of that file in the set-up's data directory, on the index `index` (null: none
+// chosen).
+std::unique_ptr<TOrvantaTable> MakeOrvantaTable(const shared::SetupContext& setup, platform::Clock& clock,
+                                                const char* name, const char* index);
 
 } // namespace bo

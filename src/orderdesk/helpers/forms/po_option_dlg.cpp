@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/text/strings.h"
+#include "platform/ui/tabbed_dialog.h"
 
 namespace orderdesk {
 
@@ -61,19 +62,10 @@ TPO_OptionDlg::TPO_OptionDlg(pui::UiService& ui, QWidget* parent)
     : pui::Form(parent, "PO_OptionDlg"), ui_(ui) {
     SetCaption("Purchase Order Options");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    auto* layout = new QHBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName("PageControl1");
-    layout->addWidget(PageControl1);
-    auto* right = new QVBoxLayout;
-    OKBtn = new pui::Button(this, "OKBtn", "OK", pui::ModalResult::OK);
-    OKBtn->setDefault(true);
-    CancelBtn = new pui::Button(this, "CancelBtn", "Cancel", pui::ModalResult::Cancel);
-    CancelBtn->Cancel = true;
-    right->addWidget(OKBtn);
-    right->addWidget(CancelBtn);
-    right->addStretch();
-    layout->addLayout(right);
+    const pui::TabbedDialogFrame frame = pui::MakeTabbedDialogFrame(*this);
+    PageControl1 = frame.tabs;
+    OKBtn = frame.ok;
+    CancelBtn = frame.cancel;
 
     // ---- General Options ----
     auto* general = new QWidget;

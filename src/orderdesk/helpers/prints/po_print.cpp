@@ -11,6 +11,7 @@
 #include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/workbench_host.h"
+#include "orderdesk/helpers/prints/print_layout_edits.h"
 #include "platform/data/dataset.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
@@ -70,28 +71,13 @@ double height_of(double points) {
 pr::Label& label(pr::Band& band, const char* name, double left, double top, double width,
                  std::string caption = {}, double points = 10, bool bold = false,
                  pr::HAlign align = pr::HAlign::Left) {
-    pr::Label& item = band.add<pr::Label>(name);
-    item.left = left;
-    item.top = top;
-    item.width = width;
-    item.height = height_of(points);
-    item.auto_size = false;
-    item.alignment = align;
-    item.font.size = points;
-    item.font.bold = bold;
-    item.caption = std::move(caption);
-    return item;
+    return place_label(band, name, left, top, width, height_of(points), std::move(caption), points, bold,
+                       align);
 }
 
 pr::Shape& shape(pr::Band& band, const char* name, pr::ShapeKind kind, double left, double top, double width,
                  double height) {
-    pr::Shape& item = band.add<pr::Shape>(name);
-    item.kind = kind;
-    item.left = left;
-    item.top = top;
-    item.width = width;
-    item.height = height;
-    return item;
+    return place_shape(band, name, kind, left, top, width, height);
 }
 
 // A vertical rule with its line at x.

@@ -15,28 +15,40 @@ void disable_item(pr::Band& band, std::string_view name) {
 void replace_rules(pr::Band& band, const char* name, std::span<const double> xs, double top, double height) {
     disable_item(band, name);
     for (double x : xs) {
-        pr::Shape& rule = band.add<pr::Shape>(name);
-        rule.kind = pr::ShapeKind::VerticalLine;
-        rule.left = x;
-        rule.top = top;
-        rule.width = 0;
-        rule.height = height;
+        place_shape(band, name, pr::ShapeKind::VerticalLine, x, top, 0, height);
     }
 }
 
-pr::Label& add_label(pr::Band& band, const char* name, double left, double top, double width,
-                     std::string caption, double points, bool bold, pr::HAlign align) {
+pr::Label& place_label(pr::Band& band, const char* name, double left, double top, double width, double height,
+                       std::string caption, double points, bool bold, pr::HAlign align) {
     pr::Label& item = band.add<pr::Label>(name);
     item.left = left;
     item.top = top;
     item.width = width;
-    item.height = points >= 16 ? 25 : points >= 10 ? 17 : points >= 9 ? 15 : 14;
+    item.height = height;
     item.auto_size = false;
     item.alignment = align;
     item.font.size = points;
     item.font.bold = bold;
     item.caption = std::move(caption);
     return item;
+}
+
+pr::Shape& place_shape(pr::Band& band, const char* name, pr::ShapeKind kind, double left, double top,
+                       double width, double height) {
+    pr::Shape& item = band.add<pr::Shape>(name);
+    item.kind = kind;
+    item.left = left;
+    item.top = top;
+    item.width = width;
+    item.height = height;
+    return item;
+}
+
+pr::Label& add_label(pr::Band& band, const char* name, double left, double top, double width,
+                     std::string caption, double points, bool bold, pr::HAlign align) {
+    const double height = points >= 16 ? 25 : points >= 10 ? 17 : points >= 9 ? 15 : 14;
+    return place_label(band, name, left, top, width, height, std::move(caption), points, bold, align);
 }
 
 std::vector<std::string> wrap_words(std::string_view text, double width, const pr::FontSpec& font,

@@ -18,6 +18,14 @@ void disable_item(platform::report::Band& band, std::string_view name);
 // Switches off the band's items named `name` and adds one vertical rule per x (top, height).
 void replace_rules(platform::report::Band& band, const char* name, std::span<const double> xs, double top,
                    double height);
+// A label of a fixed size (never sized to its text) in that font size and weight.
+platform::report::Label& place_label(platform::report::Band& band, const char* name, double left, double top,
+                                     double width, double height, std::string caption, double points,
+                                     bool bold, platform::report::HAlign align);
+// A shape of that kind over the place.
+platform::report::Shape& place_shape(platform::report::Band& band, const char* name,
+                                     platform::report::ShapeKind kind, double left, double top, double width,
+                                     double height);
 // A fixed-width label (height by the font size).
 platform::report::Label& add_label(platform::report::Band& band, const char* name, double left, double top,
                                    double width, std::string caption = {}, double points = 10,

@@ -8,6 +8,7 @@
 #include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/workbench_host.h"
+#include "orderdesk/helpers/prints/print_layout_edits.h"
 #include "platform/data/dataset.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
@@ -38,17 +39,8 @@ double text_height(double points) {
 pr::Label& report_label(pr::Band& band, const char* name, double left, double top, double width,
                         std::string caption = {}, double points = 8, bool bold = false,
                         pr::HAlign align = pr::HAlign::Left) {
-    pr::Label& item = band.add<pr::Label>(name);
-    item.left = left;
-    item.top = top;
-    item.width = width;
-    item.height = text_height(points);
-    item.auto_size = false;
-    item.alignment = align;
-    item.font.size = points;
-    item.font.bold = bold;
-    item.caption = std::move(caption);
-    return item;
+    return place_label(band, name, left, top, width, text_height(points), std::move(caption), points, bold,
+                       align);
 }
 
 pr::Label& right_label(pr::Band& band, const char* name, double left, double top, double width,

@@ -7,6 +7,7 @@
 #include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/workbench_host.h"
+#include "orderdesk/helpers/prints/print_layout_edits.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui_service.h"
 
@@ -52,13 +53,7 @@ pr::Memo& receipt_title(pr::Band& band, const char* name, double left, double to
 
 pr::Shape& receipt_rule(pr::Band& band, const char* name, double left, double top, double width,
                         pr::ShapeKind kind = pr::ShapeKind::HorizontalLine, double height = 0) {
-    pr::Shape& item = band.add<pr::Shape>(name);
-    item.kind = kind;
-    item.left = left;
-    item.top = top;
-    item.width = width;
-    item.height = height;
-    return item;
+    return place_shape(band, name, kind, left, top, width, height);
 }
 
 } // namespace
