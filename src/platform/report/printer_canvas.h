@@ -1,4 +1,4 @@
-// The canvas of an installed page printer as the spool printer (prt_wind.h) uses it: the
+// The canvas of an installed page printer as the spool printer (spool_printers.h) uses it: the
 // installed printers and fonts, one selected printer, its canvas font (name, size in points,
 // bold), text measures and page size in device pixels, print jobs with pages, text and
 // pictures. The Qt one prints through QPrinter and QPainter (CUPS); the recording one keeps

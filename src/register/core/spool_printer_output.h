@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/report/prt_wind.h"
+#include "platform/report/spool_printers.h"
 #include "register/core/printer_slots.h"
 
 namespace platform::report {

@@ -1,5 +1,5 @@
 // The spool printer: binding slots to installed printers and drawing spool files on them.
-#include "platform/report/prt_wind.h"
+#include "platform/report/spool_printers.h"
 
 #include <filesystem>
 #include <system_error>

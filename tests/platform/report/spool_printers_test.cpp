@@ -1,7 +1,7 @@
 // Tests of the spool printer on the recording canvas: binding slots to installed printers,
 // fonts, the spool codes, pictures, page breaks, line heights and the abort request; and of
 // the Qt canvas's measures.
-#include "platform/report/prt_wind.h"
+#include "platform/report/spool_printers.h"
 
 #include <QImage>
 
