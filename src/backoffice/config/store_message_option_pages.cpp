@@ -167,13 +167,7 @@ public:
 // A row over the application record (offsets of ApplTag.Dat).
 TermBinding msg_app_row(QWidget* control, shared::ApplTagField id, std::function<void(const std::uint8_t*)> show,
                     std::function<void(std::uint8_t*)> take) {
-    const platform::BinaryField& f = msg_afield(id);
-    TermBinding binding;
-    binding.control = control;
-    binding.offset = f.offset;
-    binding.size = f.size();
-    binding.show = std::move(show);
-    binding.take = std::move(take);
+    TermBinding binding = FieldBinding(control, msg_afield(id), -1, std::move(show), std::move(take));
     binding.copy = false;
     return binding;
 }

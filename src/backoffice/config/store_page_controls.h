@@ -75,22 +75,15 @@ public:
     // Rows.
     TermBinding& row(QWidget* control, std::size_t offset, std::size_t size,
                      std::function<void(const std::uint8_t*)> show, std::function<void(std::uint8_t*)> take) {
-        TermBinding binding;
-        binding.control = control;
-        binding.offset = offset;
-        binding.size = size;
-        binding.show = std::move(show);
-        binding.take = std::move(take);
-        rows_->push_back(std::move(binding));
+        rows_->push_back(Binding(control, offset, size, std::move(show), std::move(take)));
         return rows_->back();
     }
     // One element of a store field (entry -1: the whole field).
     TermBinding& field_row(QWidget* control, shared::StoreTagField id, int entry,
                            std::function<void(const std::uint8_t*)> show,
                            std::function<void(std::uint8_t*)> take) {
-        const platform::BinaryField& f = shared::storetag_field(id);
-        const std::size_t offset = f.offset + (entry > 0 ? static_cast<std::size_t>(entry) * f.width : 0);
-        return row(control, offset, entry >= 0 ? f.width : f.size(), std::move(show), std::move(take));
+        rows_->push_back(FieldBinding(control, shared::storetag_field(id), entry, std::move(show), std::move(take)));
+        return rows_->back();
     }
     // A single or double shown with SetEditFloat (decimals 0: "%g"), cut to `shown`.
     platform::ui::Edit* real(const char* name, const char* caption, shared::StoreTagField id, int shown,

@@ -114,24 +114,12 @@ public:
     }
 
     // Rows.
-    TermBinding& row(QWidget* control, std::size_t offset, std::size_t size,
-                     std::function<void(const std::uint8_t*)> show, std::function<void(std::uint8_t*)> take) {
-        TermBinding binding;
-        binding.control = control;
-        binding.offset = offset;
-        binding.size = size;
-        binding.show = std::move(show);
-        binding.take = std::move(take);
-        rows_->push_back(std::move(binding));
-        return rows_->back();
-    }
     // One element of a field (entry -1: the whole field).
     TermBinding& field_row(QWidget* control, StoreTagField id, int entry,
                            std::function<void(const std::uint8_t*)> show,
                            std::function<void(std::uint8_t*)> take) {
-        const platform::BinaryField& f = tax_tender_field(id);
-        const std::size_t offset = f.offset + (entry > 0 ? static_cast<std::size_t>(entry) * f.width : 0);
-        return row(control, offset, entry >= 0 ? f.width : f.size(), std::move(show), std::move(take));
+        rows_->push_back(FieldBinding(control, tax_tender_field(id), entry, std::move(show), std::move(take)));
+        return rows_->back();
     }
     void check_row(QCheckBox* box, StoreTagField id, int entry = -1) {
         field_row(
@@ -392,11 +380,9 @@ void StoreGeneralPages::build_tax_page() {
                 ShowTaxGrid();
             });
         const int entry = t < 2 ? t : t - 2;
-        const platform::BinaryField& nf =
-            tax_tender_field(t < 2 ? StoreTagField::tax_name : StoreTagField::tax_name2);
-        const std::size_t width = nf.width;
-        page.row(
-            name, nf.offset + static_cast<std::size_t>(entry) * width, width,
+        const std::size_t width = tax_tender_field(t < 2 ? StoreTagField::tax_name : StoreTagField::tax_name2).width;
+        page.field_row(
+            name, t < 2 ? StoreTagField::tax_name : StoreTagField::tax_name2, entry,
             [name, width](const std::uint8_t* b) {
                 name->SetText(platform::read_fixed_text(std::span<const std::uint8_t>(b, width)));
             },

@@ -5,6 +5,23 @@
 
 namespace bo {
 
+TermBinding Binding(QWidget* control, std::size_t offset, std::size_t size,
+                    std::function<void(const std::uint8_t*)> show, std::function<void(std::uint8_t*)> take) {
+    TermBinding binding;
+    binding.control = control;
+    binding.offset = offset;
+    binding.size = size;
+    binding.show = std::move(show);
+    binding.take = std::move(take);
+    return binding;
+}
+
+TermBinding FieldBinding(QWidget* control, const platform::BinaryField& field, int entry,
+                         std::function<void(const std::uint8_t*)> show, std::function<void(std::uint8_t*)> take) {
+    return Binding(control, field.offset + (entry > 0 ? static_cast<std::size_t>(entry) * field.width : 0),
+                   entry >= 0 ? field.width : field.size(), std::move(show), std::move(take));
+}
+
 void ShowBindings(std::vector<TermBinding>& rows, std::span<const std::uint8_t> image, bool full) {
     for (TermBinding& row : rows) {
         if (!full && !row.copy) continue;

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/binary/record_image.h"
+
 class QWidget;
 
 namespace bo {
@@ -30,6 +32,14 @@ struct TermBinding {
     std::vector<std::uint8_t> raw;
     bool changed = false;
 };
+
+// A row over `size` bytes of the record from `offset`.
+TermBinding Binding(QWidget* control, std::size_t offset, std::size_t size,
+                    std::function<void(const std::uint8_t*)> show, std::function<void(std::uint8_t*)> take);
+// A row over the bytes of a record field: its element `entry` (0 and up), or the whole field
+// (entry -1).
+TermBinding FieldBinding(QWidget* control, const platform::BinaryField& field, int entry,
+                         std::function<void(const std::uint8_t*)> show, std::function<void(std::uint8_t*)> take);
 
 // The record's bytes into the rows' controls; each row remembers the bytes it loaded. A full
 // load shows every row and leaves them unchanged; a paste (`full` false) shows only the rows

@@ -120,14 +120,7 @@ platform::ui::Edit* TermPageBuilder::edit(const char* name, const char* caption,
 TermBinding& TermPageBuilder::row(QWidget* control, shared::TermTagField field,
                                   std::function<void(const std::uint8_t*)> show,
                                   std::function<void(std::uint8_t*)> take) {
-    const platform::BinaryField& f = shared::termtag_field(field);
-    TermBinding binding;
-    binding.control = control;
-    binding.offset = f.offset;
-    binding.size = f.size();
-    binding.show = std::move(show);
-    binding.take = std::move(take);
-    rows_.push_back(std::move(binding));
+    rows_.push_back(FieldBinding(control, shared::termtag_field(field), -1, std::move(show), std::move(take)));
     return rows_.back();
 }
 
