@@ -217,12 +217,7 @@ void TScaleEnabled::OpenScannerIfOwnPort() {
 int TScaleEnabled::serial_enable() {
     if (!Port) return -1;
     if (PortShared) {
-        const RxHandlerRef mine = IgnoreRxHandler();
-        RxHandlerRef previous = Port->ExchangeRxHandler(mine);
-        if (!keptHandler_ && previous != mine) {
-            KeptRxHandler = std::move(previous);
-            keptHandler_ = true;
-        }
+        borrow_rx_handler(*Port, IgnoreRxHandler(), KeptRxHandler, keptHandler_);
         if (!Port->IsOpen()) {
             // Nothing follows on a closed port: the owner keeps its handler.
             serial_disable();
@@ -291,20 +286,6 @@ int TScaleEnabled::Finish(int result) {
     serial_disable();
     OpenScannerIfOwnPort();
     return result;
-}
-
-std::uint8_t TScaleEnabled::Lrc(std::string_view text) {
-    if (text.size() < 2) return 0;
-    auto lrc = static_cast<std::uint8_t>(text[0]);
-    for (std::size_t i = 1; i < text.size(); ++i)
-        lrc ^= static_cast<std::uint8_t>(text[i]);
-    return lrc;
-}
-
-std::string TScaleEnabled::AppendLrc(std::string_view text) {
-    std::string out(text);
-    out.push_back(static_cast<char>(Lrc(text)));
-    return out;
 }
 
 void TScaleEnabled::ClearReply() {

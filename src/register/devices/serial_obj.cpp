@@ -507,6 +507,14 @@ TSerialObj& serial_open(std::string_view name, int baud, int parity, int dataBit
     return *port;
 }
 
+void borrow_rx_handler(TSerialObj& port, const RxHandlerRef& mine, RxHandlerRef& kept, bool& has_kept) {
+    RxHandlerRef previous = port.ExchangeRxHandler(mine);
+    if (!has_kept && previous != mine) {
+        kept = std::move(previous);
+        has_kept = true;
+    }
+}
+
 void port_set_open(TSerialObj* port, bool open) {
     if (!port) return;
     if (open)
