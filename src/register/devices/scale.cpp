@@ -1,6 +1,7 @@
 #include "register/devices/scale.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <exception>
 #include <limits>
@@ -59,6 +60,30 @@ std::vector<std::string> split_lines(std::string_view text) {
     return lines;
 }
 
+// The two status characters from index `at`: the first '2' no weight, other than '0' ask again;
+// then the second '1' no weight, other than '0' ask again; "00" take the weight. notes are
+// the log lines of those four outcomes, in that order.
+int judge_status_pair(std::string_view status, std::size_t at, const std::array<const char*, 4>& notes,
+                      std::string& note) {
+    if (status[at] == '2') {
+        note = notes[0];
+        return 2;
+    }
+    if (status[at] != '0') {
+        note = notes[1];
+        return 1;
+    }
+    if (status[at + 1] == '1') {
+        note = notes[2];
+        return 2;
+    }
+    if (status[at + 1] != '0') {
+        note = notes[3];
+        return 1;
+    }
+    return 0;
+}
+
 // The status line of types 1, 6 and 12 after the weight line: 0 take the weight, 1 ask again,
 // 2 no weight. note receives the log line of the decision (empty when none).
 int judge_status_line(std::string_view status, std::string& note) {
@@ -67,42 +92,16 @@ int judge_status_line(std::string_view status, std::string& note) {
     case 1:
         return 1;
     case 2:
-        if (status[0] == '2') {
-            note = "scale b: Field 1[1] == 2";
-            return 2;
-        }
-        if (status[0] != '0') {
-            note = "scale c: Field 1[1] != 0";
-            return 1;
-        }
-        if (status[1] == '1') {
-            note = "scale d: Field 1[2] == 1";
-            return 2;
-        }
-        if (status[1] != '0') {
-            note = "scale e: Field 1[2] != 0";
-            return 1;
-        }
-        return 0;
+        return judge_status_pair(status, 0,
+                                 {"scale b: Field 1[1] == 2", "scale c: Field 1[1] != 0", "scale d: Field 1[2] == 1",
+                                  "scale e: Field 1[2] != 0"},
+                                 note);
     case 3:
         if (status[0] != 'S') return 0;
-        if (status[1] == '2') {
-            note = "scale f: Field 1[2] == 2";
-            return 2;
-        }
-        if (status[1] != '0') {
-            note = "scale g: Field 1[2] != 0";
-            return 1;
-        }
-        if (status[2] == '1') {
-            note = "scale h: Field 1[3] == 1";
-            return 2;
-        }
-        if (status[2] != '0') {
-            note = "scale i: Field 1[3] != 0";
-            return 1;
-        }
-        return 0;
+        return judge_status_pair(status, 1,
+                                 {"scale f: Field 1[2] == 2", "scale g: Field 1[2] != 0", "scale h: Field 1[3] == 1",
+                                  "scale i: Field 1[3] != 0"},
+                                 note);
     default:
         note = "scale j: default return 1";
         return 1;
