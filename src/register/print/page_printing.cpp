@@ -52,6 +52,16 @@ PrinterSelectionKeeper::~PrinterSelectionKeeper() {
     }
 }
 
+platform::report::Band& AddFormImagePage(platform::report::Report& page, const QWidget& form) {
+    namespace report = platform::report;
+    page.page.set_custom_size(form.width() / report::kUnitsPerInch, form.height() / report::kUnitsPerInch);
+    page.page.top_mm = page.page.bottom_mm = page.page.left_mm = page.page.right_mm = 0;
+    report::Band& band = page.add_band(report::BandKind::Detail, "ClientArea");
+    band.height = form.height();
+    band.color = report::kWhite;
+    return band;
+}
+
 platform::report::Label& AddFormLabel(platform::report::Band& band, const QLabel& label, bool auto_size) {
     namespace report = platform::report;
     report::Label& item = band.add<report::Label>(label.objectName().toStdString());
