@@ -231,6 +231,17 @@ int TScaleEnabled::serial_enable() {
     return 0;
 }
 
+bool TScaleEnabled::BeginExchange() {
+    SetStatus(kScaleFailure);
+    if (serial_enable() != 0) {
+        OpenScannerIfOwnPort();
+        return false;
+    }
+    ClearInput();
+    SetStatus(kScaleNoWeight);
+    return true;
+}
+
 void TScaleEnabled::serial_disable() {
     if (!Port) return;
     if (PortShared) {
@@ -413,13 +424,7 @@ int TScaleEnabled::RequestType1() {
 }
 
 int TScaleEnabled::RequestType6() {
-    SetStatus(kScaleFailure);
-    if (serial_enable() != 0) {
-        OpenScannerIfOwnPort();
-        return -1;
-    }
-    ClearInput();
-    SetStatus(kScaleNoWeight);
+    if (!BeginExchange()) return -1;
     if (SendCommand("W\r") == 0) {
         serial_disable();
         SetStatus(kScaleFailure);
@@ -575,13 +580,7 @@ int TScaleEnabled::RequestType5() {
 
 int TScaleEnabled::RequestType7(bool type8) {
     CloseScannerIfOwnPort();
-    SetStatus(kScaleFailure);
-    if (serial_enable() != 0) {
-        OpenScannerIfOwnPort();
-        return -1;
-    }
-    ClearInput();
-    SetStatus(kScaleNoWeight);
+    if (!BeginExchange()) return -1;
     ClearReply();
     if (SendCommand(AppendLrc("13\r")) != 0) ReadReply({kCr, false, false, kReplyMax});
     if (type8) Log("scale: 7878: InBuff=" + Reply());

@@ -128,6 +128,9 @@ private:
     void OpenScannerIfOwnPort();
     bool DeadlinePassed() const;
     RxHandlerRef IgnoreRxHandler();
+    // The status failure, the port enabled (on failure the scanner opened again, false), the
+    // input emptied and the status no weight.
+    bool BeginExchange();
 
     int RequestType1();
     int RequestType6();
