@@ -4,6 +4,7 @@
 #include "register/data/record_layer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -77,26 +78,16 @@ void put_i32(std::uint8_t* p, std::int32_t v) {
     platform::put_u32le(p, static_cast<std::uint32_t>(v));
 }
 float get_f32(const std::uint8_t* p) {
-    std::uint32_t bits = platform::get_u32le(p);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
+    return std::bit_cast<float>(platform::get_u32le(p));
 }
 void put_f32(std::uint8_t* p, float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    platform::put_u32le(p, bits);
+    platform::put_u32le(p, std::bit_cast<std::uint32_t>(f));
 }
 double get_f64(const std::uint8_t* p) {
-    std::uint64_t bits = platform::get_u64le(p);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
+    return std::bit_cast<double>(platform::get_u64le(p));
 }
 void put_f64(std::uint8_t* p, double d) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    platform::put_u64le(p, bits);
+    platform::put_u64le(p, std::bit_cast<std::uint64_t>(d));
 }
 
 // Zero-terminated text of at most `size` bytes.
