@@ -47,6 +47,10 @@ platform::report::Label& AddFormLabel(platform::report::Band& band, const QLabel
 // (answered, for the form's labels and shapes).
 platform::report::Band& AddFormImagePage(platform::report::Report& page, const QWidget& form);
 
+// The register's letter page reports: Letter, portrait, half-inch margins all round, the page
+// header printed on the first page too and the footer on the last.
+void SetLetterPageReport(platform::report::Report& quick_report);
+
 // Keeps the printer's selection and selects it again when it ends; a failure then is ignored.
 // On a holder of the program's printer object it is that object's choice scope.
 class PrinterSelectionKeeper {
