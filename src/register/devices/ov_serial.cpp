@@ -64,8 +64,7 @@ int TOvSerial::Attach() {
     if (PortShared) {
         borrow_rx_handler(*Port, IgnoreRxHandler(), KeptRxHandler, keptHandler_);
     } else {
-        if (!Port->HasRxHandler()) Port->ExchangeRxHandler(IgnoreRxHandler());
-        port_set_open(Port, true);
+        open_own_port(*Port, IgnoreRxHandler());
     }
     if (!Port->IsOpen()) return -1;
     Port->ClearBuffer();

@@ -223,8 +223,7 @@ int TScaleEnabled::serial_enable() {
             return -1;
         }
     } else {
-        if (!Port->HasRxHandler()) Port->ExchangeRxHandler(IgnoreRxHandler());
-        port_set_open(Port, true);
+        open_own_port(*Port, IgnoreRxHandler());
         if (!Port->IsOpen()) return -1;
     }
     Port->ClearBuffer();

@@ -515,6 +515,11 @@ void borrow_rx_handler(TSerialObj& port, const RxHandlerRef& mine, RxHandlerRef&
     }
 }
 
+void open_own_port(TSerialObj& port, const RxHandlerRef& idle) {
+    if (!port.HasRxHandler()) port.ExchangeRxHandler(idle);
+    port_set_open(&port, true);
+}
+
 void port_set_open(TSerialObj* port, bool open) {
     if (!port) return;
     if (open)
