@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../core/sale_item_tables.h"
+#include "fake_keys_host.h"
 #include "fake_main_form.h"
 #include "platform/data/query.h"
 #include "register/core/main_form_tables.h"
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         context.LoadSettingsRecords();
         context.Options.DiagnosticLog = true;
-        context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+        context.KeyFunctionHost = std::make_shared<testsupport::FakeKeysHost>();
     }
     reg::KeysHost& host() { return reg::keys_host(context); }
     testsupport::FakeMainForm& form() { return fx.form; }
