@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,23 @@ protected:
         return false;
     }
 };
+
+// A context that reaches the host without one installed is a wiring fault, not a silent
+// answer; once a host is installed the same context gives it.
+TEST_F(hostrt_Test, AContextWithoutAnInstalledHostIsAWiringFault) {
+    context.KeyFunctionHost.reset();
+    try {
+        reg::keys_host(context);
+        ADD_FAILURE() << "no wiring fault";
+    } catch (const std::logic_error& fault) {
+        EXPECT_STREQ(fault.what(), "KeysHost is not installed");
+    }
+    EXPECT_EQ(context.KeyFunctionHost, nullptr) << "nothing made in its place";
+
+    const auto installed = std::make_shared<testsupport::FakeKeysHost>();
+    context.KeyFunctionHost = installed;
+    EXPECT_EQ(&reg::keys_host(context), installed.get());
+}
 
 // ---- Park passes ----
 
