@@ -1,6 +1,9 @@
 // The register fixture: directories, settings records, tables and the context.
 #include "register_fixture.h"
 
+#include <memory>
+
+#include "fake_keys_host.h"
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
@@ -56,6 +59,8 @@ RegisterFixture::RegisterFixture(const std::string& root_path)
     data.set_data_dir_mode(true, false);
     prompts.settings = &settings;
     settings.read_system_tag();
+    // The neutral keys host.
+    context.KeyFunctionHost = std::make_shared<FakeKeysHost>();
 }
 
 std::string RegisterFixture::ini_path() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_keys_host.h"
 #include "keys_fixture.h"
 #include "platform/time/datetime.h"
 #include "register/core/register_options.h"
@@ -300,7 +301,7 @@ class OwnKeysHostTest : public KeysTest {
 protected:
     void SetUp() override {
         KeysTest::SetUp();
-        context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+        context.KeyFunctionHost = std::make_shared<testsupport::FakeKeysHost>();
     }
 };
 
