@@ -14,7 +14,6 @@
 #include "register/core/screen_options.h"
 #include "register/data/record_layer.h"
 #include "register/data/text_routines.h"
-#include "register/sale/sale_hosts.h"
 #include "register/sync/feed_handlers.h"
 #include "register/sync/feed_line_reader.h"
 #include "shared/feed/feed_files.h"
@@ -66,7 +65,6 @@ void FeedPass::ApplyFeed(const FeedPassEnvironment& environment) {
     if (busy_.held()) return; // asked for again while this pass pumps messages
     left_lines_ = false;
     keep_zeros_ = environment.keep_zeros;
-    not_available_logged_.clear();
     if (environment.terminal_dir.empty()) return;
     const shared::FeedFiles files(environment.terminal_dir, shared::kItemFeedExtension);
     busy_path_ = files.busy;
@@ -235,10 +233,6 @@ std::string FeedPass::FieldText(int n) const {
 
 std::string FeedPass::FieldCode(int n) const {
     return feed_item_code(FieldText(n), keep_zeros_);
-}
-
-void FeedPass::LogNotAvailableOnce(const std::string& name) {
-    if (not_available_logged_.insert(name).second) LogNotAvailable(context_, name);
 }
 
 RecordHandle& FeedPass::file_handle(FeedRecordFile file) const {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -111,9 +110,6 @@ public:
         std::function<int(FeedPass&)> apply;
     };
     std::vector<Handler>& Handlers() { return handlers_; }
-    // "<name> not available" in the diagnostic log, once per pass for each name: for a handler
-    // that reads its records but does not apply them.
-    void LogNotAvailableOnce(const std::string& name);
 
     RegisterContext& context() { return context_; }
     // The product table and the serial master the item and serial records change (owned by
@@ -155,7 +151,6 @@ private:
     TTableSnMasterFrnt* serials_ = nullptr;
     std::uint8_t* customer_record_ = nullptr;
     PassFile files_[3];
-    std::set<std::string> not_available_logged_;
     std::string busy_path_;
     FeedBusyFlag busy_;
     FeedProgressNote progress_;

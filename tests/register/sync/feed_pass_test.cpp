@@ -315,13 +315,13 @@ TEST_F(FeedPassTest, AHandlerThatRaisesLeavesItsLineNotAppliedAndTheNextLineGoes
     EXPECT_EQ(platform::IniFile(fx.ini_path()).ReadString("PARTSYNC", "LastUpdated_Date", "none"), "none");
 }
 
-TEST_F(FeedPassTest, AnEntryNotAvailableReadsItsLinesAndSaysSoOncePerPass) {
-    // Entries ahead of the table for records 51 and 52 that are not available.
+TEST_F(FeedPassTest, EntriesThatApplyNothingLetTheirLinesBeReadAndCountedAndLeaveNoStamp) {
+    // Entries ahead of the table for records 51 and 52 that read their lines and apply none.
+    std::vector<std::string> read;
     for (const char* code : {"52", "51"})
         pass.Handlers().insert(pass.Handlers().begin(),
-                               {std::string("record ") + code, [code](reg::FeedPass& p) {
-                                    if (p.FieldText(0) == code)
-                                        p.LogNotAvailableOnce(std::string("record ") + code);
+                               {std::string("record ") + code, [code, &read](reg::FeedPass& p) {
+                                    if (p.FieldText(0) == code) read.push_back(code + (":" + p.FieldText(1)));
                                     return 0;
                                 }});
     const std::string sep(1, kSep);
@@ -331,10 +331,11 @@ TEST_F(FeedPassTest, AnEntryNotAvailableReadsItsLinesAndSaysSoOncePerPass) {
         fs::write_file(files.feed, feed);
         pass.ApplyFeed(environment(10));
     }
-    const std::vector<std::string> once = {"record 51 not available", "record 52 not available"};
+    const std::vector<std::string> once = {"51:C1", "51:C2", "52:C1"};
     std::vector<std::string> expected = once;
     expected.insert(expected.end(), once.begin(), once.end());
-    EXPECT_EQ(fx.diagnostic_log_texts(), expected);
+    EXPECT_EQ(read, expected);
+    EXPECT_TRUE(fx.diagnostic_log_texts().empty());
     EXPECT_EQ(counts, (std::vector<long>{1, 2, 3, 4, 1, 2, 3, 4}));
     EXPECT_EQ(platform::IniFile(fx.ini_path()).ReadString("PARTSYNC", "LastUpdated_Date", "none"), "none");
 }
