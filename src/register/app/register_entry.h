@@ -28,7 +28,6 @@ void InstallRegisterHosts(TForm1& form, RegisterContext& context);
 // synchronisation dialog's factory (its folder lies above this one); quick add routes
 // handed in take the place of the register's own.
 using PartSyncDialogFactory = std::function<std::shared_ptr<PartSyncDialog>(RegisterContext&)>;
-int RegisterMain(int argc, char** argv, PartSyncDialogFactory part_sync_factory = {},
-                 QuickAddRoutes quick_add = {});
+int RegisterMain(int argc, char** argv, PartSyncDialogFactory part_sync_factory, QuickAddRoutes quick_add = {});
 
 } // namespace reg
