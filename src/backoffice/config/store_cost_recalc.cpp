@@ -120,10 +120,6 @@ void StoreFormRules::bbtnActualCostUpdateClick() {
     warning.default_button = platform::ui::ModalResult::Abort;
     warning.escape_button = platform::ui::ModalResult::Abort;
     if (form_.Ui().show_box(warning) != platform::ui::ModalResult::OK) return;
-    if (!form_.ActualCostRecalc) {
-        form_.Ui().information("Information", "Recalculate Actual Cost is not available.");
-        return;
-    }
     auto* definition = form_.findChild<QComboBox*>(QStringLiteral("cmbxActualCostDefinition"));
     auto* percent_box = form_.findChild<QLineEdit*>(QStringLiteral("edGlobalActualCostDiscPerc"));
     const int mode = definition ? definition->currentIndex() : -1;

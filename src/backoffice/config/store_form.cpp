@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <map>
 #include <span>
 
@@ -434,8 +435,11 @@ bool TStor_frm::CalledFromMenu() {
 }
 
 TStor_frm::TStor_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, platform::Clock& clock,
-                     platform::report::TPrinter* printer, QWidget* parent, bool called_from_menu)
-    : platform::ui::Form(parent, "TStor_frm"), ctx_(ctx), ui_(ui), clock_(clock), printer_(printer) {
+                     platform::report::TPrinter* printer, QWidget* parent, bool called_from_menu,
+                     ActualCostRecalcRoutine actual_cost_recalc)
+    : platform::ui::Form(parent, "TStor_frm"), ActualCostRecalc(std::move(actual_cost_recalc)), ctx_(ctx), ui_(ui),
+      clock_(clock), printer_(printer) {
+    if (!ActualCostRecalc) throw std::invalid_argument("the store form needs its actual cost recalculation");
     if (called_from_menu) setAttribute(Qt::WA_DeleteOnClose);
     // 1, 2.
     setProperty("Tag", 0);

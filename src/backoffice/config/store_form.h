@@ -223,9 +223,15 @@ protected:
 class TStor_frm : public platform::ui::Form {
     Q_OBJECT
 public:
-    // The context, UI service, clock and printer outlive the form (printer null: the desktop's).
+    // The actual cost recalculation the "Recalculate Actual Cost" button runs, given by the back
+    // office's main window that owns the item tables.
+    using ActualCostRecalcRoutine = std::function<RecalcOutcome(RecalcMode, QProgressBar*, double)>;
+
+    // The context, UI service, clock and printer outlive the form (printer null: the desktop's);
+    // the recalculation is required.
     TStor_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, platform::Clock& clock,
-              platform::report::TPrinter* printer, QWidget* parent, bool called_from_menu);
+              platform::report::TPrinter* printer, QWidget* parent, bool called_from_menu,
+              ActualCostRecalcRoutine actual_cost_recalc);
     ~TStor_frm() override;
 
     // Set by the menu before it makes the form; when it is clear the form runs the set-up
@@ -311,9 +317,8 @@ public:
     std::unique_ptr<StoreCustomerPages> CustomerPages;
     // The form's own grid drawing, editors, field rules and cost recalculations.
     std::unique_ptr<StoreFormRules> Rules;
-    // The actual cost recalculation, given by the back office's main window that owns the item
-    // tables (none: a click of its button says so).
-    std::function<RecalcOutcome(RecalcMode, QProgressBar*, double)> ActualCostRecalc;
+    // The actual cost recalculation given at construction.
+    ActualCostRecalcRoutine ActualCostRecalc;
 
     PrintScale Scale = PrintScale::FitToPage;
     // The images of the last print, in order.

@@ -780,8 +780,9 @@ void StoreFormRules::wire_rules() {
     if (auto* percent = control<platform::ui::Edit>("edGlobalActualCostDiscPerc"))
         percent->OnKeyPress = [](char& key) { Edit_DoubleOnlyKeyPress(key); };
     if (StoreMessagePages* m = form_.MessagePages.get()) {
-        m->RecalculateCosts = [this] { Button1Click(); };
-        m->RecalculateActualCost = [this] { bbtnActualCostUpdateClick(); };
+        QObject::connect(m->Button1, &QPushButton::clicked, &form_, [this] { Button1Click(); });
+        QObject::connect(m->bbtnActualCostUpdate, &QPushButton::clicked, &form_,
+                         [this] { bbtnActualCostUpdateClick(); });
     }
     QObject::connect(form_.GeneralPages->PageControl2, &QTabWidget::currentChanged, &form_,
                      [this] { PageControl2Change(); });

@@ -270,10 +270,6 @@ void StoreMessagePages::ApplicationControlChanged(QWidget* control) {
             if (row.control == control) row.changed = true;
 }
 
-void StoreMessagePages::not_available(const char* what) {
-    form_.Ui().information("Information", std::string(what) + " is not available.");
-}
-
 void StoreMessagePages::build_prefix_pages() {
     auto prefix_grid = [this](const char* name, int columns, std::initializer_list<const char*> titles) {
         platform::ui::StringGrid* grid = msg_make_grid(name, columns, 13, titles);
@@ -549,12 +545,6 @@ void StoreMessagePages::build_option_page1() {
     Button1 = new QPushButton(QStringLiteral("Recalculate Costs"));
     Button1->setObjectName(QStringLiteral("Button1"));
     page.place(nullptr, Button1);
-    QObject::connect(Button1, &QPushButton::clicked, &form_, [this] {
-        if (RecalculateCosts)
-            RecalculateCosts();
-        else
-            not_available("Recalculate Costs");
-    });
     page.end_group();
     page.group("Coupon Handling ");
     page.check("EditGrp29E1", "Validated Coupon Handling", StoreTagField::coupon_validation);
@@ -590,12 +580,6 @@ void StoreMessagePages::build_option_page1() {
     pbActualCostUpdate->setObjectName(QStringLiteral("pbActualCostUpdate"));
     pbActualCostUpdate->setValue(0);
     page.place(nullptr, pbActualCostUpdate);
-    QObject::connect(bbtnActualCostUpdate, &QPushButton::clicked, &form_, [this] {
-        if (RecalculateActualCost)
-            RecalculateActualCost();
-        else
-            not_available("Recalculate Actual Cost");
-    });
     page.end_group();
 }
 

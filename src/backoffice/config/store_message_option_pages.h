@@ -86,15 +86,11 @@ public:
     platform::ui::Edit* Page14Edit4 = nullptr;
     platform::ui::Edit* Page14Edit5 = nullptr;
     platform::ui::Edit* Page14Edit6 = nullptr;
-    // "Misc Options Page 1": the cost recalculations (their work, installed by the form: RecalculateCosts and
-    // RecalculateActualCost).
+    // "Misc Options Page 1": the cost recalculations (the form's rules run their clicks).
     QPushButton* Button1 = nullptr;
     QGroupBox* gbxActualCostUpdate = nullptr;
     QPushButton* bbtnActualCostUpdate = nullptr;
     QProgressBar* pbActualCostUpdate = nullptr;
-    // The work of the two buttons (none: a click says the command cannot run).
-    std::function<void()> RecalculateCosts;
-    std::function<void()> RecalculateActualCost;
 
     // Rows over the application record, per page ("Page8", "Page12").
     std::vector<TermBinding> ApplicationRows8;
@@ -119,7 +115,6 @@ private:
     void build_option_page2();
     void build_option_page3();
     QPlainTextEdit* memo(const char* name, int lines, void (TStor_frm::*change)(QWidget*));
-    void not_available(const char* what);
 
     TStor_frm& form_;
     PendingRows pending_;

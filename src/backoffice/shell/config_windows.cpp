@@ -126,12 +126,10 @@ void RegisterConfigWindows(TForm1& main) {
         TStor_frm::SetCalledFromMenu(called_from_menu);
         try {
             // Print goes to the program's current printer.
-            auto* form = new TStor_frm(owner.Setup(), owner.Ui(), owner.GetClock(), owner.Reporting().printer,
-                                       &owner, called_from_menu);
-            form->ActualCostRecalc = [&owner](RecalcMode mode, QProgressBar* progress, double percent) {
-                return owner.Services().RecalcActualCosts(mode, progress, percent);
-            };
-            return form;
+            return new TStor_frm(owner.Setup(), owner.Ui(), owner.GetClock(), owner.Reporting().printer, &owner,
+                                 called_from_menu, [&owner](RecalcMode mode, QProgressBar* progress, double percent) {
+                                     return owner.Services().RecalcActualCosts(mode, progress, percent);
+                                 });
         } catch (const platform::Error& e) {
             owner.Ui().error("Error", e.what());
             return nullptr;

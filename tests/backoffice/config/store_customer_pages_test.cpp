@@ -2,6 +2,7 @@
 // round trips through the bytes of StoreTag.Dat, ApplTag.Dat, AccTag.Dat and I_CUSMAN.ENG, the
 // values a control cannot show, the mirrored boxes, the gift card boxes and head-office mode.
 #include "backoffice/config/store_customer_pages.h"
+#include "store_form_recalc.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,7 +173,7 @@ protected:
 
     bo::TStor_frm& open() {
         form.reset();
-        form = std::make_unique<bo::TStor_frm>(ctx, ui, clock, nullptr, nullptr, false);
+        form = std::make_unique<bo::TStor_frm>(ctx, ui, clock, nullptr, nullptr, false, config_test::no_actual_cost_recalc());
         return *form;
     }
     template <class T> T& control(const char* name) {

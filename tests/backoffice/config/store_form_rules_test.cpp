@@ -28,6 +28,7 @@
 
 #include "backoffice/config/store_customer_pages.h"
 #include "backoffice/config/store_form.h"
+#include "store_form_recalc.h"
 #include "backoffice/config/store_message_option_pages.h"
 #include "backoffice/config/store_tax_tender_pages.h"
 #include "backoffice/language/main_services.h"
@@ -133,7 +134,7 @@ protected:
         return out;
     }
     bo::TStor_frm& open() {
-        form = std::make_unique<bo::TStor_frm>(ctx, ui, clock, nullptr, nullptr, false);
+        form = std::make_unique<bo::TStor_frm>(ctx, ui, clock, nullptr, nullptr, false, config_test::no_actual_cost_recalc());
         return *form;
     }
     bo::StoreFormRules& rules() { return *form->Rules; }
@@ -633,7 +634,7 @@ TEST_F(StoreRulesTest, AMissingTypesTableIsBuiltFromItsLayoutWhenTheReceivablesA
     ASSERT_FALSE(platform::fs::file_exists(data() + "/ARTYPES.DBF"));
     // The table tool runs in real time: the wait for it runs on the system clock.
     platform::SystemClock real;
-    bo::TStor_frm f(ctx, ui, real, nullptr, nullptr, false);
+    bo::TStor_frm f(ctx, ui, real, nullptr, nullptr, false, config_test::no_actual_cost_recalc());
     f.CustomerPages->ComboBoxGrp10E1->setCurrentIndex(2);
     EXPECT_TRUE(platform::fs::file_exists(data() + "/ARTYPES.DBF")) << ui.transcript();
     EXPECT_TRUE(f.ArTypes().Active()) << ui.transcript();

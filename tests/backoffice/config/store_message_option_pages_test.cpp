@@ -2,6 +2,8 @@
 // round trips through the bytes of StoreTag.Dat and ApplTag.Dat, the widths and rules of their
 // fields, the folder picker, and what a paste leaves alone.
 #include "backoffice/config/store_message_option_pages.h"
+#include "store_form_recalc.h"
+#include "shared/tables/blank_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -212,7 +215,7 @@ protected:
 
     bo::TStor_frm& open() {
         form.reset();
-        form = std::make_unique<bo::TStor_frm>(ctx, ui, clock, nullptr, nullptr, false);
+        form = std::make_unique<bo::TStor_frm>(ctx, ui, clock, nullptr, nullptr, false, config_test::no_actual_cost_recalc());
         return *form;
     }
     template <class T> T& control(const char* name) {
@@ -663,28 +666,36 @@ TEST_F(StoreMessagePagesTest, PasteAllPagesLeavesTheDirectorySecurityAndOptionPa
     EXPECT_EQ(s.readPI_tender_string(0), "APFX");
 }
 
-TEST_F(StoreMessagePagesTest, TheRecalculationButtonsSayTheyAreNotAvailableUntilTheirWorkIsInstalled) {
+TEST_F(StoreMessagePagesTest, EachRecalculationButtonRunsItsWorkOncePerClick) {
     write_store(2);
+    // The form is not made without the actual cost recalculation its button runs.
+    EXPECT_THROW(bo::TStor_frm(ctx, ui, clock, nullptr, nullptr, false, {}), std::invalid_argument);
     auto& f = open();
     ASSERT_NE(pages().Button1, nullptr);
-    // The form installs its work; without it the buttons say so.
-    EXPECT_TRUE(pages().RecalculateCosts);
-    EXPECT_TRUE(pages().RecalculateActualCost);
-    pages().RecalculateCosts = nullptr;
-    pages().RecalculateActualCost = nullptr;
-    ui.expect(platform::ui::ModalResult::OK);
+    int recalculations = 0;
+    f.ActualCostRecalc = [&](bo::RecalcMode, QProgressBar*, double) {
+        ++recalculations;
+        return bo::RecalcOutcome{0, 0, true};
+    };
+    // Each click asks its question once: refused, nothing runs.
+    control<QLineEdit>("EditGrp28E2").setText(QStringLiteral("1.25"));
+    ui.expect_dialog([](QDialog& shown) {
+        auto& question = static_cast<bo::TFormBlankDlg&>(shown);
+        question.BitBtn2->click();
+        return question.GetModalResult();
+    });
     pages().Button1->click();
+    EXPECT_EQ(ui.calls_of(platform::ui::CallKind::Dialog).size(), 1u) << ui.transcript();
+    control<QComboBox>("cmbxActualCostDefinition").setCurrentIndex(1);
+    ui.expect(platform::ui::ModalResult::Abort);
+    pages().bbtnActualCostUpdate->click();
+    EXPECT_EQ(ui.calls_of(platform::ui::CallKind::Warning).size(), 1u) << ui.transcript();
+    EXPECT_EQ(recalculations, 0);
+    // Agreed, the recalculation runs once.
     ui.expect(platform::ui::ModalResult::OK);
     pages().bbtnActualCostUpdate->click();
-    const auto boxes = ui.calls_of(platform::ui::CallKind::Information);
-    ASSERT_EQ(boxes.size(), 2u) << ui.transcript();
-    EXPECT_EQ(boxes[0].text, "Recalculate Costs is not available.");
-    EXPECT_EQ(boxes[1].text, "Recalculate Actual Cost is not available.");
-    int ran = 0;
-    pages().RecalculateCosts = [&] { ++ran; };
-    pages().Button1->click();
-    EXPECT_EQ(ran, 1);
-    EXPECT_FALSE(f.AnyChanged());
+    EXPECT_EQ(recalculations, 1);
+    EXPECT_TRUE(ui.calls_of(platform::ui::CallKind::Error).empty()) << ui.transcript();
 }
 
 TEST_F(StoreMessagePagesTest, PrefixCellsAreCutTo16AndTheTenderNamesAreShownOnly) {

@@ -2,6 +2,7 @@
 // round trips through the bytes of StoreTag.Dat, copy and paste, the rules of their controls,
 // the tax grid buffer, the tender grids and the role and currency tables.
 #include "backoffice/config/store_tax_tender_pages.h"
+#include "store_form_recalc.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -184,7 +185,7 @@ protected:
 
     bo::TStor_frm& open() {
         form.reset();
-        form = std::make_unique<bo::TStor_frm>(ctx, ui, clock, nullptr, nullptr, false);
+        form = std::make_unique<bo::TStor_frm>(ctx, ui, clock, nullptr, nullptr, false, config_test::no_actual_cost_recalc());
         return *form;
     }
     template <class T> T& control(const char* name) {

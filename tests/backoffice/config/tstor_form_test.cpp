@@ -4,6 +4,7 @@
 // to a PDF printer, a save into a removed store directory, and a save after another program
 // changed the store record.
 #include "backoffice/config/store_form.h"
+#include "store_form_recalc.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,7 +87,7 @@ protected:
         ASSERT_EQ(shared::build_table("SYSVARS", data(), options).status, shared::BuildStatus::Built);
     }
     bo::TStor_frm& open() {
-        form = std::make_unique<bo::TStor_frm>(ctx, ui, clock, printer.get(), nullptr, false);
+        form = std::make_unique<bo::TStor_frm>(ctx, ui, clock, printer.get(), nullptr, false, config_test::no_actual_cost_recalc());
         return *form;
     }
     std::vector<std::string> confirmations() const {
