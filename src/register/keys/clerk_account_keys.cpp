@@ -25,6 +25,7 @@
 #include "register/keys/keys_host.h"
 #include "register/keys/sale_state_keys.h"
 #include "register/keys/sign_in.h"
+#include "register/keys/small_operations.h"
 #include "register/print/journal_lines.h"
 #include "register/print/printer_output.h"
 #include "register/sale/cash_transactions.h"
@@ -227,12 +228,7 @@ void NoSaleKey(RegisterContext& context, FunctionCall&) {
         header(context).set_integer("status", 7);
         AddSaleTextLine(context, context.LanguageTexts.TextAt(kNoSaleTextPosition), "");
         RunFunctionJob(context, kNoSaleFunction);
-        ShowTransactionInfoLine(context);
-        CalculateSubtotal(context);
-        ShowTotals(context);
-        KeysHost& host = keys_host(context);
-        host.PrintTransaction(context, 0);
-        host.LogSale(context, true);
+        ShowPrintAndLogTransaction(context);
     }
 
     if (printer_needs_reopen(context)) reopen_primary_direct(context);

@@ -31,6 +31,15 @@ inline constexpr std::size_t kCardNumberLength = 25;
 
 } // namespace
 
+void ShowPrintAndLogTransaction(RegisterContext& context) {
+    ShowTransactionInfoLine(context);
+    CalculateSubtotal(context);
+    ShowTotals(context);
+    KeysHost& host = keys_host(context);
+    host.PrintTransaction(context, 0);
+    host.LogSale(context, true);
+}
+
 int PostSingleLineTransaction(RegisterContext& context, int type, std::string_view text,
                               std::string_view reference) {
     add_filesys_rec(context, true);
@@ -45,12 +54,7 @@ int PostSingleLineTransaction(RegisterContext& context, int type, std::string_vi
 
     BuildDetailLine(context, text, 0.0, "");
 
-    ShowTransactionInfoLine(context);
-    CalculateSubtotal(context);
-    ShowTotals(context);
-    KeysHost& host = keys_host(context);
-    host.PrintTransaction(context, 0);
-    host.LogSale(context, true);
+    ShowPrintAndLogTransaction(context);
     return 0;
 }
 

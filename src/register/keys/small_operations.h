@@ -18,6 +18,9 @@ class RegisterContext;
 // `reference`, holding one text line `text`; shown, printed (mode 0) and logged. Answers 0.
 int PostSingleLineTransaction(RegisterContext& context, int type, std::string_view text,
                               std::string_view reference);
+// The end of a transaction of text lines: the transaction's info line, subtotal and totals
+// shown, the transaction printed (mode 0) and logged.
+void ShowPrintAndLogTransaction(RegisterContext& context);
 
 // TForm1::ToggleLineTaxFlags: inverts tax shift flag `kind` (1 tax1shift .. 4 tax4shift) of
 // every line of the open sale whose own kind is below 4; another kind changes nothing.

@@ -301,25 +301,11 @@ double shown_deposit(RegisterContext& context) {
 void print_kit_components(RegisterContext& context, const Environment& env, const std::string& code,
                           double quantity) {
     BpLayer& layer = context.layer();
-    RecordHandle& kits = context.Handles.kitDets;
     RecordHandle& items = context.Handles.items;
-    if (!kits.open() || kits.buffer.empty()) return;
-    if (const int tag = layer.bp_tag_index(kits.handle, "KITCODE"); tag >= 0)
-        layer.bp_select_index(kits.handle, tag);
-    layer.bp_clear_record(kits.handle, kits.buffer);
-    RecordView kit = layer.view(kits.handle, kits.buffer);
-    kit.set_text("KITCODE", platform::cp1252_to_utf8(code));
-    const std::string wanted = platform::trim_right(record_bytes(kit, "KITCODE"));
     BpRecord component;
     if (items.open()) component = layer.bp_alloc_record(items.handle);
-    int printed = 0;
-    for (int found = layer.bp_seek_near(kits.handle, kits.buffer); found == 1;
-         found = layer.bp_next(kits.handle, kits.buffer)) {
-        // At the end the record layer reads the last record again.
-        if (layer.bp_last_status() == kBpAtEnd) break;
-        if (platform::trim_right(record_bytes(kit, "KITCODE")) != wanted) break;
-        const std::string part = record_bytes(kit, "CODE");
-        const double count = quantity * kit.number("QTY");
+    const int printed = ForEachKitComponent(context, code, [&](const std::string& part, double per_kit) {
+        const double count = quantity * per_kit;
         bool known = false;
         if (!component.empty()) {
             layer.bp_clear_record(items.handle, component);
@@ -331,8 +317,7 @@ void print_kit_components(RegisterContext& context, const Environment& env, cons
             }
         }
         if (!known) env.emit(platform::format_c("%2s %6.0f %-16.16s", "", count, part.c_str()));
-        ++printed;
-    }
+    });
     if (printed > 0) env.emit("");
 }
 
@@ -692,6 +677,29 @@ int print_detail(RegisterContext& context, int line, std::vector<std::string>& r
     }
     context.CurrentPrinterSlot = saved;
     return result;
+}
+
+int ForEachKitComponent(RegisterContext& context, const std::string& code,
+                        const std::function<void(const std::string& part, double quantity)>& visit) {
+    BpLayer& layer = context.layer();
+    RecordHandle& kits = context.Handles.kitDets;
+    if (!kits.open() || kits.buffer.empty()) return 0;
+    if (const int tag = layer.bp_tag_index(kits.handle, "KITCODE"); tag >= 0)
+        layer.bp_select_index(kits.handle, tag);
+    layer.bp_clear_record(kits.handle, kits.buffer);
+    RecordView kit = layer.view(kits.handle, kits.buffer);
+    kit.set_text("KITCODE", platform::cp1252_to_utf8(code));
+    const std::string wanted = platform::trim_right(record_bytes(kit, "KITCODE"));
+    int visited = 0;
+    for (int found = layer.bp_seek_near(kits.handle, kits.buffer); found == 1;
+         found = layer.bp_next(kits.handle, kits.buffer)) {
+        // At the end the record layer reads the last record again.
+        if (layer.bp_last_status() == kBpAtEnd) break;
+        if (platform::trim_right(record_bytes(kit, "KITCODE")) != wanted) break;
+        visit(record_bytes(kit, "CODE"), kit.number("QTY"));
+        ++visited;
+    }
+    return visited;
 }
 
 } // namespace reg

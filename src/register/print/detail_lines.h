@@ -52,6 +52,13 @@ int print_detail_(RegisterContext& context, int line, std::optional<std::string_
 // to rows as one row (converted to UTF-8). The answer of print_detail_.
 int print_detail(RegisterContext& context, int line, std::vector<std::string>& rows);
 
+// The component rows of a kit, as the kit lines print them: the kit file (in its KITCODE
+// order when it has that tag) from the first row at or after the code, each row's CODE
+// (cp1252 bytes) and QTY handed to `visit` until a row of another kit or the file's end.
+// Answers the rows visited; none when the kit file is not open.
+int ForEachKitComponent(RegisterContext& context, const std::string& code,
+                        const std::function<void(const std::string& part, double quantity)>& visit);
+
 // The register's language texts of the detail lines (offsets of its language block), each
 // replaced by its English default when the block has no text.
 namespace detail_text {

@@ -181,26 +181,15 @@ void print_kit_components(RegisterContext& context, const std::string& code, dou
         if (!item.has_field("KITPRINT") || item.number("KITPRINT") == 0) return;
     }
     if (!kits.open() || kits.buffer.empty()) return;
-    if (const int tag = layer.bp_tag_index(kits.handle, "KITCODE"); tag >= 0) layer.bp_select_index(kits.handle, tag);
-    layer.bp_clear_record(kits.handle, kits.buffer);
-    RecordView kit = layer.view(kits.handle, kits.buffer);
-    kit.set_text("KITCODE", platform::cp1252_to_utf8(code));
-    const std::string wanted = platform::trim_right(record_bytes(kit, "KITCODE"));
-    int printed = 0;
-    for (int found = layer.bp_seek_near(kits.handle, kits.buffer); found == 1;
-         found = layer.bp_next(kits.handle, kits.buffer)) {
-        if (layer.bp_last_status() == kBpAtEnd) break;
-        if (platform::trim_right(record_bytes(kit, "KITCODE")) != wanted) break;
-        const std::string part = record_bytes(kit, "CODE");
-        const double count = kit.number("QTY") * quantity;
+    const int printed = ForEachKitComponent(context, code, [&](const std::string& part, double per_kit) {
+        const double count = per_kit * quantity;
         if (read_item_record(context, part))
             print_text(context, fmt("%16s %6.0f %-30.30s", "", count,
                                     record_bytes(layer.view(items.handle, items.buffer), "DESC").c_str()));
         else
             print_text(context, fmt("%16s %6.0f %-16.16s", "", count, part.c_str()));
         feed(context, counter);
-        ++printed;
-    }
+    });
     if (printed > 0) feed(context, counter);
     read_item_record(context, code);
 }

@@ -47,6 +47,16 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The fields of the list the table has, shown with their titles (name and title pairs).
+template <class Shown> void show_titled_fields(TOrvantaTable& table, const Shown& shown) {
+    for (const auto& [name, title] : shown) {
+        Field* field = table.FindField(name);
+        if (!field) continue;
+        field->SetVisible(true);
+        field->SetDisplayLabel(title);
+    }
+}
+
 // The zero-terminated text at `offset` of a language block (cp1252), empty past its end.
 std::string block_text(const std::vector<std::uint8_t>& block, std::size_t offset) {
     if (offset >= block.size()) return {};
@@ -377,12 +387,7 @@ void TFormLayawaySearch::SetupFields(TOrvantaTable& table) {
         {"custName", "Customer Name"}, {"total", "Total"}, {"payments", "Payments"},
         {"balance", "Balance"},
     };
-    for (const auto& [name, title] : shown) {
-        Field* field = table.FindField(name);
-        if (!field) continue;
-        field->SetVisible(true);
-        field->SetDisplayLabel(title);
-    }
+    show_titled_fields(table, shown);
     for (const char* name : {"total", "payments", "balance"})
         if (Field* field = table.FindField(name))
             SetText(*field, [](const Field& f) { return DollarText(f.AsFloat()); });
@@ -495,12 +500,7 @@ void TFormSpecialOrderSearch::SetupFields(TOrvantaTable& table) {
         {"payments", "Payments"},
         {"balance", "Balance"},
     };
-    for (const auto& [name, title] : shown) {
-        Field* field = table.FindField(name);
-        if (!field) continue;
-        field->SetVisible(true);
-        field->SetDisplayLabel(title);
-    }
+    show_titled_fields(table, shown);
     if (Field* name = table.FindField("custName")) name->SetDisplayWidth(30);
     for (const char* name : {"date", "paydate"})
         if (Field* field = table.FindField(name))
