@@ -65,13 +65,12 @@ void StoreTallyProgram::Log(const std::string& text) {
 }
 
 TForm1* StoreTallyProgram::CreateMainWindow() {
-    StoreTallyServices services{*context_, *settings_, *layer_};
+    StoreTallyServices services{*context_, *settings_, *layer_, register_->context()};
     services.sign_in_step = [this](const std::string& program, int position, int level) {
         return sign_in_->user_sign_in(program, position, level, 0);
     };
     services.may_exit = [this](const std::string& program) { return sign_in_->user_may_exit(program); };
     services.log = [this](const std::string& text) { Log(text); };
-    services.register_context = &register_->context();
     if (!printer_) printer_ = std::make_unique<platform::report::TPrinter>();
     services.printer = printer_.get();
     TForm1* window = new TForm1(std::move(services));

@@ -78,14 +78,13 @@ struct StoreTallyServices {
     reg::RegisterDataContext& context;
     reg::RegisterSettings& settings;
     reg::BpLayer& layer;
+    // The register's parts the report prints through (printer records and slots).
+    reg::RegisterContext& register_context;
     SignInStep sign_in_step{};
     // -1 while the sign-in has not run, else 1 or 2.
     std::function<int(const std::string& program)> may_exit{};
     // The report builder; none: the report window (RunSummaryWindow, summary_window.h).
     SummaryBuilder build_summary{};
-    // The register's parts the report prints through (printer records and slots); none: the
-    // report window is not made (RunSummaryWindow).
-    reg::RegisterContext* register_context = nullptr;
     std::function<void(const std::string&)> log{};
     // The printer the "Printer Setup" dialog sets up (none: the button does nothing).
     platform::report::TPrinter* printer = nullptr;

@@ -813,13 +813,9 @@ void TFormSummary::PrintToSlot() {
 
 int RunSummaryWindow(TForm1& owner, SummaryTables& tables, const SummarySelection& selection) {
     StoreTallyServices& services = owner.Services();
-    if (!services.register_context) {
-        if (services.log) services.log("TFormSummary not available");
-        return 0;
-    }
     std::unique_ptr<TFormSummary> window;
     try {
-        window = std::make_unique<TFormSummary>(*services.register_context, tables, services.printer, &owner);
+        window = std::make_unique<TFormSummary>(services.register_context, tables, services.printer, &owner);
     } catch (const std::exception& e) {
         platform::ui::report_error(e);
         return -1;

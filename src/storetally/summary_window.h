@@ -135,9 +135,8 @@ private:
 };
 
 // The report builder of the program: creates the report window for the run, builds and shows
-// or prints the report. A window that cannot be created is shown as an error and answers -1;
-// without the register's parts (register_context) the run logs that no report window was made
-// and answers 0.
+// or prints the report over the register's parts of the program's services. A window that
+// cannot be created is shown as an error and answers -1.
 int RunSummaryWindow(TForm1& owner, SummaryTables& tables, const SummarySelection& selection);
 
 } // namespace storetally

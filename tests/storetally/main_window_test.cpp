@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,12 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/data/data_context.h"
+#include "register/data/launch_params.h"
 #include "register/data/record_layer.h"
 #include "register/data/settings_files.h"
 #include "shared/settings/systag_layout.h"
 #include "storetally/filter_group.h"
+#include "storetally/register_parts.h"
 #include "temp_dir.h"
 
 namespace ui = platform::ui;
@@ -50,6 +53,9 @@ protected:
     reg::RegisterDataContext context{clock, scripted, dir.path()};
     reg::RegisterSettings settings{context};
     reg::BpLayer layer{settings};
+    reg::LaunchParams launch{settings};
+    // The register's parts the report window prints through, made with the first services.
+    std::unique_ptr<storetally::RegisterParts> parts;
     std::vector<std::string> logs;
     int sign_in_answer = 1;
     int may_exit_answer = 1;
@@ -78,7 +84,8 @@ protected:
     }
 
     storetally::StoreTallyServices services() {
-        storetally::StoreTallyServices s{context, settings, layer};
+        if (!parts) parts = std::make_unique<storetally::RegisterParts>(context, settings, layer, launch);
+        storetally::StoreTallyServices s{context, settings, layer, parts->context()};
         s.sign_in_step = [this](const std::string& program, int position, int level) {
             ++sign_ins;
             EXPECT_EQ(program, "VuvoDeza");
@@ -530,18 +537,6 @@ TEST_F(StoreFixture, RunOpensTheFourTablesAndClosesThemAfter) {
         EXPECT_GE(slot, 0);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(context.alternate_dirs());
-}
-
-// Without a builder of its own the run builds the report window, which needs the register's
-// parts; without them it is not available.
-TEST_F(StoreFixture, ReportWindowWithoutTheRegisterPartsAnswersNotAvailable) {
-    storetally::StoreTallyServices s = services();
-    s.build_summary = nullptr;
-    s.register_context = nullptr;
-    window = new TForm1(std::move(s));
-    window->BeginStuff().stop();
-    EXPECT_EQ(window->RunStoreSummary(0), 0);
-    EXPECT_NE(std::find(logs.begin(), logs.end(), "TFormSummary not available"), logs.end());
 }
 
 TEST_F(StoreFixture, PrinterSetupOpensTheDialogOfTheProgramsPrinter) {

@@ -240,10 +240,9 @@ protected:
     }
 
     storetally::StoreTallyServices services() {
-        storetally::StoreTallyServices s{context, settings, layer};
+        storetally::StoreTallyServices s{context, settings, layer, parts->context()};
         s.sign_in_step = [](const std::string&, int, int) { return 1; };
         s.may_exit = [](const std::string&) { return 1; };
-        s.register_context = &parts->context();
         s.printer = printer.get();
         s.build_summary = [this](TForm1& owner, storetally::SummaryTables& tables,
                                  const SummarySelection& sel) {
