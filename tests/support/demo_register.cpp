@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "demo_store.h"
+#include "fake_keys_host.h"
 #include "fake_sale_hosts.h"
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
@@ -132,6 +134,8 @@ reg::TForm1& DemoTill::open(int number, bool real_sign_in) {
     till_->context.PartSyncFactory = part_sync_factory;
     till_->context.QuickAdd = quick_add_routes;
     if (program_hosts) reg::InstallRegisterHosts(*form_, till_->context);
+    // Without the program's hosts, the neutral keys host.
+    if (!program_hosts) till_->context.KeyFunctionHost = std::make_shared<FakeKeysHost>();
     form_->resize(800, 600);
     form_->processRunning = [](std::int64_t) { return false; };
     form_->pauseMs = [](int) {};

@@ -1,8 +1,10 @@
 // The register fixture: directories, settings records, tables and the context.
 #include "register_fixture.h"
 
-#include "fake_sale_hosts.h"
+#include <memory>
 
+#include "fake_keys_host.h"
+#include "fake_sale_hosts.h"
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
@@ -58,6 +60,8 @@ RegisterFixture::RegisterFixture(const std::string& root_path)
     data.set_data_dir_mode(true, false);
     prompts.settings = &settings;
     settings.read_system_tag();
+    // The neutral keys host.
+    context.KeyFunctionHost = std::make_shared<FakeKeysHost>();
     // The neutral sale, tender and printing hosts.
     InstallFakeSaleHosts(context);
 }

@@ -1,5 +1,5 @@
 // The register functions' host as register/app provides it: the calls that need the main
-// window's own objects run here; every other call keeps the keys folder's answer.
+// window's own objects run here; every other call runs the keys folder's routine.
 #pragma once
 
 #include <QPointer>

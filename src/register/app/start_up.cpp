@@ -155,6 +155,20 @@ int open_start_file(TForm1& form, RecordHandle& file, std::string_view name, std
     return 0;
 }
 
+// The start-up's SALES.DAT work: the context's record files, settings and diagnostic log, no
+// backup number yet, the file error box of the form, and the caller's browse position and slot.
+SalesFileForm start_up_sales_form(TForm1& form, std::int64_t& browse_position, int& sales_slot) {
+    RegisterContext& context = form.Context();
+    return SalesFileForm{.files = context.recordFiles(),
+                         .settings = context.settings(),
+                         .backup_posnum_text = {},
+                         .backup_posnum = 0,
+                         .log = [&context](std::string_view text) { context.LogDiagnostic(text); },
+                         .report_file_error = [&form](std::string_view name, int) { form.ReportFileError(name); },
+                         .browse_position = browse_position,
+                         .sales_slot = sales_slot};
+}
+
 // Creates a side table of the sale when its file is missing (shared by the registers).
 template <class Query> void create_missing_table(Query& query) {
     CreateTableIfMissing(query);
@@ -655,15 +669,7 @@ int TForm1::begin_stuff() {
     }
     {
         int sales_slot = -1;
-        SalesFileForm sales{
-            .files = files,
-            .settings = context.settings(),
-            .backup_posnum_text = {},
-            .backup_posnum = 0,
-            .log = [&context](std::string_view text) { context.LogDiagnostic(text); },
-            .report_file_error = [this](std::string_view name, int) { ReportFileError(name); },
-            .browse_position = context.BrowsePosition,
-            .sales_slot = sales_slot};
+        SalesFileForm sales = start_up_sales_form(*this, context.BrowsePosition, sales_slot);
         context.LogDiagnostic("opening sales dat");
         OpenSalesFile(sales);
         context.LogDiagnostic("closing sales dat");
@@ -976,15 +982,7 @@ void TForm1::Timer1Timer() {
             Panel_LoadingMessage->SetCaption(context.LanguageTexts.Text(LanguageBlock::LoadingText));
             int sales_slot = -1;
             std::int64_t browse = context.BrowsePosition;
-            SalesFileForm sales{
-                .files = files,
-                .settings = context.settings(),
-                .backup_posnum_text = {},
-                .backup_posnum = 0,
-                .log = [&context](std::string_view text) { context.LogDiagnostic(text); },
-                .report_file_error = [this](std::string_view name, int) { ReportFileError(name); },
-                .browse_position = browse,
-                .sales_slot = sales_slot};
+            SalesFileForm sales = start_up_sales_form(*this, browse, sales_slot);
             if (OpenSalesFile(sales) == 0) {
                 std::vector<std::uint8_t> record;
                 if (files.recfile_last(sales_slot, record) == 1) {

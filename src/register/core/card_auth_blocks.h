@@ -164,28 +164,34 @@ public:
     void SetFunction(std::int32_t v) { this->set_int(this->f("function"), v); }
 };
 
-class CardAuthBlock : public DriverRequestBlock<576, CardAuthBlock> {
+// A card or cheque authorization request: the terminal, the transaction, the amount in cents,
+// the card as read and the approval the host gives.
+template <std::size_t N, class Self> class CardRequestBlock : public DriverRequestBlock<N, Self> {
+public:
+    std::string TerminalNumber() const { return this->text_at(this->f("terminal_number")); }
+    void SetTerminalNumber(std::string_view v) { this->set_text(this->f("terminal_number"), v); }
+    std::int32_t TransactionNumber() const { return this->int_at(this->f("transaction_number")); }
+    void SetTransactionNumber(std::int32_t v) { this->set_int(this->f("transaction_number"), v); }
+    std::int32_t Amount() const { return this->int_at(this->f("amount")); }
+    void SetAmount(std::int32_t cents) { this->set_int(this->f("amount"), cents); }
+    bool Swiped() const { return this->int_at(this->f("swiped")) != 0; }
+    void SetSwiped(bool v) { this->set_int(this->f("swiped"), v ? 1 : 0); }
+    std::string CardNumber() const { return this->text_at(this->f("card_number")); }
+    void SetCardNumber(std::string_view v) { this->set_text(this->f("card_number"), v); }
+    std::string Expiry() const { return this->text_at(this->f("expiry")); }
+    void SetExpiry(std::string_view v) { this->set_text(this->f("expiry"), v); }
+    std::string Approval() const { return this->text_at(this->f("approval")); }
+    void SetApproval(std::string_view v) { this->set_text(this->f("approval"), v); }
+};
+
+class CardAuthBlock : public CardRequestBlock<576, CardAuthBlock> {
 public:
     static const platform::BinaryLayout& layout();
 
     // The three driver parameters 8, 0 and 40.
     void SetDriverParameters();
-    std::string TerminalNumber() const { return text_at(f("terminal_number")); }
-    void SetTerminalNumber(std::string_view v) { set_text(f("terminal_number"), v); }
-    std::int32_t TransactionNumber() const { return int_at(f("transaction_number")); }
-    void SetTransactionNumber(std::int32_t v) { set_int(f("transaction_number"), v); }
-    std::int32_t Amount() const { return int_at(f("amount")); }
-    void SetAmount(std::int32_t cents) { set_int(f("amount"), cents); }
-    bool Swiped() const { return int_at(f("swiped")) != 0; }
-    void SetSwiped(bool v) { set_int(f("swiped"), v ? 1 : 0); }
-    std::string CardNumber() const { return text_at(f("card_number")); }
-    void SetCardNumber(std::string_view v) { set_text(f("card_number"), v); }
-    std::string Expiry() const { return text_at(f("expiry")); }
-    void SetExpiry(std::string_view v) { set_text(f("expiry"), v); }
     std::string Track() const { return text_at(f("track")); }
     void SetTrack(std::string_view v) { set_text(f("track"), v); }
-    std::string Approval() const { return text_at(f("approval")); }
-    void SetApproval(std::string_view v) { set_text(f("approval"), v); }
     std::int32_t Result() const { return int_at(f("result")); }
     void SetResult(std::int32_t v) { set_int(f("result"), v); }
     std::string ResponseText() const { return text_at(f("response_text")); }
@@ -260,23 +266,11 @@ public:
     void SetAnswerText(std::string_view v) { set_text(f("answer_text"), v); }
 };
 
-class ChequeAuthRequest : public DriverRequestBlock<216, ChequeAuthRequest> {
+class ChequeAuthRequest : public CardRequestBlock<216, ChequeAuthRequest> {
 public:
     static const platform::BinaryLayout& layout();
 
     void SetDriverParameters();
-    std::string TerminalNumber() const { return text_at(f("terminal_number")); }
-    void SetTerminalNumber(std::string_view v) { set_text(f("terminal_number"), v); }
-    std::int32_t TransactionNumber() const { return int_at(f("transaction_number")); }
-    void SetTransactionNumber(std::int32_t v) { set_int(f("transaction_number"), v); }
-    std::int32_t Amount() const { return int_at(f("amount")); }
-    void SetAmount(std::int32_t cents) { set_int(f("amount"), cents); }
-    bool Swiped() const { return int_at(f("swiped")) != 0; }
-    void SetSwiped(bool v) { set_int(f("swiped"), v ? 1 : 0); }
-    std::string CardNumber() const { return text_at(f("card_number")); }
-    void SetCardNumber(std::string_view v) { set_text(f("card_number"), v); }
-    std::string Expiry() const { return text_at(f("expiry")); }
-    void SetExpiry(std::string_view v) { set_text(f("expiry"), v); }
     std::string Identification() const { return text_at(f("identification")); }
     void SetIdentification(std::string_view v) { set_text(f("identification"), v); }
     std::string MicrText() const { return text_at(f("micr_text")); }
@@ -285,8 +279,6 @@ public:
     void SetChequeCode(std::string_view v) { set_text(f("cheque_code"), v); }
     std::string ShortCode() const { return text_at(f("short_code")); }
     void SetShortCode(std::string_view v) { set_text(f("short_code"), v); }
-    std::string Approval() const { return text_at(f("approval")); }
-    void SetApproval(std::string_view v) { set_text(f("approval"), v); }
     std::int32_t ResultCode() const { return int_at(f("result_code")); }
     void SetResultCode(std::int32_t v) { set_int(f("result_code"), v); }
     std::string Message() const { return text_at(f("message")); }

@@ -66,6 +66,18 @@ std::string sender_class_name(const QObject* sender);
 // Shows nothing; the event loop goes on.
 void AppException(RegisterContext& context, const QObject* sender, const std::exception& error) noexcept;
 
+// Runs an event handler's work; an exception of the standard family escaping it goes to
+// AppException with the sender (a requested exit goes on).
+template <class Work> void app_guarded(RegisterContext& context, const QObject* sender, Work&& work) {
+    try {
+        work();
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        AppException(context, sender, e);
+    }
+}
+
 // The body of the application's event delivery (its notify override): runs deliver, and hands
 // an exception of the standard family escaping it to AppException with the receiver as the
 // sender (answering false, the event not handled). Other exceptions pass.

@@ -122,12 +122,7 @@ int PopupKeypad::build_file(const std::string& path) {
 }
 
 int PopupKeypad::build_section(std::string_view section) {
-    std::unique_ptr<TmyIniFile> own;
-    TmyIniFile& ini = TouchIniFor(context_, TouchLayoutPath(context_), own);
-    bool has_keys = false;
-    const std::string resolved = ResolveTouchSection(ini, section, has_keys);
-    const std::vector<std::string> lines =
-        ini.SelectSection(resolved) ? ini.SectionLines() : std::vector<std::string>{};
+    const std::vector<std::string> lines = TouchSectionLines(context_, section);
     const int built =
         BuildTouchKeys(context_, lines, *area_, kPopupName, Handlers(), &context_.touchMenuList, -1, true);
     area_->update();

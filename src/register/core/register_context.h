@@ -670,7 +670,7 @@ public:
     // The custom job of the preset discount key that last raised LINE_DISCOUNT or
     // SUBTOTAL_DISCOUNT (0: none; nothing clears it), the open sale's header-printed mark, the
     // cash-rounding switch of the start-up, and the keys' host of the folders above (installed
-    // by register/app; keys_host() gives a context without one the keys folder's own host).
+    // by register/app; keys_host() takes a context without one as a wiring fault).
     std::int32_t DiscountKeyJob = 0;
     bool SaleHeaderPrinted = false;
     bool CashRoundingOn = false;

@@ -36,6 +36,14 @@ void FreeTouchIniCache(RegisterContext& context) {
     context.touchIniCache.reset();
 }
 
+std::vector<std::string> TouchSectionLines(RegisterContext& context, std::string_view section) {
+    std::unique_ptr<TmyIniFile> own;
+    TmyIniFile& ini = TouchIniFor(context, TouchLayoutPath(context), own);
+    bool has_keys = false;
+    const std::string resolved = ResolveTouchSection(ini, section, has_keys);
+    return ini.SelectSection(resolved) ? ini.SectionLines() : std::vector<std::string>{};
+}
+
 // ---- The grid ----
 
 void SetTouchCellWidth(RegisterContext& context, int width) {
@@ -59,12 +67,7 @@ TouchAction ParseTouchAction(std::string_view action) {
 
 void ReadTransDatKeys(RegisterContext& context, std::string_view section, std::array<std::uint8_t, 20>& first,
                       std::array<std::uint8_t, 20>& second) {
-    std::unique_ptr<TmyIniFile> own;
-    TmyIniFile& ini = TouchIniFor(context, TouchLayoutPath(context), own);
-    bool has_keys = false;
-    const std::string resolved = ResolveTouchSection(ini, section, has_keys);
-    const std::vector<std::string> lines =
-        ini.SelectSection(resolved) ? ini.SectionLines() : std::vector<std::string>{};
+    const std::vector<std::string> lines = TouchSectionLines(context, section);
     first.fill(0);
     second.fill(0);
     const int count = TouchKeyCount(lines);

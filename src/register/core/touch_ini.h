@@ -45,6 +45,9 @@ std::string TouchLayoutPath(const RegisterContext& context);
 TmyIniFile& TouchIniFor(RegisterContext& context, const std::string& path, std::unique_ptr<TmyIniFile>& own);
 // Frees the shared reader (the main form's end); the next request reads the file again.
 void FreeTouchIniCache(RegisterContext& context);
+// The key lines of a section of the working directory's touch layout file, the section
+// followed through ResolveTouchSection; none when the resolved section is missing.
+std::vector<std::string> TouchSectionLines(RegisterContext& context, std::string_view section);
 
 // ---- The grid ----
 

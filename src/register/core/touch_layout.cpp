@@ -468,12 +468,7 @@ int BuildTouchKeyFields(RegisterContext& context, const std::vector<std::string>
 
 int BuildTouchKeypad(RegisterContext& context, QWidget& parent, std::string_view section,
                      const TouchKeyHandlers& handlers, KeypadList* list, int menu_index, bool focusable) {
-    std::unique_ptr<TmyIniFile> own;
-    TmyIniFile& ini = TouchIniFor(context, TouchLayoutPath(context), own);
-    bool has_keys = false;
-    const std::string resolved = ResolveTouchSection(ini, section, has_keys);
-    const std::vector<std::string> lines =
-        ini.SelectSection(resolved) ? ini.SectionLines() : std::vector<std::string>{};
+    const std::vector<std::string> lines = TouchSectionLines(context, section);
     const int built = BuildTouchKeys(context, lines, parent, section, handlers, list, menu_index, focusable);
     parent.update();
     parent.show();

@@ -304,11 +304,7 @@ void TJ_cuschkForm::CloseData() {
 }
 
 void TJ_cuschkForm::FormDestroy() {
-    if (destroyed_) return;
-    destroyed_ = true;
-    timer_->Stop();
-    DBGrid1->SetDataSource(nullptr);
-    dataset_->Close();
+    CloseLookupData(destroyed_, *timer_, *DBGrid1, *dataset_);
 }
 
 void TJ_cuschkForm::Edit1Change() {

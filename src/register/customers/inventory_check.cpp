@@ -504,11 +504,7 @@ void TJ_invchkForm::CloseData() {
 }
 
 void TJ_invchkForm::FormDestroy() {
-    if (destroyed_) return;
-    destroyed_ = true;
-    timer_->Stop();
-    DBGrid1->SetDataSource(nullptr);
-    dataset_->Close();
+    CloseLookupData(destroyed_, *timer_, *DBGrid1, *dataset_);
 }
 
 void TJ_invchkForm::Edit1Change() {

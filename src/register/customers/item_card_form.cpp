@@ -44,17 +44,6 @@ std::string cut_code(std::string code) {
     return code;
 }
 
-// Runs an event handler's work; its exception goes to the application's handler.
-template <class Work> void guarded(RegisterContext& context, const QObject* sender, Work&& work) {
-    try {
-        work();
-    } catch (const platform::FatalExitRequested&) {
-        throw;
-    } catch (const std::exception& e) {
-        AppException(context, sender, e);
-    }
-}
-
 // Runs a step of a card's run; its exception is logged "Product Inquiry Except: " and the
 // message. Answers whether the step ended normally.
 template <class Step> bool logged_step(RegisterContext& context, Step&& step) {
@@ -76,10 +65,10 @@ ItemCardForm::ItemCardForm(RegisterContext& context, QWidget* owner, const char*
     Edit1->setMaxLength(static_cast<int>(kInquiryCodeChars));
 
     Edit1->OnKeyDown = [this](int& key, ui::ShiftState shift) {
-        guarded(context_, Edit1, [&] { Edit1KeyDown(key, shift); });
+        app_guarded(context_, Edit1, [&] { Edit1KeyDown(key, shift); });
     };
     OnKeyDown = [this](int& key, ui::ShiftState shift) {
-        guarded(context_, this, [&] { FormKeyDown(key, shift); });
+        app_guarded(context_, this, [&] { FormKeyDown(key, shift); });
     };
     OnDestroy = [this] { FormDestroy(); };
 
@@ -122,7 +111,7 @@ void ItemCardForm::MakeButtonPanel(const std::function<void()>& add_buttons) {
 
 void ItemCardForm::WireClick(ui::Button* button, std::function<void()> handler) {
     QObject::connect(button, &QAbstractButton::clicked, this,
-                     [this, button, handler = std::move(handler)] { guarded(context_, button, handler); });
+                     [this, button, handler = std::move(handler)] { app_guarded(context_, button, handler); });
 }
 
 // ---- Layout ----

@@ -13,6 +13,7 @@
 #include "platform/data/dataset.h"
 #include "platform/text/cp1252.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/touch_keypad_keys.h"
@@ -20,6 +21,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/touch_layout.h"
+#include "register/data/bp_dataset.h"
 
 namespace reg {
 
@@ -139,6 +141,14 @@ void RunLookupSearch(platform::data::DataSet& dataset, const std::function<void(
     }
     dataset.EnableControls();
     QApplication::restoreOverrideCursor();
+}
+
+void CloseLookupData(bool& destroyed, LookupTypingTimer& timer, platform::ui::DBGrid& grid, TBP_DataSet& dataset) {
+    if (destroyed) return;
+    destroyed = true;
+    timer.Stop();
+    grid.SetDataSource(nullptr);
+    dataset.Close();
 }
 
 } // namespace reg

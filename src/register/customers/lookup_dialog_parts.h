@@ -18,6 +18,7 @@ namespace platform::data {
 class DataSet;
 }
 namespace platform::ui {
+class DBGrid;
 class Edit;
 class Form;
 class Panel;
@@ -27,6 +28,7 @@ struct KeypadLatches;
 namespace reg {
 
 class RegisterContext;
+class TBP_DataSet;
 
 // How long after the last change of the entry text a look-up searches.
 inline constexpr int kLookupSearchDelayMs = 700;
@@ -95,5 +97,9 @@ bool SearchTypedEntry(bool& typed, LookupTypingTimer& timer, platform::ui::Edit&
 // Runs a search with the wait cursor shown and the data set's controls held, both given back
 // however the search ends.
 void RunLookupSearch(platform::data::DataSet& dataset, const std::function<void()>& search);
+
+// The dialog's end, once (`destroyed` set by the first): the typing timer stops, the grid lets
+// go of its data source and the data set closes.
+void CloseLookupData(bool& destroyed, LookupTypingTimer& timer, platform::ui::DBGrid& grid, TBP_DataSet& dataset);
 
 } // namespace reg

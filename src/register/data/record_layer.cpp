@@ -4,6 +4,7 @@
 #include "register/data/record_layer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -77,26 +78,16 @@ void put_i32(std::uint8_t* p, std::int32_t v) {
     platform::put_u32le(p, static_cast<std::uint32_t>(v));
 }
 float get_f32(const std::uint8_t* p) {
-    std::uint32_t bits = platform::get_u32le(p);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
+    return std::bit_cast<float>(platform::get_u32le(p));
 }
 void put_f32(std::uint8_t* p, float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    platform::put_u32le(p, bits);
+    platform::put_u32le(p, std::bit_cast<std::uint32_t>(f));
 }
 double get_f64(const std::uint8_t* p) {
-    std::uint64_t bits = platform::get_u64le(p);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
+    return std::bit_cast<double>(platform::get_u64le(p));
 }
 void put_f64(std::uint8_t* p, double d) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    platform::put_u64le(p, bits);
+    platform::put_u64le(p, std::bit_cast<std::uint64_t>(d));
 }
 
 // Zero-terminated text of at most `size` bytes.
@@ -575,6 +566,11 @@ void BpLayer::restore_position(Entry& e, std::uint32_t recno) {
         clear_position(e);
 }
 
+void BpLayer::restore_record(Entry& e, std::uint32_t recno) {
+    restore_position(e, recno);
+    if (recno) e.table->go_to(recno);
+}
+
 // Reads the cursor's record from disk into the table buffer and unpacks it.
 int BpLayer::read_current(Entry& e, std::span<std::uint8_t> rec) {
     const std::uint32_t n = e.cursor->recno();
@@ -611,13 +607,19 @@ int BpLayer::move_to_end(int handle, std::span<std::uint8_t> rec, bool first) {
 }
 
 int BpLayer::bp_next(int handle, std::span<std::uint8_t> rec) {
+    return step(handle, rec, true);
+}
+
+// bp_next and bp_prev: off a position on no record, the first record; past the end of the
+// order, the record at that end read again with the status at that end.
+int BpLayer::step(int handle, std::span<std::uint8_t> rec, bool forward) {
     last_status_ = kBpMoved;
     Entry& e = entry(handle);
     if (e.cursor->recno() == 0) return bp_first(handle, rec);
     try {
-        if (e.cursor->next()) return read_current(e, rec);
-        const int result = bp_last(handle, rec);
-        last_status_ = kBpAtEnd;
+        if (forward ? e.cursor->next() : e.cursor->prev()) return read_current(e, rec);
+        const int result = forward ? bp_last(handle, rec) : bp_first(handle, rec);
+        last_status_ = forward ? kBpAtEnd : kBpAtBegin;
         return result < 0 ? -1 : 1;
     } catch (const platform::Error&) {
         return -1;
@@ -686,17 +688,7 @@ int BpLayer::bp_scan(int handle, std::span<std::uint8_t> rec, std::span<const st
 }
 
 int BpLayer::bp_prev(int handle, std::span<std::uint8_t> rec) {
-    last_status_ = kBpMoved;
-    Entry& e = entry(handle);
-    if (e.cursor->recno() == 0) return bp_first(handle, rec);
-    try {
-        if (e.cursor->prev()) return read_current(e, rec);
-        const int result = bp_first(handle, rec);
-        last_status_ = kBpAtBegin;
-        return result < 0 ? -1 : 1;
-    } catch (const platform::Error&) {
-        return -1;
-    }
+    return step(handle, rec, false);
 }
 
 int BpLayer::bp_go(int handle, std::uint32_t recno) {
@@ -773,8 +765,7 @@ int BpLayer::bp_seek_mode(int handle, std::span<std::uint8_t> rec, bool exact) {
             (!exact && found == xb::CdxCursor::SeekResult::After))
             return read_current(e, rec);
         if (!exact && found == xb::CdxCursor::SeekResult::End) return bp_last(handle, rec);
-        restore_position(e, remembered);
-        if (remembered) e.table->go_to(remembered);
+        restore_record(e, remembered);
         return 0;
     } catch (const platform::Error&) {
         restore_position(e, remembered);
@@ -789,19 +780,16 @@ int BpLayer::bp_deleted(int handle) const {
 
 // ---- updating ----
 
-int BpLayer::bp_append(int handle, std::span<const std::uint8_t> rec) {
-    Entry& e = entry(handle);
+// bp_append and bp_append_batch: 1 when the append ran; a key the index refuses leaves the
+// position (cursor and record) where it was and answers 0; another engine failure puts the
+// cursor back and answers -1.
+int BpLayer::append_or_stay(Entry& e, const std::function<void()>& append) {
     const std::uint32_t remembered = e.cursor->recno();
     try {
-        e.table->blank_buffer();
-        pack(e, rec);
-        const std::uint32_t n = e.table->append();
-        e.cursor->go_to(n);
-        after_move(e);
+        append();
         return 1;
     } catch (const xb::KeyViolationError&) {
-        restore_position(e, remembered);
-        if (remembered) e.table->go_to(remembered);
+        restore_record(e, remembered);
         return 0;
     } catch (const platform::Error&) {
         restore_position(e, remembered);
@@ -809,12 +797,22 @@ int BpLayer::bp_append(int handle, std::span<const std::uint8_t> rec) {
     }
 }
 
+int BpLayer::bp_append(int handle, std::span<const std::uint8_t> rec) {
+    Entry& e = entry(handle);
+    return append_or_stay(e, [&] {
+        e.table->blank_buffer();
+        pack(e, rec);
+        const std::uint32_t n = e.table->append();
+        e.cursor->go_to(n);
+        after_move(e);
+    });
+}
+
 int BpLayer::bp_append_batch(int handle, std::size_t count,
                              const std::function<void(std::size_t, std::span<std::uint8_t>)>& fill) {
     Entry& e = entry(handle);
-    const std::uint32_t remembered = e.cursor->recno();
     BpRecord rec = bp_alloc_record(handle);
-    try {
+    return append_or_stay(e, [&] {
         const std::uint32_t first = e.table->append_batch(count, [&](std::size_t i) {
             bp_clear_record(handle, rec);
             fill(i, rec);
@@ -824,15 +822,7 @@ int BpLayer::bp_append_batch(int handle, std::size_t count,
             e.cursor->go_to(first + static_cast<std::uint32_t>(count - 1));
             after_move(e);
         }
-        return 1;
-    } catch (const xb::KeyViolationError&) {
-        restore_position(e, remembered);
-        if (remembered) e.table->go_to(remembered);
-        return 0;
-    } catch (const platform::Error&) {
-        restore_position(e, remembered);
-        return -1;
-    }
+    });
 }
 
 int BpLayer::bp_write(int handle, std::span<const std::uint8_t> rec) {

@@ -176,9 +176,13 @@ private:
     void after_move(Entry& e);
     void release_lock(Entry& e);
     void restore_position(Entry& e, std::uint32_t recno);
+    // restore_position, and the table's record buffer read again from that record.
+    void restore_record(Entry& e, std::uint32_t recno);
+    int append_or_stay(Entry& e, const std::function<void()>& append);
     void clear_position(Entry& e);
     int read_current(Entry& e, std::span<std::uint8_t> rec);
     int move_to_end(int handle, std::span<std::uint8_t> rec, bool first);
+    int step(int handle, std::span<std::uint8_t> rec, bool forward);
 
     RegisterSettings& settings_;
     std::array<std::unique_ptr<Entry>, kBpMaxFiles> entries_;

@@ -62,16 +62,9 @@ RxHandlerRef TOvSerial::IgnoreRxHandler() {
 int TOvSerial::Attach() {
     if (!Port) return -1;
     if (PortShared) {
-        // Kept once: attaching again must not keep IgnoreRx in place of the owner's handler.
-        const RxHandlerRef mine = IgnoreRxHandler();
-        RxHandlerRef previous = Port->ExchangeRxHandler(mine);
-        if (!keptHandler_ && previous != mine) {
-            KeptRxHandler = std::move(previous);
-            keptHandler_ = true;
-        }
+        borrow_rx_handler(*Port, IgnoreRxHandler(), KeptRxHandler, keptHandler_);
     } else {
-        if (!Port->HasRxHandler()) Port->ExchangeRxHandler(IgnoreRxHandler());
-        port_set_open(Port, true);
+        open_own_port(*Port, IgnoreRxHandler());
     }
     if (!Port->IsOpen()) return -1;
     Port->ClearBuffer();
@@ -101,19 +94,6 @@ int TOvSerial::WriteByte(std::uint8_t b) {
 
 void TOvSerial::WriteText(std::string_view text) {
     for (const char c : text) WriteByte(static_cast<std::uint8_t>(c));
-}
-
-std::uint8_t TOvSerial::Lrc(std::string_view text) {
-    if (text.size() < 2) return 0;
-    auto lrc = static_cast<std::uint8_t>(text[0]);
-    for (std::size_t i = 1; i < text.size(); ++i) lrc ^= static_cast<std::uint8_t>(text[i]);
-    return lrc;
-}
-
-std::string TOvSerial::AppendLrc(std::string_view text) {
-    std::string out(text);
-    out.push_back(static_cast<char>(Lrc(text)));
-    return out;
 }
 
 bool TOvSerial::Purge() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "register/devices/control_chars.h"
 #include "register/devices/serial_obj.h"
 
 namespace reg {
@@ -47,9 +48,9 @@ public:
     // Each byte of the text with WriteByte, whatever each answers.
     void WriteText(std::string_view text);
     // The first character XORed with every following one; 0 for fewer than two characters.
-    static std::uint8_t Lrc(std::string_view text);
+    static std::uint8_t Lrc(std::string_view text) { return frame_lrc(text); }
     // The text followed by its Lrc.
-    static std::string AppendLrc(std::string_view text);
+    static std::string AppendLrc(std::string_view text) { return with_frame_lrc(text); }
     // Purges both directions, up to five tries, clearing the comm error between tries; false
     // when there is no open port.
     bool Purge();

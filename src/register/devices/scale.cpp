@@ -1,6 +1,7 @@
 #include "register/devices/scale.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <exception>
 #include <limits>
@@ -59,6 +60,30 @@ std::vector<std::string> split_lines(std::string_view text) {
     return lines;
 }
 
+// The two status characters from index `at`: the first '2' no weight, other than '0' ask again;
+// then the second '1' no weight, other than '0' ask again; "00" take the weight. notes are
+// the log lines of those four outcomes, in that order.
+int judge_status_pair(std::string_view status, std::size_t at, const std::array<const char*, 4>& notes,
+                      std::string& note) {
+    if (status[at] == '2') {
+        note = notes[0];
+        return 2;
+    }
+    if (status[at] != '0') {
+        note = notes[1];
+        return 1;
+    }
+    if (status[at + 1] == '1') {
+        note = notes[2];
+        return 2;
+    }
+    if (status[at + 1] != '0') {
+        note = notes[3];
+        return 1;
+    }
+    return 0;
+}
+
 // The status line of types 1, 6 and 12 after the weight line: 0 take the weight, 1 ask again,
 // 2 no weight. note receives the log line of the decision (empty when none).
 int judge_status_line(std::string_view status, std::string& note) {
@@ -67,42 +92,16 @@ int judge_status_line(std::string_view status, std::string& note) {
     case 1:
         return 1;
     case 2:
-        if (status[0] == '2') {
-            note = "scale b: Field 1[1] == 2";
-            return 2;
-        }
-        if (status[0] != '0') {
-            note = "scale c: Field 1[1] != 0";
-            return 1;
-        }
-        if (status[1] == '1') {
-            note = "scale d: Field 1[2] == 1";
-            return 2;
-        }
-        if (status[1] != '0') {
-            note = "scale e: Field 1[2] != 0";
-            return 1;
-        }
-        return 0;
+        return judge_status_pair(status, 0,
+                                 {"scale b: Field 1[1] == 2", "scale c: Field 1[1] != 0", "scale d: Field 1[2] == 1",
+                                  "scale e: Field 1[2] != 0"},
+                                 note);
     case 3:
         if (status[0] != 'S') return 0;
-        if (status[1] == '2') {
-            note = "scale f: Field 1[2] == 2";
-            return 2;
-        }
-        if (status[1] != '0') {
-            note = "scale g: Field 1[2] != 0";
-            return 1;
-        }
-        if (status[2] == '1') {
-            note = "scale h: Field 1[3] == 1";
-            return 2;
-        }
-        if (status[2] != '0') {
-            note = "scale i: Field 1[3] != 0";
-            return 1;
-        }
-        return 0;
+        return judge_status_pair(status, 1,
+                                 {"scale f: Field 1[2] == 2", "scale g: Field 1[2] != 0", "scale h: Field 1[3] == 1",
+                                  "scale i: Field 1[3] != 0"},
+                                 note);
     default:
         note = "scale j: default return 1";
         return 1;
@@ -217,24 +216,29 @@ void TScaleEnabled::OpenScannerIfOwnPort() {
 int TScaleEnabled::serial_enable() {
     if (!Port) return -1;
     if (PortShared) {
-        const RxHandlerRef mine = IgnoreRxHandler();
-        RxHandlerRef previous = Port->ExchangeRxHandler(mine);
-        if (!keptHandler_ && previous != mine) {
-            KeptRxHandler = std::move(previous);
-            keptHandler_ = true;
-        }
+        borrow_rx_handler(*Port, IgnoreRxHandler(), KeptRxHandler, keptHandler_);
         if (!Port->IsOpen()) {
             // Nothing follows on a closed port: the owner keeps its handler.
             serial_disable();
             return -1;
         }
     } else {
-        if (!Port->HasRxHandler()) Port->ExchangeRxHandler(IgnoreRxHandler());
-        port_set_open(Port, true);
+        open_own_port(*Port, IgnoreRxHandler());
         if (!Port->IsOpen()) return -1;
     }
     Port->ClearBuffer();
     return 0;
+}
+
+bool TScaleEnabled::BeginExchange() {
+    SetStatus(kScaleFailure);
+    if (serial_enable() != 0) {
+        OpenScannerIfOwnPort();
+        return false;
+    }
+    ClearInput();
+    SetStatus(kScaleNoWeight);
+    return true;
 }
 
 void TScaleEnabled::serial_disable() {
@@ -291,20 +295,6 @@ int TScaleEnabled::Finish(int result) {
     serial_disable();
     OpenScannerIfOwnPort();
     return result;
-}
-
-std::uint8_t TScaleEnabled::Lrc(std::string_view text) {
-    if (text.size() < 2) return 0;
-    auto lrc = static_cast<std::uint8_t>(text[0]);
-    for (std::size_t i = 1; i < text.size(); ++i)
-        lrc ^= static_cast<std::uint8_t>(text[i]);
-    return lrc;
-}
-
-std::string TScaleEnabled::AppendLrc(std::string_view text) {
-    std::string out(text);
-    out.push_back(static_cast<char>(Lrc(text)));
-    return out;
 }
 
 void TScaleEnabled::ClearReply() {
@@ -433,13 +423,7 @@ int TScaleEnabled::RequestType1() {
 }
 
 int TScaleEnabled::RequestType6() {
-    SetStatus(kScaleFailure);
-    if (serial_enable() != 0) {
-        OpenScannerIfOwnPort();
-        return -1;
-    }
-    ClearInput();
-    SetStatus(kScaleNoWeight);
+    if (!BeginExchange()) return -1;
     if (SendCommand("W\r") == 0) {
         serial_disable();
         SetStatus(kScaleFailure);
@@ -595,13 +579,7 @@ int TScaleEnabled::RequestType5() {
 
 int TScaleEnabled::RequestType7(bool type8) {
     CloseScannerIfOwnPort();
-    SetStatus(kScaleFailure);
-    if (serial_enable() != 0) {
-        OpenScannerIfOwnPort();
-        return -1;
-    }
-    ClearInput();
-    SetStatus(kScaleNoWeight);
+    if (!BeginExchange()) return -1;
     ClearReply();
     if (SendCommand(AppendLrc("13\r")) != 0) ReadReply({kCr, false, false, kReplyMax});
     if (type8) Log("scale: 7878: InBuff=" + Reply());

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "register/devices/control_chars.h"
 #include "register/devices/serial_obj.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -91,8 +92,8 @@ public:
     // serial_disable, then the barcode scanner opened again when the port is not shared.
     int Finish(int result);
     // The first character XORed with every following one; 0 for fewer than two.
-    static std::uint8_t Lrc(std::string_view text);
-    static std::string AppendLrc(std::string_view text);
+    static std::uint8_t Lrc(std::string_view text) { return frame_lrc(text); }
+    static std::string AppendLrc(std::string_view text) { return with_frame_lrc(text); }
     // The receive handler that does nothing (the port buffers the byte).
     void IgnoreRx(TSerialObj& sender);
 
@@ -127,6 +128,9 @@ private:
     void OpenScannerIfOwnPort();
     bool DeadlinePassed() const;
     RxHandlerRef IgnoreRxHandler();
+    // The status failure, the port enabled (on failure the scanner opened again, false), the
+    // input emptied and the status no weight.
+    bool BeginExchange();
 
     int RequestType1();
     int RequestType6();

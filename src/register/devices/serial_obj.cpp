@@ -507,6 +507,19 @@ TSerialObj& serial_open(std::string_view name, int baud, int parity, int dataBit
     return *port;
 }
 
+void borrow_rx_handler(TSerialObj& port, const RxHandlerRef& mine, RxHandlerRef& kept, bool& has_kept) {
+    RxHandlerRef previous = port.ExchangeRxHandler(mine);
+    if (!has_kept && previous != mine) {
+        kept = std::move(previous);
+        has_kept = true;
+    }
+}
+
+void open_own_port(TSerialObj& port, const RxHandlerRef& idle) {
+    if (!port.HasRxHandler()) port.ExchangeRxHandler(idle);
+    port_set_open(&port, true);
+}
+
 void port_set_open(TSerialObj* port, bool open) {
     if (!port) return;
     if (open)

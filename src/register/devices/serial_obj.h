@@ -311,6 +311,14 @@ private:
     bool shared_ = false;
 };
 
+// A device borrowing a port another device holds open: puts mine into the port's OnRxChar and
+// keeps the handler it replaces in kept, setting has_kept, once; borrowing again (mine already
+// in place, or a handler kept) leaves kept alone, so that it stays the owner's.
+void borrow_rx_handler(TSerialObj& port, const RxHandlerRef& mine, RxHandlerRef& kept, bool& has_kept);
+// A device opening a port of its own: `idle` (a handler that only lets the port buffer) put in
+// when the port has no receive handler, and the port opened.
+void open_own_port(TSerialObj& port, const RxHandlerRef& idle);
+
 // Opens the port under its current name, or closes it. A null port does nothing.
 void port_set_open(TSerialObj* port, bool open);
 // Writes the bytes; true when they were counted as written.

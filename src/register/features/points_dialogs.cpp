@@ -20,8 +20,8 @@ namespace reg {
 
 namespace {
 
-// A run of the register's logic without a widget application (the key path's own tests)
-// cannot show a dialog: it beeps and logs "<dialog> not available" instead.
+// A run of the register's logic without a widget application (a headless run) cannot show a
+// dialog: it beeps and logs "<dialog> not available" instead.
 bool points_dialog_possible(RegisterContext& context, std::string_view dialog) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) return true;
     context.ui().beep();

@@ -2,9 +2,9 @@
 //
 // The synchronisation dialog is the store-data synchronisation's (above the register's
 // folders): PartSyncDialog is what the trigger needs of it, and the keys' host makes it
-// (KeysHost::CreatePartSyncDialog). Until a dialog is wired none is made, which the trigger
-// takes as a failed preparation: it starts nothing and, not being quiet, has nothing to wait
-// for.
+// (KeysHost::CreatePartSyncDialog) through the factory the program hands in. A context without
+// a factory gets none, which the trigger takes as a failed preparation: it starts nothing and,
+// not being quiet, has nothing to wait for.
 #pragma once
 
 #include <functional>

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/core/error.h"
@@ -238,18 +239,9 @@ int KeysHost::InputCustomer(RegisterContext& context, const std::string& text, i
     return reg::InputCustomer(context, text, key);
 }
 
-// The order functions need the main form's customer table set: register/app's host runs them.
-void KeysHost::SearchTransactions(RegisterContext& context, int, std::string_view) {
-    LogNotAvailable(context, "SearchTransactions");
-}
-
 void KeysHost::CustomerStatement(RegisterContext& context) {
     if (!statement) statement = std::make_shared<CustomerStatementState>();
     reg::CustomerStatement(context, *statement);
-}
-
-void KeysHost::LayawaySpecialMenu(RegisterContext& context, bool, std::string_view) {
-    LogNotAvailable(context, "LayawaySpecialMenu");
 }
 
 TOrvantaTable* KeysHost::BookingsTable(RegisterContext&) {
@@ -438,9 +430,7 @@ int KeysHost::PendingMemberLogin(RegisterContext& context) {
 }
 
 std::shared_ptr<PartSyncDialog> KeysHost::CreatePartSyncDialog(RegisterContext& context) {
-    if (context.PartSyncFactory) return context.PartSyncFactory(context);
-    LogNotAvailable(context, "TPartSyncDlg");
-    return nullptr;
+    return context.PartSyncFactory ? context.PartSyncFactory(context) : nullptr;
 }
 
 int KeysHost::QuickAddProduct(RegisterContext& context, std::string_view code) {
@@ -515,10 +505,6 @@ double KeysHost::MembershipQuantity(RegisterContext& context, int kind) {
 // The armed flags act on the code entry itself; what is left is the status bar's level.
 void KeysHost::ShiftScanPriceLevel(RegisterContext& context) {
     ShowShiftScan(context);
-}
-
-void KeysHost::ShowDrawerState(RegisterContext& context) {
-    LogNotAvailable(context, "cash drawer state");
 }
 
 int KeysHost::RunKeyCustomJob(RegisterContext& context, int f) {
@@ -835,7 +821,7 @@ bool DeletePendingOrderRows(RegisterContext& context, TOrvantaTable& header, TOr
 }
 
 KeysHost& keys_host(RegisterContext& context) {
-    if (!context.KeyFunctionHost) context.KeyFunctionHost = std::make_shared<KeysHost>();
+    if (!context.KeyFunctionHost) throw std::logic_error("KeysHost is not installed");
     return *context.KeyFunctionHost;
 }
 

@@ -2,11 +2,12 @@
 // list, the held-sale list, the postal-code entry, cash rounding, the pinpad card read and the
 // per-sale resets, most of which forward to the folder that owns the data, and the few calls
 // into lower folders that the functions make through one place (custom jobs, printing and
-// logging a transaction, the supervisor approval). Each member runs the built routine of the
-// folder that owns it; register/app installs a host derived from this one on the context
-// (KeyFunctionHost) for the few calls that need the main window's own objects. A context with no
-// host installed (the key path's own tests) gets this one, whose window calls answer as noted
-// beside them.
+// logging a transaction, the supervisor approval). Each member runs the routine of the folder
+// that owns it; the few calls that need the main window's own objects are pure here and given by
+// the host that register/app installs on the context (KeyFunctionHost). In a process without a
+// widget application the members that show a dialog (the expiry date, the transaction
+// validation, the iPP320 configuration, the cash-in-drawer warning) answer as cancelled and
+// log "<dialog> not available" instead.
 #pragma once
 
 #include <memory>
@@ -200,9 +201,8 @@ public:
     // brackets) ----
     // The search of the stored transactions and special orders by the function's key (38 order
     // number, 39 customer code, 40 customer name) with the entry text: the order functions over
-    // the main form's customer tables, which register/app's host runs (without the window:
-    // logged as "SearchTransactions not available").
-    virtual void SearchTransactions(RegisterContext& context, int function, std::string_view entry);
+    // the main form's customer tables.
+    virtual void SearchTransactions(RegisterContext& context, int function, std::string_view entry) = 0;
     // The terminal summary shown (print false) or printed on the current printer, and the
     // signed-in clerk's (cashier false) or cashier's report (by default the summary window's
     // ShowTerminalSummary and ShowOperatorSummary).
@@ -216,9 +216,8 @@ public:
     // CustomerStatement, over a statement state the host keeps).
     virtual void CustomerStatement(RegisterContext& context);
     // The layaway menu (layaway set) or the special-order menu with the entry text over the
-    // window's customer table set, which register/app's host runs (without the window: logged
-    // as "LayawaySpecialMenu not available").
-    virtual void LayawaySpecialMenu(RegisterContext& context, bool layaway, std::string_view entry);
+    // window's customer table set.
+    virtual void LayawaySpecialMenu(RegisterContext& context, bool layaway, std::string_view entry) = 0;
     // The bookings table when it is open (null: not open; register/app's host answers the
     // window's table).
     virtual TOrvantaTable* BookingsTable(RegisterContext& context);
@@ -298,10 +297,8 @@ public:
     // entry).
     virtual void ShiftScanPriceLevel(RegisterContext& context);
     // The cash drawer close watch (CompulsoryDrawerClose): the register waits behind the drawer
-    // window while the printer reports the drawer open. The window's looks belong to the main
-    // window, so register/app's host runs it (without the window: logged as "cash drawer state
-    // not available").
-    virtual void ShowDrawerState(RegisterContext& context);
+    // window, whose looks belong to the main window, while the printer reports the drawer open.
+    virtual void ShowDrawerState(RegisterContext& context) = 0;
 
     // ---- Void sale and void line, park sale and subtotal, tender and authorize keys
     // (void_sale_keys.h, park_subtotal_keys.h, tender_keys.h; the routine or answer in brackets,
@@ -430,7 +427,7 @@ public:
     virtual int SupervisorApproval(RegisterContext& context, int slot, int level, bool force);
 };
 
-// The installed host; a context without one gets a KeysHost.
+// The installed host; std::logic_error when the context has none (a wiring fault).
 KeysHost& keys_host(RegisterContext& context);
 
 // The pending order `key` deleted from the special-order table `header` and its details

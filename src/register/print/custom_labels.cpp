@@ -123,11 +123,7 @@ std::string TFormLabel::customer_last_name() const {
 
 std::unique_ptr<report::Report> TFormLabel::PageImage() const {
     auto page = std::make_unique<report::Report>("FormImage");
-    page->page.set_custom_size(width() / report::kUnitsPerInch, height() / report::kUnitsPerInch);
-    page->page.top_mm = page->page.bottom_mm = page->page.left_mm = page->page.right_mm = 0;
-    report::Band& band = page->add_band(report::BandKind::Detail, "ClientArea");
-    band.height = height();
-    band.color = report::kWhite;
+    report::Band& band = AddFormImagePage(*page, *this);
     report::Shape& shape = band.add<report::Shape>(ShapeDateContainer->objectName().toStdString());
     shape.kind = report::ShapeKind::Rectangle;
     shape.left = ShapeDateContainer->x();

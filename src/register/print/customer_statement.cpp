@@ -13,6 +13,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "register/core/register_context.h"
+#include "register/print/page_printing.h"
 #include "register/print/receipt_support.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/systag_layout.h"
@@ -141,13 +142,8 @@ platform::TDateTime TFormCustStatementDate::AskStartDate() {
 
 TFormQrCustStatement::TFormQrCustStatement(RegisterContext& context)
     : StoreSettings(context.StoreSettings), TerminalSettings(context.TerminalSettings), context_(context) {
-    report::PageSetup& page = QuickRep.page;
-    page.paper = report::PaperSize::Letter;
-    page.orientation = report::Orientation::Portrait;
-    page.top_mm = page.bottom_mm = page.left_mm = page.right_mm = 12.7;
+    SetLetterPageReport(QuickRep);
     QuickRep.font = arial(10);
-    QuickRep.first_page_header = true;
-    QuickRep.last_page_footer = true;
     QuickRep.before_print = [this](report::Report& r, bool& print) { QuickRepBeforePrint(r, print); };
 
     // Title.

@@ -116,12 +116,7 @@ double TFormQrGraphicsInvoice::AddressBlock::left() const {
 // ---- Creation ----
 
 TFormQrGraphicsInvoice::TFormQrGraphicsInvoice(RegisterContext& context) : context_(context) {
-    report::PageSetup& page = QuickRep.page;
-    page.paper = report::PaperSize::Letter;
-    page.orientation = report::Orientation::Portrait;
-    page.top_mm = page.bottom_mm = page.left_mm = page.right_mm = 12.7;
-    QuickRep.first_page_header = true;
-    QuickRep.last_page_footer = true;
+    SetLetterPageReport(QuickRep);
     QuickRep.print_if_empty = true;
     QuickRep.font = report::FontSpec{.family = "Arial", .size = 10};
     QuickRep.before_print = [this](report::Report& r, bool& print) { QuickRepBeforePrint(r, print); };

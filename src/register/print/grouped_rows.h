@@ -27,6 +27,11 @@ template <std::size_t N> std::array<std::string, N> SplitGroupedRow(const std::s
 // Row order: the rows as cp1252 text, case-blind (never the locale).
 bool GroupedRowBefore(const std::string& a, const std::string& b);
 
+// Line types 4 to 8 are not items.
+inline bool IsItemLineType(int type) {
+    return type < 4 || type > 8;
+}
+
 // A field read as a number: its leading number, 0 when it holds none.
 inline double GroupedRowNumber(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);

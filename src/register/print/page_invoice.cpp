@@ -207,10 +207,6 @@ void print_kit_components(RegisterContext& context, const std::string& code, dou
 
 } // namespace
 
-bool IsItemLineType(int type) {
-    return type < 4 || type > 8;
-}
-
 std::string OverlayRight(std::string_view text, std::string_view mark) {
     std::string out(text);
     if (out.size() < static_cast<std::size_t>(kOverlayWidth)) out.resize(kOverlayWidth, ' ');

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "register/print/grouped_rows.h" // IsItemLineType
+
 namespace reg {
 
 class RegisterContext;
@@ -88,8 +90,6 @@ std::string TaxMarkOfLine(RegisterContext& context, int line);
 // The text padded to 31 characters with the mark written so that its last character stands
 // in column 30.
 std::string OverlayRight(std::string_view text, std::string_view mark);
-// Line types 4 to 8 are not items.
-bool IsItemLineType(int type);
 
 // The grouped body's sort records, one per sale line (text lines tagged "X" have none):
 // "%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%s\t%s" with the department, family and code keys,

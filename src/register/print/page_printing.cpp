@@ -52,6 +52,26 @@ PrinterSelectionKeeper::~PrinterSelectionKeeper() {
     }
 }
 
+void SetLetterPageReport(platform::report::Report& quick_report) {
+    namespace report = platform::report;
+    report::PageSetup& page = quick_report.page;
+    page.paper = report::PaperSize::Letter;
+    page.orientation = report::Orientation::Portrait;
+    page.top_mm = page.bottom_mm = page.left_mm = page.right_mm = 12.7;
+    quick_report.first_page_header = true;
+    quick_report.last_page_footer = true;
+}
+
+platform::report::Band& AddFormImagePage(platform::report::Report& page, const QWidget& form) {
+    namespace report = platform::report;
+    page.page.set_custom_size(form.width() / report::kUnitsPerInch, form.height() / report::kUnitsPerInch);
+    page.page.top_mm = page.page.bottom_mm = page.page.left_mm = page.page.right_mm = 0;
+    report::Band& band = page.add_band(report::BandKind::Detail, "ClientArea");
+    band.height = form.height();
+    band.color = report::kWhite;
+    return band;
+}
+
 platform::report::Label& AddFormLabel(platform::report::Band& band, const QLabel& label, bool auto_size) {
     namespace report = platform::report;
     report::Label& item = band.add<report::Label>(label.objectName().toStdString());

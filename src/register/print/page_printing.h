@@ -10,9 +10,12 @@
 #include "register/print/summary_page_report.h"
 
 class QLabel;
+class QWidget;
 
 namespace platform::report {
+class Band;
 class PrinterChoiceScope;
+class Report;
 class TPrinter;
 } // namespace platform::report
 
@@ -38,6 +41,15 @@ bool IsInstalledPrinter(PageReportPrinter& printer, std::string_view name);
 // A label of a form printed as its image: added to `band` at the label's place and size,
 // left-aligned, with its font and text; `auto_size` as the form's label sizes itself.
 platform::report::Label& AddFormLabel(platform::report::Band& band, const QLabel& label, bool auto_size);
+
+// The page of a form printed as its image: the form's size in inches with no margins, and
+// the form's client area, white and of its height, added as the detail band "ClientArea"
+// (answered, for the form's labels and shapes).
+platform::report::Band& AddFormImagePage(platform::report::Report& page, const QWidget& form);
+
+// The register's letter page reports: Letter, portrait, half-inch margins all round, the page
+// header printed on the first page too and the footer on the last.
+void SetLetterPageReport(platform::report::Report& quick_report);
 
 // Keeps the printer's selection and selects it again when it ends; a failure then is ignored.
 // On a holder of the program's printer object it is that object's choice scope.

@@ -30,10 +30,6 @@ namespace {
 
 enum Field : std::size_t { Dept, Family, Code, Index, Type, Quantity, Amount, Discount, FieldCount };
 
-bool is_item_type(int type) {
-    return type < 4 || type > 8;
-}
-
 std::string amount_text(double amount, double discount) {
     std::string text = platform::format_c("%8.2f", amount);
     if (text.size() < 16) text.resize(16, ' ');
@@ -66,7 +62,7 @@ std::vector<std::string> BuildSmartCopyRows(RegisterContext& context) {
         const shared::ConstSaleFields line = sale.line(i);
         const int type = static_cast<int>(line.integer("type"));
         const double discount = line.real("discount");
-        if (!is_item_type(type)) {
+        if (!IsItemLineType(type)) {
             if (type == 5 && line.stored_text("dept").starts_with('X')) continue;
             rows.push_back(platform::format_c("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%s\t%s\t%.03f", dept.c_str(),
                                      family.c_str(), code.c_str(), i, type, "", "", discount));
@@ -109,7 +105,7 @@ void SortAndMergeSmartCopyRows(std::vector<std::string>& rows) {
     std::stable_sort(rows.begin(), rows.end(), GroupedRowBefore);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto first = SplitGroupedRow<FieldCount>(rows[i]);
-        if (!is_item_type(std::atoi(first[Type].c_str()))) continue;
+        if (!IsItemLineType(std::atoi(first[Type].c_str()))) continue;
         const std::string code = platform::trim(first[Code]);
         if (code.empty()) continue;
         double quantity = GroupedRowNumber(first[Quantity]);
@@ -118,7 +114,7 @@ void SortAndMergeSmartCopyRows(std::vector<std::string>& rows) {
         bool merged = false;
         for (std::size_t j = i + 1; j < rows.size();) {
             const auto later = SplitGroupedRow<FieldCount>(rows[j]);
-            if (is_item_type(std::atoi(later[Type].c_str())) && platform::trim(later[Code]) == code) {
+            if (IsItemLineType(std::atoi(later[Type].c_str())) && platform::trim(later[Code]) == code) {
                 quantity += GroupedRowNumber(later[Quantity]);
                 amount += GroupedRowNumber(later[Amount]);
                 discount += GroupedRowNumber(later[Discount]);
@@ -155,7 +151,7 @@ void print_smart_copy(RegisterContext& context, bool copy) {
     for (const std::string& row : rows) {
         const auto fields = SplitGroupedRow<FieldCount>(row);
         const int index = std::atoi(fields[Index].c_str());
-        if (!is_item_type(std::atoi(fields[Type].c_str()))) {
+        if (!IsItemLineType(std::atoi(fields[Type].c_str()))) {
             LogDiagnostic(context, "print smart copy print_detail()");
             printer_detail(context, index);
             continue;

@@ -59,11 +59,7 @@ std::array<QLabel*, 5> TFormSpecialOrderLabel::Labels() const {
 
 std::unique_ptr<report::Report> TFormSpecialOrderLabel::PageImage() const {
     auto page = std::make_unique<report::Report>("FormImage");
-    page->page.set_custom_size(width() / report::kUnitsPerInch, height() / report::kUnitsPerInch);
-    page->page.top_mm = page->page.bottom_mm = page->page.left_mm = page->page.right_mm = 0;
-    report::Band& band = page->add_band(report::BandKind::Detail, "ClientArea");
-    band.height = height();
-    band.color = report::kWhite;
+    report::Band& band = AddFormImagePage(*page, *this);
     for (QLabel* label : Labels()) {
         if (label->isHidden()) continue;
         AddFormLabel(band, *label, true);

@@ -11,6 +11,7 @@
 #include "register/core/register_context.h"
 #include "register/data/data_context.h"
 #include "register/print/graphics_invoice.h"
+#include "register/print/page_printing.h"
 #include "register/tables/table_classes.h"
 
 namespace reg {
@@ -56,12 +57,7 @@ private:
 
 TFormQrGraphicsVuvoDeza::TFormQrGraphicsVuvoDeza(RegisterContext& context, TTableTempVuvoDeza& lines)
     : context_(context), lines_(lines) {
-    report::PageSetup& page = QuickRep.page;
-    page.paper = report::PaperSize::Letter;
-    page.orientation = report::Orientation::Portrait;
-    page.top_mm = page.bottom_mm = page.left_mm = page.right_mm = 12.7;
-    QuickRep.first_page_header = true;
-    QuickRep.last_page_footer = true;
+    SetLetterPageReport(QuickRep);
     QuickRep.print_if_empty = true;
     QuickRep.font = report::FontSpec{.family = "Courier New", .size = 10};
     QuickRep.before_print = [this](report::Report& r, bool& print) { QuickRepBeforePrint(r, print); };

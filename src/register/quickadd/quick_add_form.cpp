@@ -69,17 +69,6 @@ bool moved_within_window(const QFocusEvent& event) {
     return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
 }
 
-// Runs a handler's work; its exception goes to the register's application error handler.
-template <class Work> void to_app_handler(RegisterContext& context, const QObject* sender, Work&& work) {
-    try {
-        work();
-    } catch (const platform::FatalExitRequested&) {
-        throw;
-    } catch (const std::exception& e) {
-        AppException(context, sender, e);
-    }
-}
-
 // Runs a key-down handler on a key event: true when it consumed the key.
 template <class Handler> bool key_consumed(const Handler& handler, const QKeyEvent& event) {
     if (!handler) return false;
@@ -198,10 +187,10 @@ TFormQuickAdd::TFormQuickAdd(RegisterContext& context, QWidget* parent)
         auto* entry = new QuickAddEntry(panel, RowName("DBedtQuickAdd", row));
         auto* box = new QuickAddChoiceBox(panel, RowName("DBcbQuickAdd", row));
         entry->OnKeyDown = [this, entry](int& key, ui::ShiftState shift) {
-            to_app_handler(context_, entry, [&] { DBedtQuickAdd1KeyDown(*entry, key, shift); });
+            app_guarded(context_, entry, [&] { DBedtQuickAdd1KeyDown(*entry, key, shift); });
         };
         box->OnKeyDown = [this, box](int& key, ui::ShiftState shift) {
-            to_app_handler(context_, box, [&] { DBedtQuickAdd1KeyDown(*box, key, shift); });
+            app_guarded(context_, box, [&] { DBedtQuickAdd1KeyDown(*box, key, shift); });
         };
         label->hide();
         entry->hide();
@@ -214,7 +203,7 @@ TFormQuickAdd::TFormQuickAdd(RegisterContext& context, QWidget* parent)
     }
     QuickAddEntry* code_entry = DBedtQuickAdd[0];
     code_entry->OnExit = [this, code_entry] {
-        to_app_handler(context_, code_entry, [this] { DBedtQuickAdd1Exit(); });
+        app_guarded(context_, code_entry, [this] { DBedtQuickAdd1Exit(); });
     };
     connect(code_entry, &QLineEdit::textChanged, this, [this] { DBedtQuickAdd1Change(); });
     code_entry->SetDataSource(DataSourcePLU.get());
@@ -227,12 +216,12 @@ TFormQuickAdd::TFormQuickAdd(RegisterContext& context, QWidget* parent)
     for (ui::Button* button : {btnOk, btnSaveAndPrintLabel})
         QObject::disconnect(button, SIGNAL(clicked(bool)), button, nullptr);
     connect(btnOk, &QPushButton::clicked, this, [this] {
-        to_app_handler(context_, btnOk, [this] { btnOkClick(); });
+        app_guarded(context_, btnOk, [this] { btnOkClick(); });
         if (btnOk->GetModalResult() != ui::ModalResult::None && !SaveRefused)
             SetModalResult(btnOk->GetModalResult());
     });
     connect(btnSaveAndPrintLabel, &QPushButton::clicked, this, [this] {
-        to_app_handler(context_, btnSaveAndPrintLabel, [this] { btnSaveAndPrintLabelClick(); });
+        app_guarded(context_, btnSaveAndPrintLabel, [this] { btnSaveAndPrintLabelClick(); });
         if (btnSaveAndPrintLabel->GetModalResult() != ui::ModalResult::None && !SaveRefused)
             SetModalResult(btnSaveAndPrintLabel->GetModalResult());
     });
@@ -264,7 +253,7 @@ void TFormQuickAdd::FormCreate() {
     const QuickAddRect place = QuickAddFormRect(screen.width(), screen.height());
     setGeometry(place.left, place.top, place.width, place.height);
     // 2: the rows; an error ending them goes to the application's handler.
-    to_app_handler(context_, this, [this] { SetUpRows(); });
+    app_guarded(context_, this, [this] { SetUpRows(); });
     // 3: the rows' places.
     for (int i = 0; i < kQuickAddRows; ++i) {
         const QuickAddRect r = QuickAddRowRect(width(), i + 1);

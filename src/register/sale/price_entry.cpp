@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -79,10 +80,23 @@ void item_price_and_type(RegisterContext& context, std::string_view code, double
     }
 }
 
+// Runs the work on a table: its answer, or false with the error text when it raised (a
+// requested exit goes on).
+bool table_work(std::string& error, const std::function<bool()>& work) {
+    try {
+        return work();
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
 // The new price written to the store's shared item table; the error text when it failed.
 bool change_store_item_price(RegisterContext& context, std::string_view code, double price,
                              std::string& error) {
-    try {
+    return table_work(error, [&] {
         TTableNetPlu table(context.settings());
         if (!table.FindKey(code)) {
             error = kNotInStoreTable;
@@ -93,12 +107,7 @@ bool change_store_item_price(RegisterContext& context, std::string_view code, do
         table.Post();
         table.Close();
         return true;
-    } catch (const platform::FatalExitRequested&) {
-        throw;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
+    });
 }
 
 // The label batch row of a changed price; the error text when it failed.
@@ -111,7 +120,7 @@ bool queue_label(RegisterContext& context, std::string_view code, std::string& e
     const std::string batch = platform::trim(prompt.text);
     if (batch.empty()) return true;
     context.Options.LastLabelBatch = batch;
-    try {
+    return table_work(error, [&] {
         TTableLabelDet table(context.settings());
         table.Open();
         table.SetIndexName("code");
@@ -122,12 +131,7 @@ bool queue_label(RegisterContext& context, std::string_view code, std::string& e
         table.Post();
         table.Close();
         return true;
-    } catch (const platform::FatalExitRequested&) {
-        throw;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
+    });
 }
 
 } // namespace

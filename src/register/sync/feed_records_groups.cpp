@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -75,21 +76,30 @@ template <class Object> KeyedRecord keyed(Object& object) {
     return KeyedRecord{object.layer(), object.handle, object.record()};
 }
 
-} // namespace
-
-// ---- Departments ----
-
-int ApplyDepartmentRecord183(FeedPass& pass) {
+// The department whose number the line holds in the field (1 to 200), sought and locked in the
+// department file (the register's record buffer of that file); none when the file is not open
+// or the number is out of range.
+std::optional<KeyedRecord> locked_department(FeedPass& pass, int number_field) {
     const int handle = pass.FileHandle(FeedRecordFile::Departments);
-    const long number = pass.FieldInt(2);
-    if (handle < 0 || number < 1 || number > 200) return 0;
+    const long number = pass.FieldInt(number_field);
+    if (handle < 0 || number < 1 || number > 200) return std::nullopt;
     BpLayer& layer = pass.context().layer();
     std::vector<std::uint8_t>& buffer = pass.FileRecord(FeedRecordFile::Departments);
     if (buffer.empty()) buffer = layer.bp_alloc_record(handle);
     KeyedRecord department{layer, handle, buffer};
     department.seek("CODE", static_cast<double>(number));
     department.lock("DEPT");
-    RecordView view = department.view();
+    return department;
+}
+
+} // namespace
+
+// ---- Departments ----
+
+int ApplyDepartmentRecord183(FeedPass& pass) {
+    std::optional<KeyedRecord> department = locked_department(pass, 2);
+    if (!department) return 0;
+    RecordView view = department->view();
     bool remove = false;
     for (int n = 3; n < pass.FieldCount(); ++n) {
         const std::string field = pass.FieldText(n);
@@ -128,23 +138,16 @@ int ApplyDepartmentRecord183(FeedPass& pass) {
         }
     }
     if (remove)
-        department.remove();
+        department->remove();
     else
-        department.store("department");
+        department->store("department");
     return 1;
 }
 
 int ApplyDepartmentRecord10(FeedPass& pass) {
-    const int handle = pass.FileHandle(FeedRecordFile::Departments);
-    const long number = pass.FieldInt(1);
-    if (handle < 0 || number < 1 || number > 200) return 0;
-    BpLayer& layer = pass.context().layer();
-    std::vector<std::uint8_t>& buffer = pass.FileRecord(FeedRecordFile::Departments);
-    if (buffer.empty()) buffer = layer.bp_alloc_record(handle);
-    KeyedRecord department{layer, handle, buffer};
-    department.seek("CODE", static_cast<double>(number));
-    department.lock("DEPT");
-    RecordView view = department.view();
+    std::optional<KeyedRecord> department = locked_department(pass, 1);
+    if (!department) return 0;
+    RecordView view = department->view();
     view.set_text("NAME", feed_text(pass.FieldText(2), 30));
     const std::string kind = pass.FieldText(4);
     const std::string open = pass.FieldText(5);
@@ -157,7 +160,7 @@ int ApplyDepartmentRecord10(FeedPass& pass) {
     view.set_number("TYPE", type);
     const std::string stamp = pass.FieldText(10);
     view.set_number("STAMP", stamp.size() > 1 && stamp[1] == '1' ? 1 : 0);
-    department.store("department");
+    department->store("department");
     return 1;
 }
 

@@ -87,6 +87,13 @@ std::int64_t TOrvantaQry::open_rows() {
     return RecordCount();
 }
 
+std::int64_t TOrvantaQry::open_count(const char* column) {
+    Open();
+    const std::int64_t count = FieldByName(column).AsInteger();
+    Close();
+    return count;
+}
+
 std::int64_t TOrvantaQry::exec() {
     ExecSQL();
     return RowsAffected();
@@ -165,6 +172,30 @@ std::int64_t TCardReferenceQry::Delete(std::string_view posnum, std::string_view
 std::int64_t TCardReferenceQry::Select(std::string_view posnum, std::string_view card) {
     if (card.empty()) return select_rows(posnum, {});
     return select_rows(posnum, {{"cardnum", card}});
+}
+
+void TCardReferenceQry::create_posnum_index() {
+    SQL().Clear();
+    line(" create index posnum on " + QuotedPath());
+    line(" (PosNum) ");
+    ExecSQL();
+}
+
+int TCardReferenceQry::insert_ref_no_row(std::string_view posnum, std::string_view card, std::string_view ref_no,
+                                         std::string_view auth_code, double amount, bool new_issue) {
+    begin();
+    line(" insert into " + QuotedPath());
+    line(" (posnum, cardnum, refno, authcode, amount, transdate, newissue) ");
+    line(" values ");
+    line(" (:posnum, :cardnum, :refno, :authCode, :amount, :transdate, :newissue) ");
+    ParamByName("posnum").SetAsString(posnum);
+    ParamByName("cardnum").SetAsString(card);
+    ParamByName("refno").SetAsString(ref_no);
+    ParamByName("authCode").SetAsString(auth_code);
+    ParamByName("amount").SetAsFloat(amount);
+    ParamByName("transdate").SetAsDateTime(now());
+    ParamByName("newissue").SetAsBoolean(new_issue);
+    return exec_or_zero();
 }
 
 // --- items, kits, tares ---
@@ -253,10 +284,7 @@ bool TQryRentals::IsOut(std::string_view code) {
     line(" select count(*) as aCount from " + QuotedPath());
     line(" where code = :code and retdate is NULL ");
     ParamByName("code").SetAsString(code);
-    Open();
-    const bool out = FieldByName("aCount").AsInteger() > 0;
-    Close();
-    return out;
+    return open_count("aCount") > 0;
 }
 
 std::int64_t TQryRentals::CountOutOnTransaction(std::string_view posnum, std::string_view code) {
@@ -265,10 +293,7 @@ std::int64_t TQryRentals::CountOutOnTransaction(std::string_view posnum, std::st
     line(" where posnum = :posnum and code = :code and retdate is NULL ");
     ParamByName("posnum").SetAsString(posnum);
     ParamByName("code").SetAsString(code);
-    Open();
-    const std::int64_t rows = FieldByName("aCount").AsInteger();
-    Close();
-    return rows;
+    return open_count("aCount");
 }
 
 std::int64_t TQryRentals::DeleteOutOnTransaction(std::string_view posnum, std::string_view code) {
@@ -315,10 +340,7 @@ bool TQrySerialNumberAlreadySelected::IsSelected(std::string_view code, std::str
     line(" where PCode = :PCode and ESN = :ESN ");
     ParamByName("PCode").SetAsString(code);
     ParamByName("ESN").SetAsString(esn);
-    Open();
-    const bool selected = FieldByName("cnt").AsInteger() != 0;
-    Close();
-    return selected;
+    return open_count("cnt") != 0;
 }
 
 int TQrySerialNumberAlreadySelected::Insert(std::string_view code, std::string_view esn) {
@@ -344,10 +366,7 @@ std::int64_t TQrySerialNumberAlreadySelected::Delete(std::string_view code, std:
 std::int64_t TQrySerialNumberAlreadySelected::Count() {
     begin();
     line(" select count(*) as cnt from " + QuotedPath());
-    Open();
-    const std::int64_t count = FieldByName("cnt").AsInteger();
-    Close();
-    return count;
+    return open_count("cnt");
 }
 
 void TQrySerialNumberAlreadySelected::Clear() {
@@ -392,26 +411,11 @@ void TQryZuzPrePaidTransReference::CreateTable() {
 int TQryZuzPrePaidTransReference::Insert(std::string_view posnum, std::string_view card,
                                          std::string_view ref_no, std::string_view auth_code, double amount,
                                          bool new_issue) {
-    begin();
-    line(" insert into " + QuotedPath());
-    line(" (posnum, cardnum, refno, authcode, amount, transdate, newissue) ");
-    line(" values ");
-    line(" (:posnum, :cardnum, :refno, :authCode, :amount, :transdate, :newissue) ");
-    ParamByName("posnum").SetAsString(posnum);
-    ParamByName("cardnum").SetAsString(card);
-    ParamByName("refno").SetAsString(ref_no);
-    ParamByName("authCode").SetAsString(auth_code);
-    ParamByName("amount").SetAsFloat(amount);
-    ParamByName("transdate").SetAsDateTime(now());
-    ParamByName("newissue").SetAsBoolean(new_issue);
-    return exec_or_zero();
+    return insert_ref_no_row(posnum, card, ref_no, auth_code, amount, new_issue);
 }
 
 void TQryOrvantaGcTransReference::CreateIndex() {
-    SQL().Clear();
-    line(" create index posnum on " + QuotedPath());
-    line(" (PosNum) ");
-    ExecSQL();
+    create_posnum_index();
 }
 
 // --- rental lines and shown messages of the sale ---
@@ -438,10 +442,7 @@ bool TQryCurrTransRentals::Exists(std::string_view posnum, std::string_view code
     line(" and   PCode = :PCode ");
     ParamByName("PosNum").SetAsString(posnum);
     ParamByName("PCode").SetAsString(code);
-    Open();
-    const bool found = FieldByName("aCount").AsInteger() > 0;
-    Close();
-    return found;
+    return open_count("aCount") > 0;
 }
 
 std::int64_t TQryCurrTransRentals::Delete(std::string_view posnum, std::string_view code) {
@@ -453,10 +454,7 @@ bool TQryCurrTransRentals::AnyForPosNum(std::string_view posnum) {
     line(" select count(*) as aCount from " + QuotedPath());
     line(" where PosNum = :PosNum ");
     ParamByName("PosNum").SetAsString(posnum);
-    Open();
-    const bool any = FieldByName("aCount").AsInteger() > 0;
-    Close();
-    return any;
+    return open_count("aCount") > 0;
 }
 
 // --- fines applied in the sale ---
@@ -570,28 +568,13 @@ void TQryVivEvuvaziTransReference::CreateTable() {
 }
 
 void TQryVivEvuvaziTransReference::CreateIndex() {
-    SQL().Clear();
-    line(" create index posnum on " + QuotedPath());
-    line(" (PosNum) ");
-    ExecSQL();
+    create_posnum_index();
 }
 
 int TQryVivEvuvaziTransReference::Insert(std::string_view posnum, std::string_view card,
                                          std::string_view ref_no, std::string_view auth_code, double amount,
                                          bool new_issue) {
-    begin();
-    line(" insert into " + QuotedPath());
-    line(" (posnum, cardnum, refno, authcode, amount, transdate, newissue) ");
-    line(" values ");
-    line(" (:posnum, :cardnum, :refno, :authCode, :amount, :transdate, :newissue) ");
-    ParamByName("posnum").SetAsString(posnum);
-    ParamByName("cardnum").SetAsString(card);
-    ParamByName("refno").SetAsString(ref_no);
-    ParamByName("authCode").SetAsString(auth_code);
-    ParamByName("amount").SetAsFloat(amount);
-    ParamByName("transdate").SetAsDateTime(now());
-    ParamByName("newissue").SetAsBoolean(new_issue);
-    return exec_or_zero();
+    return insert_ref_no_row(posnum, card, ref_no, auth_code, amount, new_issue);
 }
 
 // --- sales profile ---

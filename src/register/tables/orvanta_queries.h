@@ -53,6 +53,9 @@ protected:
     void line(std::string_view text);
     // Opens the result and answers its row count.
     std::int64_t open_rows();
+    // Opens the result and answers the whole number in the column of its first row (a count);
+    // closes.
+    std::int64_t open_count(const char* column);
     // Runs the statement and answers the rows it changed.
     std::int64_t exec();
     // Runs an insert: 1, or 0 when the engine refused it (the error is not passed on).
@@ -103,6 +106,13 @@ protected:
     // reference_column: null for a table without one.
     TCardReferenceQry(RegisterSettings& settings, std::string table, const char* reference_column)
         : TPosNumQry(settings, std::move(table)), reference_column_(reference_column) {}
+    // " create index posnum on " P / " (PosNum) " (the SQL text is cleared, an open result
+    // left alone).
+    void create_posnum_index();
+    // The insert of a row of the tables with RefNo, AuthCode and NewIssue: PosNum, CardNum,
+    // RefNo, AuthCode, Amount, the clock's TransDate and NewIssue; 1, or 0 when refused.
+    int insert_ref_no_row(std::string_view posnum, std::string_view card, std::string_view ref_no,
+                          std::string_view auth_code, double amount, bool new_issue);
 
 private:
     const char* reference_column_;

@@ -262,16 +262,7 @@ void mercury_us_debit(RegisterContext& context, CardAuthBlock& block) {
         rba.ReadResponse(record, reply);
     }
     block.SetTrack(record.Track2);
-    if (record.IsError()) {
-        block.SetResult(0);
-        block.SetResponseText(record.TextResponse);
-        return;
-    }
-    if (!contains(record.TranType, "Debit")) {
-        block.SetResult(0);
-        block.SetResponseText("Switch from Debit to Credit is not allowed");
-        return;
-    }
+    if (!rba_reply_accepted(record, block, "Debit", "Switch from Debit to Credit is not allowed")) return;
 
     std::unique_ptr<TDSIClientXForm> form;
     XMLSnippet reply;
@@ -295,13 +286,7 @@ void mercury_us_debit(RegisterContext& context, CardAuthBlock& block) {
             // The account is read from the track without its sentinels.
             std::string track = block.Track();
             CleanTrackText(track);
-            if (IsTrackText(track)) {
-                std::string account;
-                std::string expiry;
-                ParseTrack(track, &account, &expiry, nullptr);
-                block.SetCardNumber(account);
-                block.SetExpiry(expiry);
-            }
+            take_track_card(block, track);
             if (context.Transaction) {
                 context.Transaction->set_card_number(context.CardCipher, block.CardNumber());
                 context.Transaction->set_card_expiry(context.CardCipher, block.Expiry());

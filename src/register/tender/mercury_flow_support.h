@@ -12,6 +12,7 @@ namespace reg {
 class CardAuthBlock;
 class RegisterContext;
 class TDSIClientXForm;
+class TResponseRecord;
 
 namespace mercury {
 
@@ -36,6 +37,14 @@ bool is_stop_text(std::string_view lowered);
 std::string pinpad_type(const TDSIClientXForm& form);
 bool terminal_on(const RegisterContext& context, shared::TermTagField field);
 int pinpad_port(const RegisterContext& context);
+// The card number and expiry of a track text put into the block; a text that is no track
+// leaves them as they are.
+void take_track_card(CardAuthBlock& block, const std::string& track);
+// The pinpad's reply to a credit or debit transaction of the card flow: false, with the block
+// refused (result 0) and its response text, when the reply is an error (its text) or its
+// transaction type does not contain `tran_type` (the refusal text).
+bool rba_reply_accepted(const TResponseRecord& record, CardAuthBlock& block, std::string_view tran_type,
+                        std::string_view refusal);
 
 } // namespace mercury
 } // namespace reg

@@ -96,6 +96,30 @@ int pinpad_port(const RegisterContext& context) {
     return static_cast<int>(TerminalNumber(context, TermTagField::pp_port));
 }
 
+void take_track_card(CardAuthBlock& block, const std::string& track) {
+    if (!IsTrackText(track)) return;
+    std::string account;
+    std::string expiry;
+    ParseTrack(track, &account, &expiry, nullptr);
+    block.SetCardNumber(account);
+    block.SetExpiry(expiry);
+}
+
+bool rba_reply_accepted(const TResponseRecord& record, CardAuthBlock& block, std::string_view tran_type,
+                        std::string_view refusal) {
+    if (record.IsError()) {
+        block.SetResult(0);
+        block.SetResponseText(record.TextResponse);
+        return false;
+    }
+    if (!contains(record.TranType, tran_type)) {
+        block.SetResult(0);
+        block.SetResponseText(refusal);
+        return false;
+    }
+    return true;
+}
+
 } // namespace mercury
 
 using namespace mercury;
@@ -149,14 +173,7 @@ void store_pre_authorization(RegisterContext& context, const TDSIClientXForm& fo
     header.set_integer("authed", 5);
     header.set_text("authnum", form.GetAuthCode(reply));
     header.set_real("foid", static_cast<double>(block.Amount()));
-    const std::string track = block.Track();
-    if (IsTrackText(track)) {
-        std::string account;
-        std::string expiry;
-        ParseTrack(track, &account, &expiry, nullptr);
-        block.SetCardNumber(account);
-        block.SetExpiry(expiry);
-    }
+    take_track_card(block, block.Track());
     mercury_state(context).PreAuthCards.push_back(
         MakePreAuthEntry(sequence, block.CardNumber(), block.Expiry()));
 }
@@ -323,16 +340,7 @@ void mercury_us_card_read(RegisterContext& context, CardAuthBlock& block) {
         const XMLSnippet reply = rba.CreditTransaction(v.amount);
         rba.ReadResponse(record, reply);
     }
-    if (record.IsError()) {
-        block.SetResult(0);
-        block.SetResponseText(record.TextResponse);
-        return;
-    }
-    if (!contains(record.TranType, "Credit")) {
-        block.SetResult(0);
-        block.SetResponseText("Switch from Credit to Debit is not allowed");
-        return;
-    }
+    if (!rba_reply_accepted(record, block, "Credit", "Switch from Credit to Debit is not allowed")) return;
     try {
         take_pinpad_track(context, block, record.Track2);
         mercury_credit_sale(context, block, true);

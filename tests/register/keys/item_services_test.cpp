@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_keys_host.h"
 #include "keys_fixture.h"
 #include "platform/data/table.h"
 #include "platform/text/format.h"
@@ -149,7 +150,7 @@ TEST_F(repeat_Test, TheMessageHandlerEmptiesTheRequestSoASecondMessageAddsNothin
 }
 
 TEST_F(repeat_Test, TheValidationDialogReturnsAtOnceWithoutTransnum) {
-    reg::KeysHost neutral;
+    testsupport::FakeKeysHost neutral;
     neutral.ValidateTransaction(context);
     EXPECT_TRUE(fx.ui.calls().empty());
     for (const std::string& line : log_lines())

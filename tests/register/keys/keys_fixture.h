@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fake_keys_host.h"
 #include "platform/fs/files.h"
 #include "register/core/register_context.h"
 #include "register/keys/keys_host.h"
@@ -23,7 +24,7 @@
 
 namespace keystest {
 
-class RecordingKeysHost : public reg::KeysHost {
+class RecordingKeysHost : public testsupport::FakeKeysHost {
 public:
     std::vector<std::string> calls;
     std::vector<reg::PaymentRequest> payments;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../sale/cash_fixture.h"
+#include "fake_keys_host.h"
 #include "register/keys/keys_host.h"
 
 namespace {
@@ -15,7 +16,7 @@ class hostfloat_Test : public cashtest::CashTest {
 protected:
     void SetUp() override {
         CashTest::SetUp();
-        context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+        context.KeyFunctionHost = std::make_shared<testsupport::FakeKeysHost>();
     }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../print/summary_fixture.h"
+#include "fake_keys_host.h"
 #include "register/keys/keys_host.h"
 #include "register/keys/return_key_operation.h"
 
@@ -19,7 +20,7 @@ class hostheld_Test : public summarytest::SummaryTest {
 protected:
     void SetUp() override {
         SummaryTest::SetUp();
-        context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+        context.KeyFunctionHost = std::make_shared<testsupport::FakeKeysHost>();
         std::vector<Record> records;
         for (int i = 1; i <= 3; ++i) {
             char posnum[16];

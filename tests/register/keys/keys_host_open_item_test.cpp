@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "../sale/item_input_fixture.h"
+#include "fake_keys_host.h"
 #include "platform/text/strings.h"
 #include "register/keys/keys_host.h"
 
@@ -16,7 +17,7 @@ class hostopen_Test : public input_Test {
 protected:
     void SetUp() override {
         input_Test::SetUp();
-        context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+        context.KeyFunctionHost = std::make_shared<testsupport::FakeKeysHost>();
         add_department("10", 0);
     }
     std::string line_text(int i, const char* field) const {

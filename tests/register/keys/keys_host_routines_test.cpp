@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../core/sale_item_tables.h"
+#include "fake_keys_host.h"
 #include "fake_main_form.h"
 #include "platform/data/query.h"
 #include "register/core/main_form_tables.h"
@@ -48,7 +50,7 @@ protected:
     void SetUp() override {
         context.LoadSettingsRecords();
         context.Options.DiagnosticLog = true;
-        context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+        context.KeyFunctionHost = std::make_shared<testsupport::FakeKeysHost>();
     }
     reg::KeysHost& host() { return reg::keys_host(context); }
     testsupport::FakeMainForm& form() { return fx.form; }
@@ -58,6 +60,23 @@ protected:
         return false;
     }
 };
+
+// A context that reaches the host without one installed is a wiring fault, not a silent
+// answer; once a host is installed the same context gives it.
+TEST_F(hostrt_Test, AContextWithoutAnInstalledHostIsAWiringFault) {
+    context.KeyFunctionHost.reset();
+    try {
+        reg::keys_host(context);
+        ADD_FAILURE() << "no wiring fault";
+    } catch (const std::logic_error& fault) {
+        EXPECT_STREQ(fault.what(), "KeysHost is not installed");
+    }
+    EXPECT_EQ(context.KeyFunctionHost, nullptr) << "nothing made in its place";
+
+    const auto installed = std::make_shared<testsupport::FakeKeysHost>();
+    context.KeyFunctionHost = installed;
+    EXPECT_EQ(&reg::keys_host(context), installed.get());
+}
 
 // ---- Park passes ----
 

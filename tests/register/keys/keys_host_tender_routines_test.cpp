@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../tender/mercury_fixture.h"
+#include "fake_keys_host.h"
 #include "platform/binary/record_image.h"
 #include "register/core/journal_files.h"
 #include "register/core/printer_slots.h"
@@ -40,7 +41,7 @@ class khroutines_Test : public mercury_Test {
 protected:
     void SetUp() override {
         mercury_Test::SetUp();
-        context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+        context.KeyFunctionHost = std::make_shared<testsupport::FakeKeysHost>();
     }
     void TearDown() override {
         reg::CloseJournalFile(context, reg::kJournalFile);

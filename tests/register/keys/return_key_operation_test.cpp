@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_keys_host.h"
 #include "keys_fixture.h"
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
@@ -226,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The key path's default item input is the sale's: an unknown code answers -1 as its look-up
 // does (the stand-in answered 0), and leaves no line.
 TEST_F(returnkey_Test, TheDefaultItemInputIsTheSales) {
-    reg::KeysHost plain;
+    testsupport::FakeKeysHost plain;
     std::string code = "NO-SUCH-ITEM";
     reg::ItemInputOptions options;
     EXPECT_EQ(plain.InputDetail(context, code, std::string(), options), -1);

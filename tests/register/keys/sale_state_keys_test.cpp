@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_keys_host.h"
 #include "fake_sale_hosts.h"
 #include "keys_fixture.h"
 #include "platform/time/datetime.h"
@@ -301,7 +302,7 @@ class OwnKeysHostTest : public KeysTest {
 protected:
     void SetUp() override {
         KeysTest::SetUp();
-        context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+        context.KeyFunctionHost = std::make_shared<testsupport::FakeKeysHost>();
     }
 };
 

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "fake_keys_host.h"
 #include "keys_fixture.h"
 #include "platform/time/datetime.h"
 #include "register/keys/function_dispatch.h"
@@ -78,7 +79,7 @@ TEST_F(TenderKeysTest, TenderKeyTendersItsPayType) {
 TEST_F(TenderKeysTest, PlainHostHandsTheTenderKeyToTheTenderStep) {
     // The register's own host (no recording): the key reaches receive_payment, which ends
     // here because the sale has no record to pay yet.
-    context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+    context.KeyFunctionHost = std::make_shared<testsupport::FakeKeysHost>();
     open_sale(3);
     context.Sale.totals.total = 12.34;
     run(10);

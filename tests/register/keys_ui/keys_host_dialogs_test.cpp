@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../keys/keys_fixture.h"
+#include "fake_keys_host.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "register/core/custom_label.h"
@@ -27,7 +28,7 @@ class khdialogs_Test : public keystest::KeysTest {
 protected:
     void SetUp() override {
         KeysTest::SetUp();
-        context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+        context.KeyFunctionHost = std::make_shared<testsupport::FakeKeysHost>();
         open_sale(3);
         context.Transaction->header().set_text("posnum", "004417");
     }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "../keys/keys_fixture.h"
+#include "fake_keys_host.h"
 #include "register/customers/inventory_check.h"
 #include "register/customers/product_inquiry.h"
 #include "register/data/record_view.h"
@@ -35,7 +36,7 @@ protected:
         }
         fx.layer.bp_select_tag(file.handle, "CODE");
     }
-    reg::KeysHost neutral;
+    testsupport::FakeKeysHost neutral;
 };
 
 TEST_F(ProductSearchTest, ChosenItemAnswersItsCodeAndCancelAnswersNothing) {

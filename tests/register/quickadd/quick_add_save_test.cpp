@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "fake_keys_host.h"
 #include "other_register.h"
 #include "platform/core/error.h"
 #include "platform/data/field.h"
@@ -43,7 +44,7 @@ using platform::ui::ModalResult;
 using reg::TFormQuickAdd;
 
 // The keys' host with the label run recorded instead of started.
-class LabelRunHost : public reg::KeysHost {
+class LabelRunHost : public testsupport::FakeKeysHost {
 public:
     std::vector<std::string> runs;
     bool RunProgramWait(reg::RegisterContext&, const std::string& program,
