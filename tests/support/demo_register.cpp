@@ -15,6 +15,7 @@
 
 #include "demo_store.h"
 #include "fake_keys_host.h"
+#include "fake_sale_hosts.h"
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "platform/time/datetime.h"
@@ -81,6 +82,8 @@ DemoRegister::DemoRegister(const std::string& term, platform::TDateTime now, boo
       context(reg::RegisterDataObjects{data, settings, layer, recordFiles, totals, launch, prompts, jenter},
               placeholder) {
     prompts.settings = &settings;
+    // The neutral sale, tender and printing hosts; a till with the program's hosts replaces them.
+    InstallFakeSaleHosts(context);
     reg::PortRegistry* const installed = reg::set_port_registry(nullptr);
     reg::set_port_registry(installed);
     if (!installed) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "fake_keys_host.h"
+#include "fake_sale_hosts.h"
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
@@ -61,6 +62,8 @@ RegisterFixture::RegisterFixture(const std::string& root_path)
     settings.read_system_tag();
     // The neutral keys host.
     context.KeyFunctionHost = std::make_shared<FakeKeysHost>();
+    // The neutral sale, tender and printing hosts.
+    InstallFakeSaleHosts(context);
 }
 
 std::string RegisterFixture::ini_path() const {

@@ -12,13 +12,14 @@
 #include "register/keys/key_input_path.h"
 #include "register/keys/sale_state_keys.h"
 #include "register/sale/order_functions.h"
+#include "register/sale/sale_hosts.h"
 #include "shared/settings/storetag_layout.h"
 
 namespace reg {
 
 void AppTenderFeatures::UpdateOrderFromSale(RegisterContext& context, int kind, double total) {
     if (!form_ || !form_->Objects().CustomerTables) {
-        TenderFeatures::UpdateOrderFromSale(context, kind, total);
+        LogNotAvailable(context, "UpdateOrderFromSale");
         return;
     }
     CustomerTableSet& tables = *form_->Objects().CustomerTables;

@@ -1,6 +1,7 @@
-// The printing host's neutral members (see print_host.h).
+// The printing host's own members (see print_host.h).
 #include "register/print/print_host.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/text/strings.h"
@@ -14,19 +15,10 @@
 namespace reg {
 
 PrintHost& print_host(RegisterContext& context) {
-    static PrintHost none;
-    return context.PrintingHost ? *context.PrintingHost : none;
+    if (!context.PrintingHost) throw std::logic_error("PrintHost is not installed");
+    return *context.PrintingHost;
 }
 
-namespace {
-void not_available(RegisterContext& context, const char* name) {
-    context.LogDiagnostic(std::string(name) + " not available");
-}
-} // namespace
-
-void PrintHost::LoadScreenCopyIntoSale(RegisterContext& context) {
-    not_available(context, "screen copy reload");
-}
 // The language block's closing text on the current slot and stream.
 void PrintHost::PrintClosingText(RegisterContext& context, std::size_t language_offset) {
     print_closing_text(context, context.CurrentPrinterSlot, context.CurrentPrinterStream,
@@ -61,9 +53,6 @@ bool PrintHost::MercuryLoyaltyPoints(RegisterContext& context, double (&points)[
     points[2] = answer.totalPointsBalance();
     points[1] = points[2] + points[0];
     return true;
-}
-void PrintHost::LoadHeaderTotals(RegisterContext& context) {
-    not_available(context, "LoadHeaderTotals");
 }
 void PrintHost::split_column_headings(RegisterContext& context, std::vector<std::string>& top,
                                       std::vector<std::string>& bottom) {

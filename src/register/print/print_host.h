@@ -1,7 +1,8 @@
 // What printing reaches in the register's higher folders (the sale), through one small
-// interface: register/app sets the context's PrintingHost, tests a fake; every member does nothing
-// by default, and a context without a host uses such a one. Calls into the key path and the
-// main window go through MainFormServices instead.
+// interface: register/app sets the context's PrintingHost (the sale's SalePrintHost), tests a
+// fake. Most members do nothing or run printing's own routine by default; the sale's reloads
+// are the installed host's own. Calls into the key path and the main window go through
+// MainFormServices instead.
 #pragma once
 
 #include <cstddef>
@@ -63,10 +64,10 @@ public:
     virtual bool AutomaticCopy() { return false; }
 
     // Receipts. The screen copy reload and the header reload belong to the sale, whose host
-    // (SalePrintHost) register/app installs; without it they log "<name> not available" and do
-    // nothing. The closing text, the department files and the additional messages print here.
+    // (SalePrintHost) register/app installs. The closing text, the department files and the
+    // additional messages print here.
     // Reads the card-slip lines of the screen copy back into the sale.
-    virtual void LoadScreenCopyIntoSale(RegisterContext& context);
+    virtual void LoadScreenCopyIntoSale(RegisterContext& context) = 0;
     // Prints the closing text of a finished transaction (language offset 2201 or 2217); by
     // default register/core's print_closing_text on the current slot and stream.
     virtual void PrintClosingText(RegisterContext& context, std::size_t language_offset);
@@ -83,7 +84,7 @@ public:
 
     // The header reload of a browsed or recalled held sale (TForm1::LoadHeaderTotals): the
     // header's totals into the working totals, the sale's customer and collector number.
-    virtual void LoadHeaderTotals(RegisterContext& context);
+    virtual void LoadHeaderTotals(RegisterContext& context) = 0;
 
     // The page invoice. The two-row column headings: the top and bottom text of every
     // heading of the language block's heading texts, each list at least ten entries (by
@@ -100,7 +101,7 @@ public:
     virtual bool open_drawer_before_printing(RegisterContext& /*context*/) { return false; }
 };
 
-// The context's host, or one that does nothing.
+// The context's host; a context without one is a wiring fault (std::logic_error).
 PrintHost& print_host(RegisterContext& context);
 
 } // namespace reg

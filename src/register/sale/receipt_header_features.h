@@ -1,5 +1,6 @@
-// The sale's features with the receipt header of a new sale printed by register/print:
-// register/app installs this one (or one derived from it) as the context's SaleFeatureHost.
+// The sale's features with the receipt printing of register/print (the receipt header of a new
+// sale, the receipt, the totals block of the screen copy): register/app's sale host
+// (AppSaleFeatures) derives from it.
 #pragma once
 
 #include "register/sale/sale_hosts.h"

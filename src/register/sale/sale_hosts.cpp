@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/core/error.h"
@@ -68,15 +69,6 @@ const char* to_string(HeaderPrintTarget target) {
 
 void LogNotAvailable(RegisterContext& context, std::string_view what) {
     context.LogDiagnostic(std::string(what) + " not available");
-}
-
-bool SaleFeatures::PrintHeaderReceipt(RegisterContext& context, HeaderPrintTarget target) {
-    LogNotAvailable(context, std::string("print_header_receipt (") + to_string(target) + ")");
-    return false;
-}
-
-void SaleFeatures::PinpadNewTransaction(RegisterContext& context) {
-    LogNotAvailable(context, "pinpad new transaction");
 }
 
 int SaleFeatures::PriceTypeByTime(RegisterContext& context) {
@@ -153,11 +145,6 @@ std::string SaleFeatures::UserName(RegisterContext& context, int user) {
     return {};
 }
 
-int SaleFeatures::PrintTransaction(RegisterContext& context, int, int) {
-    LogNotAvailable(context, "PrintTransaction");
-    return 0;
-}
-
 bool SaleFeatures::RepriceStoredLine(RegisterContext& context, int slot, double* point_value) {
     return RepriceLoadedLine(context, slot, point_value);
 }
@@ -185,10 +172,6 @@ void SaleFeatures::RefreshCashRounding(RegisterContext&) {}
 void SaleFeatures::ShowPartSync(RegisterContext&) {}
 void SaleFeatures::AttachReceiptList(RegisterContext&) {}
 void SaleFeatures::RefreshSecondMonitor(RegisterContext&) {}
-
-void SaleFeatures::PrintTotalsToScreenFile(RegisterContext& context) {
-    LogNotAvailable(context, "PrintTotalsBlock");
-}
 
 void SaleFeatures::PrintOrderKitchenCopy(RegisterContext& context) {
     PrintSpecialOrderKitchenCopy(context);
@@ -227,11 +210,6 @@ void SaleFeatures::QuickAddProduct(RegisterContext& context, std::string_view co
     context.QuickAdd.addProduct(context, code);
 }
 
-int SaleFeatures::CheckFunctionLimit(RegisterContext& context, double, int, int) {
-    LogNotAvailable(context, "function limit check");
-    return 1;
-}
-
 std::string SaleFeatures::DiscountLabel(RegisterContext& context, int) {
     std::string fallback = context.LanguageTexts.TextAt(static_cast<std::size_t>(kLineDiscountText));
     if (fallback.empty()) fallback = "Discount";
@@ -268,7 +246,7 @@ void SaleFeatures::ResetGiftCardForm(RegisterContext&) {}
 void SaleFeatures::ReopenGivexReferences(RegisterContext&) {}
 
 SaleFeatures& sale_features(RegisterContext& context) {
-    if (!context.SaleFeatureHost) context.SaleFeatureHost = std::make_shared<SaleFeatures>();
+    if (!context.SaleFeatureHost) throw std::logic_error("SaleFeatures is not installed");
     return *context.SaleFeatureHost;
 }
 
@@ -348,11 +326,6 @@ std::string SaleFeatures::SwipedTrack(RegisterContext& context, int track) {
     return track == 1 ? context.prompts().scan_buffer : std::string();
 }
 
-std::string SaleFeatures::MercuryCardRead(RegisterContext& context) {
-    LogNotAvailable(context, "Mercury card read");
-    return {};
-}
-
 int SaleFeatures::VoidLine(RegisterContext& context, int line_index) {
     // The callers correct the line the receipt list has selected.
     if (line_index != SelectedLineIndex(context)) {
@@ -407,36 +380,8 @@ void SaleFeatures::ScannerOpen(RegisterContext& context) {
     }
 }
 
-int SaleFeatures::SoftPayAddValueDialog(RegisterContext& context, std::string_view, std::string_view,
-                                        double) {
-    LogNotAvailable(context, "SoftPayAddValueDialog");
-    return -1;
-}
-
-int SaleFeatures::GiftCardTransaction(RegisterContext& context, std::string_view, double) {
-    LogNotAvailable(context, "gift card transaction");
-    return 0;
-}
-
 int SaleFeatures::CouponEntry(RegisterContext& context, std::string_view amount_text, int function) {
     return reg::CouponEntry(context, amount_text, function, false, false);
-}
-
-int SaleFeatures::CardValueOperation(RegisterContext& context, const std::string*, const std::string&,
-                                     double) {
-    LogNotAvailable(context, "CardValueOperation");
-    return -1;
-}
-
-int SaleFeatures::CardRedeemOperation(RegisterContext& context, const std::string*, double&,
-                                      const std::string&, double) {
-    LogNotAvailable(context, "CardRedeemOperation");
-    return -1;
-}
-
-int SaleFeatures::CheckCardForSale(RegisterContext& context, std::string_view, double) {
-    LogNotAvailable(context, "gift card check");
-    return 0;
 }
 
 } // namespace reg

@@ -1,9 +1,9 @@
 // What the sale calls above itself (SaleFeatures, the sale's one host): the features of the
 // receipt printing, pricing, customers, menus, synchronisation and gift-card hosts that other
 // folders provide. register/app installs its own on the context (SaleFeatureHost), derived from
-// this one; a context without it (the sale's own tests) gets this one, which runs what lies in
-// the sale's folder or below and answers the calls into the folders above as noted beside them
-// (most log "<name> not available" to the diagnostic log).
+// this one. The members with a body run what lies in the sale's folder or below, or answer as
+// noted beside them; the pure members (the receipt printing of register/print, the pinpad, the
+// keyboard's amount limits and the gift-card host) are the installed host's own.
 #pragma once
 
 #include <string>
@@ -57,9 +57,9 @@ public:
     virtual ~SaleFeatures() = default;
 
     // Receipt header of a new sale; false when nothing was printed.
-    virtual bool PrintHeaderReceipt(RegisterContext& context, HeaderPrintTarget target);
+    virtual bool PrintHeaderReceipt(RegisterContext& context, HeaderPrintTarget target) = 0;
     // The pinpad driver is told that a new transaction starts (Moneris POSPAD).
-    virtual void PinpadNewTransaction(RegisterContext& context);
+    virtual void PinpadNewTransaction(RegisterContext& context) = 0;
     // The price level for the time of day; the neutral answer is the terminal's
     // price_type_default.
     virtual int PriceTypeByTime(RegisterContext& context);
@@ -92,9 +92,8 @@ public:
     virtual bool CustomerNameAndPhone(RegisterContext& context, std::string& last_name, std::string& phone);
     // The name of a user (cashier or clerk) from the user file; empty when unknown.
     virtual std::string UserName(RegisterContext& context, int user);
-    // The transaction printed as a receipt (copy 0 the first print, 1 a reprint); the neutral
-    // host prints nothing and logs that printing is not available.
-    virtual int PrintTransaction(RegisterContext& context, int copy, int flag);
+    // The transaction printed as a receipt (copy 0 the first print, 1 a reprint).
+    virtual int PrintTransaction(RegisterContext& context, int copy, int flag) = 0;
     // A stored line of an item kind priced again by mix and match and volume discount; true
     // when the item was found, with its POINTVAL in point_value when the item file has it.
     virtual bool RepriceStoredLine(RegisterContext& context, int slot, double* point_value);
@@ -121,10 +120,10 @@ public:
     // The totals block printed into the screen copy SCREEN.PRN (an order saved without its
     // automatic print), the kitchen copy of a saved special order (by the print location
     // "default_loc" for the Quillan edition, by each item's SoPrintLoc when the item table
-    // has it, else plain), and the special-order labels (printer slot 4). Without register/app's
-    // host the totals block is not printed (logged as "PrintTotalsBlock not available"); the
-    // kitchen copy (PrintSpecialOrderKitchenCopy) and the labels print here.
-    virtual void PrintTotalsToScreenFile(RegisterContext& context);
+    // has it, else plain), and the special-order labels (printer slot 4). The totals block is
+    // the installed host's; the kitchen copy (PrintSpecialOrderKitchenCopy) and the labels
+    // print here.
+    virtual void PrintTotalsToScreenFile(RegisterContext& context) = 0;
     virtual void PrintOrderKitchenCopy(RegisterContext& context);
     virtual void PrintSpecialOrderLabels(RegisterContext& context);
 
@@ -148,9 +147,9 @@ public:
     // The item quick add for a code that was not found: the add form through the context's
     // QuickAdd route, which the register's wiring installs.
     virtual void QuickAddProduct(RegisterContext& context, std::string_view code);
-    // The limit check of a register function (1 allowed, -1 refused); the neutral answer
-    // allows. register/app answers with the keyboard's amount limits (CheckKeyAmountLimit).
-    virtual int CheckFunctionLimit(RegisterContext& context, double amount, int function, int preset);
+    // The limit check of a register function (1 allowed, -1 refused): register/app answers
+    // with the keyboard's amount limits (CheckKeyAmountLimit).
+    virtual int CheckFunctionLimit(RegisterContext& context, double amount, int function, int preset) = 0;
     // The language text of a line's discount, shown on the video recorder: the running
     // preset discount key's text, else the line-discount text ("Discount" without one).
     virtual std::string DiscountLabel(RegisterContext& context, int line_index);
@@ -185,8 +184,8 @@ public:
     // The text of a swipe: track 1 the card reader's track buffer (the neutral one: the
     // register's scanner text), track 2 the second track (neutral: empty).
     virtual std::string SwipedTrack(RegisterContext& context, int track);
-    // The Mercury card read; empty when there is none (the neutral answer).
-    virtual std::string MercuryCardRead(RegisterContext& context);
+    // The card number read at the Mercury pinpad; empty when there is none.
+    virtual std::string MercuryCardRead(RegisterContext& context) = 0;
     // A sale line voided as the line menu voids it (print mode 0 of a price override); -1
     // when refused. The neutral host voids it as a correction (line_edit.h's VoidLine) when it
     // is the line the receipt list has selected, and refuses any other line.
@@ -229,19 +228,18 @@ public:
     // A Givex host reopens its transaction references.
     virtual void ReopenGivexReferences(RegisterContext& context);
     // The card of a gift-card line checked or activated for sale at the price: 1 when it
-    // may be sold. Not available in the neutral host (0: the card is skipped).
-    virtual int CheckCardForSale(RegisterContext& context, std::string_view card_number, double price);
+    // may be sold, 0 when the card is skipped.
+    virtual int CheckCardForSale(RegisterContext& context, std::string_view card_number, double price) = 0;
     // The amount of a gift-card line put back onto the card through the SoftPay terminal
     // (RefundCard; register/cards' SoftPayAddValueDialog): 1 done or nothing to do, -1 failed
-    // or not possible (the sale line stays as it was). The kind text is not used. Not
-    // available in the neutral host (-1).
+    // or not possible (the sale line stays as it was). The kind text is not used.
     virtual int SoftPayAddValueDialog(RegisterContext& context, std::string_view card_number,
-                                      std::string_view kind, double amount);
+                                      std::string_view kind, double amount) = 0;
 
     // ---- Editing and voiding lines ----
     // The gift-card host's transaction (TForm3::CardTransaction; the void of a gift-card line
-    // gives code "GC" and the line amount): 1 done. Not available in the neutral host (0).
-    virtual int GiftCardTransaction(RegisterContext& context, std::string_view code, double amount);
+    // gives code "GC" and the line amount): 1 done, 0 not done.
+    virtual int GiftCardTransaction(RegisterContext& context, std::string_view code, double amount) = 0;
     // The coupon entry with an amount text and a function (27 the first coupon kind, 28 the
     // second), which adds the opposite coupon line. The neutral host runs coupon_entry.h's
     // CouponEntry without the reverse flags.
@@ -249,15 +247,14 @@ public:
     // The gift-card value operations (register/cards' TForm3::CardValueOperation and
     // TForm3::CardRedeemOperation) that the sale's card transaction and refund run: value put
     // on a card, and value taken off it with the amount the host took written to redeemed.
-    // card null: no card number (the SoftPay terminal reads it). 1 done, -1 not done. Not
-    // available in the neutral host (-1, redeemed unchanged).
+    // card null: no card number (the SoftPay terminal reads it). 1 done, -1 not done.
     virtual int CardValueOperation(RegisterContext& context, const std::string* card, const std::string& kind,
-                                   double amount);
+                                   double amount) = 0;
     virtual int CardRedeemOperation(RegisterContext& context, const std::string* card, double& redeemed,
-                                    const std::string& kind, double amount);
+                                    const std::string& kind, double amount) = 0;
 };
 
-// The installed host; a context without one gets a SaleFeatures.
+// The installed host; a context without one is a wiring fault (std::logic_error).
 SaleFeatures& sale_features(RegisterContext& context);
 
 // The prompt-line question a sale prompt asks: its prompt after its caption (when the two

@@ -63,7 +63,7 @@ void SalePrintHost::LoadScreenCopyIntoSale(RegisterContext& context) {
 }
 
 void InstallSalePrintHost(RegisterContext& context) {
-    if (!context.PrintingHost) context.PrintingHost = std::make_shared<SalePrintHost>(context);
+    context.PrintingHost = std::make_shared<SalePrintHost>(context);
 }
 
 } // namespace reg

@@ -37,7 +37,7 @@ public:
                              std::string_view barcode_data, int line) override;
 };
 
-// Gives the context a SalePrintHost when it has no printing host yet.
+// Gives the context its printing host, a SalePrintHost.
 void InstallSalePrintHost(RegisterContext& context);
 
 } // namespace reg

@@ -1,10 +1,11 @@
-// The neutral store features of the tender step (see tender_features.h).
+// The tender step's store features that have a body of their own (see
+// tender_features.h).
 #include "register/tender/tender_features.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,6 @@
 #include "register/print/receipt_print.h"
 #include "register/print/validation_print.h"
 #include "register/sale/customer_prompts.h"
-#include "register/sale/sale_hosts.h"
 #include "register/sale/sale_routines.h"
 #include "register/tables/orvanta_queries.h"
 #include "register/tender/bank_driver.h"
@@ -248,10 +248,6 @@ void TenderFeatures::PrintDebitReceipt(RegisterContext& context) {
 
 void TenderFeatures::UpdateCustomerDisplay(RegisterContext&) {}
 
-void TenderFeatures::UpdateOrderFromSale(RegisterContext& context, int, double) {
-    LogNotAvailable(context, "UpdateOrderFromSale");
-}
-
 void TenderFeatures::ReloadPostedSale(RegisterContext& context) {
     const std::int64_t position = finish.postedPosition;
     if (position <= 0) {
@@ -276,14 +272,6 @@ void TenderFeatures::ReloadPostedSale(RegisterContext& context) {
                                     " is not a sale");
 }
 
-void TenderFeatures::ClearTransaction(RegisterContext& context) {
-    LogNotAvailable(context, "ClearTransaction");
-}
-
-void TenderFeatures::CancelShift(RegisterContext& context) {
-    LogNotAvailable(context, "CancelShift");
-}
-
 SaleFinishState& sale_finish(RegisterContext& context) {
     return tender_features(context).finish;
 }
@@ -298,7 +286,7 @@ MercuryState& mercury_state(RegisterContext& context) {
 }
 
 TenderFeatures& tender_features(RegisterContext& context) {
-    if (!context.TenderFeatureHost) context.TenderFeatureHost = std::make_shared<TenderFeatures>();
+    if (!context.TenderFeatureHost) throw std::logic_error("TenderFeatures is not installed");
     return *context.TenderFeatureHost;
 }
 

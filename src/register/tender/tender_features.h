@@ -1,8 +1,8 @@
 // What the tender step asks of the store features above it (register/app wires them): the
 // pinpad naming of a pay type, the journal line of a pre-authorized tender, the receipt panel
 // entry of a credit note, the detail line's amount, the Moneris pinpad's last replies and the
-// post-transaction flags. register/app installs a host derived from this one; a context without
-// it (the tender step's own tests) gets this one, which answers as noted beside each member.
+// post-transaction flags. register/app installs a host derived from this one; the members with
+// a body answer as noted beside each, the pure ones are the installed host's own.
 #pragma once
 
 #include <array>
@@ -128,9 +128,8 @@ public:
     // nothing).
     virtual void UpdateCustomerDisplay(RegisterContext& context);
     // The order paid by the sale updated from it (kind 0 special order, 1 layaway) with the
-    // sale total (register/app: PostOrderPayment over the main window's customer tables;
-    // neutral: logged as not available).
-    virtual void UpdateOrderFromSale(RegisterContext& context, int kind, double total);
+    // sale total (register/app: PostOrderPayment over the main window's customer tables).
+    virtual void UpdateOrderFromSale(RegisterContext& context, int kind, double total) = 0;
     // The posted sale read back into the transaction buffer from its record in SALES.DAT (the
     // position its posting left in finish.postedPosition); the file is opened for the read and
     // closed again. A sale that was not posted is not read (logged); a file or record that
@@ -138,9 +137,9 @@ public:
     virtual void ReloadPostedSale(RegisterContext& context);
     // The main form's end of the sale in memory (TForm1::ClearTransaction) and its shift-key
     // reset (TForm1::CancelShift) (register/app: the key layer's ClearSale and
-    // ClearShiftScanFlags; neutral: logged as not available).
-    virtual void ClearTransaction(RegisterContext& context);
-    virtual void CancelShift(RegisterContext& context);
+    // ClearShiftScanFlags).
+    virtual void ClearTransaction(RegisterContext& context) = 0;
+    virtual void CancelShift(RegisterContext& context) = 0;
 
     // The finishing's state of the register's current sale.
     SaleFinishState finish;
@@ -148,7 +147,7 @@ public:
     MercuryState mercury;
 };
 
-// The installed host; a context without one gets a TenderFeatures.
+// The installed host; a context without one is a wiring fault (std::logic_error).
 TenderFeatures& tender_features(RegisterContext& context);
 // The finishing's state of the installed host.
 SaleFinishState& sale_finish(RegisterContext& context);

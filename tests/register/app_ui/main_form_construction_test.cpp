@@ -34,6 +34,7 @@
 #include "register/core/language_block.h"
 #include "register/core/register_context.h"
 #include "register/sale/sale_hosts.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "shared/layouts/tablesmith.h"
 #include "shared/settings/storetag_layout.h"
@@ -59,7 +60,7 @@ public:
 };
 
 // Records what reaches the pole display.
-class ConstructionPoleRecorder : public reg::SaleFeatures {
+class ConstructionPoleRecorder : public testsupport::FakeSaleFeatures {
 public:
     std::vector<std::pair<int, std::string>> writes;
     int PoleDisplayWrite(reg::RegisterContext&, int row, std::string_view text, bool) override {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "customers_fixture.h"
+#include "fake_sale_hosts.h"
 #include "register/customers/customer_host.h"
 
 namespace {
@@ -158,7 +159,7 @@ TEST_F(salecust_Test, GuardedLoadWithoutACodeLeavesThePanelFlags) {
 TEST_F(salecust_Test, ThePrintHostReloadsTheSaleCustomer) {
     customer_120(0);
     set_code("120");
-    reg::CustomerPrintHost print(context);
+    testsupport::FakeSaleReloads<reg::CustomerPrintHost> print(context);
     EXPECT_EQ(print._load_customer(), 1);
     EXPECT_TRUE(context.Sale.customerLoaded);
 }

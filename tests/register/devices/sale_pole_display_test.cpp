@@ -18,6 +18,7 @@
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_routines.h"
 #include "register/tender/tender_features.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "serial_test_env.h"
 #include "shared/settings/termtag_layout.h"
@@ -50,7 +51,7 @@ protected:
         // The register's language block, its total caption (text 463) "TOTAL".
         context.LanguageTexts.LoadLanguageBlock(context.settings(), "I_REG.E40");
         std::memcpy(context.LanguageTexts.bytes().data() + 463, "TOTAL", 6);
-        context.SaleFeatureHost = std::make_shared<reg::SaleFeatures>();
+        context.SaleFeatureHost = std::make_shared<testsupport::FakeSaleFeatures>();
         devices = std::make_shared<reg::SerialDevices>();
         devices->TerminalSettings = context.TerminalSettings;
         devices->Directory = pair.dir().path();
@@ -112,7 +113,7 @@ TEST_F(pole_SaleTest, TheTendersChangeAndAmountDueShowWithTheTotal) {
     rows(2, false);
     if (HasFatalFailure()) return;
     context.Sale.totals.total = 8.48;
-    reg::TenderFeatures tender;
+    testsupport::FakeTenderFeatures tender;
 
     tender.ShowAmountLine(context, "Change", 1.52);
     EXPECT_EQ(received(), "<1>Change          1.52|S3<2>TOTAL           8.48|");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "keys_fixture.h"
 #include "platform/text/strings.h"
 #include "register/keys/card_menu_keys.h"
@@ -49,7 +50,7 @@ public:
 };
 
 // The customer entry attaches a customer.
-class cardkeys_Sale : public reg::SaleFeatures {
+class cardkeys_Sale : public testsupport::FakeSaleFeatures {
 public:
     int entries = 0;
     int EnterCustomer(reg::RegisterContext& context) override {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "fake_sale_hosts.h"
 #include "function_keys_fixture.h"
 #include "register/sale/sale_hosts.h"
 
@@ -95,7 +96,7 @@ TEST_F(clerkacct_Test, PaidOutIsRefusedDuringASale) {
 
 // The amount prompt of the paid out, answered with an amount; it notes whether a transaction
 // was open when it was asked.
-class clerkacct_PromptFeatures : public reg::SaleFeatures {
+class clerkacct_PromptFeatures : public testsupport::FakeSaleFeatures {
 public:
     bool saleOpenAtPrompt = false;
     bool paidOutHeld = false;

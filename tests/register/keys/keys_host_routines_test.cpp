@@ -23,6 +23,7 @@
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_lines.h"
 #include "register/sale/totals_display.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -35,7 +36,7 @@ using shared::StoreTagField;
 using shared::TermTagField;
 
 // The pole display's rows as written ("row:text").
-class hostrt_PoleRecorder : public reg::SaleFeatures {
+class hostrt_PoleRecorder : public testsupport::FakeSaleFeatures {
 public:
     std::vector<std::string> pole;
     int PoleDisplayWrite(reg::RegisterContext&, int row, std::string_view text, bool) override {

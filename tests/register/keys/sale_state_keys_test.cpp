@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fake_keys_host.h"
+#include "fake_sale_hosts.h"
 #include "keys_fixture.h"
 #include "platform/time/datetime.h"
 #include "register/core/register_options.h"
@@ -26,7 +27,7 @@ using keystest::KeysTest;
 using shared::StoreTagField;
 
 // The price type of the time of day: 2 while the fixed clock stands at 14:03.
-class StateTimePriceFeatures : public reg::SaleFeatures {
+class StateTimePriceFeatures : public testsupport::FakeSaleFeatures {
 public:
     int PriceTypeByTime(reg::RegisterContext& context) override {
         return platform::time_of(context.clock().now()) > 0.5 ? 2 : 1;

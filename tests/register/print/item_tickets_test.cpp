@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "print_fixture.h"
 #include "print_sale.h"
 
@@ -21,7 +22,7 @@ using printsale::Item;
 using printsale::Line;
 
 // Template tickets are recorded with the slot and stream current at the time.
-class tickets_Host : public reg::PrintHost {
+class tickets_Host : public testsupport::FakePrintHost {
 public:
     explicit tickets_Host(reg::RegisterContext& context) : context_(context) {}
     std::vector<std::string> calls;

@@ -14,12 +14,13 @@
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/print/print_host.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace {
 
-class print_RecordingHost : public reg::PrintHost {
+class print_RecordingHost : public testsupport::FakePrintHost {
 public:
     struct Line {
         std::string text;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "platform/fs/files.h"
 #include "print_fixture.h"
 #include "print_sale.h"
@@ -236,7 +237,7 @@ TEST_F(extras_Test, CardSlipGoesToThePrimaryPrinterAndToTheJournal) {
 
 // The printing host's own members reach these pieces unless a host replaces them.
 TEST_F(extras_Test, ThePrintingHostsDefaultMembersPrintThesePieces) {
-    reg::PrintHost plain;
+    testsupport::FakePrintHost plain;
     departments({"5"});
     testsupport::write_text_file(fx.own + "/dept5.PRN", "FIVE\r\n");
     printsale::make_sale(context, {{.code = "A", .tag = "05"}});

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "fake_sale_hosts.h"
 #include "print_fixture.h"
 #include "register/print/print_host.h"
 #include "shared/settings/storetag_layout.h"
@@ -84,9 +85,9 @@ TEST_F(print_TextFileTest, IntoSaleEachLineBecomesATextLine) {
     EXPECT_EQ(host->lines, expected);
 }
 
-TEST_F(print_TextFileTest, WithoutAHostTheSaleLinesGoNowhere) {
+TEST_F(print_TextFileTest, WithoutTheSaleHostTheSaleLinesGoNowhere) {
     canned("THANKS.PRN", "THANK YOU\r\n");
-    context.PrintingHost.reset();
+    context.PrintingHost = std::make_shared<testsupport::FakePrintHost>();
     EXPECT_EQ(reg::print_text_file(context, nullptr, 0, true, "THANKS.PRN"), 0);
     EXPECT_TRUE(host->lines.empty());
 }
@@ -98,7 +99,7 @@ TEST_F(print_TextFileTest, TheAdditionalMessagesFilePrintsOnlyWhileTheSaleWantsI
     canned("EXTRA.PRN", "ASK ABOUT OUR CLUB\r\n");
     fx.set_store_text(shared::StoreTagField::additional_messages_filename, "EXTRA.PRN");
     context.LoadSettingsRecords();
-    context.PrintingHost = std::make_shared<reg::PrintHost>();
+    context.PrintingHost = std::make_shared<testsupport::FakePrintHost>();
     const auto printed_messages = [&] {
         std::FILE* out = std::tmpfile();
         context.CurrentPrinterStream = out;
@@ -128,7 +129,7 @@ TEST_F(print_TextFileTest, TheClosingTextPrintsTheSubtotalAndTheCentredTextOnThe
     std::copy(closing.begin(), closing.end(), bytes.begin() + 2201);
     bytes[2201 + closing.size()] = 0;
     context.Sale.totals.subtotal = 12.5;
-    reg::PrintHost neutral;
+    testsupport::FakePrintHost neutral;
     std::FILE* out = std::tmpfile();
     context.CurrentPrinterSlot = 0;
     context.CurrentPrinterStream = out;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "register/core/register_context.h"
@@ -29,7 +30,7 @@ struct PromptAnswer {
     std::string text;
 };
 
-class RecordingCashFeatures : public reg::SaleFeatures {
+class RecordingCashFeatures : public testsupport::FakeSaleFeatures {
 public:
     std::vector<reg::SalePrompt> prompts;    // as asked
     std::deque<PromptAnswer> answers;        // none left: Escape

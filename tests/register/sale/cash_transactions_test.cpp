@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cash_fixture.h"
+#include "fake_sale_hosts.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/sale/sale_hosts.h"
@@ -134,7 +136,7 @@ TEST_F(CashTest, FloatVideoTextIsDescriptionAndAmountInFixedColumns) {
 }
 
 TEST_F(CashTest, NeutralPromptKeepsTheTextOfAReadOnlyField) {
-    context.SaleFeatureHost.reset();
+    context.SaleFeatureHost = std::make_shared<testsupport::FakeSaleFeatures>();
     reg::SalePrompt prompt;
     prompt.text = "40.75";
     prompt.readOnly = true;

@@ -25,6 +25,7 @@
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
 #include "register/tables/table_classes.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "sale_fixture.h"
 #include "shared/layouts/tablesmith.h"
@@ -35,7 +36,7 @@ namespace {
 
 using input_Fill = std::function<void(reg::RecordView&)>;
 
-class input_Features : public reg::SaleFeatures {
+class input_Features : public testsupport::FakeSaleFeatures {
 public:
     std::deque<std::pair<int, std::string>> answers;
     std::vector<reg::SalePrompt> prompts;

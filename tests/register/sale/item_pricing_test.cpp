@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "platform/binary/record_image.h"
 #include "platform/time/datetime.h"
 #include "register/data/settings_files.h"
@@ -35,7 +36,7 @@ using Fill = std::function<void(reg::RecordView&)>;
 using shared::StoreTagField;
 
 // Prompts answered with a fixed key and text; the prompt texts are recorded.
-class pricing_PromptFeatures : public reg::SaleFeatures {
+class pricing_PromptFeatures : public testsupport::FakeSaleFeatures {
 public:
     int key = 13;
     std::string text = "7.25";

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -34,7 +35,7 @@ namespace ordertest {
 using Bytes = std::vector<std::uint8_t>;
 
 // Records the steps of the sale host that saving and paying orders take.
-class OrderRecordingHost : public reg::SaleFeatures {
+class OrderRecordingHost : public testsupport::FakeSaleFeatures {
 public:
     std::vector<std::string> steps;
     int PrintTransaction(reg::RegisterContext&, int copy, int flag) override {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "platform/binary/record_image.h"
 #include "platform/data/table.h"
 #include "register/sale/points.h"
@@ -165,7 +166,7 @@ TEST_F(points_Test, LayawayEarnsOnlyAsACompletedOrder) {
 
 // ---- Redemption by item ----
 
-class points_RedeemFeatures : public reg::SaleFeatures {
+class points_RedeemFeatures : public testsupport::FakeSaleFeatures {
 public:
     std::vector<std::string> calls;
     void OpenDetailMenu(reg::RegisterContext&, int row) override {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
@@ -28,7 +29,7 @@ using platform::ui::CallKind;
 using shared::StoreTagField;
 using shared::TermTagField;
 
-class price_ScriptedFeatures : public reg::SaleFeatures {
+class price_ScriptedFeatures : public testsupport::FakeSaleFeatures {
 public:
     std::deque<std::pair<int, std::string>> answers;
     std::vector<reg::SalePrompt> prompts;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "platform/time/datetime.h"
 #include "register/core/register_context.h"
 #include "register/data/dates.h"
@@ -26,7 +27,7 @@ using shared::StoreTagField;
 using shared::TermTagField;
 
 // The price-level change answered by the test.
-class levels_Features : public reg::SaleFeatures {
+class levels_Features : public testsupport::FakeSaleFeatures {
 public:
     int allowed = 1;
     int PriceLevelChangeAllowed(reg::RegisterContext&) override { return allowed; }

@@ -21,6 +21,7 @@
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_print_host.h"
 #include "register/sale/sale_transaction.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "sale_fixture.h"
 #include "shared/layouts/tablesmith.h"
@@ -32,7 +33,7 @@ using platform::ui::ModalResult;
 using shared::StoreTagField;
 
 // Prompts answered from a queue of (key, text); every prompt text is recorded.
-class lookup_ScriptedFeatures : public reg::SaleFeatures {
+class lookup_ScriptedFeatures : public testsupport::FakeSaleFeatures {
 public:
     std::deque<std::pair<int, std::string>> answers;
     std::vector<std::string> prompts;

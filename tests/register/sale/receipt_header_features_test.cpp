@@ -13,6 +13,7 @@
 #include "platform/binary/record_image.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 
@@ -37,7 +38,7 @@ protected:
             text.append(chunk, n);
         return text;
     }
-    reg::ReceiptHeaderSaleFeatures features;
+    testsupport::FakeAppSaleSteps<reg::ReceiptHeaderSaleFeatures> features;
 };
 
 TEST_F(receiptheader_Test, JournalTargetGetsTheHeaderOnItsStreamAndTheCurrentSlotStays) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "register/core/printer_slots.h"
@@ -23,7 +24,7 @@
 
 namespace linestest {
 
-class RecordingLineFeatures : public reg::SaleFeatures {
+class RecordingLineFeatures : public testsupport::FakeSaleFeatures {
 public:
     std::vector<std::string> calls;
     std::vector<std::string> pole;     // "row:text" of every pole display write

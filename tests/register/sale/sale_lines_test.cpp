@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "platform/fs/files.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/data/record_layer.h"
@@ -184,7 +185,7 @@ TEST_F(lines_Test, BufferedPrintingPrintsNothing) {
 }
 
 TEST_F(lines_Test, TheDefaultPrinterSinkIsTheReceiptFormatter) {
-    context.SaleFeatureHost = std::make_shared<reg::SaleFeatures>();
+    context.SaleFeatureHost = std::make_shared<testsupport::FakeSaleFeatures>();
     write_printers({"SLIP.TXT", "RECEIPT.TXT", "", ""});
     terminal(TermTagField::si_paper_type, 1);
     open_sale(1);

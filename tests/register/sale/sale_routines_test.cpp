@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../core/sale_item_tables.h"
+#include "fake_sale_hosts.h"
 #include "platform/binary/record_image.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -158,7 +159,7 @@ TEST_F(routines_Test, TheLineDisplayGetsTheItemAtRowZeroAndItsPriceRightJustifie
                              "<line_display><devices><device name=\"Sharp UP-X500\" enabled=\"true\"/>"
                              "</devices></line_display></unifiedpos></terminal>");
     reg::unifiedpos_create(context);
-    context.SaleFeatureHost = std::make_shared<reg::SaleFeatures>();
+    context.SaleFeatureHost = std::make_shared<testsupport::FakeSaleFeatures>();
     terminal(TermTagField::ad_height, 2);
     terminal(TermTagField::ad_width, 20);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "platform/fs/files.h"
 #include "platform/time/datetime.h"
 #include "register/sale/sale_display.h"
@@ -25,7 +26,7 @@ using shared::StoreTagField;
 using shared::TermTagField;
 
 // A feature host that records what the sale asks of it.
-class TxnRecordingFeatures : public reg::SaleFeatures {
+class TxnRecordingFeatures : public testsupport::FakeSaleFeatures {
 public:
     std::vector<std::string> calls;
     bool PrintHeaderReceipt(reg::RegisterContext&, reg::HeaderPrintTarget target) override {
@@ -145,7 +146,7 @@ TEST_F(TxnTest, NewSaleHeaderPrintsWhereTheTerminalSays) {
 }
 
 TEST_F(TxnTest, HeaderPrintWithoutItsHostIsLoggedNotAvailable) {
-    context.SaleFeatureHost.reset();
+    context.SaleFeatureHost = std::make_shared<testsupport::FakeSaleFeatures>();
     terminal(TermTagField::si_paper_type, 2);
     reg::add_filesys_rec(context, true);
     EXPECT_TRUE(logged("print_header_receipt (receipt printer) not available"));

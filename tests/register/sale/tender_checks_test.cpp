@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_sale_hosts.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/sale/price_levels.h"
@@ -28,7 +29,7 @@ using shared::StoreTagField;
 constexpr int kOnAccount = 4;
 constexpr int kManager = 7;
 
-class checks_Features : public reg::SaleFeatures {
+class checks_Features : public testsupport::FakeSaleFeatures {
 public:
     std::string code; // the customer the entry attaches ("" for none)
     int entries = 0;

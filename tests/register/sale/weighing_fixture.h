@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fake_main_form.h"
+#include "fake_sale_hosts.h"
 #include "platform/data/table.h"
 #include "platform/text/strings.h"
 #include "register/core/main_form_tables.h"
@@ -60,7 +61,7 @@ public:
     }
 };
 
-class weigh_Features : public reg::SaleFeatures {
+class weigh_Features : public testsupport::FakeSaleFeatures {
 public:
     std::deque<std::pair<int, std::string>> answers;
     std::vector<reg::SalePrompt> prompts;

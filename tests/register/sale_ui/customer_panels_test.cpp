@@ -26,6 +26,7 @@
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_lines.h"
 #include "register/sale/sale_transaction.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 
@@ -36,7 +37,7 @@ using platform::ui::ModalResult;
 constexpr int kShiftKey = 0x10;
 constexpr int kLetterA = 'A';
 
-class RecordingFeatures : public reg::SaleFeatures {
+class RecordingFeatures : public testsupport::FakeSaleFeatures {
 public:
     std::vector<std::string> sounds;
     void PlayMediaFile(reg::RegisterContext&, std::string_view file, int times) override {

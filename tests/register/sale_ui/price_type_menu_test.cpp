@@ -13,13 +13,14 @@
 #include "register/core/register_context.h"
 #include "register/sale/price_levels.h"
 #include "register/sale/sale_hosts.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 
 namespace {
 
 using platform::ui::ModalResult;
 
-class menu_Features : public reg::SaleFeatures {
+class menu_Features : public testsupport::FakeSaleFeatures {
 public:
     int allowed = 1;
     int PriceLevelChangeAllowed(reg::RegisterContext&) override { return allowed; }

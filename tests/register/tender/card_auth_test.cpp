@@ -17,6 +17,7 @@
 
 #include "../devices/moneris_peer.h"
 #include "../sale/item_input_fixture.h"
+#include "fake_sale_hosts.h"
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "platform/ui/scripted_ui.h"
@@ -49,7 +50,7 @@ struct cardauth_Seen {
     std::vector<std::uint8_t> bytes;
 };
 
-class cardauth_Features : public reg::TenderFeatures {
+class cardauth_Features : public testsupport::FakeTenderFeatures {
 public:
     std::vector<int> slipCopies;
     bool printerFails = false;

@@ -43,6 +43,7 @@
 #include "register/tender/tender_features.h"
 #include "register/tender/tender_stages.h"
 #include "register/tender/tender_step.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -64,7 +65,7 @@ constexpr int kCardFoodStamps = 6;
 constexpr int kCardHouse = 7;
 
 // Swipes read by the test's card reader: the pay type each read answers, in order.
-class card_Features : public reg::TenderFeatures {
+class card_Features : public testsupport::FakeTenderFeatures {
 public:
     std::vector<int> swipes;
     std::string swipedNumber = "4111111111111111";
@@ -118,7 +119,7 @@ private:
 };
 
 // The serial-number master's answer for certificates; each asked number is kept.
-class card_Serials : public reg::SaleFeatures {
+class card_Serials : public testsupport::FakeSaleFeatures {
 public:
     int answer = 1;
     std::vector<std::string> asked;
@@ -293,7 +294,7 @@ TEST_F(card_Test, ConfirmedCertificateIsKeptAndTheCardFieldCleared) {
 // (status 3) is refused and the number asked again; one sold and not yet redeemed, of the
 // tendered amount, is taken.
 TEST_F(card_Test, RedeemedCertificateIsRefusedByTheSerialMaster) {
-    context.SaleFeatureHost = std::make_shared<reg::SaleFeatures>();
+    context.SaleFeatureHost = std::make_shared<testsupport::FakeSaleFeatures>();
     fx.make_table("SNMASTER");
     const struct {
         const char* esn;

@@ -41,6 +41,7 @@
 #include "register/tender/tender_features.h"
 #include "register/tender/tender_stages.h"
 #include "register/tender/tender_step.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -58,7 +59,7 @@ constexpr int finish_kMaster = 3;
 constexpr int finish_kCheque = 4;
 
 // The card authorization and the other parts' sale-end jobs, recorded.
-class finish_Features : public reg::TenderFeatures {
+class finish_Features : public testsupport::FakeTenderFeatures {
 public:
     std::vector<std::string> calls;
     int authorization = 1;
@@ -104,7 +105,7 @@ public:
 };
 
 // The receipt printing: each print with its copy and flag and the authorization state then.
-class finish_Printing : public reg::SaleFeatures {
+class finish_Printing : public testsupport::FakeSaleFeatures {
 public:
     std::vector<std::string> prints;
     int PrintTransaction(reg::RegisterContext& context, int copy, int flag) override {

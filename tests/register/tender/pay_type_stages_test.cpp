@@ -30,6 +30,7 @@
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
 #include "register/tender/tender_step.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "temp_dir.h"
 #include "shared/sale/transaction_buffer.h"
@@ -73,7 +74,7 @@ struct paytypes_Asked {
     std::vector<int> exitKeys;
 };
 
-class paytypes_Features : public reg::SaleFeatures {
+class paytypes_Features : public testsupport::FakeSaleFeatures {
 public:
     std::deque<paytypes_Answer> script;
     std::vector<paytypes_Asked> asked;

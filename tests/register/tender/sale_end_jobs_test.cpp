@@ -19,6 +19,7 @@
 #include "register/core/memberships.h"
 #include "register/core/register_context.h"
 #include "register/sale/customer_panels.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 
@@ -45,7 +46,7 @@ protected:
             t.FieldByName("lastname").SetAsString("New");
         });
     }
-    reg::TenderFeatures features;
+    testsupport::FakeTenderFeatures features;
 };
 
 TEST_F(endjobs_Test, TheCustomerCreatedDuringTheSaleGoesToHeadOfficeOnce) {

@@ -11,6 +11,7 @@
 #include "register/sale/sale_transaction.h"
 #include "register/tender/tender_features.h"
 #include "register/tender/tender_stages.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int kSoftPayGift = 5;
 
 // The terminal's gift operations answer `answer`; the printed lines are kept.
-class softpay_Features : public reg::TenderFeatures {
+class softpay_Features : public testsupport::FakeTenderFeatures {
 public:
     int answer = 1;
     std::vector<std::string> calls;

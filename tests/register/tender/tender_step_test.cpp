@@ -29,6 +29,7 @@
 #include "register/signin/jenter.h"
 #include "register/tender/tender_features.h"
 #include "register/tender/tender_stages.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -46,7 +47,7 @@ constexpr int kCreditNote = 4;
 constexpr int kGift = 5;
 constexpr int kSupervisor = 9;
 
-class step_Features : public reg::TenderFeatures {
+class step_Features : public testsupport::FakeTenderFeatures {
 public:
     std::vector<std::string> calls;
     int pinpadType = 0;

@@ -17,6 +17,7 @@
 #include "register/sale/order_tables.h"
 #include "register/sale/sale_hosts.h"
 #include "register/tables/table_classes.h"
+#include "fake_sale_hosts.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -26,7 +27,7 @@
 namespace {
 
 // A till without a printer.
-class SilentTill : public reg::SaleFeatures {
+class SilentTill : public testsupport::FakeSaleFeatures {
 public:
     int PrintTransaction(reg::RegisterContext&, int, int) override { return 0; }
     bool PrintHeaderReceipt(reg::RegisterContext&, reg::HeaderPrintTarget) override { return false; }
