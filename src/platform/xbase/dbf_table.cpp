@@ -70,6 +70,9 @@ constexpr std::size_t kReadAheadBytes = 64 * 1024;
 constexpr std::int64_t kReadAheadFreshMs = 100;
 constexpr std::size_t kMaxReadErrors = 100;
 constexpr std::size_t kBatchPieceBytes = 1 << 20;
+// The unit in which the kernel copies a write into the file (a killed process's write stops
+// at such a boundary); larger pages are multiples of it.
+constexpr std::uint64_t kPageBytes = 4096;
 
 // Every handle of one file in this process shares one count of the records rewritten
 // through any of them, so a read-ahead block read before another handle's write is read
@@ -393,7 +396,14 @@ void DbfTable::Impl::flush_batch() {
                          static_cast<std::uint64_t>(last) * static_cast<std::uint64_t>(header.record_length) +
                          1,
                  "table " + path + ": the records appended do not fill the record count written");
-    file.write_at(record_offset(first), out.data(), out.size());
+    // A write that crosses a page boundary can be cut short there when the process is killed.
+    // The file then first grows to hold the whole records, as a batch's does, so such a cut
+    // leaves a whole record beyond the count and never a piece of one.
+    const std::uint64_t at = record_offset(first);
+    const std::uint64_t records_end = at + out.size() - 1;
+    if (at / kPageBytes != (records_end - 1) / kPageBytes && file.size() < records_end)
+        file.truncate(records_end);
+    file.write_at(at, out.data(), out.size());
     verified_present = std::max(verified_present, last);
     write_header_count(last);
 }
