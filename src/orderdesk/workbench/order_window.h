@@ -17,6 +17,7 @@
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
+#include "shared/signin/companion_sign_in.h"
 
 class QAbstractItemDelegate;
 class QAction;
@@ -72,11 +73,7 @@ class TPO_OptionDlg;
 class TFormStyleList;
 
 // What the start's sign-in answered.
-struct SignInAnswer {
-    enum class Kind { SignedIn, Cancelled, Refused };
-    Kind kind = Kind::SignedIn;
-    int user = 0;
-};
+using SignInAnswer = shared::SignInAnswer;
 
 // What the window works with; the program entry fills it with its real parts.
 struct OrderDeskServices {
