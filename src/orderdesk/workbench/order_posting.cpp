@@ -62,6 +62,15 @@ std::string whole(double value) {
     return std::string(buffer) == "-0" ? "0" : buffer;
 }
 
+// The step prices worked out again for a step-priced item (type 3 or 4, CALC_TYPE 1 to 3)
+// that no price event holds.
+void recalc_due_step_prices(pd::DataSet& plu) {
+    const int type = static_cast<int>(pd::FieldNumber(plu, "TYPE"));
+    const int calc = static_cast<int>(pd::FieldNumber(plu, "CALC_TYPE"));
+    if ((type == 3 || type == 4) && calc >= 1 && calc <= 3 && pd::FieldText(plu, "EVENT_CODE").empty())
+        OrderPosting::RecalcStepPrices(plu);
+}
+
 } // namespace
 
 std::string PostingResult::FailureText() const {
@@ -456,10 +465,7 @@ void OrderPosting::UpdateItemFromLine(pd::DataSet& line, const LineWork& w) {
                     break;
                 }
         }
-        const int type = static_cast<int>(pd::FieldNumber(plu, "TYPE"));
-        const int calc = static_cast<int>(pd::FieldNumber(plu, "CALC_TYPE"));
-        if ((type == 3 || type == 4) && calc >= 1 && calc <= 3 && pd::FieldText(plu, "EVENT_CODE").empty())
-            RecalcStepPrices(plu);
+        recalc_due_step_prices(plu);
         retry([&] { plu.Post(); });
     } catch (...) {
         if (pd::IsEditing(plu)) plu.Cancel();
@@ -710,10 +716,7 @@ void OrderPosting::UpdateKitComponentCost(const std::string& code, double q, dou
         if (line.FindField("LABELTYPE") && plu.FindField("LABELTYPE") &&
             !pd::FieldText(line, "LABELTYPE").empty())
             set_txt(plu, "LABELTYPE", pd::FieldText(line, "LABELTYPE"));
-        const int type = static_cast<int>(pd::FieldNumber(plu, "TYPE"));
-        const int calc = static_cast<int>(pd::FieldNumber(plu, "CALC_TYPE"));
-        if ((type == 3 || type == 4) && calc >= 1 && calc <= 3 && pd::FieldText(plu, "EVENT_CODE").empty())
-            RecalcStepPrices(plu);
+        recalc_due_step_prices(plu);
         retry([&] { plu.Post(); });
     } catch (...) {
         if (pd::IsEditing(plu)) plu.Cancel();
