@@ -7,7 +7,6 @@
 
 #include "backoffice/reporting/report_preview.h"
 #include "backoffice/reporting/reporting_context.h"
-#include "platform/data/field.h"
 #include "platform/report/printer.h"
 #include "platform/time/clock.h"
 #include "platform/ui/desktop_program.h"
@@ -89,11 +88,7 @@ TForm1* SalesDigestProgram::CreateMainWindow() {
     services.current_directory = setup_.current_dir();
     services.unattended = unattended_;
     services.report = [this](const std::string& text) { Report(text); };
-    services.setup_check = [](shared::SetupContext& setup, ui::UiService& service) {
-        shared::TestSetup(setup, service);
-        // The date text of data fields follows the program's own short date format.
-        platform::data::set_field_date_format(shared::widen_short_date_format(setup.ShortDateFormat));
-    };
+    services.setup_check = shared::TestSetupWithFieldDates;
     services.companion_sign_in = [this](shared::SetupContext& setup) { return SignIn(setup); };
     if (!printer_) printer_ = std::make_unique<platform::report::TPrinter>();
     services.printer = printer_.get();

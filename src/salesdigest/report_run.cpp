@@ -356,6 +356,17 @@ rpt::Label& place(rpt::Label& label, double left, double top, double width, doub
     return label;
 }
 
+// The summary's rule over a column: a line 1 high at 4, inset 2 from the column's left.
+rpt::Shape& column_rule(rpt::Band& band, ColumnPlace col) {
+    rpt::Shape& rule = band.add<rpt::Shape>();
+    rule.kind = rpt::ShapeKind::HorizontalLine;
+    rule.left = col.left + 2;
+    rule.width = col.width - 2;
+    rule.top = 4;
+    rule.height = 1;
+    return rule;
+}
+
 rpt::Label& column_label(rpt::Band& band, const std::string& name, ColumnPlace col, double top) {
     return place(band.add<rpt::Label>(name), col.left, top, col.width, kGroupLabelHeight, rpt::HAlign::Right);
 }
@@ -533,23 +544,10 @@ void TQuickRep1::build() {
              this->summary.tax[2], this->summary.tax[3], this->summary.total, this->summary.average,
              this->summary.media_names, this->summary.media_amounts})
         item->top = 8;
-    for (const ColumnPlace col : {kCount, kAmount, kTax[0], kTax[1], kTax[2], kTax[3], kTotal, kAverage}) {
-        rpt::Shape& rule = summary.add<rpt::Shape>();
-        rule.kind = rpt::ShapeKind::HorizontalLine;
-        rule.left = col.left + 2;
-        rule.width = col.width - 2;
-        rule.top = 4;
-        rule.height = 1;
-    }
-    for (const ColumnPlace col : {kMedia, kMediaAmount}) {
-        rpt::Shape& rule = summary.add<rpt::Shape>();
-        rule.kind = rpt::ShapeKind::HorizontalLine;
-        rule.left = col.left + 2;
-        rule.width = col.width - 2;
-        rule.top = 4;
-        rule.height = 1;
-        media_rules.push_back(&rule);
-    }
+    for (const ColumnPlace col : {kCount, kAmount, kTax[0], kTax[1], kTax[2], kTax[3], kTotal, kAverage})
+        column_rule(summary, col);
+    for (const ColumnPlace col : {kMedia, kMediaAmount})
+        media_rules.push_back(&column_rule(summary, col));
     RACaption = &place(summary.add<rpt::Label>("RACaption"), 0, 0, 0, kGroupLabelHeight);
     RAValue = &place(summary.add<rpt::Label>("RAValue"), kAmount.left, 0, kAmount.width, kGroupLabelHeight,
                      rpt::HAlign::Right);

@@ -149,11 +149,7 @@ TTermRootData::TTermRootData(const std::string& caption, QWidget* page_control, 
     : TTreeNodeData(caption, page_control), form_(form) {}
 
 std::vector<TTermRootData*> TTermRootData::pages() const {
-    std::vector<TTermRootData*> list;
-    if (!Node) return list;
-    for (int i = 0; i < Node->childCount(); ++i)
-        if (auto* page = dynamic_cast<TTermRootData*>(DataOf(Node->child(i)))) list.push_back(page);
-    return list;
+    return ChildDataOf<TTermRootData>();
 }
 
 void TTermRootData::Populate() {

@@ -145,11 +145,7 @@ TStoreRootData::TStoreRootData(const std::string& caption, QWidget* notebook, TS
 TStoreRootData::~TStoreRootData() = default;
 
 std::vector<TStoreRootData*> TStoreRootData::pages() const {
-    std::vector<TStoreRootData*> list;
-    if (!Node) return list;
-    for (int i = 0; i < Node->childCount(); ++i)
-        if (auto* page = dynamic_cast<TStoreRootData*>(DataOf(Node->child(i)))) list.push_back(page);
-    return list;
+    return ChildDataOf<TStoreRootData>();
 }
 
 void TStoreRootData::Populate() {

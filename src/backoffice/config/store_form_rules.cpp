@@ -371,25 +371,21 @@ bool StoreFormRules::StringGrid8KeyDown(int key) {
     return true;
 }
 
+bool StoreFormRules::close_cell_editor(platform::ui::StringGrid& grid, QWidget& editor, int col, int row,
+                                       const std::string& text, int key) {
+    if (!rules_is_enter(key) && key != Qt::Key_Escape) return false;
+    closing_editor_ = true;
+    if (rules_is_enter(key)) grid.SetCells(col, row, text);
+    editor.hide();
+    grid.setFocus();
+    if (rules_is_enter(key)) form_.Edit3Change(&grid);
+    closing_editor_ = false;
+    return true;
+}
+
 bool StoreFormRules::Edit13KeyDown(int key) {
-    platform::ui::StringGrid* grid = form_.GeneralPages->StringGrid8;
-    if (rules_is_enter(key)) {
-        closing_editor_ = true;
-        grid->SetCells(edit_col_, edit_row_, Edit13->Text());
-        Edit13->hide();
-        grid->setFocus();
-        form_.Edit3Change(grid);
-        closing_editor_ = false;
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        closing_editor_ = true;
-        Edit13->hide();
-        grid->setFocus();
-        closing_editor_ = false;
-        return true;
-    }
-    return false;
+    return close_cell_editor(*form_.GeneralPages->StringGrid8, *Edit13, edit_col_, edit_row_, Edit13->Text(),
+                             key);
 }
 
 void StoreFormRules::Edit13Exit() {
@@ -401,24 +397,8 @@ void StoreFormRules::Edit13Exit() {
 }
 
 bool StoreFormRules::ComboBox19KeyDown(QComboBox& list, int key) {
-    platform::ui::StringGrid* grid = form_.GeneralPages->StringGrid8;
-    if (rules_is_enter(key)) {
-        closing_editor_ = true;
-        grid->SetCells(edit_col_, edit_row_, list.currentText().toStdString());
-        list.hide();
-        grid->setFocus();
-        form_.Edit3Change(grid);
-        closing_editor_ = false;
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        closing_editor_ = true;
-        list.hide();
-        grid->setFocus();
-        closing_editor_ = false;
-        return true;
-    }
-    return false;
+    return close_cell_editor(*form_.GeneralPages->StringGrid8, list, edit_col_, edit_row_,
+                             list.currentText().toStdString(), key);
 }
 
 void StoreFormRules::ComboBox19Exit(QComboBox& list) {
@@ -461,15 +441,8 @@ bool StoreFormRules::StringGrid9KeyDown(int key) {
 }
 
 bool StoreFormRules::Edit14KeyDown(int key) {
-    platform::ui::StringGrid* grid = form_.GeneralPages->StringGrid9;
-    if (!rules_is_enter(key) && key != Qt::Key_Escape) return false;
-    closing_editor_ = true;
-    if (rules_is_enter(key)) grid->SetCells(auth_col_, auth_row_, Edit14->Text());
-    Edit14->hide();
-    grid->setFocus();
-    if (rules_is_enter(key)) form_.Edit3Change(grid);
-    closing_editor_ = false;
-    return true;
+    return close_cell_editor(*form_.GeneralPages->StringGrid9, *Edit14, auth_col_, auth_row_, Edit14->Text(),
+                             key);
 }
 
 void StoreFormRules::Edit14Exit() {
@@ -481,15 +454,8 @@ void StoreFormRules::Edit14Exit() {
 }
 
 bool StoreFormRules::ComboBox4KeyDown(int key) {
-    platform::ui::StringGrid* grid = form_.GeneralPages->StringGrid9;
-    if (!rules_is_enter(key) && key != Qt::Key_Escape) return false;
-    closing_editor_ = true;
-    if (rules_is_enter(key)) grid->SetCells(auth_col_, auth_row_, ComboBox4->currentText().toStdString());
-    ComboBox4->hide();
-    grid->setFocus();
-    if (rules_is_enter(key)) form_.Edit3Change(grid);
-    closing_editor_ = false;
-    return true;
+    return close_cell_editor(*form_.GeneralPages->StringGrid9, *ComboBox4, auth_col_, auth_row_,
+                             ComboBox4->currentText().toStdString(), key);
 }
 
 void StoreFormRules::ComboBox4Exit() {

@@ -29,6 +29,7 @@ namespace platform::ui {
 class DBGrid;
 class DBNavigator;
 class Edit;
+class StringGrid;
 } // namespace platform::ui
 
 namespace bo {
@@ -129,6 +130,10 @@ private:
     void set_label_shown(QWidget* control, bool shown);
     void toggle_ar_field(const char* field, std::optional<int> value);
     template <class T> T* control(const char* name) const;
+    // Enter or Escape in a grid's cell editor: Enter puts `text` into the cell and marks the
+    // store changed; either hides the editor and gives the grid the focus. False for any other key.
+    bool close_cell_editor(platform::ui::StringGrid& grid, QWidget& editor, int col, int row,
+                           const std::string& text, int key);
 
     TStor_frm& form_;
     bool beta_ = false;

@@ -52,6 +52,14 @@ TTreeNodeData::~TTreeNodeData() {
     }
 }
 
+std::vector<TTreeNodeData*> TTreeNodeData::ChildData() const {
+    std::vector<TTreeNodeData*> list;
+    if (!Node) return list;
+    for (int i = 0; i < Node->childCount(); ++i)
+        list.push_back(DataOf(Node->child(i)));
+    return list;
+}
+
 TTreeNodeData* TTreeNodeData::DataOf(const QTreeWidgetItem* item) {
     if (!item) return nullptr;
     return static_cast<TTreeNodeData*>(item->data(0, Qt::UserRole).value<void*>());

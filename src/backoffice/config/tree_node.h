@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class QPoint;
 class QTreeWidget;
@@ -51,6 +52,15 @@ public:
     // Nothing when Node is null or has no children.
     void ClearChildren();
 
+    // The data objects of Node's child nodes, in index order (none when Node is null), and
+    // those of them that are of class Data.
+    std::vector<TTreeNodeData*> ChildData() const;
+    template <class Data> std::vector<Data*> ChildDataOf() const {
+        std::vector<Data*> list;
+        for (TTreeNodeData* child : ChildData())
+            if (auto* data = dynamic_cast<Data*>(child)) list.push_back(data);
+        return list;
+    }
     // The node data object of a tree node, or null.
     static TTreeNodeData* DataOf(const QTreeWidgetItem* item);
     // The application's main form (set by the program's main window).

@@ -70,6 +70,7 @@ class DBText;
 
 namespace bo {
 
+struct BreakoutFormEnv;
 class TCustomer_Tablefields;
 class CustomDataCombo;
 struct MatrixListTexts;
@@ -503,6 +504,10 @@ protected:
 private:
     void build_controls();
     void build_ar_reports(QGridLayout& grid, int row);
+    // The sales reports' setting for the current customer: its CODE ("" when the table is
+    // closed or empty) and the form's context.
+    std::string report_customer_code() const;
+    BreakoutFormEnv report_env() const;
     void build_ar_statements(QGridLayout& grid, int row);
     void build_custom_data_tab();
     void build_image_tab();

@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPalette>
 
 #include "backoffice/customers/customer_codes.h"
 #include "backoffice/customers/new_cust_code_form.h"
@@ -138,17 +136,7 @@ void TFrmCustman::Table1AIRMILES_Validate(pd::Field& field) {
 // ---- editing look ----
 
 void TFrmCustman::set_read_only(QWidget* control, bool read_only) {
-    if (!control) return;
-    if (auto* data = dynamic_cast<pu::DataControl*>(control))
-        data->SetReadOnly(read_only);
-    else if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setReadOnly(read_only);
-    else
-        control->setEnabled(!read_only);
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, read_only ? QApplication::palette().color(QPalette::Button)
-                                               : QApplication::palette().color(QPalette::Base));
-    control->setPalette(palette);
+    if (control) pu::SetReadOnlyLook(control, read_only);
 }
 
 void TFrmCustman::SetFieldsReadOnly() {

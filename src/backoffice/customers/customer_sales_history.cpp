@@ -31,31 +31,32 @@ void TFrmCustman::build_ar_reports(QGridLayout& grid, int row) {
     build_ar_statements(grid, row);
 }
 
-void TFrmCustman::Button2Click() {
+std::string TFrmCustman::report_customer_code() const {
     std::string code;
     if (Table1 && Table1->Active() && !Table1->IsEmpty())
         if (platform::data::Field* field = Table1->FindField("CODE")) code = field->AsString();
+    return code;
+}
+
+BreakoutFormEnv TFrmCustman::report_env() const {
     BreakoutFormEnv env;
     env.setup = env_.setup;
     env.clock = env_.clock;
     env.ui = env_.ui;
     env.reporting = Reporting;
     env.printer = Printer;
-    TFormSalesdigest1 form(std::move(env), this);
+    return env;
+}
+
+void TFrmCustman::Button2Click() {
+    const std::string code = report_customer_code();
+    TFormSalesdigest1 form(report_env(), this);
     form.SetCustomerFilter(code, false);
 }
 
 void TFrmCustman::Button3Click() {
-    std::string code;
-    if (Table1 && Table1->Active() && !Table1->IsEmpty())
-        if (platform::data::Field* field = Table1->FindField("CODE")) code = field->AsString();
-    BreakoutFormEnv env;
-    env.setup = env_.setup;
-    env.clock = env_.clock;
-    env.ui = env_.ui;
-    env.reporting = Reporting;
-    env.printer = Printer;
-    TFormCustsl1 form(std::move(env), this);
+    const std::string code = report_customer_code();
+    TFormCustsl1 form(report_env(), this);
     form.SetCustomerFilter(code, false);
 }
 

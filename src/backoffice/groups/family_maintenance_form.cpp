@@ -100,46 +100,39 @@ TFrmFmlyman::TFrmFmlyman(const MaintenanceEnv& env, QWidget* parent)
     // Left: the family's own values.
     auto* left = new QGridLayout;
     columns->addLayout(left);
-    auto edit = [this](QWidget* parent, const char* name, const char* field) {
-        auto* e = new pu::DBEdit(parent, name);
-        e->SetDataSource(&DataSource1);
-        e->SetDataField(field);
-        AddEditControl(e);
-        return e;
-    };
     int row = 0;
     auto add_row = [&](QLabel* label, QWidget* control, int col = 0) {
         left->addWidget(label, row, col);
         left->addWidget(control, row, col + 1);
     };
     LabelCode = new_label(d, "LabelCode", "Family Code:");
-    DBEdit1 = edit(d, "DBEdit1", "CODE");
+    DBEdit1 = AddFieldEdit(d, "DBEdit1", "CODE");
     SetCodeControl(DBEdit1, "CODE");
     add_row(LabelCode, DBEdit1);
     ++row;
     LabelDesc = new_label(d, "LabelDesc", "Description:");
-    DBEdit2 = edit(d, "DBEdit2", "DESC");
+    DBEdit2 = AddFieldEdit(d, "DBEdit2", "DESC");
     add_row(LabelDesc, DBEdit2);
     ++row;
     LabelPrice = new_label(d, "LabelPrice", "Price:");
-    DBEditPrice = edit(d, "DBEditPrice", "PRICE");
+    DBEditPrice = AddFieldEdit(d, "DBEditPrice", "PRICE");
     add_row(LabelPrice, DBEditPrice);
     ++row;
     LabelCost = new_label(d, "LabelCost", "Cost:");
-    DBEditCost = edit(d, "DBEditCost", "COST");
+    DBEditCost = AddFieldEdit(d, "DBEditCost", "COST");
     add_row(LabelCost, DBEditCost);
     ++row;
     static const char* const kLevelNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
     for (int i = 0; i < 10; ++i) {
         const std::string letter = kLevelNames[i];
         LabelLevels[i] = new_label(d, ("LabelLevel" + letter).c_str(), (letter + "-Price:").c_str());
-        DBEditLevels[i] = edit(d, ("DBEdit" + letter + "Price").c_str(), (letter + "_PRICE").c_str());
+        DBEditLevels[i] = AddFieldEdit(d, ("DBEdit" + letter + "Price").c_str(), (letter + "_PRICE").c_str());
         left->addWidget(LabelLevels[i], row + i % 5, (i / 5) * 2);
         left->addWidget(DBEditLevels[i], row + i % 5, (i / 5) * 2 + 1);
     }
     row += 5;
     LabelSalePrice = new_label(d, "LabelSalePrice", "Sale Price:");
-    DBEditSalePrice = edit(d, "DBEditSalePrice", "SALE_PRICE");
+    DBEditSalePrice = AddFieldEdit(d, "DBEditSalePrice", "SALE_PRICE");
     add_row(LabelSalePrice, DBEditSalePrice);
     ++row;
     LabelSaleStart = new_label(d, "LabelSaleStart", "Start Date:");
@@ -178,7 +171,7 @@ TFrmFmlyman::TFrmFmlyman(const MaintenanceEnv& env, QWidget* parent)
     {
         auto* f = new QFormLayout(GroupBoxGrossMargin);
         LabelGmp = new_label(GroupBoxGrossMargin, "LabelGmp", "Grs Marg %:");
-        DBEditGmp = edit(GroupBoxGrossMargin, "DBEditGmp", "GMP");
+        DBEditGmp = AddFieldEdit(GroupBoxGrossMargin, "DBEditGmp", "GMP");
         f->addRow(LabelGmp, DBEditGmp);
     }
     GroupBoxMix = box("GroupBoxMix", "Mix && Match Pricing");
@@ -192,11 +185,11 @@ TFrmFmlyman::TFrmFmlyman(const MaintenanceEnv& env, QWidget* parent)
     {
         auto* f = new QFormLayout(GroupBoxSplit);
         LabelBaseQty = new_label(GroupBoxSplit, "LabelBaseQty", "Base Quantity:");
-        DBEditBaseQty = edit(GroupBoxSplit, "DBEditBaseQty", "BASE_QTY");
+        DBEditBaseQty = AddFieldEdit(GroupBoxSplit, "DBEditBaseQty", "BASE_QTY");
         LabelBasePrice = new_label(GroupBoxSplit, "LabelBasePrice", "Base Price:");
-        DBEditBasePrice = edit(GroupBoxSplit, "DBEditBasePrice", "BASE_PRICE");
+        DBEditBasePrice = AddFieldEdit(GroupBoxSplit, "DBEditBasePrice", "BASE_PRICE");
         LabelUnitQty = new_label(GroupBoxSplit, "LabelUnitQty", "Unit Quantity:");
-        DBEditUnitQty = edit(GroupBoxSplit, "DBEditUnitQty", "UNIT_PRICE");
+        DBEditUnitQty = AddFieldEdit(GroupBoxSplit, "DBEditUnitQty", "UNIT_PRICE");
         f->addRow(LabelBaseQty, DBEditBaseQty);
         f->addRow(LabelBasePrice, DBEditBasePrice);
         f->addRow(LabelUnitQty, DBEditUnitQty);
@@ -205,13 +198,13 @@ TFrmFmlyman::TFrmFmlyman(const MaintenanceEnv& env, QWidget* parent)
     {
         auto* f = new QFormLayout(GroupBoxScale);
         LabelEnforced = new_label(GroupBoxScale, "LabelEnforced", "Enforced? (y/n):");
-        DBEditEnforced = edit(GroupBoxScale, "DBEditEnforced", "ENFORCED");
+        DBEditEnforced = AddFieldEdit(GroupBoxScale, "DBEditEnforced", "ENFORCED");
         LabelTareType = new_label(GroupBoxScale, "LabelTareType", "Tare Type:");
         DBComboBoxTareType = new pu::DBComboBox(GroupBoxScale, "DBComboBoxTareType");
         LabelTareTable = new_label(GroupBoxScale, "LabelTareTable", "Tare Table #:");
-        DBEditTareTable = edit(GroupBoxScale, "DBEditTareTable", "TARE_TABLE");
+        DBEditTareTable = AddFieldEdit(GroupBoxScale, "DBEditTareTable", "TARE_TABLE");
         LabelPrice100 = new_label(GroupBoxScale, "LabelPrice100", "Price Per 100g:");
-        DBEditPrice100 = edit(GroupBoxScale, "DBEditPrice100", "PRICE100");
+        DBEditPrice100 = AddFieldEdit(GroupBoxScale, "DBEditPrice100", "PRICE100");
         f->addRow(LabelEnforced, DBEditEnforced);
         f->addRow(LabelTareType, DBComboBoxTareType);
         f->addRow(LabelTareTable, DBEditTareTable);

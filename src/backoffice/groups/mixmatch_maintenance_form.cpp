@@ -102,13 +102,6 @@ TFrmMixnman::TFrmMixnman(const MaintenanceEnv& env, QWidget* parent)
     : MaintenanceForm(env, "FrmMixnman", "Mix & Match Maintenance", parent) {
     QWidget* d = FieldsPanel;
     auto* columns = new QHBoxLayout(d);
-    auto edit = [this](QWidget* parent, const char* name, const char* field) {
-        auto* e = new pu::DBEdit(parent, name);
-        e->SetDataSource(&DataSource1);
-        e->SetDataField(field);
-        AddEditControl(e);
-        return e;
-    };
 
     // Left: the group's own values and the split pricing.
     auto* left = new QVBoxLayout;
@@ -116,7 +109,7 @@ TFrmMixnman::TFrmMixnman(const MaintenanceEnv& env, QWidget* parent)
     auto* head = new QFormLayout;
     left->addLayout(head);
     LabelCode = mix_label(d, "LabelCode", "Code:");
-    DBEdit1 = edit(d, "DBEdit1", "CODE");
+    DBEdit1 = AddFieldEdit(d, "DBEdit1", "CODE");
     SetCodeControl(DBEdit1, "CODE");
     head->addRow(LabelCode, DBEdit1);
     LabelDesc = mix_label(d, "LabelDesc", "Description:");
@@ -155,11 +148,11 @@ TFrmMixnman::TFrmMixnman(const MaintenanceEnv& env, QWidget* parent)
     {
         auto* f = new QFormLayout(GroupBoxSplit);
         LabelBaseQty = mix_label(GroupBoxSplit, "LabelBaseQty", "Base Quantity:");
-        DBEditBaseQty = edit(GroupBoxSplit, "DBEditBaseQty", "BASE_QTY");
+        DBEditBaseQty = AddFieldEdit(GroupBoxSplit, "DBEditBaseQty", "BASE_QTY");
         LabelBasePrice = mix_label(GroupBoxSplit, "LabelBasePrice", "Base Price:");
-        DBEditBasePrice = edit(GroupBoxSplit, "DBEditBasePrice", "BASE_PRICE");
+        DBEditBasePrice = AddFieldEdit(GroupBoxSplit, "DBEditBasePrice", "BASE_PRICE");
         LabelUnitQty = mix_label(GroupBoxSplit, "LabelUnitQty", "Unit Quantity:");
-        DBEditUnitQty = edit(GroupBoxSplit, "DBEditUnitQty", "UNIT_PRICE");
+        DBEditUnitQty = AddFieldEdit(GroupBoxSplit, "DBEditUnitQty", "UNIT_PRICE");
         LabelMethod = mix_label(GroupBoxSplit, "LabelMethod", "Pricing Method:");
         DBComboBoxMethod = new pu::DBComboBox(GroupBoxSplit, "DBComboBoxMethod");
         f->addRow(LabelBaseQty, DBEditBaseQty);

@@ -137,6 +137,10 @@ void TFrmSTYLEman::send_item_line(const shared::FeedRecord& line, std::vector<st
         missed.push_back(e.what());
         return;
     }
+    append_item_line(line, missed);
+}
+
+void TFrmSTYLEman::append_item_line(const shared::FeedRecord& line, std::vector<std::string>& missed) {
     if (updateho_plu_) {
         try {
             if (!members_->AppendReceiptsLine(line)) missed.push_back(updates_->UpdateFilePath(shared::kReceiptsFileName));

@@ -253,13 +253,6 @@ void TFrmSTYLEman::build_layout() {
     auto* outer = new QVBoxLayout(FieldsPanel);
     auto* header = new QGridLayout();
     outer->addLayout(header);
-    auto edit = [this](QWidget* parent, const char* name, const char* field) {
-        auto* e = new pu::DBEdit(parent, name);
-        e->SetDataSource(&DataSource1);
-        e->SetDataField(field);
-        AddEditControl(e);
-        return e;
-    };
     auto combo = [this](QWidget* parent, const char* name, const char* field, bool editable = true) {
         auto* c = new pu::DBComboBox(parent, name);
         c->SetDataSource(&DataSource1);
@@ -271,9 +264,9 @@ void TFrmSTYLEman::build_layout() {
         return c;
     };
     LabelCode = make_label(FieldsPanel, "LabelCode", "Style Code:");
-    DBEdit1 = edit(FieldsPanel, "DBEdit1", "CODE");
+    DBEdit1 = AddFieldEdit(FieldsPanel, "DBEdit1", "CODE");
     LabelName = make_label(FieldsPanel, "LabelName", "Style Name:");
-    DBEdit2 = edit(FieldsPanel, "DBEdit2", "DESC");
+    DBEdit2 = AddFieldEdit(FieldsPanel, "DBEdit2", "DESC");
     Button2 = new pu::Button(FieldsPanel, "Button2", "Apply");
     SetCodeControl(DBEdit1, "CODE");
     header->addWidget(LabelCode, 0, 0);
@@ -312,14 +305,14 @@ void TFrmSTYLEman::build_layout() {
     place(LabelDept, DBComboBoxDept, 1);
     ++row;
     LabelTaxCode = make_label(d, "LabelTaxCode", "Tax Code:");
-    DBEditTaxCode = edit(d, "DBEditTaxCode", "TAX_CODE");
+    DBEditTaxCode = AddFieldEdit(d, "DBEditTaxCode", "TAX_CODE");
     LabelCategory = make_label(d, "LabelCategory", "Category:");
     DBComboBoxCategory = combo(d, "DBComboBoxCategory", "CATEGORY");
     place(LabelTaxCode, DBEditTaxCode, 0);
     place(LabelCategory, DBComboBoxCategory, 1);
     ++row;
     LabelPrice = make_label(d, "LabelPrice", "Price:");
-    DBEditPrice = edit(d, "DBEditPrice", "PRICE");
+    DBEditPrice = AddFieldEdit(d, "DBEditPrice", "PRICE");
     Button1 = new pu::Button(d, "Button1", "Apply");
     LabelSubDept = make_label(d, "LabelSubDept", "Sub-Department:");
     DBComboBoxSubDept = combo(d, "DBComboBoxSubDept", "SUB_DEPT");
@@ -328,7 +321,7 @@ void TFrmSTYLEman::build_layout() {
     place(LabelSubDept, DBComboBoxSubDept, 1);
     ++row;
     LabelCost = make_label(d, "LabelCost", "Cost:");
-    DBEditCost = edit(d, "DBEditCost", "COST");
+    DBEditCost = AddFieldEdit(d, "DBEditCost", "COST");
     LabelFamily = make_label(d, "LabelFamily", "Family:");
     DBComboBoxFamily = combo(d, "DBComboBoxFamily", "FAMILY");
     place(LabelCost, DBEditCost, 0);
@@ -337,14 +330,14 @@ void TFrmSTYLEman::build_layout() {
     LabelItemPts = make_label(d, "LabelItemPts", "Item Points?:");
     DBComboBoxItemPts = combo(d, "DBComboBoxItemPts", "ITEM_PTS");
     LabelTagAlong = make_label(d, "LabelTagAlong", "Tag Along PLU:");
-    DBEditTagAlong = edit(d, "DBEditTagAlong", "TAGALONG");
+    DBEditTagAlong = AddFieldEdit(d, "DBEditTagAlong", "TAGALONG");
     place(LabelItemPts, DBComboBoxItemPts, 0);
     place(LabelTagAlong, DBEditTagAlong, 1);
     ++row;
     LabelNonDisc = make_label(d, "LabelNonDisc", "Discountable:");
     DBComboBoxNonDisc = combo(d, "DBComboBoxNonDisc", "NON_DISC");
     LabelBin = make_label(d, "LabelBin", "Shelf #:");
-    DBEditBin = edit(d, "DBEditBin", "BIN_");
+    DBEditBin = AddFieldEdit(d, "DBEditBin", "BIN_");
     place(LabelNonDisc, DBComboBoxNonDisc, 0);
     place(LabelBin, DBEditBin, 1);
     ++row;
@@ -370,15 +363,15 @@ void TFrmSTYLEman::build_layout() {
     grid->addWidget(PanelRental, row, 3, 1, 3);
     ++row;
     LabelSeason = make_label(d, "LabelSeason", "Season:");
-    DBEditSeason = edit(d, "DBEditSeason", "SEASON");
+    DBEditSeason = AddFieldEdit(d, "DBEditSeason", "SEASON");
     bbtnSales = new pu::Button(d, "bbtnSales", "Sales");
     place(LabelSeason, DBEditSeason, 0);
     grid->addWidget(bbtnSales, row, 4);
     ++row;
     LabelOrigPrice = make_label(d, "LabelOrigPrice", "Original Price:");
-    DBEditOrigPrice = edit(d, "DBEditOrigPrice", "");
+    DBEditOrigPrice = AddFieldEdit(d, "DBEditOrigPrice", "");
     LabelDate1Rcpt = make_label(d, "LabelDate1Rcpt", "Date of First Receipt:");
-    DBEditDate1Rcpt = edit(d, "DBEditDate1Rcpt", "");
+    DBEditDate1Rcpt = AddFieldEdit(d, "DBEditDate1Rcpt", "");
     place(LabelOrigPrice, DBEditOrigPrice, 0);
     place(LabelDate1Rcpt, DBEditDate1Rcpt, 1);
     ++row;
@@ -388,11 +381,11 @@ void TFrmSTYLEman::build_layout() {
     LabelVendor = make_label(GroupBoxVendor, "LabelVendor", "Vendor:");
     DBComboBoxVendor = combo(GroupBoxVendor, "DBComboBoxVendor", "VENDOR");
     LabelVendCode = make_label(GroupBoxVendor, "LabelVendCode", "Vendor Code:");
-    DBEditVendCode = edit(GroupBoxVendor, "DBEditVendCode", "VENDCODE1");
+    DBEditVendCode = AddFieldEdit(GroupBoxVendor, "DBEditVendCode", "VENDCODE1");
     LabelReordLvl = make_label(GroupBoxVendor, "LabelReordLvl", "Re-Order Level:");
-    DBEditReordLvl = edit(GroupBoxVendor, "DBEditReordLvl", "REORD_LVL");
+    DBEditReordLvl = AddFieldEdit(GroupBoxVendor, "DBEditReordLvl", "REORD_LVL");
     LabelReordQty = make_label(GroupBoxVendor, "LabelReordQty", "Re-Order Qty:");
-    DBEditReordQty = edit(GroupBoxVendor, "DBEditReordQty", "REORD_QTY");
+    DBEditReordQty = AddFieldEdit(GroupBoxVendor, "DBEditReordQty", "REORD_QTY");
     vendor->addWidget(LabelVendor, 0, 0);
     vendor->addWidget(DBComboBoxVendor, 0, 1);
     vendor->addWidget(LabelVendCode, 1, 0);
@@ -410,9 +403,9 @@ void TFrmSTYLEman::build_layout() {
     GroupBoxPricing->setObjectName("GroupBoxPricing");
     auto* levels = new QGridLayout(GroupBoxPricing);
     LabelPrice2 = make_label(GroupBoxPricing, "LabelPrice2", "Price:");
-    DBEditPrice2 = edit(GroupBoxPricing, "DBEditPrice2", "PRICE");
+    DBEditPrice2 = AddFieldEdit(GroupBoxPricing, "DBEditPrice2", "PRICE");
     LabelCost2 = make_label(GroupBoxPricing, "LabelCost2", "Cost:");
-    DBEditCost2 = edit(GroupBoxPricing, "DBEditCost2", "COST");
+    DBEditCost2 = AddFieldEdit(GroupBoxPricing, "DBEditCost2", "COST");
     levels->addWidget(LabelPrice2, 0, 0);
     levels->addWidget(DBEditPrice2, 0, 1);
     levels->addWidget(LabelCost2, 0, 2);
@@ -423,12 +416,12 @@ void TFrmSTYLEman::build_layout() {
         const std::string edit_name = "DBEdit" + letter + "Price";
         const std::string field = letter + "_PRICE";
         LabelLevel[i] = make_label(GroupBoxPricing, label_name.c_str(), (letter + "-Price:").c_str());
-        DBEditLevel[i] = edit(GroupBoxPricing, edit_name.c_str(), field.c_str());
+        DBEditLevel[i] = AddFieldEdit(GroupBoxPricing, edit_name.c_str(), field.c_str());
         levels->addWidget(LabelLevel[i], 1 + i % 5, (i / 5) * 2);
         levels->addWidget(DBEditLevel[i], 1 + i % 5, (i / 5) * 2 + 1);
     }
     LabelFreight = make_label(GroupBoxPricing, "LabelFreight", "Freight:");
-    DBEditFreight = edit(GroupBoxPricing, "DBEditFreight", "FREIGHT");
+    DBEditFreight = AddFieldEdit(GroupBoxPricing, "DBEditFreight", "FREIGHT");
     levels->addWidget(LabelFreight, 6, 0);
     levels->addWidget(DBEditFreight, 6, 1);
     pricing->addWidget(GroupBoxPricing);
@@ -1591,18 +1584,7 @@ void TFrmSTYLEman::WriteItemChangeRecord() {
         ui().warning("Warning", "Item " + code + ": the registers and head office get no line, because " + e.what());
         return;
     }
-    if (updateho_plu_) {
-        try {
-            if (!members_->AppendReceiptsLine(line)) missed.push_back(updates_->UpdateFilePath(shared::kReceiptsFileName));
-        } catch (const std::exception& e) {
-            missed.push_back(e.what());
-        }
-    }
-    try {
-        members_->AppendToChangeFeeds(line, terminal_dirs_);
-    } catch (const std::exception& e) {
-        missed.push_back(e.what());
-    }
+    append_item_line(line, missed);
     if (missed.empty()) return;
     std::string message = "The change of item " + code + " did not reach:";
     for (const std::string& m : missed)

@@ -321,9 +321,12 @@ private:
     // Walks the style's items on the reading cursor (index STYLE#, limited to the style),
     // letting pending events run after each, and puts the cursor's index back.
     void walk_style_items(const std::string& style, const std::function<void()>& each);
-    // The store-mode line of an item changed by an apply: to RECEIPTS.DAT with updateho_plu,
-    // to the terminals' feed always; what did not get it is added to `missed`.
+    // The store-mode line of an item changed by an apply: a line that cannot be encoded is
+    // added to `missed` as its fault, any other goes on by append_item_line.
     void send_item_line(const shared::FeedRecord& line, std::vector<std::string>& missed);
+    // An encoded item line to RECEIPTS.DAT with updateho_plu and to the terminals' feed
+    // always; what did not get it is added to `missed`.
+    void append_item_line(const shared::FeedRecord& line, std::vector<std::string>& missed);
 
     // Owned tables (the pattern's three are adopted by the base).
     std::vector<std::unique_ptr<TOrvantaTable>> tables_;

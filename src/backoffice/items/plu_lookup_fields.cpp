@@ -115,6 +115,17 @@ std::vector<std::string> shown_items(const QComboBox* combo) {
     return out;
 }
 
+// Display of a fixed list: the item at the value, item 0 outside the list.
+void list_get(const QComboBox* combo, const pd::Field& f, std::string& text) {
+    const auto items = shown_items(combo);
+    text.clear();
+    if (items.empty()) return;
+    const std::int64_t value = stored_number(f);
+    text = value >= 0 && value < static_cast<std::int64_t>(items.size())
+               ? items[static_cast<std::size_t>(value)]
+               : items[0];
+}
+
 int index_in(const std::vector<std::string>& items, std::string_view text) {
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i] == text) return static_cast<int>(i);
@@ -296,13 +307,7 @@ void TFrmPLUman::Table1INV_TYPE_SetText(pd::Field& f, std::string_view) {
 }
 
 void TFrmPLUman::Table1STATUS_GetText(pd::Field& f, std::string& text, bool) {
-    const auto items = shown_items(DBComboBox4);
-    text.clear();
-    if (items.empty()) return;
-    const std::int64_t value = stored_number(f);
-    text = value >= 0 && value < static_cast<std::int64_t>(items.size())
-               ? items[static_cast<std::size_t>(value)]
-               : items[0];
+    list_get(DBComboBox4, f, text);
 }
 
 void TFrmPLUman::Table1STATUS_SetText(pd::Field& f, std::string_view text) {
@@ -326,17 +331,7 @@ void TFrmPLUman::Table1QTY_REQ_SetText(pd::Field& f, std::string_view text) {
 
 namespace {
 
-// Display: the item at the value, item 0 outside the list; entry: the index, emptied when the
-// text is no item.
-void list_get(const QComboBox* combo, const pd::Field& f, std::string& text) {
-    const auto items = shown_items(combo);
-    text.clear();
-    if (items.empty()) return;
-    const std::int64_t value = stored_number(f);
-    text = value >= 0 && value < static_cast<std::int64_t>(items.size())
-               ? items[static_cast<std::size_t>(value)]
-               : items[0];
-}
+// Entry of a fixed list (display: list_get): the index, emptied when the text is no item.
 
 void list_set(const QComboBox* combo, pd::Field& f, std::string_view text) {
     const int at = index_in(shown_items(combo), text);

@@ -294,6 +294,17 @@ void ProductLookupForm::AddGridColumn(std::vector<Column>& grid, const std::stri
     grid.push_back(std::move(c));
 }
 
+void ProductLookupForm::StartOnFirstIndex() {
+    remembered_index_ = ComboBox2->ItemCount() > 0 ? ComboBox2->Items(0) : std::string();
+    if (ComboBox2->ItemCount() > 0) {
+        ComboBox2->SetItemIndex(0);
+        ComboBox2Change(true);
+    }
+    updating_ = true;
+    Edit2->clear();
+    updating_ = false;
+}
+
 void ProductLookupForm::BuildLayout(const std::vector<DefaultColumn>& defaults, std::string* index_name) {
     const int w = CharWidth();
     std::vector<Column> columns;
@@ -546,14 +557,7 @@ void TFormProductList::BuildInitialColumns() {
                  {"PRICE", 10, false},
                  {"SALE_PRICE", 10, false}},
                 nullptr);
-    remembered_index_ = ComboBox2->ItemCount() > 0 ? ComboBox2->Items(0) : std::string();
-    if (ComboBox2->ItemCount() > 0) {
-        ComboBox2->SetItemIndex(0);
-        ComboBox2Change(true);
-    }
-    updating_ = true;
-    Edit2->clear();
-    updating_ = false;
+    StartOnFirstIndex();
 }
 
 void TFormProductList::BuildStyleColumns() {
@@ -627,14 +631,7 @@ void TFormProdListBrant::BuildColumns() {
                  {"PRICE", 10, false},
                  {"SALE_PRICE", 10, false}},
                 nullptr);
-    remembered_index_ = ComboBox2->ItemCount() > 0 ? ComboBox2->Items(0) : std::string();
-    if (ComboBox2->ItemCount() > 0) {
-        ComboBox2->SetItemIndex(0);
-        ComboBox2Change(true);
-    }
-    updating_ = true;
-    Edit2->clear();
-    updating_ = false;
+    StartOnFirstIndex();
 }
 
 void TFormProdListBrant::BeforeShow() {

@@ -113,6 +113,9 @@ protected:
     void BuildLayout(const std::vector<DefaultColumn>& defaults, std::string* index_name);
     // Shows the key field in the search column unless another column shows it.
     void TargetSearchColumn();
+    // Remembers and selects the first index of the list (when it has one) and empties the
+    // search text without a search.
+    void StartOnFirstIndex();
 
     // The differences of each look-up.
     virtual bool IsExcludedIndexField(const std::string&) const { return false; }

@@ -73,6 +73,18 @@ ImportTextReader::~ImportTextReader() {
     CloseImportFile();
 }
 
+void ImportTextReader::SetLayoutBytes(const std::array<std::uint8_t, 9>& bytes) {
+    HeaderLength = bytes[0];
+    RecordLength = bytes[1];
+    CodePos = bytes[2];
+    CodeLen = bytes[3];
+    QtyPos = bytes[4];
+    QtyLen = bytes[5];
+    SkipLines = bytes[6];
+    CodeField = bytes[7];
+    QtyField = bytes[8];
+}
+
 void ImportTextReader::OpenImportFile() {
     if (IsOpen() || FileName.empty() || !platform::fs::file_exists(FileName)) return;
     if (LayoutKind == ImportFixedLength && RecordLength > static_cast<int>(kImportMaxRecordBytes))

@@ -5,6 +5,7 @@
 // handed out are UTF-8.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ public:
     int CodeDropFirst = 0, CodeDropLast = 0;
     unsigned char Separator = ',';
     std::string HeaderLine; // cp1252 bytes: read from a fixed file's header, or set by the caller
+    // The positions above from the nine layout bytes a terminal record keeps for its import
+    // device: header length, record length, code position and length, quantity position and
+    // length, records skipped, code field and quantity field.
+    void SetLayoutBytes(const std::array<std::uint8_t, 9>& bytes);
 
     // Opens FileName read-only and reads the first record. Nothing when a file is open or
     // FileName does not exist. Errors of opening reach the caller (platform::FileError); a

@@ -270,6 +270,14 @@ void MaintenanceForm::AddEditControl(QWidget* control) {
     if (auto* combo = dynamic_cast<pu::ComboBox*>(control)) UseOwnerDraw(*combo);
 }
 
+pu::DBEdit* MaintenanceForm::AddFieldEdit(QWidget* parent, const char* name, const char* field) {
+    auto* e = new pu::DBEdit(parent, name);
+    e->SetDataSource(&DataSource1);
+    e->SetDataField(field);
+    AddEditControl(e);
+    return e;
+}
+
 void MaintenanceForm::SetCodeControl(QWidget* control, std::string field_name) {
     code_control_ = control;
     code_field_ = std::move(field_name);
@@ -334,16 +342,7 @@ void set_read_only(QWidget* control, bool read_only) {
         control->setEnabled(!read_only);
         return;
     }
-    if (auto* data = dynamic_cast<pu::DataControl*>(control))
-        data->SetReadOnly(read_only);
-    else if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setReadOnly(read_only);
-    else
-        control->setEnabled(!read_only);
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, read_only ? QApplication::palette().color(QPalette::Button)
-                                               : QApplication::palette().color(QPalette::Base));
-    control->setPalette(palette);
+    pu::SetReadOnlyLook(control, read_only);
 }
 
 } // namespace

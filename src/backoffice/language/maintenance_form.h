@@ -66,6 +66,7 @@ class Clock;
 }
 namespace platform::ui {
 class DataControl;
+class DBEdit;
 class DBNavigator;
 class RecordLockNotice;
 class UiService;
@@ -231,6 +232,8 @@ protected:
     void SelectFirstIndex();
     // Controls switched between read-only and writable by state; the code control and its field.
     void AddEditControl(QWidget* control);
+    // A data edit on DataSource1 for the field, registered with AddEditControl.
+    platform::ui::DBEdit* AddFieldEdit(QWidget* parent, const char* name, const char* field);
     void SetCodeControl(QWidget* control, std::string field_name);
     const std::string& CodeField() const { return code_field_; }
     // An owner-drawn combo: drawn by DBComboBox1DrawItem.

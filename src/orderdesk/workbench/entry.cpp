@@ -9,7 +9,6 @@
 
 #include "backoffice/reporting/report_preview.h"
 #include "backoffice/reporting/reporting_context.h"
-#include "platform/data/field.h"
 #include "platform/report/printer.h"
 #include "platform/time/clock.h"
 #include "platform/ui/desktop_program.h"
@@ -46,22 +45,13 @@ SignInAnswer OrderDeskProgram::SignIn(shared::SetupContext& setup) {
     const shared::CompanionSignInResult result =
         bo::SignInCompanionUser(setup, clock_, desktop_, kSignInPosition, kSignInLevel, kOrderTitle,
                                 unattended_, [this](const std::string& text) { Report(text); });
-    SignInAnswer answer;
-    answer.user = result.user;
-    if (result.unattended_refusal)
-        answer.kind = SignInAnswer::Kind::Refused;
-    else if (result.cancelled || result.user == 0)
-        answer.kind = SignInAnswer::Kind::Cancelled;
-    return answer;
+    return shared::SignInAnswerOf(result);
 }
 
 TForm1* OrderDeskProgram::CreateMainWindow(bo::ReportingContext* reporting) {
     OrderDeskServices services{setup_, desktop_, clock_};
     services.current_directory = setup_.current_dir();
-    services.setup_check = [](shared::SetupContext& setup, ui::UiService& service) {
-        shared::TestSetup(setup, service);
-        platform::data::set_field_date_format(shared::widen_short_date_format(setup.ShortDateFormat));
-    };
+    services.setup_check = shared::TestSetupWithFieldDates;
     services.companion_sign_in = [this](shared::SetupContext& setup) { return SignIn(setup); };
     if (!printer_) printer_ = std::make_unique<platform::report::TPrinter>();
     services.printer = printer_.get();

@@ -21,6 +21,7 @@
 #include "platform/data/data_errors.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include "platform/data/field_values.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
@@ -40,41 +41,11 @@ using bo::RoundToDecimals;
 
 namespace {
 
-double num(const pd::DataSet& set, const char* name) {
-    const pd::Field* f = set.FindField(name);
-    return f && !f->IsNull() ? f->AsFloat() : 0.0;
-}
-std::string txt(const pd::DataSet& set, const char* name) {
-    const pd::Field* f = set.FindField(name);
-    return f ? platform::trim(f->AsString()) : std::string();
-}
-bool flag(const pd::DataSet& set, const char* name) {
-    const pd::Field* f = set.FindField(name);
-    if (!f || f->IsNull()) return false;
-    try {
-        return f->AsBoolean();
-    } catch (const std::exception&) {
-        return f->AsFloat() != 0;
-    }
-}
 void set_num(pd::DataSet& set, const char* name, double value) {
     if (pd::Field* f = set.FindField(name)) f->SetAsFloat(value);
 }
 void set_txt(pd::DataSet& set, const char* name, const std::string& value) {
     if (pd::Field* f = set.FindField(name)) f->SetAsString(value);
-}
-// A flag into a field kept as a logical or as a number (1 or 0), as the item tables differ.
-void set_flag(pd::DataSet& set, const char* name, bool on) {
-    pd::Field* f = set.FindField(name);
-    if (!f) return;
-    try {
-        f->SetAsBoolean(on);
-    } catch (const platform::Error&) {
-        f->SetAsFloat(on ? 1 : 0);
-    }
-}
-bool editing(const pd::DataSet& set) {
-    return set.State() == pd::DataSetState::Edit || set.State() == pd::DataSetState::Insert;
 }
 // x * 100 as a whole number, halves to the even neighbour.
 long long cents_even(double x) {
@@ -89,6 +60,15 @@ std::string whole(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.0f", std::round(value));
     return std::string(buffer) == "-0" ? "0" : buffer;
+}
+
+// The step prices worked out again for a step-priced item (type 3 or 4, CALC_TYPE 1 to 3)
+// that no price event holds.
+void recalc_due_step_prices(pd::DataSet& plu) {
+    const int type = static_cast<int>(pd::FieldNumber(plu, "TYPE"));
+    const int calc = static_cast<int>(pd::FieldNumber(plu, "CALC_TYPE"));
+    if ((type == 3 || type == 4) && calc >= 1 && calc <= 3 && pd::FieldText(plu, "EVENT_CODE").empty())
+        OrderPosting::RecalcStepPrices(plu);
 }
 
 } // namespace
@@ -195,8 +175,8 @@ PostingResult OrderPosting::PostCurrentOrder() {
     result_ = PostingResult{};
     pd::Table& orders = *wb_.Table(WorkbenchTable::Orders);
     pd::Table& lines = *wb_.Table(WorkbenchTable::SavedLines);
-    const std::string ponum = txt(orders, "PONUM");
-    const long store = static_cast<long>(num(orders, "STORE_"));
+    const std::string ponum = pd::FieldText(orders, "PONUM");
+    const long store = static_cast<long>(pd::FieldNumber(orders, "STORE_"));
     // The order file stays open for the whole run: the receipt records of every line go to it.
     // A file that cannot be opened stops the posting before any line is booked.
     order_file_failure_.clear();
@@ -213,8 +193,8 @@ PostingResult OrderPosting::PostCurrentOrder() {
     OpenHistory();
     if (wb_.Options().AUTOPLUCREATE) {
         for (lines.First(); !lines.Eof(); lines.Next()) {
-            if (txt(lines, "PONUM") != ponum) continue;
-            const std::string code = txt(lines, "CODE");
+            if (pd::FieldText(lines, "PONUM") != ponum) continue;
+            const std::string code = pd::FieldText(lines, "CODE");
             if (!ItemByCode(code)) {
                 result_.codes_valid = false;
                 result_.invalid_codes.push_back(code);
@@ -227,9 +207,10 @@ PostingResult OrderPosting::PostCurrentOrder() {
     working_rows_.clear();
     if (pd::Table* working = wb_.Table(WorkbenchTable::Working); working && working->Active()) {
         for (working->First(); !working->Eof(); working->Next()) {
-            if (txt(*working, "PONUM") != ponum) continue;
-            const bool style_row = static_cast<int>(num(*working, "LINETYPE_")) == 2;
-            const std::string key = style_row ? "S" + txt(*working, "STYLE_") : "C" + txt(*working, "CODE");
+            if (pd::FieldText(*working, "PONUM") != ponum) continue;
+            const bool style_row = static_cast<int>(pd::FieldNumber(*working, "LINETYPE_")) == 2;
+            const std::string key =
+                style_row ? "S" + pd::FieldText(*working, "STYLE_") : "C" + pd::FieldText(*working, "CODE");
             working_rows_.emplace(key, working->GetBookmark());
         }
     }
@@ -238,12 +219,12 @@ PostingResult OrderPosting::PostCurrentOrder() {
             &lines, [this](void*, pd::DataSet& line, bool& do_next) { PostOrderLine(line, do_next); }, this);
         if (!walked) {
             result_.loop_failed = true;
-            result_.loop_code = txt(lines, "CODE");
+            result_.loop_code = pd::FieldText(lines, "CODE");
             return result_;
         }
     } catch (const std::exception& error) {
         // What a line did not catch ends the walk; the lines posted so far keep RECEIVED.
-        if (editing(lines)) lines.Cancel();
+        if (pd::IsEditing(lines)) lines.Cancel();
         result_.error = true;
         result_.last_error = error.what();
         return result_;
@@ -260,10 +241,10 @@ void OrderPosting::PostOrderLine(pd::DataSet& line, bool& do_next) {
     do_next = true;
     if (process_messages_) process_messages_();
     pd::Table& orders = *wb_.Table(WorkbenchTable::Orders);
-    if (txt(line, "PONUM") != txt(orders, "PONUM")) return;
-    const std::string code = txt(line, "CODE");
-    const std::string style = txt(line, "STYLE_");
-    const double unp = num(line, "UNP_RCPT");
+    if (pd::FieldText(line, "PONUM") != pd::FieldText(orders, "PONUM")) return;
+    const std::string code = pd::FieldText(line, "CODE");
+    const std::string style = pd::FieldText(line, "STYLE_");
+    const double unp = pd::FieldNumber(line, "UNP_RCPT");
     pd::Table* working = wb_.Table(WorkbenchTable::Working);
     const bool by_style = wb_.Options().SUMMARIZE_BY_STYLE && !style.empty() && style != code;
     // The working row the line is shown on.
@@ -292,18 +273,19 @@ void OrderPosting::PostOrderLine(pd::DataSet& line, bool& do_next) {
             try {
                 if (styles->FindKey({pd::FieldValue{style}})) {
                     styles->Edit();
-                    if (flag(line, "COSTCHANGE") && post_cost()) {
-                        double cost = num(line, "UNIT_COST");
-                        if (flag(line, "O_CASES") && num(line, "O_UNITS") != 0)
-                            cost = RoundToCents(num(line, "O_COST") / num(line, "O_UNITS"));
+                    if (pd::FieldFlag(line, "COSTCHANGE") && post_cost()) {
+                        double cost = pd::FieldNumber(line, "UNIT_COST");
+                        if (pd::FieldFlag(line, "O_CASES") && pd::FieldNumber(line, "O_UNITS") != 0)
+                            cost = RoundToCents(pd::FieldNumber(line, "O_COST") /
+                                                pd::FieldNumber(line, "O_UNITS"));
                         set_num(*styles, "COST", cost);
                     }
-                    if (flag(line, "PRICECHANG"))
-                        set_num(*styles, "PRICE", cents_even(num(line, "PRICE")) / 100.0);
+                    if (pd::FieldFlag(line, "PRICECHANG"))
+                        set_num(*styles, "PRICE", cents_even(pd::FieldNumber(line, "PRICE")) / 100.0);
                     styles->Post();
                 }
             } catch (const platform::Error& error) {
-                if (editing(*styles)) styles->Cancel();
+                if (pd::IsEditing(*styles)) styles->Cancel();
                 fail(style, error.what());
             }
         }
@@ -314,13 +296,13 @@ void OrderPosting::PostOrderLine(pd::DataSet& line, bool& do_next) {
         AddToField(working->FindField("UNP_RCPT"), -unp);
         working->Post();
     }
-    if (!editing(line)) line.Edit();
-    const double received = RoundToCents(num(line, "RECEIVED") + unp);
+    if (!pd::IsEditing(line)) line.Edit();
+    const double received = RoundToCents(pd::FieldNumber(line, "RECEIVED") + unp);
     line.FieldByName("RECEIVED").SetAsFloat(received);
     result_.received_total = RoundToCents(result_.received_total + unp);
     line.FieldByName("UNP_RCPT").Clear();
     line.Post();
-    const double ordered = num(line, "ORDERED");
+    const double ordered = pd::FieldNumber(line, "ORDERED");
     if (received < ordered) result_.shortfall_total += ordered - received;
     // A receipt record that could not be written ends the run here: this line is booked
     // whole, the lines after it keep their quantities for a later posting.
@@ -331,31 +313,32 @@ void OrderPosting::PostOrderLine(pd::DataSet& line, bool& do_next) {
 void OrderPosting::PostLineToItem(pd::DataSet& line) {
     pd::Table& orders = *wb_.Table(WorkbenchTable::Orders);
     const bool head_office = wb_.Dirs().head_office;
-    long store = static_cast<long>(num(orders, "STORE_"));
+    long store = static_cast<long>(pd::FieldNumber(orders, "STORE_"));
     LineWork w;
-    w.cost = num(line, "UNIT_COST");
-    w.freight = num(line, "FREIGHT");
-    w.qty = num(line, "UNP_RCPT");
-    if (flag(line, "O_CASES") && num(line, "O_UNITS") != 0) {
-        w.cost = RoundToCents(num(line, "O_COST") / num(line, "O_UNITS"));
-        w.qty = RoundToCents(num(line, "O_UNITS") * num(line, "UNP_RCPT"));
+    w.cost = pd::FieldNumber(line, "UNIT_COST");
+    w.freight = pd::FieldNumber(line, "FREIGHT");
+    w.qty = pd::FieldNumber(line, "UNP_RCPT");
+    if (pd::FieldFlag(line, "O_CASES") && pd::FieldNumber(line, "O_UNITS") != 0) {
+        w.cost = RoundToCents(pd::FieldNumber(line, "O_COST") / pd::FieldNumber(line, "O_UNITS"));
+        w.qty = RoundToCents(pd::FieldNumber(line, "O_UNITS") * pd::FieldNumber(line, "UNP_RCPT"));
     }
-    const std::string code = txt(line, "CODE");
+    const std::string code = pd::FieldText(line, "CODE");
     pd::Table& plu = items();
     bool kit = false;
     if (ItemByCode(code)) {
-        w.on_hand_before = num(plu, "OH_QTY");
+        w.on_hand_before = pd::FieldNumber(plu, "OH_QTY");
         if (head_office) {
             pd::Table& rows = stock();
             bool found = false;
             retry([&] {
                 found = rows.FindKey({pd::FieldValue{code}, pd::FieldValue{static_cast<double>(store)}});
             });
-            if (found) w.on_hand_before = num(rows, "OH_QTY");
+            if (found) w.on_hand_before = pd::FieldNumber(rows, "OH_QTY");
         }
-        const double avg = num(plu, "AVG_COST");
-        w.old_cost = avg != 0 ? avg : (num(plu, "COST") == 0 ? w.cost : num(plu, "COST"));
-        const int kind = static_cast<int>(num(plu, "KIT_"));
+        const double avg = pd::FieldNumber(plu, "AVG_COST");
+        w.old_cost =
+            avg != 0 ? avg : (pd::FieldNumber(plu, "COST") == 0 ? w.cost : pd::FieldNumber(plu, "COST"));
+        const int kind = static_cast<int>(pd::FieldNumber(plu, "KIT_"));
         kit = wb_.Options().support_kit_handling && (kind == 2 || kind == 3);
     }
     history_written_ = false;
@@ -365,7 +348,8 @@ void OrderPosting::PostLineToItem(pd::DataSet& line) {
         k.SetRange({pd::FieldValue{code}, pd::FieldValue{std::string()}},
                    {pd::FieldValue{code}, pd::FieldValue{k.HighSortValue()}});
         for (k.First(); !k.Eof(); k.Next())
-            if (txt(k, "KITCODE") == code) parts.push_back({txt(k, "CODE"), num(k, "QTY")});
+            if (pd::FieldText(k, "KITCODE") == code)
+                parts.push_back({pd::FieldText(k, "CODE"), pd::FieldNumber(k, "QTY")});
         k.CancelRange();
         for (const TKitInfo& part : parts) {
             AdjustKitComponentStock(part.code, w.qty * part.qty);
@@ -373,7 +357,8 @@ void OrderPosting::PostLineToItem(pd::DataSet& line) {
         }
         // The kit's own record is updated below as any item's.
         (void)line;
-    } else if (AdjustStock(store, code, txt(orders, "PONUM"), txt(orders, "INVOICE_"), 0, '+', w.qty)) {
+    } else if (AdjustStock(store, code, pd::FieldText(orders, "PONUM"), pd::FieldText(orders, "INVOICE_"), 0,
+                           '+', w.qty)) {
         // The on-hand the stock was booked on, read under the item's lock, weighs the cost.
         if (history_written_ && t_->history.Active())
             if (const pd::Field* before = t_->history.FindField("OH_BEFORE"); before && !before->IsNull())
@@ -382,7 +367,7 @@ void OrderPosting::PostLineToItem(pd::DataSet& line) {
     }
     if (!ItemByCode(code)) return;
     UpdateItemFromLine(line, w);
-    if (flag(line, "COSTCHANGE") && w.cost != 0 && post_cost()) AppendReceiptsItemRecord(line);
+    if (pd::FieldFlag(line, "COSTCHANGE") && w.cost != 0 && post_cost()) AppendReceiptsItemRecord(line);
 }
 
 void OrderPosting::AverageCost(pd::DataSet& item, const LineWork& w, double qty) {
@@ -390,7 +375,7 @@ void OrderPosting::AverageCost(pd::DataSet& item, const LineWork& w, double qty)
     if (T == 0) {
         if (pd::Field* f = item.FindField("AVG_COST")) f->Clear();
     } else if (wb_.Options().avgcost_include_freight) {
-        if (RoundToCents(num(item, "AVG_COST")) == 0 && w.on_hand_before != 0)
+        if (RoundToCents(pd::FieldNumber(item, "AVG_COST")) == 0 && w.on_hand_before != 0)
             set_num(item, "AVG_COST", RoundToDecimals(3, w.cost + w.freight));
         else
             set_num(item, "AVG_COST",
@@ -406,81 +391,84 @@ void OrderPosting::UpdateItemFromLine(pd::DataSet& line, const LineWork& w) {
     retry([&] { plu.Edit(); });
     try {
         AverageCost(plu, w, w.qty);
-        const bool cases = flag(line, "O_CASES");
-        const std::string vendor = txt(orders, "VENDOR");
-        if (flag(line, "COSTCHANGE") && post_cost()) {
+        const bool cases = pd::FieldFlag(line, "O_CASES");
+        const std::string vendor = pd::FieldText(orders, "VENDOR");
+        if (pd::FieldFlag(line, "COSTCHANGE") && post_cost()) {
             if (w.cost != 0) set_num(plu, "COST", w.cost);
-            set_num(plu, "disc_perc", num(line, "disc_perc"));
+            set_num(plu, "disc_perc", pd::FieldNumber(line, "disc_perc"));
             set_num(plu, "actualcost", LineActualCostPerUnit(line));
-            set_num(plu, "O_COST", num(line, "O_COST"));
-            if (RoundToDecimals(4, num(line, "GMP")) != 0)
-                set_num(plu, "GMP", RoundToDecimals(4, num(line, "GMP")));
+            set_num(plu, "O_COST", pd::FieldNumber(line, "O_COST"));
+            if (RoundToDecimals(4, pd::FieldNumber(line, "GMP")) != 0)
+                set_num(plu, "GMP", RoundToDecimals(4, pd::FieldNumber(line, "GMP")));
             if (line.FindField("ALT_COST") && plu.FindField("ALT_COST")) {
-                set_num(plu, "ALT_COST", num(line, "ALT_COST"));
+                set_num(plu, "ALT_COST", pd::FieldNumber(line, "ALT_COST"));
                 if (!vendor.empty() && plu.FindField("COST1")) {
-                    if (txt(plu, "VENDOR").empty() && txt(plu, "VENDOR_2").empty() &&
-                        txt(plu, "VENDOR_3").empty())
+                    if (pd::FieldText(plu, "VENDOR").empty() && pd::FieldText(plu, "VENDOR_2").empty() &&
+                        pd::FieldText(plu, "VENDOR_3").empty())
                         set_txt(plu, "VENDOR", vendor);
-                    const double slot_cost = wb_.OrderAltCurrency() ? num(plu, "ALT_COST")
-                                             : cases                ? num(plu, "O_COST")
-                                                                    : num(plu, "COST");
+                    const double slot_cost = wb_.OrderAltCurrency() ? pd::FieldNumber(plu, "ALT_COST")
+                                             : cases                ? pd::FieldNumber(plu, "O_COST")
+                                                                    : pd::FieldNumber(plu, "COST");
                     const std::pair<const char*, const char*> slots[] = {
                         {"VENDOR", "COST1"}, {"VENDOR_2", "COST2"}, {"VENDOR_3", "COST3"}};
                     for (const auto& [v, c] : slots)
-                        if (txt(plu, v) == vendor) {
+                        if (pd::FieldText(plu, v) == vendor) {
                             set_num(plu, c, slot_cost);
                             break;
                         }
                 }
             }
         }
-        if (!txt(line, "DESC").empty()) set_txt(plu, "DESC", txt(line, "DESC"));
+        if (!pd::FieldText(line, "DESC").empty()) set_txt(plu, "DESC", pd::FieldText(line, "DESC"));
         for (const char* f : {"COST__TAX", "COST__BTTL"})
-            if (orders.FindField(f)) set_flag(plu, f, flag(orders, f));
-        set_flag(plu, "O_CASES", cases);
-        set_num(plu, "O_UNITS", num(line, "O_UNITS"));
-        set_num(plu, "FREIGHT", num(line, "FREIGHT"));
+            if (orders.FindField(f)) pd::SetFieldFlag(plu, f, pd::FieldFlag(orders, f));
+        pd::SetFieldFlag(plu, "O_CASES", cases);
+        set_num(plu, "O_UNITS", pd::FieldNumber(line, "O_UNITS"));
+        set_num(plu, "FREIGHT", pd::FieldNumber(line, "FREIGHT"));
         if (cases && plu.FindField("O_FREIGHT")) {
-            set_num(plu, "O_FREIGHT", num(line, "FREIGHT"));
-            if (num(plu, "O_UNITS") == 0) set_num(plu, "O_UNITS", 1);
-            set_num(plu, "FREIGHT", RoundToDecimals(3, num(line, "FREIGHT") / num(plu, "O_UNITS")));
+            set_num(plu, "O_FREIGHT", pd::FieldNumber(line, "FREIGHT"));
+            if (pd::FieldNumber(plu, "O_UNITS") == 0) set_num(plu, "O_UNITS", 1);
+            set_num(plu, "FREIGHT",
+                    RoundToDecimals(3, pd::FieldNumber(line, "FREIGHT") / pd::FieldNumber(plu, "O_UNITS")));
         }
         if (plu.FindField("LANDEDCOST"))
-            set_num(plu, "LANDEDCOST", RoundToDecimals(3, num(plu, "FREIGHT") + num(plu, "COST")));
-        if (!txt(line, "CASE_DESC").empty()) set_txt(plu, "CASE_DESC", txt(line, "CASE_DESC"));
+            set_num(plu, "LANDEDCOST",
+                    RoundToDecimals(3, pd::FieldNumber(plu, "FREIGHT") + pd::FieldNumber(plu, "COST")));
+        if (!pd::FieldText(line, "CASE_DESC").empty())
+            set_txt(plu, "CASE_DESC", pd::FieldText(line, "CASE_DESC"));
         if (const pd::Field* dep = line.FindField("BOTTLE_DEP");
             dep && !platform::trim(dep->AsString()).empty()) {
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "%f", dep->AsFloat());
             set_txt(plu, "BOTTLE_DEP", buffer);
         }
-        if (!txt(line, "COMMENTS").empty()) set_txt(plu, "SIZE", txt(line, "COMMENTS"));
-        if (flag(line, "PRICECHANG"))
-            set_num(plu, txt(plu, "EVENT_CODE").empty() ? "PRICE" : "ORG_PRICE",
-                    cents_even(num(line, "PRICE")) / 100.0);
-        if (line.FindField("PLU_NUM") && flag(line, "PLU_CHANG") && !txt(line, "PLU_NUM").empty())
-            set_txt(plu, "PLU_NUM", txt(line, "PLU_NUM"));
-        if (line.FindField("LABELTYPE") && plu.FindField("LABELTYPE") && !txt(line, "LABELTYPE").empty())
-            set_txt(plu, "LABELTYPE", txt(line, "LABELTYPE"));
+        if (!pd::FieldText(line, "COMMENTS").empty()) set_txt(plu, "SIZE", pd::FieldText(line, "COMMENTS"));
+        if (pd::FieldFlag(line, "PRICECHANG"))
+            set_num(plu, pd::FieldText(plu, "EVENT_CODE").empty() ? "PRICE" : "ORG_PRICE",
+                    cents_even(pd::FieldNumber(line, "PRICE")) / 100.0);
+        if (line.FindField("PLU_NUM") && pd::FieldFlag(line, "PLU_CHANG") &&
+            !pd::FieldText(line, "PLU_NUM").empty())
+            set_txt(plu, "PLU_NUM", pd::FieldText(line, "PLU_NUM"));
+        if (line.FindField("LABELTYPE") && plu.FindField("LABELTYPE") &&
+            !pd::FieldText(line, "LABELTYPE").empty())
+            set_txt(plu, "LABELTYPE", pd::FieldText(line, "LABELTYPE"));
         if (!vendor.empty()) {
-            if (txt(plu, "VENDOR").empty() && txt(plu, "VENDOR_2").empty() && txt(plu, "VENDOR_3").empty())
+            if (pd::FieldText(plu, "VENDOR").empty() && pd::FieldText(plu, "VENDOR_2").empty() &&
+                pd::FieldText(plu, "VENDOR_3").empty())
                 set_txt(plu, "VENDOR", vendor);
-            const std::string vend_code = txt(line, "VEND_CODE");
+            const std::string vend_code = pd::FieldText(line, "VEND_CODE");
             const std::pair<const char*, const char*> slots[] = {
                 {"VENDOR", "VENDCODE1"}, {"VENDOR_2", "VENDCODE2"}, {"VENDOR_3", "VENDCODE3"}};
             for (const auto& [v, c] : slots)
-                if (txt(plu, v) == vendor) {
+                if (pd::FieldText(plu, v) == vendor) {
                     if (!vend_code.empty()) set_txt(plu, c, vend_code);
                     break;
                 }
         }
-        const int type = static_cast<int>(num(plu, "TYPE"));
-        const int calc = static_cast<int>(num(plu, "CALC_TYPE"));
-        if ((type == 3 || type == 4) && calc >= 1 && calc <= 3 && txt(plu, "EVENT_CODE").empty())
-            RecalcStepPrices(plu);
+        recalc_due_step_prices(plu);
         retry([&] { plu.Post(); });
     } catch (...) {
-        if (editing(plu)) plu.Cancel();
+        if (pd::IsEditing(plu)) plu.Cancel();
         throw;
     }
 }
@@ -492,9 +480,9 @@ bool OrderPosting::AdjustStock(long store, const std::string& code_in, const std
     if (store < 0) store = s.store_num;
     pd::Table& plu = items();
     if (!ItemByCode(code_in)) return false;
-    const std::string code = txt(plu, "CODE");
+    const std::string code = pd::FieldText(plu, "CODE");
     if (plu.FindField("UOM_CONV")) {
-        const int uom = static_cast<int>(num(plu, "UOM_CONV"));
+        const int uom = static_cast<int>(pd::FieldNumber(plu, "UOM_CONV"));
         if (uom == 1) qty = RoundToDecimals(3, qty / 2.2);
         if (uom == 2) qty = RoundToDecimals(3, qty * 2.2);
     }
@@ -504,9 +492,9 @@ bool OrderPosting::AdjustStock(long store, const std::string& code_in, const std
         row_found = rows.FindKey({pd::FieldValue{code}, pd::FieldValue{static_cast<double>(store)}});
     });
     if (head_office && !row_found) op = '?';
-    const double price = num(plu, "PRICE");
-    const double cost = num(plu, "COST");
-    const double actual = num(plu, "ACTUALCOST");
+    const double price = pd::FieldNumber(plu, "PRICE");
+    const double cost = pd::FieldNumber(plu, "COST");
+    const double actual = pd::FieldNumber(plu, "ACTUALCOST");
     pd::Table& hist = history();
     if (qty == 0) return true;
     // The item's record is locked before anything is read from it, so a register's sale written
@@ -521,17 +509,17 @@ bool OrderPosting::AdjustStock(long store, const std::string& code_in, const std
         bool have_before = false;
         if (head_office && op != '?') {
             retry([&] {
-                if (!editing(rows)) rows.Edit();
+                if (!pd::IsEditing(rows)) rows.Edit();
             });
-            before = num(rows, "OH_QTY");
+            before = pd::FieldNumber(rows, "OH_QTY");
             have_before = true;
         } else if (!head_office) {
-            before = num(plu, "OH_QTY");
+            before = pd::FieldNumber(plu, "OH_QTY");
             have_before = true;
         }
         const double after = op == '+' ? before + qty : op == '-' ? before - qty : qty;
         retry([&] {
-            if (!editing(hist)) hist.Append();
+            if (!pd::IsEditing(hist)) hist.Append();
             hist.FieldByName("TYPE").SetAsInteger(tran_type);
             hist.FieldByName("CODE").SetAsString(code);
             hist.FieldByName("STORE_").SetAsInteger(static_cast<int>(store));
@@ -560,7 +548,7 @@ bool OrderPosting::AdjustStock(long store, const std::string& code_in, const std
             rows.SetRange({pd::FieldValue{code}, pd::FieldValue{0.0}},
                           {pd::FieldValue{code}, pd::FieldValue{9999.0}});
             for (rows.First(); !rows.Eof(); rows.Next())
-                sum += num(rows, "OH_QTY");
+                sum += pd::FieldNumber(rows, "OH_QTY");
             rows.CancelRange();
             set_num(plu, "OH_QTY", sum);
             if (pd::Field* f = plu.FindField("LP_DATE")) f->SetAsDateTime(today);
@@ -572,7 +560,7 @@ bool OrderPosting::AdjustStock(long store, const std::string& code_in, const std
             if (process_messages_) process_messages_();
             bool found = false;
             retry([&] { found = plu.FindKey({pd::FieldValue{code}}); });
-            if (!found || RoundToDecimals(3, num(plu, "OH_QTY")) != RoundToDecimals(3, after))
+            if (!found || RoundToDecimals(3, pd::FieldNumber(plu, "OH_QTY")) != RoundToDecimals(3, after))
                 throw platform::Error(kProblemUpdatingCode + code);
             if (row_found) {
                 retry([&] {
@@ -587,7 +575,7 @@ bool OrderPosting::AdjustStock(long store, const std::string& code_in, const std
     } catch (...) {
         for (pd::DataSet* set : {static_cast<pd::DataSet*>(&plu), static_cast<pd::DataSet*>(&rows),
                                  static_cast<pd::DataSet*>(&hist)})
-            if (editing(*set)) set->Cancel();
+            if (pd::IsEditing(*set)) set->Cancel();
         throw;
     }
     return true;
@@ -597,25 +585,26 @@ void OrderPosting::WriteReceiptRecords(pd::DataSet& line) {
     if (wb_.Dirs().head_office) return;
     pd::Table& hist = history();
     double q = 0;
-    if (history_written_ && !hist.IsEmpty() && txt(hist, "CODE") == txt(line, "CODE")) {
-        q = RoundToDecimals(3, num(hist, "QTY"));
+    if (history_written_ && !hist.IsEmpty() && pd::FieldText(hist, "CODE") == pd::FieldText(line, "CODE")) {
+        q = RoundToDecimals(3, pd::FieldNumber(hist, "QTY"));
         try {
             wb_.WriteReceiptRecords(hist, line);
         } catch (const std::exception& error) {
             // The stock has moved: the line is finished (item, feeds, RECEIVED) and the run
             // stops after it.
             if (order_file_failure_.empty())
-                order_file_failure_ = "the received line of " + txt(hist, "CODE") +
+                order_file_failure_ = "the received line of " + pd::FieldText(hist, "CODE") +
                                       " was not written to the order file (" + error.what() +
                                       "); the lines after it were not posted";
         }
     }
-    if (q == 0 && !flag(line, "PRICECHANG")) return;
+    if (q == 0 && !pd::FieldFlag(line, "PRICECHANG")) return;
     shared::FeedRecord record(183, 1);
-    record.add_key("CODE", txt(line, "CODE"));
-    if (flag(line, "PRICECHANG"))
-        record.add_tagged("PRICE", "5", std::to_string(cents_even(num(line, "PRICE"))));
-    if (q != 0) record.add_tagged("OH_QTY", "L", g_format(RoundToDecimals(3, num(hist, "OH_AFTER"))));
+    record.add_key("CODE", pd::FieldText(line, "CODE"));
+    if (pd::FieldFlag(line, "PRICECHANG"))
+        record.add_tagged("PRICE", "5", std::to_string(cents_even(pd::FieldNumber(line, "PRICE"))));
+    if (q != 0)
+        record.add_tagged("OH_QTY", "L", g_format(RoundToDecimals(3, pd::FieldNumber(hist, "OH_AFTER"))));
     const std::vector<std::string> lines = shared::encode_feed_lines(record);
     if (lines.size() == 1)
         WriteChangeFeedLine(lines.front());
@@ -639,36 +628,36 @@ void OrderPosting::WriteChangeFeedLine(const std::string& line) {
         feeds_->write_lines({line});
     } catch (const platform::Error& error) {
         // The other terminals have the line; the ones named here missed it.
-        fail(line_ ? txt(*line_, "CODE") : std::string(), error.what());
+        fail(line_ ? pd::FieldText(*line_, "CODE") : std::string(), error.what());
     }
 }
 
 void OrderPosting::AppendReceiptsItemRecord(pd::DataSet& line) {
     pd::Table& plu = items();
-    if (!ItemByCode(txt(line, "CODE"))) return;
+    if (!ItemByCode(pd::FieldText(line, "CODE"))) return;
     const std::string sep(1, kFieldSeparator);
-    std::string record = "183" + sep + "1" + sep + txt(plu, "CODE");
-    record += sep + "3" + txt(plu, "DESC");
-    record += sep + "4" + whole(num(plu, "DEPT"));
-    record += sep + "5" + whole(num(plu, "PRICE") * 100);
-    record += sep + "6:2" + whole(num(plu, "LANDEDCOST") * 100);
-    record += sep + "6:4" + whole(num(plu, "actualcost") * 100);
-    record += sep + "6:5" + whole(num(plu, "disc_perc") * 100);
-    record += sep + "6" + whole(num(plu, "COST") * 100);
-    record += sep + "a" + txt(plu, "TAX_CODE");
-    record += sep + "p" + txt(plu, "VENDOR");
-    record += sep + "X1:" + whole(num(plu, "MEMBERSHIP"));
+    std::string record = "183" + sep + "1" + sep + pd::FieldText(plu, "CODE");
+    record += sep + "3" + pd::FieldText(plu, "DESC");
+    record += sep + "4" + whole(pd::FieldNumber(plu, "DEPT"));
+    record += sep + "5" + whole(pd::FieldNumber(plu, "PRICE") * 100);
+    record += sep + "6:2" + whole(pd::FieldNumber(plu, "LANDEDCOST") * 100);
+    record += sep + "6:4" + whole(pd::FieldNumber(plu, "actualcost") * 100);
+    record += sep + "6:5" + whole(pd::FieldNumber(plu, "disc_perc") * 100);
+    record += sep + "6" + whole(pd::FieldNumber(plu, "COST") * 100);
+    record += sep + "a" + pd::FieldText(plu, "TAX_CODE");
+    record += sep + "p" + pd::FieldText(plu, "VENDOR");
+    record += sep + "X1:" + whole(pd::FieldNumber(plu, "MEMBERSHIP"));
     try {
         shared::write_receipts_record(wb_.Dirs().data_dir, {record});
     } catch (const platform::Error& error) {
-        fail(txt(line, "CODE"), error.what());
+        fail(pd::FieldText(line, "CODE"), error.what());
     }
 }
 
 void OrderPosting::AdjustKitComponentStock(const std::string& code, double qty) {
     pd::Table& orders = *wb_.Table(WorkbenchTable::Orders);
-    if (AdjustStock(static_cast<long>(num(orders, "STORE_")), code, txt(orders, "PONUM"),
-                    txt(orders, "INVOICE_"), 0, '+', qty) &&
+    if (AdjustStock(static_cast<long>(pd::FieldNumber(orders, "STORE_")), code,
+                    pd::FieldText(orders, "PONUM"), pd::FieldText(orders, "INVOICE_"), 0, '+', qty) &&
         line_)
         WriteReceiptRecords(*line_);
 }
@@ -679,78 +668,79 @@ void OrderPosting::UpdateKitComponentCost(const std::string& code, double q, dou
     pd::DataSet& line = *line_;
     const double d = RoundToDecimals(3, q) == 0 ? 1 : q;
     LineWork w;
-    w.cost = num(line, "UNIT_COST");
-    w.freight = num(line, "FREIGHT");
-    if (flag(line, "O_CASES") && num(line, "O_UNITS") != 0)
-        w.cost = RoundToCents(num(line, "O_COST") / num(line, "O_UNITS"));
-    w.on_hand_before = num(plu, "OH_QTY") - n;
-    const double avg = num(plu, "AVG_COST");
-    w.old_cost = avg != 0 ? avg : (num(plu, "COST") == 0 ? w.cost : num(plu, "COST"));
+    w.cost = pd::FieldNumber(line, "UNIT_COST");
+    w.freight = pd::FieldNumber(line, "FREIGHT");
+    if (pd::FieldFlag(line, "O_CASES") && pd::FieldNumber(line, "O_UNITS") != 0)
+        w.cost = RoundToCents(pd::FieldNumber(line, "O_COST") / pd::FieldNumber(line, "O_UNITS"));
+    w.on_hand_before = pd::FieldNumber(plu, "OH_QTY") - n;
+    const double avg = pd::FieldNumber(plu, "AVG_COST");
+    w.old_cost = avg != 0 ? avg : (pd::FieldNumber(plu, "COST") == 0 ? w.cost : pd::FieldNumber(plu, "COST"));
     pd::Table& orders = *wb_.Table(WorkbenchTable::Orders);
     retry([&] { plu.Edit(); });
     try {
         AverageCost(plu, w, n);
-        if (flag(line, "COSTCHANGE") && post_cost()) {
+        if (pd::FieldFlag(line, "COSTCHANGE") && post_cost()) {
             if (w.cost / d != 0) set_num(plu, "COST", w.cost / d);
-            set_num(plu, "disc_perc", num(line, "disc_perc"));
+            set_num(plu, "disc_perc", pd::FieldNumber(line, "disc_perc"));
             set_num(plu, "actualcost", LineActualCostPerUnit(line));
-            set_num(plu, "O_COST", num(line, "O_COST") / d);
-            if (RoundToDecimals(4, num(line, "GMP")) != 0)
-                set_num(plu, "GMP", RoundToDecimals(4, num(line, "GMP")));
+            set_num(plu, "O_COST", pd::FieldNumber(line, "O_COST") / d);
+            if (RoundToDecimals(4, pd::FieldNumber(line, "GMP")) != 0)
+                set_num(plu, "GMP", RoundToDecimals(4, pd::FieldNumber(line, "GMP")));
             if (line.FindField("ALT_COST") && plu.FindField("ALT_COST"))
-                set_num(plu, "ALT_COST", num(line, "ALT_COST") / d);
+                set_num(plu, "ALT_COST", pd::FieldNumber(line, "ALT_COST") / d);
         }
         for (const char* f : {"COST__TAX", "COST__BTTL"})
-            if (orders.FindField(f)) set_flag(plu, f, flag(orders, f));
-        set_flag(plu, "O_CASES", flag(line, "O_CASES"));
-        set_num(plu, "O_UNITS", num(line, "O_UNITS"));
-        set_num(plu, "FREIGHT", num(line, "FREIGHT") / d);
-        if (flag(line, "O_CASES") && plu.FindField("O_FREIGHT")) {
-            set_num(plu, "O_FREIGHT", num(line, "FREIGHT") / d);
-            if (num(plu, "O_UNITS") == 0) set_num(plu, "O_UNITS", 1);
-            set_num(plu, "FREIGHT", RoundToDecimals(3, num(line, "FREIGHT") / num(plu, "O_UNITS")) / d);
+            if (orders.FindField(f)) pd::SetFieldFlag(plu, f, pd::FieldFlag(orders, f));
+        pd::SetFieldFlag(plu, "O_CASES", pd::FieldFlag(line, "O_CASES"));
+        set_num(plu, "O_UNITS", pd::FieldNumber(line, "O_UNITS"));
+        set_num(plu, "FREIGHT", pd::FieldNumber(line, "FREIGHT") / d);
+        if (pd::FieldFlag(line, "O_CASES") && plu.FindField("O_FREIGHT")) {
+            set_num(plu, "O_FREIGHT", pd::FieldNumber(line, "FREIGHT") / d);
+            if (pd::FieldNumber(plu, "O_UNITS") == 0) set_num(plu, "O_UNITS", 1);
+            set_num(plu, "FREIGHT",
+                    RoundToDecimals(3, pd::FieldNumber(line, "FREIGHT") / pd::FieldNumber(plu, "O_UNITS")) /
+                        d);
         }
         if (plu.FindField("LANDEDCOST"))
-            set_num(plu, "LANDEDCOST", RoundToDecimals(3, num(plu, "FREIGHT") + num(plu, "COST")));
+            set_num(plu, "LANDEDCOST",
+                    RoundToDecimals(3, pd::FieldNumber(plu, "FREIGHT") + pd::FieldNumber(plu, "COST")));
         if (const pd::Field* dep = line.FindField("BOTTLE_DEP");
             dep && !platform::trim(dep->AsString()).empty()) {
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "%f", dep->AsFloat() / d);
             set_txt(plu, "BOTTLE_DEP", buffer);
         }
-        if (flag(line, "PRICECHANG"))
-            set_num(plu, txt(plu, "EVENT_CODE").empty() ? "PRICE" : "ORG_PRICE",
-                    RoundToCents(num(line, "PRICE") / d));
-        if (line.FindField("LABELTYPE") && plu.FindField("LABELTYPE") && !txt(line, "LABELTYPE").empty())
-            set_txt(plu, "LABELTYPE", txt(line, "LABELTYPE"));
-        const int type = static_cast<int>(num(plu, "TYPE"));
-        const int calc = static_cast<int>(num(plu, "CALC_TYPE"));
-        if ((type == 3 || type == 4) && calc >= 1 && calc <= 3 && txt(plu, "EVENT_CODE").empty())
-            RecalcStepPrices(plu);
+        if (pd::FieldFlag(line, "PRICECHANG"))
+            set_num(plu, pd::FieldText(plu, "EVENT_CODE").empty() ? "PRICE" : "ORG_PRICE",
+                    RoundToCents(pd::FieldNumber(line, "PRICE") / d));
+        if (line.FindField("LABELTYPE") && plu.FindField("LABELTYPE") &&
+            !pd::FieldText(line, "LABELTYPE").empty())
+            set_txt(plu, "LABELTYPE", pd::FieldText(line, "LABELTYPE"));
+        recalc_due_step_prices(plu);
         retry([&] { plu.Post(); });
     } catch (...) {
-        if (editing(plu)) plu.Cancel();
+        if (pd::IsEditing(plu)) plu.Cancel();
         throw;
     }
 }
 
 double OrderPosting::LineActualCostPerUnit(const pd::DataSet& line) {
-    const double actual = num(line, "actualcost");
-    if (flag(line, "O_CASES") && num(line, "O_UNITS") != 0)
-        return RoundToCents(actual / num(line, "O_UNITS"));
+    const double actual = pd::FieldNumber(line, "actualcost");
+    if (pd::FieldFlag(line, "O_CASES") && pd::FieldNumber(line, "O_UNITS") != 0)
+        return RoundToCents(actual / pd::FieldNumber(line, "O_UNITS"));
     return RoundToCents(actual);
 }
 
 void OrderPosting::RecalcStepPrices(pd::DataSet& item) {
-    if (!editing(item)) item.Edit();
-    const int calc = static_cast<int>(num(item, "CALC_TYPE"));
+    if (!pd::IsEditing(item)) item.Edit();
+    const int calc = static_cast<int>(pd::FieldNumber(item, "CALC_TYPE"));
     if (calc <= 0) return;
     char name[16];
     for (int i = 0; i < 10; ++i) {
         std::snprintf(name, sizeof name, "STEP_PRI%02d", i);
         if (pd::Field* f = item.FindField(name)) f->Clear();
     }
-    const double price = num(item, "PRICE"), cost = num(item, "COST");
+    const double price = pd::FieldNumber(item, "PRICE"), cost = pd::FieldNumber(item, "COST");
     for (int i = 0; i < 10; ++i) {
         std::snprintf(name, sizeof name, "STEP_RAT%02d", i);
         const pd::Field* rate = item.FindField(name);
@@ -810,13 +800,13 @@ int OrderPosting::PostSerialNumbers(const std::string& ponum) {
     int moved = 0;
     try {
         for (pending.First(); !pending.Eof();) {
-            if (txt(pending, "ponum") != ponum) {
+            if (pd::FieldText(pending, "ponum") != ponum) {
                 pending.Next();
                 continue;
             }
             master.Append();
-            master.FieldByName("CODE").SetAsString(txt(pending, "pcode"));
-            master.FieldByName("ESN").SetAsString(txt(pending, "esn"));
+            master.FieldByName("CODE").SetAsString(pd::FieldText(pending, "pcode"));
+            master.FieldByName("ESN").SetAsString(pd::FieldText(pending, "esn"));
             master.FieldByName("TYPE").SetAsInteger(1);
             master.FieldByName("STATUS").SetAsInteger(0);
             master.FieldByName("DATE_RCVD").SetAsDateTime(received);
@@ -829,7 +819,7 @@ int OrderPosting::PostSerialNumbers(const std::string& ponum) {
             ++moved;
         }
     } catch (...) {
-        if (editing(master)) master.Cancel();
+        if (pd::IsEditing(master)) master.Cancel();
         pending.Close();
         if (!master_was_open) master.Close();
         throw;
@@ -845,24 +835,26 @@ void ReceiveAllLines(OrderWorkbench& wb) {
     pd::Table& orders = *wb.Table(WorkbenchTable::Orders);
     pd::Table& lines = *wb.Table(WorkbenchTable::SavedLines);
     pd::Table* working = wb.Table(WorkbenchTable::Working);
-    const std::string ponum = txt(orders, "PONUM");
-    if (editing(lines)) lines.Post();
+    const std::string ponum = pd::FieldText(orders, "PONUM");
+    if (pd::IsEditing(lines)) lines.Post();
     for (lines.First(); !lines.Eof(); lines.Next()) {
-        if (txt(lines, "PONUM") != ponum) continue;
-        const std::string code = txt(lines, "CODE"), style = txt(lines, "STYLE_");
+        if (pd::FieldText(lines, "PONUM") != ponum) continue;
+        const std::string code = pd::FieldText(lines, "CODE"), style = pd::FieldText(lines, "STYLE_");
         const bool by_style = wb.Options().SUMMARIZE_BY_STYLE && !style.empty() && style != code;
-        const double due = num(lines, "ORDERED") - num(lines, "RECEIVED");
+        const double due = pd::FieldNumber(lines, "ORDERED") - pd::FieldNumber(lines, "RECEIVED");
         if (working && working->Active()) {
             for (working->First(); !working->Eof(); working->Next()) {
-                if (txt(*working, "PONUM") != ponum) continue;
-                const bool match = by_style
-                                       ? txt(*working, "STYLE_") == style &&
-                                             (txt(*working, "CODE") == style || txt(*working, "CODE").empty())
-                                       : txt(*working, "CODE") == code;
+                if (pd::FieldText(*working, "PONUM") != ponum) continue;
+                const bool match = by_style ? pd::FieldText(*working, "STYLE_") == style &&
+                                                  (pd::FieldText(*working, "CODE") == style ||
+                                                   pd::FieldText(*working, "CODE").empty())
+                                            : pd::FieldText(*working, "CODE") == code;
                 if (!match) continue;
                 working->Edit();
                 working->FieldByName("UNP_RCPT")
-                    .SetAsFloat(by_style ? num(*working, "ORDERED") - num(*working, "RECEIVED") : due);
+                    .SetAsFloat(by_style ? pd::FieldNumber(*working, "ORDERED") -
+                                               pd::FieldNumber(*working, "RECEIVED")
+                                         : due);
                 working->Post();
                 break;
             }
@@ -875,7 +867,7 @@ void ReceiveAllLines(OrderWorkbench& wb) {
 
 bool UnPostOrder(OrderWorkbench& wb) {
     pd::Table& orders = *wb.Table(WorkbenchTable::Orders);
-    const int status = static_cast<int>(num(orders, "STATUS"));
+    const int status = static_cast<int>(pd::FieldNumber(orders, "STATUS"));
     if (status != 1 && status != 2) return false;
     orders.Edit();
     orders.FieldByName("POSTED_").SetAsBoolean(status == 2);

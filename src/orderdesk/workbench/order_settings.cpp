@@ -174,7 +174,13 @@ void LoadLaunchAndTerminal(OrderSettings& s, const OrderSettingsSources& src) {
     s.import_text_file = !platform::trim(term.readio_setup2(0)).empty();
     s.import_device = {};
     if (!s.import_text_file) return;
-    ImportDevice& device = s.import_device;
+    s.import_device = ReadImportDevice(term);
+}
+
+} // namespace
+
+ImportDevice ReadImportDevice(shared::TTermTag& term) {
+    ImportDevice device;
     device.io_setup2 = term.readio_setup2(0);
     device.cc_auxinfo = term.readcc_auxinfo(0);
     device.io_port = term.readio_port();
@@ -182,9 +188,8 @@ void LoadLaunchAndTerminal(OrderSettings& s, const OrderSettingsSources& src) {
     std::copy(location, location + device.io_location.size(), device.io_location.begin());
     device.io_data_bits = term.readio_data_bits();
     device.io_stop_bits = term.readio_stop_bits();
+    return device;
 }
-
-} // namespace
 
 const std::vector<std::string>& VisibleFieldWriteOrder() {
     static const std::vector<std::string> order = {

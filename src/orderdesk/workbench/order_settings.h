@@ -12,6 +12,10 @@
 
 #include "orderdesk/helpers/data/workbench_host.h"
 
+namespace shared {
+class TTermTag;
+}
+
 namespace orderdesk {
 
 inline constexpr const char* kPordersIniName = "PORDERS.INI";
@@ -29,6 +33,9 @@ struct ImportDevice {
     int io_data_bits = 0;
     int io_stop_bits = 0;
 };
+
+// The import device as the terminal record holds it (io_setup2 entry 0 and the layout with it).
+ImportDevice ReadImportDevice(shared::TTermTag& term);
 
 struct OrderSettings {
     // System INI, section String.

@@ -1292,11 +1292,7 @@ void TForm1::MMCopyOrder1Click() {
 
 void TForm1::Button9Click(bool back_order) {
     if (!workbench_ || !TablePORDERS || !TablePORDERS->Active() || TablePORDERS->IsEmpty()) return;
-    EnableButtons(false, false);
-    struct Reenable {
-        TForm1* form;
-        ~Reenable() { form->EnableButtons(true, false); }
-    } reenable{this};
+    const ButtonsOff buttons_off(*this, false);
     if (!SaveOrderHeader()) return;
     const auto busy = MarkBusy();
     const CopiedHeader copied = RememberHeader(*TablePORDERS);
@@ -1354,11 +1350,7 @@ void TForm1::Button5Click() {
     if (!workbench_) return;
     platform::data::Table* working = workbench_->Table(WorkbenchTable::Working);
     if (!working || !working->Active() || working->IsEmpty()) return;
-    EnableButtons(false, false);
-    struct Reenable {
-        TForm1* form;
-        ~Reenable() { form->EnableButtons(true, false); }
-    } reenable{this};
+    const ButtonsOff buttons_off(*this, false);
     const std::string code = platform::trim(working->FieldByName("CODE").AsString());
     const std::string question = workbench_->Texts().Text(kDeleteRecord) + ": " + code + "?";
     if (services_.ui.message_dlg(question, ui::DialogType::Confirmation, ui::buttons::OKCancel) !=

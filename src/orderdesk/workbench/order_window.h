@@ -17,6 +17,7 @@
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
+#include "shared/signin/companion_sign_in.h"
 
 class QAbstractItemDelegate;
 class QAction;
@@ -72,11 +73,7 @@ class TPO_OptionDlg;
 class TFormStyleList;
 
 // What the start's sign-in answered.
-struct SignInAnswer {
-    enum class Kind { SignedIn, Cancelled, Refused };
-    Kind kind = Kind::SignedIn;
-    int user = 0;
-};
+using SignInAnswer = shared::SignInAnswer;
 
 // What the window works with; the program entry fills it with its real parts.
 struct OrderDeskServices {
@@ -216,6 +213,21 @@ public:
     // Every push button of the window enabled or disabled; with `cursor` the hourglass while
     // disabled and the normal cursor when enabled.
     void EnableButtons(bool enable, bool cursor);
+    // Every push button disabled (EnableButtons(false, cursor)) while it lives, enabled again
+    // when it goes, whatever way the command ends.
+    class ButtonsOff {
+    public:
+        ButtonsOff(TForm1& form, bool cursor) : form_(form), cursor_(cursor) {
+            form_.EnableButtons(false, cursor_);
+        }
+        ~ButtonsOff() { form_.EnableButtons(true, cursor_); }
+        ButtonsOff(const ButtonsOff&) = delete;
+        ButtonsOff& operator=(const ButtonsOff&) = delete;
+
+    private:
+        TForm1& form_;
+        bool cursor_;
+    };
     // Busy: buttons off, the busy mark (closing is refused), the hourglass and a small window
     // with the text; not busy: all undone.
     void ShowBusy(bool busy, const std::string& text);

@@ -225,11 +225,7 @@ void TForm1::DBEditGrp4E1KeyPress(char& key) {
 void TForm1::DBGrid2DblClick(int row, int column) {
     if (!line_grid_ || !workbench_->TableOpen(WorkbenchTable::Working)) return;
     pd::Table& working = *workbench_->Table(WorkbenchTable::Working);
-    EnableButtons(false, false);
-    struct Reenable {
-        TForm1* form;
-        ~Reenable() { form->EnableButtons(true, false); }
-    } reenable{this};
+    const ButtonsOff buttons_off(*this, false);
     const bool multi = line_grid_->MultiStoreLayout();
     // 1. The first column (the grid has no indicator column of its own: its row header is one):
     // the item detail dialog on a data row.
@@ -300,11 +296,7 @@ void TForm1::ButtonP8B4Click(int tag) {
 
 void TForm1::BitBtn4Click() {
     if (!workbench_) return;
-    EnableButtons(false, false);
-    struct Reenable {
-        TForm1* form;
-        ~Reenable() { form->EnableButtons(true, false); }
-    } reenable{this};
+    const ButtonsOff buttons_off(*this, false);
     if (!SaveOrderHeader()) return;
     ShowReorderPage(1);
 }
@@ -326,11 +318,7 @@ void TForm1::Label2DblClick() {
 
 void TForm1::bbtnVendorFillClick() {
     if (!line_grid_ || !TablePORDERS || TablePORDERS->IsEmpty()) return;
-    EnableButtons(false, true);
-    struct Reenable {
-        TForm1* form;
-        ~Reenable() { form->EnableButtons(true, true); }
-    } reenable{this};
+    const ButtonsOff buttons_off(*this, true);
     if (line_grid_->MultiStoreLayout()) {
         setEnabled(false);
         try {

@@ -54,7 +54,6 @@ constexpr const char* kImportTitle = "Import Text File";
 constexpr const char* kPasteCaption = "Paste From Clipboard";
 constexpr const char* kVendorFillLabel = "Vendor Fill";
 constexpr const char* kTerminalFile = "Terminal.sys";
-constexpr std::size_t kIoLocationOffset = 364; // io_location's bytes in the terminal record
 
 bool header_editing(pd::DataSet* header) {
     return header && header->Active() &&
@@ -77,14 +76,7 @@ void reload_import_device(OrderSettings& s, const std::string& start) {
     shared::TTermTag term(start, kTerminalFile);
     if (platform::trim(term.readio_setup2(0)).empty()) return;
     s.import_text_file = true;
-    ImportDevice& device = s.import_device;
-    device.io_setup2 = term.readio_setup2(0);
-    device.cc_auxinfo = term.readcc_auxinfo(0);
-    device.io_port = term.readio_port();
-    const std::uint8_t* location = term.BuffPtr() + kIoLocationOffset;
-    std::copy(location, location + device.io_location.size(), device.io_location.begin());
-    device.io_data_bits = term.readio_data_bits();
-    device.io_stop_bits = term.readio_stop_bits();
+    s.import_device = ReadImportDevice(term);
 }
 } // namespace
 
@@ -222,16 +214,7 @@ std::optional<std::vector<std::string>> TForm1::ReadHandHeldFile() {
     reader.setWindowTitle(QString::fromUtf8(kImportTitle));
     reader.FileName = file;
     reader.LayoutKind = device.io_port;
-    const auto& at = device.io_location;
-    reader.HeaderLength = at[0];
-    reader.RecordLength = at[1];
-    reader.CodePos = at[2];
-    reader.CodeLen = at[3];
-    reader.QtyPos = at[4];
-    reader.QtyLen = at[5];
-    reader.SkipLines = at[6];
-    reader.CodeField = at[7];
-    reader.QtyField = at[8];
+    reader.SetLayoutBytes(device.io_location);
     reader.KeepLeadingZeros = settings.allow_leading_zeroes;
     reader.CodeDropFirst = device.io_data_bits;
     reader.CodeDropLast = device.io_stop_bits;

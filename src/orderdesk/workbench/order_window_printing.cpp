@@ -280,9 +280,8 @@ void TForm1::DMPrintSetupClick() {
     const std::vector<std::string> before = printer->Printers();
     const std::string remembered = printer->PrinterName();
     const int remembered_index = printer->PrinterIndex();
-    platform::report::TPrinterSetupDialog dialog(*printer, this);
-    if (!dialog.Execute(services_.ui)) {
-        // Cancel: the printer that was current stays so.
+    // The printer that was current is made current again (none when none was).
+    const auto restore = [&] {
         try {
             if (remembered_index < 0)
                 printer->SetPrinterIndex(-1);
@@ -290,6 +289,11 @@ void TForm1::DMPrintSetupClick() {
                 printer->choose(remembered);
         } catch (const std::exception&) {
         }
+    };
+    platform::report::TPrinterSetupDialog dialog(*printer, this);
+    if (!dialog.Execute(services_.ui)) {
+        // Cancel: the printer that was current stays so.
+        restore();
         return;
     }
     const std::string chosen = dialog.picked();
@@ -299,13 +303,7 @@ void TForm1::DMPrintSetupClick() {
         printer->SetPrinterIndex(match);
     } else {
         // No report printer begins the chosen name: the report printer stays as it was.
-        try {
-            if (remembered_index < 0)
-                printer->SetPrinterIndex(-1);
-            else
-                printer->choose(remembered);
-        } catch (const std::exception&) {
-        }
+        restore();
     }
 }
 

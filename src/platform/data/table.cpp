@@ -817,7 +817,7 @@ void Table::assign_key(const std::vector<FieldValue>& values) {
         IndexFields(static_cast<int>(i)).SetValue(values[i]);
 }
 
-bool Table::FindKey(const std::vector<FieldValue>& values) {
+void Table::enter_search_key(const std::vector<FieldValue>& values) {
     SetKey();
     try {
         assign_key(values);
@@ -825,17 +825,15 @@ bool Table::FindKey(const std::vector<FieldValue>& values) {
         Cancel();
         throw;
     }
+}
+
+bool Table::FindKey(const std::vector<FieldValue>& values) {
+    enter_search_key(values);
     return GotoKey();
 }
 
 void Table::FindNearest(const std::vector<FieldValue>& values) {
-    SetKey();
-    try {
-        assign_key(values);
-    } catch (...) {
-        Cancel();
-        throw;
-    }
+    enter_search_key(values);
     GotoNearest();
 }
 

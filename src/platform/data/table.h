@@ -153,6 +153,8 @@ private:
     TableRowSource& rows() const;
     void require_index(const char* what) const;
     void assign_key(const std::vector<FieldValue>& values);
+    // SetKey with the values in the index fields; values that do not fit leave the key state.
+    void enter_search_key(const std::vector<FieldValue>& values);
 
     TableRowSource* rows_;
     std::string database_name_;

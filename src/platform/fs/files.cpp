@@ -643,7 +643,10 @@ bool File::try_lock(std::uint64_t offset, std::uint64_t length, LockKind kind) {
     }
 }
 
-std::optional<double> file_modified_time(std::string_view path) {
+namespace {
+
+// The status of the entry a path names; none when the path cannot be resolved or names nothing.
+std::optional<struct stat> resolved_status(std::string_view path) {
     std::string native;
     try {
         native = resolve(path);
@@ -652,6 +655,15 @@ std::optional<double> file_modified_time(std::string_view path) {
     }
     struct stat st {};
     if (::stat(native.c_str(), &st) != 0) return std::nullopt;
+    return st;
+}
+
+} // namespace
+
+std::optional<double> file_modified_time(std::string_view path) {
+    const std::optional<struct stat> found = resolved_status(path);
+    if (!found) return std::nullopt;
+    const struct stat& st = *found;
     const std::int64_t ms =
         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     return platform::local_from_unix_ms(ms);
@@ -676,14 +688,9 @@ std::optional<FileIdentity> identity_of(std::string_view path) {
     // A table checks its own name before every statement: the one stat, when the name stands.
     if (already_native(path) && ::stat(std::string(path).c_str(), &direct) == 0)
         return FileIdentity{static_cast<std::uint64_t>(direct.st_dev), static_cast<std::uint64_t>(direct.st_ino)};
-    std::string native;
-    try {
-        native = resolve(path);
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
-    struct stat st {};
-    if (::stat(native.c_str(), &st) != 0) return std::nullopt;
+    const std::optional<struct stat> found = resolved_status(path);
+    if (!found) return std::nullopt;
+    const struct stat& st = *found;
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 

@@ -1,7 +1,10 @@
 // Data-aware controls: the field link they share and each control's showing and writing.
 #include "platform/ui/db_controls.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
 #include <QPixmap>
 #include <QTimer>
 
@@ -484,6 +487,19 @@ void setup_db_control_field(QWidget& control, QLabel* label, const std::string& 
 
 void DataControl::source_destroyed() {
     source_ = nullptr;
+}
+
+void SetReadOnlyLook(QWidget* control, bool read_only) {
+    if (auto* data = dynamic_cast<DataControl*>(control))
+        data->SetReadOnly(read_only);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setReadOnly(read_only);
+    else
+        control->setEnabled(!read_only);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, read_only ? QApplication::palette().color(QPalette::Button)
+                                               : QApplication::palette().color(QPalette::Base));
+    control->setPalette(palette);
 }
 
 } // namespace platform::ui

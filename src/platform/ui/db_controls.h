@@ -241,4 +241,8 @@ protected:
 // 10; a given label shows the display label, with ":" added unless it ends with one.
 void setup_db_control_field(QWidget& control, QLabel* label, const std::string& caption);
 
+// Shows a control read-only or writable: a data-aware control or a line edit is made read-only,
+// any other control is disabled; the read-only ones take the button face as their base colour.
+void SetReadOnlyLook(QWidget* control, bool read_only);
+
 } // namespace platform::ui

@@ -297,6 +297,18 @@ std::string format_double_shortest(double d) {
     return std::string(buf, r.ptr);
 }
 
+// A typed value without the blanks at its end, or at both ends.
+std::string_view without_trailing_blanks(std::string_view t) {
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    return t;
+}
+std::string_view without_blanks(std::string_view t) {
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    return without_trailing_blanks(t);
+}
+
 } // namespace
 
 std::optional<std::string> format_numeric(double value, int w, int decimals) {
@@ -564,11 +576,7 @@ void write_text(const FieldRef& f, char* p, std::string_view utf8) {
     case 'F':
     case 'B':
     case 'Y': {
-        std::string_view t = utf8;
-        while (!t.empty() && t.front() == ' ')
-            t.remove_prefix(1);
-        while (!t.empty() && t.back() == ' ')
-            t.remove_suffix(1);
+        std::string_view t = without_blanks(utf8);
         if (t.empty()) {
             blank_field(f, p);
             return;
@@ -588,11 +596,7 @@ void write_text(const FieldRef& f, char* p, std::string_view utf8) {
         return;
     }
     case 'I': {
-        std::string_view t = utf8;
-        while (!t.empty() && t.front() == ' ')
-            t.remove_prefix(1);
-        while (!t.empty() && t.back() == ' ')
-            t.remove_suffix(1);
+        std::string_view t = without_blanks(utf8);
         std::int64_t i = 0;
         std::size_t start = (!t.empty() && t[0] == '+') ? 1 : 0;
         auto r = std::from_chars(t.data() + start, t.data() + t.size(), i);
@@ -602,9 +606,7 @@ void write_text(const FieldRef& f, char* p, std::string_view utf8) {
         return;
     }
     case 'D': {
-        std::string_view t = utf8;
-        while (!t.empty() && t.back() == ' ')
-            t.remove_suffix(1);
+        std::string_view t = without_trailing_blanks(utf8);
         if (t.empty()) {
             blank_field(f, p);
             return;
@@ -614,9 +616,7 @@ void write_text(const FieldRef& f, char* p, std::string_view utf8) {
         return;
     }
     case 'T': {
-        std::string_view t = utf8;
-        while (!t.empty() && t.back() == ' ')
-            t.remove_suffix(1);
+        std::string_view t = without_trailing_blanks(utf8);
         if (t.empty()) {
             blank_field(f, p);
             return;
@@ -634,11 +634,7 @@ void write_text(const FieldRef& f, char* p, std::string_view utf8) {
         return;
     }
     case 'L': {
-        std::string_view t = utf8;
-        while (!t.empty() && t.front() == ' ')
-            t.remove_prefix(1);
-        while (!t.empty() && t.back() == ' ')
-            t.remove_suffix(1);
+        std::string_view t = without_blanks(utf8);
         if (t.size() == 3 && t.front() == '.' && t.back() == '.') t = t.substr(1, 1);
         if (t.empty() || t == "?") {
             write_logical(f, p, std::nullopt);

@@ -38,13 +38,7 @@ SignInAnswer ReceiveDeskProgram::SignIn(shared::SetupContext& setup) {
     const shared::CompanionSignInResult result =
         bo::SignInCompanionUser(setup, clock_, desktop_, kSignInPosition, kSignInLevel, kReceiveTitle,
                                 unattended_, [this](const std::string& text) { Report(text); });
-    SignInAnswer answer;
-    answer.user = result.user;
-    if (result.unattended_refusal)
-        answer.kind = SignInAnswer::Kind::Refused;
-    else if (result.cancelled || result.user == 0)
-        answer.kind = SignInAnswer::Kind::Cancelled;
-    return answer;
+    return shared::SignInAnswerOf(result);
 }
 
 TForm1* ReceiveDeskProgram::CreateMainWindow() {

@@ -7,6 +7,7 @@
 #include "platform/data/data_errors.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include "platform/data/field_values.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
@@ -28,39 +29,9 @@ bool is_null(const pd::DataSet& set, const char* name) {
     const pd::Field* f = set.FindField(name);
     return !f || f->IsNull();
 }
-double num(const pd::DataSet& set, const char* name) {
-    const pd::Field* f = set.FindField(name);
-    return f && !f->IsNull() ? f->AsFloat() : 0.0;
-}
-std::string txt(const pd::DataSet& set, const char* name) {
-    const pd::Field* f = set.FindField(name);
-    return f ? platform::trim(f->AsString()) : std::string();
-}
-// A logical field, or a number kept where older tables have a logical (non-zero: on).
-bool flag(const pd::DataSet& set, const char* name) {
-    const pd::Field* f = set.FindField(name);
-    if (!f || f->IsNull()) return false;
-    try {
-        return f->AsBoolean();
-    } catch (const std::exception&) {
-        return f->AsFloat() != 0;
-    }
-}
-void set_flag(pd::DataSet& set, const char* name, bool on) {
-    pd::Field* f = set.FindField(name);
-    if (!f) return;
-    try {
-        f->SetAsBoolean(on);
-    } catch (const platform::Error&) {
-        f->SetAsFloat(on ? 1 : 0);
-    }
-}
-bool editing(const pd::DataSet& set) {
-    return set.State() == pd::DataSetState::Edit || set.State() == pd::DataSetState::Insert;
-}
 void cancel_edit(pd::DataSet& set) {
     try {
-        if (editing(set)) set.Cancel();
+        if (pd::IsEditing(set)) set.Cancel();
     } catch (const std::exception&) {
         // the edit goes with the record's lock when the table closes
     }
@@ -129,7 +100,7 @@ void LineStockPoster::ensure_open(bo::TOrvantaTable& table, const char* index) {
 // The record another program may hold: waited for (the record-lock window meanwhile), then
 // taken into edit, which reads it again under its lock.
 void LineStockPoster::edit_locked(bo::TOrvantaTable& table, const std::string& what) {
-    if (editing(table)) return;
+    if (pd::IsEditing(table)) return;
     if (wait_.Table_RecLocked(table))
         throw pd::RecordLockedError(what + " is locked by another user (" + table.TableName() + ")");
     table.Edit();
@@ -138,7 +109,7 @@ void LineStockPoster::edit_locked(bo::TOrvantaTable& table, const std::string& w
 bool LineStockPoster::find_item(const std::string& code) {
     bo::TOrvantaTable& items = t_.items;
     if (code.empty() || !items.Active()) return false;
-    if (!items.IsEmpty() && !items.Eof() && txt(items, "CODE") == code) return true;
+    if (!items.IsEmpty() && !items.Eof() && pd::FieldText(items, "CODE") == code) return true;
     bo::TPLU_Tablefields fields(&items, &items, &wait_);
     if (fields.CODE_Exists(code)) return true;
     if (items.FindField("PLU_NUM") && fields.PLU_NUM_Exists(code)) return true;
@@ -148,10 +119,10 @@ bool LineStockPoster::find_item(const std::string& code) {
 void LineStockPoster::mark_line_posted() {
     line_posted_ = true;
     bo::TOrvantaTable& line = t_.line;
-    if (!line.FindField("POSTED_") || flag(line, "POSTED_")) return;
-    edit_locked(line, "the receipt line " + txt(line, "CODE"));
+    if (!line.FindField("POSTED_") || pd::FieldFlag(line, "POSTED_")) return;
+    edit_locked(line, "the receipt line " + pd::FieldText(line, "CODE"));
     try {
-        set_flag(line, "POSTED_", true);
+        pd::SetFieldFlag(line, "POSTED_", true);
         line.Post();
     } catch (...) {
         cancel_edit(line);
@@ -162,9 +133,9 @@ void LineStockPoster::mark_line_posted() {
 void LineStockPoster::SetFirstReceiptDate() {
     bo::TOrvantaTable& items = t_.items;
     try {
-        if (!items.Active() || editing(items) || items.IsEmpty() || items.Eof()) return;
+        if (!items.Active() || pd::IsEditing(items) || items.IsEmpty() || items.Eof()) return;
         if (!items.FindField("Date1Rcpt") || !is_null(items, "Date1Rcpt")) return;
-        edit_locked(items, "the item " + txt(items, "CODE"));
+        edit_locked(items, "the item " + pd::FieldText(items, "CODE"));
         if (is_null(items, "Date1Rcpt")) {
             items.FieldByName("Date1Rcpt").SetAsDate(platform::date_of(clock_.now()));
             items.Post();
@@ -184,8 +155,8 @@ std::vector<std::pair<std::string, double>> LineStockPoster::kit_components(cons
                   {pd::FieldValue{kit_code}, pd::FieldValue{kits.HighSortValue()}});
     try {
         for (kits.First(); !kits.Eof(); kits.Next())
-            if (txt(kits, "KITCODE") == kit_code)
-                components.emplace_back(txt(kits, "CODE"), num(kits, "QTY"));
+            if (pd::FieldText(kits, "KITCODE") == kit_code)
+                components.emplace_back(pd::FieldText(kits, "CODE"), pd::FieldNumber(kits, "QTY"));
     } catch (...) {
         kits.CancelRange();
         throw;
@@ -198,11 +169,11 @@ void LineStockPoster::PostLineStock() {
     line_posted_ = false;
     received_.reset();
     pd::DataSet& line = t_.line;
-    const std::string code = txt(line, "CODE");
-    const double quantity = num(line, "UNP_RCPT");
-    double unit_cost = num(line, "UNIT_COST");
-    if (settings_.use_actual_cost && !is_null(line, "actualcost") && num(line, "actualcost") != 0)
-        unit_cost = num(line, "actualcost");
+    const std::string code = pd::FieldText(line, "CODE");
+    const double quantity = pd::FieldNumber(line, "UNP_RCPT");
+    double unit_cost = pd::FieldNumber(line, "UNIT_COST");
+    if (settings_.use_actual_cost && !is_null(line, "actualcost") && pd::FieldNumber(line, "actualcost") != 0)
+        unit_cost = pd::FieldNumber(line, "actualcost");
     const bool found = find_item(code);
     if (!found) unit_cost = 0;
     // Nothing to move: the line is done, with no history row and no feed line.
@@ -210,8 +181,8 @@ void LineStockPoster::PostLineStock() {
         mark_line_posted();
         return;
     }
-    if (settings_.kit_handling && found && static_cast<int>(num(t_.items, "KIT_")) == 2) {
-        const auto components = kit_components(txt(t_.items, "CODE"));
+    if (settings_.kit_handling && found && static_cast<int>(pd::FieldNumber(t_.items, "KIT_")) == 2) {
+        const auto components = kit_components(pd::FieldText(t_.items, "CODE"));
         if (components.empty())
             mark_line_posted();
         else
@@ -222,7 +193,8 @@ void LineStockPoster::PostLineStock() {
     }
     // The average cost follows a line that was received; a line left unposted is averaged
     // when it is posted.
-    if (found && line_posted_) update_average_cost(code, quantity, num(line, "UNIT_COST"), unit_cost);
+    if (found && line_posted_)
+        update_average_cost(code, quantity, pd::FieldNumber(line, "UNIT_COST"), unit_cost);
 }
 
 void LineStockPoster::PostKitComponent(const std::string& component_code, double quantity) {
@@ -231,10 +203,10 @@ void LineStockPoster::PostKitComponent(const std::string& component_code, double
 
 void LineStockPoster::move_plain(const std::string& code, double quantity, double unit_cost) {
     pd::DataSet& header = t_.header;
-    const int from = static_cast<int>(num(header, "FSTORE_"));
-    const int to = static_cast<int>(num(header, "STORE_"));
-    const std::string esn = txt(t_.line, "ESN");
-    const std::string reference = txt(header, "IDNUM");
+    const int from = static_cast<int>(pd::FieldNumber(header, "FSTORE_"));
+    const int to = static_cast<int>(pd::FieldNumber(header, "STORE_"));
+    const std::string esn = pd::FieldText(t_.line, "ESN");
+    const std::string reference = pd::FieldText(header, "IDNUM");
     if (settings_.head_office && store_known(from)) {
         if (UpdateInventory(from, code, esn, quantity, '-', 2, reference, "", unit_cost)) {
             SetFirstReceiptDate();
@@ -247,7 +219,7 @@ void LineStockPoster::move_plain(const std::string& code, double quantity, doubl
             ensure_open(rows, "CODE");
             if (rows.FindKey({pd::FieldValue{code}, pd::FieldValue{static_cast<double>(from)}})) {
                 edit_locked(rows, "the item " + code + " of store " + store_text(from));
-                rows.FieldByName("OH_QTY").SetAsFloat(num(rows, "OH_QTY") - quantity);
+                rows.FieldByName("OH_QTY").SetAsFloat(pd::FieldNumber(rows, "OH_QTY") - quantity);
                 rows.Post();
             }
         } catch (const std::exception& error) {
@@ -278,9 +250,9 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
     log("look for: " + code);
     if (!find_item(code)) return false;
     log("found: " + code);
-    const std::string item_code = txt(items, "CODE");
+    const std::string item_code = pd::FieldText(items, "CODE");
     if (items.FindField("UOM_CONV")) {
-        const int uom = static_cast<int>(num(items, "UOM_CONV"));
+        const int uom = static_cast<int>(pd::FieldNumber(items, "UOM_CONV"));
         if (uom == 1) quantity = RoundToDecimals(3, quantity / 2.2);
         if (uom == 2) quantity = RoundToDecimals(3, quantity * 2.2);
     }
@@ -308,12 +280,12 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
         if (settings_.head_office) {
             if (row_found) {
                 edit_locked(rows, "the " + where);
-                before = num(rows, "OH_QTY");
+                before = pd::FieldNumber(rows, "OH_QTY");
                 have_before = true;
             }
         } else {
             edit_locked(items, "the " + where);
-            before = num(items, "OH_QTY");
+            before = pd::FieldNumber(items, "OH_QTY");
             have_before = true;
         }
     } catch (const std::exception&) {
@@ -324,8 +296,8 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
     const double after = apply(operation, before, quantity);
     if (tran_type == 1 && !settings_.head_office) {
         received_ = ReceivedSnapshot{item_code, before, std::nullopt, std::nullopt};
-        if (!is_null(items, "AVG_COST")) received_->avg_cost = num(items, "AVG_COST");
-        if (!is_null(items, "COST")) received_->cost = num(items, "COST");
+        if (!is_null(items, "AVG_COST")) received_->avg_cost = pd::FieldNumber(items, "AVG_COST");
+        if (!is_null(items, "COST")) received_->cost = pd::FieldNumber(items, "COST");
     } else if (tran_type == 1 && have_before) {
         received_ = ReceivedSnapshot{item_code, before, std::nullopt, std::nullopt};
     }
@@ -344,9 +316,10 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
         if (pd::Field* f = history.FindField("ESN")) f->SetAsString(esn);
         if (pd::Field* f = history.FindField("REFERENCE")) f->SetAsString(reference);
         if (pd::Field* f = history.FindField("ALT_REF_")) f->SetAsString(alt_ref);
-        if (pd::Field* f = history.FindField("CUR_PRICE")) f->SetAsFloat(num(items, "PRICE"));
+        if (pd::Field* f = history.FindField("CUR_PRICE")) f->SetAsFloat(pd::FieldNumber(items, "PRICE"));
         if (pd::Field* f = history.FindField("CUR_COST")) f->SetAsFloat(unit_cost);
-        if (pd::Field* f = history.FindField("actualcost")) f->SetAsFloat(num(items, "actualcost"));
+        if (pd::Field* f = history.FindField("actualcost"))
+            f->SetAsFloat(pd::FieldNumber(items, "actualcost"));
         history.Post();
     } catch (const std::exception&) {
         cancel_edit(history);
@@ -370,7 +343,7 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
         try {
             if (row_found) {
                 rows.FieldByName("OH_QTY").SetAsFloat(after);
-                set_flag(rows, "UPDATE", true);
+                pd::SetFieldFlag(rows, "UPDATE", true);
                 rows.Post();
             }
         } catch (const std::exception& error) {
@@ -380,7 +353,7 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
         try {
             rows.SetRange({pd::FieldValue{item_code}}, {pd::FieldValue{item_code}, pd::FieldValue{9999.0}});
             for (rows.First(); !rows.Eof(); rows.Next())
-                total += num(rows, "OH_QTY");
+                total += pd::FieldNumber(rows, "OH_QTY");
             rows.CancelRange();
         } catch (const std::exception& error) {
             try {
@@ -402,8 +375,8 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
     try {
         items.FieldByName("OH_QTY").SetAsFloat(after);
         if (bo::TOrvantaUtils::XferIsInTransit(t_.header, settings_.store_num))
-            items.FieldByName("ALLOC_QTY").SetAsFloat(num(items, "ALLOC_QTY") + quantity);
-        if (flag(t_.line, "COSTCHANGE")) {
+            items.FieldByName("ALLOC_QTY").SetAsFloat(pd::FieldNumber(items, "ALLOC_QTY") + quantity);
+        if (pd::FieldFlag(t_.line, "COSTCHANGE")) {
             const char* field = settings_.use_actual_cost ? "actualcost" : "COST";
             if (pd::Field* f = items.FindField(field); f && (f->IsNull() || f->AsFloat() != unit_cost))
                 f->SetAsFloat(unit_cost);
@@ -419,7 +392,8 @@ bool LineStockPoster::UpdateInventory(int store, const std::string& code, const 
             if (!rows.FindKey(row_key()))
                 throw platform::Error("the per-store row of " + item_code + " is gone");
             edit_locked(rows, "the " + where);
-            rows.FieldByName("OH_QTY").SetAsFloat(apply(operation, num(rows, "OH_QTY"), quantity));
+            rows.FieldByName("OH_QTY").SetAsFloat(
+                apply(operation, pd::FieldNumber(rows, "OH_QTY"), quantity));
             rows.Post();
         } catch (const std::exception& error) {
             return failed(error, false);
@@ -432,21 +406,21 @@ void LineStockPoster::update_average_cost(const std::string& code, double quanti
                                           double posting_cost) {
     bo::TOrvantaTable& items = t_.items;
     if (!find_item(code)) return;
-    const std::string item_code = txt(items, "CODE");
+    const std::string item_code = pd::FieldText(items, "CODE");
     edit_locked(items, "the item " + item_code);
     try {
         const bool snapshot = received_ && received_->code == item_code && received_->on_hand_before;
         // The on-hand before the line: the receiving movement's, read under its lock; for a
         // kit (its own on-hand does not move) the store's as it stands.
-        double old_on_hand = num(items, "OH_QTY");
+        double old_on_hand = pd::FieldNumber(items, "OH_QTY");
         if (snapshot) {
             old_on_hand = *received_->on_hand_before;
         } else if (settings_.head_office) {
             bo::TOrvantaTable& rows = t_.store_rows;
             ensure_open(rows, "CODE");
             if (rows.FindKey({pd::FieldValue{item_code},
-                              pd::FieldValue{static_cast<double>(num(t_.header, "STORE_"))}}))
-                old_on_hand = num(rows, "OH_QTY");
+                              pd::FieldValue{static_cast<double>(pd::FieldNumber(t_.header, "STORE_"))}}))
+                old_on_hand = pd::FieldNumber(rows, "OH_QTY");
         }
         // The item's costs as they were before the movement changed them.
         std::optional<double> avg_before, cost_before;
@@ -454,13 +428,13 @@ void LineStockPoster::update_average_cost(const std::string& code, double quanti
             avg_before = received_->avg_cost;
             cost_before = received_->cost;
         } else {
-            if (!is_null(items, "AVG_COST")) avg_before = num(items, "AVG_COST");
-            if (!is_null(items, "COST")) cost_before = num(items, "COST");
+            if (!is_null(items, "AVG_COST")) avg_before = pd::FieldNumber(items, "AVG_COST");
+            if (!is_null(items, "COST")) cost_before = pd::FieldNumber(items, "COST");
         }
         // The received units stand at the item's cost after the movement; an item with no
         // cost (0 or empty) would value them at nothing, so they stand at the posting cost.
-        const bool costless = is_null(items, "COST") || num(items, "COST") == 0;
-        const double received_cost = costless ? posting_cost : num(items, "COST");
+        const bool costless = is_null(items, "COST") || pd::FieldNumber(items, "COST") == 0;
+        const double received_cost = costless ? posting_cost : pd::FieldNumber(items, "COST");
         // The cost the old on-hand stands at: its average, else the item's cost, else the
         // line's. An item with no cost keeps an average of 0 as the stock's own (the units
         // earlier receipts brought in at no cost), not as a missing average.

@@ -27,6 +27,7 @@
 #include "receivedesk/app/working_table.h"
 #include "receivedesk/forms/prod_list_form.h"
 #include "receivedesk/itemlist/item_list.h"
+#include "shared/signin/companion_sign_in.h"
 
 class QAction;
 class QComboBox;
@@ -93,11 +94,7 @@ inline constexpr const char* kReceiveTitle = "Stock Receipts";
 class TForm1;
 
 // What the start's sign-in answered.
-struct SignInAnswer {
-    enum class Kind { SignedIn, Cancelled, Refused };
-    Kind kind = Kind::SignedIn;
-    int user = 0;
-};
+using SignInAnswer = shared::SignInAnswer;
 
 // What the form works with; the program entry fills it with its real parts. The hooks are
 // start-up steps; unset, each keeps its default.

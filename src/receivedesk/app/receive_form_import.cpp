@@ -163,16 +163,7 @@ void TForm1::DMImportFile1Click() {
         bo::Ti_flord1Form reader(setup, bo::kReceivingLanguageFile, this);
         reader.FileName = file;
         reader.LayoutKind = import_.layout;
-        const auto& at = import_.location;
-        reader.HeaderLength = at[0];
-        reader.RecordLength = at[1];
-        reader.CodePos = at[2];
-        reader.CodeLen = at[3];
-        reader.QtyPos = at[4];
-        reader.QtyLen = at[5];
-        reader.SkipLines = at[6];
-        reader.CodeField = at[7];
-        reader.QtyField = at[8];
+        reader.SetLayoutBytes(import_.location);
         reader.KeepLeadingZeros = settings_.keep_leading_zeros;
         reader.CodeDropFirst = import_.drop_first;
         reader.CodeDropLast = import_.drop_last;

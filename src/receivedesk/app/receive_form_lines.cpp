@@ -405,23 +405,27 @@ bool TForm1::item_on(const std::string& code) {
 
 namespace {
 
-LineCostInputs cost_inputs(const ReceivingSettings& settings) {
+// The settings' cost rules with the line's UNIT_COST: 0 when the line lacks it, and 0 with the
+// fault reported when it cannot be read.
+template <class Report>
+LineCostInputs cost_inputs(const ReceivingSettings& settings, data::DataSet& line, Report&& report) {
     LineCostInputs in;
     in.definition = settings.actualcost_definition;
     in.global_disc_perc = settings.actualcost_global_disc_perc;
+    try {
+        in.cost = FindLayoutField(line, "UNIT_COST") ? line.FieldByName("UNIT_COST").AsFloat() : 0;
+    } catch (const std::exception& error) {
+        report(error);
+        in.cost = 0;
+    }
     return in;
 }
 
 } // namespace
 
 double TForm1::LineDiscountPercent(data::DataSet& line) {
-    LineCostInputs in = cost_inputs(settings_);
-    try {
-        in.cost = FindLayoutField(line, "UNIT_COST") ? line.FieldByName("UNIT_COST").AsFloat() : 0;
-    } catch (const std::exception& error) {
-        report_failure(error);
-        in.cost = 0;
-    }
+    LineCostInputs in =
+        cost_inputs(settings_, line, [this](const std::exception& error) { report_failure(error); });
     // Definition 2 takes the actual cost with the item's deposit and rates.
     if (in.definition == 2) return in.cost == 0 ? 0 : (in.cost - LineActualCost(line)) / in.cost * 100;
     // Definition 0: the percentage of the line's own item.
@@ -431,13 +435,8 @@ double TForm1::LineDiscountPercent(data::DataSet& line) {
 }
 
 double TForm1::LineActualCost(data::DataSet& line) {
-    LineCostInputs in = cost_inputs(settings_);
-    try {
-        in.cost = FindLayoutField(line, "UNIT_COST") ? line.FieldByName("UNIT_COST").AsFloat() : 0;
-    } catch (const std::exception& error) {
-        report_failure(error);
-        in.cost = 0;
-    }
+    LineCostInputs in =
+        cost_inputs(settings_, line, [this](const std::exception& error) { report_failure(error); });
     in.line_disc_perc = LayoutNumber(line, "DISC_PERC");
     if (in.definition == 2 && item_on(LayoutText(line, "CODE"))) {
         in.tax_rate1 = item_lookup_->GetItemTaxRate(

@@ -340,14 +340,26 @@ std::optional<SidBytes> TextToSid(const SystemBindings& bindings, const std::str
 
 // --- privileges ---
 
-bool IsPrivilegeEnabled(const SystemBindings& bindings, const std::string& name) {
-    LUID luid;
+namespace {
+
+// The privilege's LUID and the process token's privileges; false when the name is unknown
+// or the token cannot be read (the system's error raised first).
+bool read_token_privileges(const SystemBindings& bindings, const std::string& name, LUID& luid,
+                           std::vector<TokenPrivilege>& privileges) {
     if (!bindings.LookupPrivilegeValueA(nullptr, name.c_str(), &luid)) return false;
-    std::vector<TokenPrivilege> privileges;
     if (!bindings.token().read(privileges)) {
         RaiseLastError();
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool IsPrivilegeEnabled(const SystemBindings& bindings, const std::string& name) {
+    LUID luid;
+    std::vector<TokenPrivilege> privileges;
+    if (!read_token_privileges(bindings, name, luid, privileges)) return false;
     for (const TokenPrivilege& p : privileges)
         if (p.Luid == luid) return (p.Attributes & kPrivilegeEnabled) != 0;
     return false;
@@ -355,12 +367,8 @@ bool IsPrivilegeEnabled(const SystemBindings& bindings, const std::string& name)
 
 bool EnablePrivilege(const SystemBindings& bindings, const std::string& name, bool enable) {
     LUID luid;
-    if (!bindings.LookupPrivilegeValueA(nullptr, name.c_str(), &luid)) return false;
     std::vector<TokenPrivilege> privileges;
-    if (!bindings.token().read(privileges)) {
-        RaiseLastError();
-        return false;
-    }
+    if (!read_token_privileges(bindings, name, luid, privileges)) return false;
     bool listed = false;
     for (TokenPrivilege& p : privileges) {
         if (p.Luid == luid) {

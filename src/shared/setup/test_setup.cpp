@@ -2,6 +2,7 @@
 #include "shared/setup/test_setup.h"
 
 #include "platform/core/error.h"
+#include "platform/data/field.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/text/cp1252.h"
@@ -59,6 +60,11 @@ std::string OvGetRarevovaNameByLanguage(const SetupContext& ctx) {
     const std::string by_language = "Rarevova." + OvGetTerminalSysLanguageDescriptor(ctx);
     return fs::file_exists(fs::join(SysAddBackSlash(ctx.DataDir), by_language)) ? by_language
                                                                                 : "Rarevova.ini";
+}
+
+void TestSetupWithFieldDates(SetupContext& ctx, platform::ui::UiService& ui) {
+    TestSetup(ctx, ui);
+    platform::data::set_field_date_format(widen_short_date_format(ctx.ShortDateFormat));
 }
 
 void TestSetup(SetupContext& ctx, platform::ui::UiService& ui) {

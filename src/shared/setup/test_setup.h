@@ -34,6 +34,9 @@ struct SetupContext;
 // A record whose windows_program_directory is kInstallationMarker (any case) runs with the
 // program file's folder as the program directory and keeps the marker.
 void TestSetup(SetupContext& ctx, platform::ui::UiService& ui);
+// TestSetup, then the date text of data fields follows the set-up's short date format, a
+// two-digit year widened to four (widen_short_date_format).
+void TestSetupWithFieldDates(SetupContext& ctx, platform::ui::UiService& ui);
 
 // windows_program_directory of a freshly installed system record.
 inline constexpr const char* kInstallationMarker = "<STOREDESK4P>";

@@ -93,6 +93,16 @@ std::string launch_record_refusal(LaunchCheck check, int user, CompanionUsers& u
     return std::string("launch record user refused: ") + refusal_text(refusal);
 }
 
+SignInAnswer SignInAnswerOf(const CompanionSignInResult& result) {
+    SignInAnswer answer;
+    answer.user = result.user;
+    if (result.unattended_refusal)
+        answer.kind = SignInAnswer::Kind::Refused;
+    else if (result.cancelled || result.user == 0)
+        answer.kind = SignInAnswer::Kind::Cancelled;
+    return answer;
+}
+
 CompanionSignInResult companion_sign_in(const CompanionSignInRequest& request) {
     CompanionSignInResult result;
     // The launch record's user, only from a valid and fresh signature.

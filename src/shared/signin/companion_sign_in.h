@@ -71,6 +71,16 @@ struct CompanionSignInResult {
     bool unattended_refusal = false; // the dialog was needed but nobody can answer it
 };
 
+// What a companion program's start makes of its sign-in.
+struct SignInAnswer {
+    enum class Kind { SignedIn, Cancelled, Refused };
+    Kind kind = Kind::SignedIn;
+    int user = 0;
+};
+// Refused when nobody could answer the dialog, Cancelled after Cancel or without a user,
+// else SignedIn; the user as the result has it.
+SignInAnswer SignInAnswerOf(const CompanionSignInResult& result);
+
 // The user number a launch record names ("LUSER"), 0 when it names none; the signature is
 // not checked here.
 int launch_record_user(const std::string& record_path);

@@ -83,6 +83,17 @@ std::optional<LockedFile> open_locked(const std::string& path, platform::Clock& 
     return locked;
 }
 
+// The file's whole text becomes `text`, on the disk before the lock goes.
+void write_whole(LockedFile& locked, const std::string& path, const std::string& text) {
+    try {
+        locked.file.write_at(0, text.data(), text.size());
+        locked.file.truncate(text.size());
+        locked.file.sync_data();
+    } catch (const platform::Error& e) {
+        throw platform::Error("Cannot write " + path + ": " + e.what());
+    }
+}
+
 } // namespace
 
 std::optional<std::int32_t> NextCustomerNumberFile::Read() {
@@ -95,13 +106,7 @@ bool NextCustomerNumberFile::Rewrite(const std::function<std::string(std::int32_
     std::optional<LockedFile> locked = open_locked(path_, clock_, timeout_ms_, BetweenTries, true);
     if (!locked) return false;
     const std::string line = next(ParseFirstLine(locked->contents)) + "\r\n";
-    try {
-        locked->file.write_at(0, line.data(), line.size());
-        locked->file.truncate(line.size());
-        locked->file.sync_data();
-    } catch (const platform::Error& e) {
-        throw platform::Error("Cannot write " + path_ + ": " + e.what());
-    }
+    write_whole(*locked, path_, line);
     return true;
 }
 
@@ -114,13 +119,7 @@ bool NextCustomerNumberFile::Update(
     const std::optional<std::string> answer = next(first, ParseFirstLine(locked->contents));
     if (!answer) return true;
     const std::string line = *answer + "\r\n";
-    try {
-        locked->file.write_at(0, line.data(), line.size());
-        locked->file.truncate(line.size());
-        locked->file.sync_data();
-    } catch (const platform::Error& e) {
-        throw platform::Error("Cannot write " + path_ + ": " + e.what());
-    }
+    write_whole(*locked, path_, line);
     return true;
 }
 

@@ -198,16 +198,20 @@ bo::TOrvantaTable& TFrmSTYLEmatrix::open_table(const char* file, const char* ind
     return *tables_.back();
 }
 
+void TFrmSTYLEmatrix::open_lookup_table(bo::TOrvantaTable& table, const char* file) {
+    table.SetTableName(file);
+    table.SetIndexName("CODE");
+    bo::TableCreationContext creation{context_.clock, context_.ui, {}};
+    bo::CheckTableAvailable(&table, false, context_.setup.winprog, creation);
+    if (!table.Active()) table.Open();
+}
+
 void TFrmSTYLEmatrix::FillLookupCombo(std::map<std::string, std::string>& list, const char* file,
                                       const char* name_column, const char* key_column) {
     list.clear();
     try {
         bo::TOrvantaTable table(context_.setup, context_.clock);
-        table.SetTableName(file);
-        table.SetIndexName("CODE");
-        bo::TableCreationContext creation{context_.clock, context_.ui, {}};
-        bo::CheckTableAvailable(&table, false, context_.setup.winprog, creation);
-        if (!table.Active()) table.Open();
+        open_lookup_table(table, file);
         list[""] = "";
         for (table.First(); !table.Eof(); table.Next()) {
             const std::string key = table.FieldByName(key_column).AsString();
@@ -224,11 +228,7 @@ void TFrmSTYLEmatrix::LoadComponentList(std::map<std::string, std::string>& list
     list.clear();
     try {
         bo::TOrvantaTable table(context_.setup, context_.clock);
-        table.SetTableName(file);
-        table.SetIndexName("CODE");
-        bo::TableCreationContext creation{context_.clock, context_.ui, {}};
-        bo::CheckTableAvailable(&table, false, context_.setup.winprog, creation);
-        if (!table.Active()) table.Open();
+        open_lookup_table(table, file);
         for (table.First(); !table.Eof(); table.Next()) {
             const std::string code = table.FieldByName("CODE").AsString();
             pd::Field& name = table.FieldByName("DESC");

@@ -128,6 +128,8 @@ public:
 
 private:
     bo::TOrvantaTable& open_table(const char* file, const char* index, const char* layout);
+    // Opens a look-up table of the lists by CODE, creating it first when it is missing.
+    void open_lookup_table(bo::TOrvantaTable& table, const char* file);
     void set_style_fields();
     void fill_choice_list(platform::ui::ComboBox& list,
                           const std::vector<std::pair<std::string, std::string>>& items);

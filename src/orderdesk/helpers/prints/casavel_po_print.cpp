@@ -127,13 +127,7 @@ void TFormCasavelPurchaseOrderPrint::FormCreate() {
     PrintOutstanding = false;
     QuickRep2.printer = pr::PrinterChoice{};
     Utils = std::make_unique<bo::TOrvantaUtils>(context_.setup, context_.clock);
-    if (LoadLogo() && host_.isClientCasavelPO()) {
-        QRImageLogo->left = 0;
-        QRImageLogo->top = 0;
-        QRImageLogo->width = 139;
-        QRImageLogo->height = 42;
-        QRLabelCompany->enabled = false;
-    }
+    place_logo();
     // The workbench's caption translation is not applied to this print.
 }
 

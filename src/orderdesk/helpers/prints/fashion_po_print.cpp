@@ -380,17 +380,7 @@ bool TPOFashionForm::Prepare() {
     } tables{*this};
 
     auto open = [&](std::unique_ptr<bo::TOrvantaTable>& table, const char* file) {
-        table = std::make_unique<bo::TOrvantaTable>(context_.setup, context_.clock);
-        table->SetTableName(file);
-        table->SetIndexName("CODE");
-        try {
-            table->Open();
-            return true;
-        } catch (const std::exception& e) {
-            context_.ui.error(kFashionCaption,
-                              std::string("Cannot open the table ") + file + ": " + e.what());
-            return false;
-        }
+        return OpenPrintTable(context_, table, file, kFashionCaption);
     };
     if (!open(table_matrix_, "MATRIX.DBF") || !open(table_matrix2_, "MATRIX2.DBF") ||
         !open(matrix_lookup_, "COLOUR.DBF"))
@@ -779,13 +769,7 @@ void TPOFashionForm::QRBand3BeforePrint(bool& print) {
         rows.push_back(totals.LabelTTLCOST);
         const bool discount = PlainAmount(totals.LabelTTLDISC.value) != 0;
         const bool currency_first = marks.gross_shown;
-        if (header.DISCGROSS().AsBoolean()) {
-            if (discount) rows.push_back(totals.LabelTTLDISC);
-            if (discount || currency_first) rows.push_back(totals.LabelSUBTTLCOST);
-        } else {
-            if (discount || currency_first) rows.push_back(totals.LabelSUBTTLCOST);
-            if (discount) rows.push_back(totals.LabelTTLDISC);
-        }
+        AddDiscountRows(rows, totals, header.DISCGROSS().AsBoolean(), discount, currency_first);
         if (!tax1_exempt) rows.push_back(totals.LabelTTLTAX1);
         if (!tax2_exempt) rows.push_back(totals.LabelTTLTAX2);
         if (PlainAmount(totals.LabelTTLFGHT.value) != 0) rows.push_back(totals.LabelTTLFGHT);

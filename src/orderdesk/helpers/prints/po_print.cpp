@@ -94,6 +94,31 @@ constexpr double kColumnRules[] = {110, 361, 466, 519, 571, 634};
 
 } // namespace
 
+bool OpenPrintTable(const OrderPrintContext& context, std::unique_ptr<bo::TOrvantaTable>& table,
+                    const char* file, const char* caption) {
+    table = std::make_unique<bo::TOrvantaTable>(context.setup, context.clock);
+    table->SetTableName(file);
+    table->SetIndexName("CODE");
+    try {
+        table->Open();
+        return true;
+    } catch (const std::exception& e) {
+        context.ui.error(caption, std::string("Cannot open the table ") + file + ": " + e.what());
+        return false;
+    }
+}
+
+void AddDiscountRows(std::vector<TotalsLabel>& rows, const TotalsPanel& totals, bool disc_gross,
+                     bool discount, bool currency_first) {
+    if (disc_gross) {
+        if (discount) rows.push_back(totals.LabelTTLDISC);
+        if (discount || currency_first) rows.push_back(totals.LabelSUBTTLCOST);
+    } else {
+        if (discount || currency_first) rows.push_back(totals.LabelSUBTTLCOST);
+        if (discount) rows.push_back(totals.LabelTTLDISC);
+    }
+}
+
 // ---- creation ----
 
 TPurchaseOrderForm::TPurchaseOrderForm(WorkbenchHost& host, const OrderPrintContext& context)
@@ -278,6 +303,11 @@ void TPurchaseOrderForm::FormCreate() {
     QuickRep2.printer = pr::PrinterChoice{};
 
     Utils = std::make_unique<bo::TOrvantaUtils>(setup, context_.clock);
+    place_logo();
+    host_.TranslatePrintCaptions(QuickRep2, "TPurchaseOrderForm");
+}
+
+void TPurchaseOrderForm::place_logo() {
     if (LoadLogo() && host_.isClientCasavelPO()) {
         QRImageLogo->left = 0;
         QRImageLogo->top = 0;
@@ -285,7 +315,6 @@ void TPurchaseOrderForm::FormCreate() {
         QRImageLogo->height = 42;
         QRLabelCompany->enabled = false;
     }
-    host_.TranslatePrintCaptions(QuickRep2, "TPurchaseOrderForm");
 }
 
 bool TPurchaseOrderForm::LoadLogo() {
@@ -325,16 +354,7 @@ bool TPurchaseOrderForm::Prepare() {
     } tables{*this};
 
     auto open = [&](std::unique_ptr<bo::TOrvantaTable>& table, const char* file) {
-        table = std::make_unique<bo::TOrvantaTable>(context_.setup, context_.clock);
-        table->SetTableName(file);
-        table->SetIndexName("CODE");
-        try {
-            table->Open();
-            return true;
-        } catch (const std::exception& e) {
-            context_.ui.error(kPrintCaption, std::string("Cannot open the table ") + file + ": " + e.what());
-            return false;
-        }
+        return OpenPrintTable(context_, table, file, kPrintCaption);
     };
     if (!open(table_matrix_, "MATRIX.DBF") || !open(matrix_lookup_, "COLOUR.DBF")) return false;
     matrix_fields_ = std::make_unique<bo::TMatrix_Tablefields>(table_matrix_.get(), table_matrix_.get());
@@ -632,13 +652,7 @@ void TPurchaseOrderForm::QRBand3BeforePrint(bool& print) {
         QRLabelCurrencyFirst->caption = marks.gross_caption;
         rows.push_back({totals.LabelTTLCOST.caption, amount_text(NetCostTotal)});
         const bool discount = bo::RoundToCents(displayed_amount(totals.LabelTTLDISC.value)) != 0;
-        if (header.DISCGROSS().AsBoolean()) {
-            if (discount) rows.push_back(totals.LabelTTLDISC);
-            if (discount || currency_first) rows.push_back(totals.LabelSUBTTLCOST);
-        } else {
-            if (discount || currency_first) rows.push_back(totals.LabelSUBTTLCOST);
-            if (discount) rows.push_back(totals.LabelTTLDISC);
-        }
+        AddDiscountRows(rows, totals, header.DISCGROSS().AsBoolean(), discount, currency_first);
         if (!header.TAX1EXEMPT().AsBoolean()) rows.push_back(totals.LabelTTLTAX1);
         if (!header.TAX2EXEMPT().AsBoolean()) rows.push_back(totals.LabelTTLTAX2);
         if (bo::RoundToCents(displayed_amount(totals.LabelTTLFGHT.value)) != 0)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "orderdesk/helpers/prints/style_matrix_rows.h"
 #include "platform/report/report.h"
@@ -34,6 +35,8 @@ struct SetupContext;
 namespace orderdesk {
 
 class WorkbenchHost;
+struct TotalsLabel;
+struct TotalsPanel;
 
 // What an order print needs of its program: the set-up (data directory, head-office mode,
 // language, company identity), the report helpers' context (the program's current printer),
@@ -47,6 +50,17 @@ struct OrderPrintContext {
     // given the report (empty: no copy is made).
     std::function<void(platform::report::Report&)> pdf_copy{};
 };
+
+// Opens a table of the matrix prints, ordered by CODE, into `table`; one that cannot be opened
+// is reported under the caption and answers false.
+bool OpenPrintTable(const OrderPrintContext& context, std::unique_ptr<bo::TOrvantaTable>& table,
+                    const char* file, const char* caption);
+
+// The discount and net cost rows of the totals box: the discount only when there is one, the
+// net cost when there is a discount or the first currency line shows; with the discount
+// taken off the gross (DISCGROSS) the discount comes first.
+void AddDiscountRows(std::vector<TotalsLabel>& rows, const TotalsPanel& totals, bool disc_gross,
+                     bool discount, bool currency_first);
 
 // The system's grey-text colour (the staff copy's title) and the shading of hidden costs.
 inline constexpr platform::report::Rgb kGrayTextColor = 0x808080;
@@ -146,6 +160,9 @@ protected:
     // For the other layouts built on this one: the layout with the matrix rows' columns, without
     // FormCreate (each layout runs its own).
     TPurchaseOrderForm(WorkbenchHost& host, const OrderPrintContext& context, const MatrixRowLayout& matrix);
+    // Loads the logo (LoadLogo); the Casavel client's logo takes the company name's place at
+    // the top left, 139 x 42.
+    void place_logo();
 
     // A line's amount a, deposit d and the cost its cost column shows.
     struct LineMoney {
