@@ -237,7 +237,14 @@ void TjmenuForm::show_rows(int columns, bool list, bool after_hook) {
     const QFontMetrics metrics(font());
     const int row_height = metrics.height();
     DrawGrid1->verticalHeader()->setDefaultSectionSize(row_height);
-    const int column_width = columns * metrics.horizontalAdvance(QLatin1Char('_'));
+    // The width of the characters in "_" widths, or wider where a shown line needs more in the
+    // form's font (a proportional font's capitals are wider than "_"): no text is cut.
+    int column_width = columns * metrics.horizontalAdvance(QLatin1Char('_'));
+    for (int row = 0; row < MenuRows->RowCount(); ++row)
+        if (const TMenuPtr1Obj* cells = MenuRows->Row(row))
+            for (int n = 0; n < cells->LineCount; ++n)
+                column_width = std::max(column_width,
+                                        metrics.horizontalAdvance(shown(cells->Lines[static_cast<std::size_t>(n)])) + 1);
     DrawGrid1->setColumnWidth(0, column_width);
 
     int panel_height = 0;

@@ -165,6 +165,25 @@ TEST_F(PickListTest, DoubleClickAndTheOkButtonChooseTheCurrentRow) {
     EXPECT_EQ(form.SpeedButton1->x(), form.Panel1->width() / 2 - button / 2);
 }
 
+TEST_F(PickListTest, AListShowsEveryTextWholeInAProportionalFont) {
+    // The layaway menu's texts: capitals and wide letters are wider than "_" in the form's
+    // font, so the column grows to the widest text; a narrow list keeps its sixteen "_".
+    reg::TjmenuForm form(context);
+    const std::vector<std::string> texts = {"Search by Order #", "Search by Customer Code",
+                                            "Search by Customer Name", "Create Layaway"};
+    expect_keys({vk::Escape});
+    EXPECT_EQ(form.ShowList(texts), 27);
+    const QFontMetrics metrics(form.DrawGrid1->font());
+    for (const std::string& t : texts) {
+        EXPECT_GE(form.DrawGrid1->columnWidth(0), metrics.horizontalAdvance(QString::fromStdString(t)) + 1) << t;
+        EXPECT_GE(form.width(), form.DrawGrid1->columnWidth(0)) << t;
+    }
+    EXPECT_GE(form.DrawGrid1->columnWidth(0), underscores(form, 23));
+    expect_keys({vk::Escape});
+    EXPECT_EQ(form.ShowList({"i", "l"}), 27);
+    EXPECT_EQ(form.DrawGrid1->columnWidth(0), underscores(form, 16));
+}
+
 TEST_F(PickListTest, ListsOfMoreThanTwentySixTextsAreRefused) {
     reg::TjmenuForm form(context);
     std::vector<std::string> texts(27, "Tender");
