@@ -12,16 +12,13 @@
 #include "register/keys/key_input_path.h"
 #include "register/keys/sale_state_keys.h"
 #include "register/sale/order_functions.h"
-#include "register/sale/sale_hosts.h"
 #include "shared/settings/storetag_layout.h"
 
 namespace reg {
 
 void AppTenderFeatures::UpdateOrderFromSale(RegisterContext& context, int kind, double total) {
-    if (!form_ || !form_->Objects().CustomerTables) {
-        LogNotAvailable(context, "UpdateOrderFromSale");
-        return;
-    }
+    // The window makes its customer tables with itself; a window already gone posts nothing.
+    if (!form_ || !form_->Objects().CustomerTables) return;
     CustomerTableSet& tables = *form_->Objects().CustomerTables;
     OpenCustomerFiles(context);
     const OrderTables order = OrderTablesOf(tables, kind);

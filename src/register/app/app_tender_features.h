@@ -17,8 +17,7 @@ public:
 
     // TForm1::UpdateOrderFromSale: the customer files opened and the payment posted to the
     // order over the window's customer tables (PostOrderPayment); with the store's offline
-    // link the customer files and tables are closed again. Without the window or its tables
-    // nothing is posted (logged as "UpdateOrderFromSale not available").
+    // link the customer files and tables are closed again.
     void UpdateOrderFromSale(RegisterContext& context, int kind, double total) override;
     // A Moneris pinpad whose host asked for an initialisation is initialised
     // (InitPospadIfRequested).

@@ -1,8 +1,6 @@
 // The register functions' host: each member runs the routine of the folder that owns it.
 #include "register/keys/keys_host.h"
 
-#include <QApplication>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -159,10 +157,6 @@ bool KeysHost::ProductCodeSearch(RegisterContext& context, std::string_view entr
 // The expiry-date dialog over the main form, with the sale's transaction number; true when it
 // queued the label.
 bool KeysHost::ExpiryDate(RegisterContext& context, std::string_view item_code, int days) {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        LogNotAvailable(context, "TFormExpDate");
-        return false;
-    }
     const std::string posnum =
         context.Transaction ? std::as_const(*context.Transaction).header().text("posnum") : std::string();
     TFormExpDate form(context, days, std::string(item_code), posnum, context.prompts().host().MainForm());
@@ -275,10 +269,6 @@ void KeysHost::PontelAwardPoints(RegisterContext& context, std::string_view tran
 
 void KeysHost::ValidateTransaction(RegisterContext& context) {
     if (!TFormValidateTransaction::TransNumTableExists(context)) return;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        LogNotAvailable(context, "TFormValidateTransaction");
-        return;
-    }
     TFormValidateTransaction form(context, context.prompts().host().MainForm());
     form.Execute();
 }
@@ -292,10 +282,6 @@ int KeysHost::LoyaltyBalance(RegisterContext& context, std::string& card) {
 }
 
 void KeysHost::PinpadConfigure(RegisterContext& context) {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        LogNotAvailable(context, "TFormMonerisIpp320Config");
-        return;
-    }
     reg::PinpadConfigure(context);
 }
 
@@ -377,10 +363,6 @@ void KeysHost::LogUserInOut(RegisterContext& context, int user, bool in) {
 }
 
 bool KeysHost::CashDrawerWarning(RegisterContext& context, std::string_view caption, std::string_view line) {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        LogNotAvailable(context, "cash-in-drawer warning");
-        return false;
-    }
     return AskCashInDrawerWarning(context, caption, line);
 }
 

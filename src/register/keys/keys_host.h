@@ -4,10 +4,7 @@
 // into lower folders that the functions make through one place (custom jobs, printing and
 // logging a transaction, the supervisor approval). Each member runs the routine of the folder
 // that owns it; the few calls that need the main window's own objects are pure here and given by
-// the host that register/app installs on the context (KeyFunctionHost). In a process without a
-// widget application the members that show a dialog (the expiry date, the transaction
-// validation, the iPP320 configuration, the cash-in-drawer warning) answer as cancelled and
-// log "<dialog> not available" instead.
+// the host that register/app installs on the context (KeyFunctionHost).
 #pragma once
 
 #include <memory>
